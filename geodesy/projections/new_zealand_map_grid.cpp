@@ -54,7 +54,7 @@ void TGIS_CSProjNewZealandMapGrid::PrepareParams() {
 // How far the place a point names back may lie from the place projected: the two series of
 // the latitude are each other's inverse to some 1e-9 radian within a few thousand kilometres,
 // where the polynomial still names one place per point.
-constexpr double kSamePlace = 1e-7;
+constexpr double kNamesItsPlace = 1e-7;
 
 void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
@@ -62,8 +62,8 @@ void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
   const double d = (phi - P_phi0) * kRadiansToSeries;
   const TGIS_Point z = ComplexPolynomial({d * Horner(Q_tpsi, d), lam}, Q_bf, 5);
   double backLam, backPhi;
-  if (!PlaceOf(z.Y, z.X, backLam, backPhi) || std::fabs(backPhi - phi) > kSamePlace ||
-      std::fabs(backLam - lam) * std::cos(phi) > kSamePlace) {
+  if (!PlaceOf(z.Y, z.X, backLam, backPhi) || std::fabs(backPhi - phi) > kNamesItsPlace ||
+      std::fabs(backLam - lam) * std::cos(phi) > kNamesItsPlace) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }

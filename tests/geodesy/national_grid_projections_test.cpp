@@ -106,3 +106,32 @@ TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
   EXPECT_NEAR(back.X, p.X, 1e-10);
   EXPECT_NEAR(back.Y, p.Y, 1e-10);
 }
+
+// Places beyond the grids' regions: where the formulas still name them, as PROJ puts them
+// (tcea); where their series or corrections no longer give the place back, refused (Laborde at
+// Mauritius, the modified Krovak far from its region), never moved to the region's edge.
+TEST(NationalGrids, BeyondTheirRegionsWhereTheyLieOrRefused) {
+  auto tcea = MakeProjection(810111, 7035, {});
+  const TGIS_Point ketchikan = tcea->Project({-131.6 * kDeg, 55.3 * kDeg});
+  EXPECT_EQ(tcea->Error(), 0);
+  EXPECT_NEAR(ketchikan.X, -2712173.821645, 1e-5);
+  EXPECT_NEAR(ketchikan.Y, 12752878.466809, 1e-5);
+  const TGIS_Point back = tcea->Unproject(ketchikan);
+  EXPECT_NEAR(back.X, -131.6 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, 55.3 * kDeg, 1e-12);
+  auto laborde = MakeProjection(810121, kInternational, {});
+  laborde->Project({57.5 * kDeg, -20.2 * kDeg});
+  EXPECT_EQ(laborde->Error(), GIS_PROJ_ERROR_DOMAIN);
+  for (int code : {1042, 1043}) {
+    auto krovak = MakeProjection(code, 7004, {});
+    const TGIS_Point prague = krovak->Project({14.42 * kDeg, 50.09 * kDeg});
+    EXPECT_EQ(krovak->Error(), 0) << code;
+    const TGIS_Point home = krovak->Unproject(prague);
+    EXPECT_NEAR(home.X, 14.42 * kDeg, 1e-11) << code;
+    EXPECT_NEAR(home.Y, 50.09 * kDeg, 1e-11) << code;
+    for (const TGIS_Point far : {TGIS_Point{20 * kDeg, -60 * kDeg}, TGIS_Point{-180 * kDeg, -90 * kDeg}}) {
+      krovak->Project(far);
+      EXPECT_EQ(krovak->Error(), GIS_PROJ_ERROR_DOMAIN) << code;
+    }
+  }
+}
