@@ -219,11 +219,16 @@ TEST(ProjectionFrame, BeyondTheValidityExtentPlacesAreProjectedWhereTheyLieOrRef
   EXPECT_EQ(nzmg->Error(), 0);
   EXPECT_NEAR(beyond.X, 3518945.389075, 1e-5);
   EXPECT_NEAR(beyond.Y, 5955886.026484, 1e-5);
-  // A class whose formula holds only inside its extent refuses instead.
+  // Where a formula folds over itself it refuses instead: the ellipsoidal Cassini's series at
+  // 170 E, 30 N (PROJ's own inverse of its point fails there too); 95 E, 10 N it takes, as
+  // PROJ's series do.
   auto cassini = MakeProjection(9806, 7030, {});
-  const TGIS_Point refused = cassini->Project({95 * kDeg, 10 * kDeg});
+  const TGIS_Point refused = cassini->Project({170 * kDeg, 30 * kDeg});
   EXPECT_EQ(cassini->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(refused.X, GIS_PROJ_INVALID);
+  const TGIS_Point taken = cassini->Project({95 * kDeg, 10 * kDeg});
+  EXPECT_NEAR(taken.X, 10117948.1073, 1e-3);
+  EXPECT_NEAR(taken.Y, 4273817.9441, 1e-3);
 }
 
 TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {

@@ -98,11 +98,11 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
   };
   const Case cases[] = {
       // The ellipsoidal transverse Mercator runs off to infinity at the equator a quarter turn
-      // from its central meridian; Cassini's series hold within a quarter turn of it.
+      // from its central meridian; Cassini's series fold over themselves far from it.
       {"transverse Mercator 85 degrees east on the equator", 9807, kWGS84,
        {{gppCentralMeridian, 3}}, false, 88, 0},
       {"UTM 90 degrees west in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, -87, 1},
-      {"Cassini 95 degrees east", 9806, kWGS84, {}, false, 95, 10},
+      {"Cassini 170 degrees east", 9806, kWGS84, {}, false, 170, 30},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
       // Within a degree of the pole away from its apex a cone's point lies hundreds of earth
