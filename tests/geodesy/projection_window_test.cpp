@@ -150,3 +150,19 @@ TEST(ProjectionWindow, TransverseSeriesInverses) {
     EXPECT_NEAR(back.Y, lat * kDeg, 1e-11) << lon << " " << lat;
   }
 }
+
+// The polar stereographic takes the far hemisphere as far as its inverse takes plane points back
+// (1e10 m): 89.8 degrees across, thousands of earth radii out, as PROJ puts it.
+TEST(ProjectionWindow, PolarStereographicTakesWhatItsInverseGives) {
+  auto prj = MakeProjection(9810, kWGS84, {{gppLatitudeOfOrigin, 90}, {gppScaleFactor, 0.994}});
+  const TGIS_Point far = prj->Project({30 * kDeg, -89.8 * kDeg});
+  EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE);
+  EXPECT_NEAR(far.X, 3596112740.3850, 1e-3);
+  EXPECT_NEAR(far.Y, -6228649976.0925, 1e-3);
+  const TGIS_Point back = prj->Unproject(far);
+  EXPECT_NEAR(back.X, 30 * kDeg, 1e-11);
+  EXPECT_NEAR(back.Y, -89.8 * kDeg, 1e-11);
+  // The far pole itself lies out of the plane.
+  prj->Project({30 * kDeg, -90 * kDeg});
+  EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN);
+}
