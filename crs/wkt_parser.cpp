@@ -570,6 +570,10 @@ void T_Parser::resolvePROJCS() {
   if (givenCode > 0 && !keepNamed && (!projection || projection->EPSG() != givenCode)) {
     if (TGIS_CSProjAbstract* byCode = GisCSProjList()->ByEPSG(givenCode)) projection = byCode;
   }
+  // "Hotine_Oblique_Mercator" without a code is variant A, as GDAL and PROJ write it; the
+  // engine's own texts of variant B carry their code.
+  if (projection && givenCode <= 0 && equalsIgnoringCase(p.Projection.WKT, "Hotine_Oblique_Mercator"))
+    projection = GisCSProjList()->ByEPSG(kHotineVariantA);
   if (!projection)
     if (const int code = wkt_names::DialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
   // The dialect's one "Lambert_Conformal_Conic" stands for both forms: with one standard parallel

@@ -1,6 +1,17 @@
 #include "geodesy/projections/laborde_oblique_mercator.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
+
+namespace {
+
+// How far the place a point names back may lie from the place projected (radians, some 0.6 m):
+// the two series give each other back to millimetres over Madagascar and to centimetres at its
+// edges, and part company beyond (metres at Mauritius).
+constexpr double kSeriesGiveBack = 1e-7;
+
+}  // namespace
 
 TGIS_CSProjLabordeMadagaskar::TGIS_CSProjLabordeMadagaskar(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
@@ -34,6 +45,7 @@ void TGIS_CSProjLabordeMadagaskar::PrepareParams() {
   Q_Cd = 6 * Q_Ca * Q_Cb;
   SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
               kDeg9_99);
+  ProjectBeyondValidity();
 }
 
 double TGIS_CSProjLabordeMadagaskar::SphereLatitude(double _phi) const {
@@ -61,12 +73,30 @@ void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
   const double y = Q_kRg * (I1 + L * (I2 + L * I3));
   const double v1 = 3 * x * y * y - x * x * x;
   const double v2 = y * y * y - 3 * x * x * y;
-  ForwardEpilogue(_coords, x + Q_Ca * v1 + Q_Cb * v2, y + Q_Ca * v2 - Q_Cb * v1);
+  const double px = x + Q_Ca * v1 + Q_Cb * v2, py = y + Q_Ca * v2 - Q_Cb * v1;
+  // The series name a place only as far as the inverse series give it back.
+  double backLam, backPhi;
+  if (!PlaceOf(px, py, backLam, backPhi) || std::fabs(backPhi - phi) > kSeriesGiveBack ||
+      std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kSeriesGiveBack) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  ForwardEpilogue(_coords, px, py);
 }
 
 void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjLabordeMadagaskar::PlaceOf(double _x, double _y, double& _lam, double& _phi) const {
+  const double x = _x, y = _y;
   const double x2 = x * x, y2 = y * y;
   const double v1 = 3 * x * y2 - x * x2;
   const double v2 = y * y2 - 3 * x2 * y;
@@ -95,5 +125,7 @@ void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
   const double I10 = (1 + 2 * T) / (6 * d);
   const double I11 = (5 + T * (28 + 24 * T)) / (120 * d * K);
   const double X = xc * xc;
-  InverseEpilogue(_coords, xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8));
+  _lam = xc * (I9 + X * (-I10 + X * I11));
+  _phi = pe + X * (-I7 + X * I8);
+  return std::isfinite(_lam) && std::isfinite(_phi);
 }

@@ -1,5 +1,7 @@
 #include "geodesy/projections/new_zealand_map_grid.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
 
 namespace {
@@ -46,20 +48,31 @@ void TGIS_CSProjNewZealandMapGrid::PrepareParams() {
   Q_tpsi = kTpsi;
   SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
               kDeg9_99);
+  ProjectBeyondValidity();
 }
+
+// How far the place a point names back may lie from the place projected: the two series of
+// the latitude are each other's inverse to some 1e-9 radian within a few thousand kilometres,
+// where the polynomial still names one place per point.
+constexpr double kNamesItsPlace = 1e-7;
 
 void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double d = (phi - P_phi0) * kRadiansToSeries;
   const TGIS_Point z = ComplexPolynomial({d * Horner(Q_tpsi, d), lam}, Q_bf, 5);
+  double backLam, backPhi;
+  if (!PlaceOf(z.Y, z.X, backLam, backPhi) || std::fabs(backPhi - phi) > kNamesItsPlace ||
+      std::fabs(backLam - lam) * std::cos(phi) > kNamesItsPlace) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, z.Y, z.X);
 }
 
-void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  double x, y;
-  if (!InversePrologue(_coords, x, y)) return;
-  const TGIS_Point target{y, x};
+bool TGIS_CSProjNewZealandMapGrid::PlaceOf(double _x, double _y, double& _lam,
+                                           double& _phi) const {
+  const TGIS_Point target{_y, _x};
   TGIS_Point z = target;
   bool converged = false;
   for (int i = 0; i < 19 && !converged; ++i) {
@@ -74,9 +87,19 @@ void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
     z.Y += di;
     converged = std::fabs(dr) + std::fabs(di) <= 1e-10;
   }
-  if (!converged) {
+  if (!converged) return false;
+  _lam = z.Y;
+  _phi = P_phi0 + z.X * Horner(Q_tphi, z.X) * kSeriesToRadians;
+  return std::isfinite(_lam) && std::isfinite(_phi);
+}
+
+void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
-  InverseEpilogue(_coords, z.Y, P_phi0 + z.X * Horner(Q_tphi, z.X) * kSeriesToRadians);
+  InverseEpilogue(_coords, lam, phi);
 }

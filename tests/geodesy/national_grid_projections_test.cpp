@@ -70,11 +70,23 @@ TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {
   const TGIS_Point back = nzmg->Unproject(origin);
   EXPECT_NEAR(back.X, 173 * kDeg, 1e-12);
   EXPECT_NEAR(back.Y, -41 * kDeg, 1e-12);
-  // The extent reaches 182.99 degrees east: 176.5 W is taken as 183.5 E, the nearer side.
+  // 176.5 W is 183.5 E, beyond the extent's 182.99: projected where it lies.
   const TGIS_Point west = nzmg->Project({-176.5 * kDeg, -41 * kDeg});
-  const TGIS_Point bound = nzmg->Project({182.99 * kDeg, -41 * kDeg});
+  const TGIS_Point east = nzmg->Project({183.5 * kDeg, -41 * kDeg});
   EXPECT_EQ(nzmg->Error(), 0);
-  EXPECT_DOUBLE_EQ(west.X, bound.X);
+  EXPECT_NEAR(west.X, east.X, 1e-6);
+  EXPECT_NEAR(west.Y, east.Y, 1e-6);
+  EXPECT_NEAR(west.X, 3392831.066477, 1e-5);  // PROJ's nzmg
+  EXPECT_NEAR(west.Y, 5971291.912591, 1e-5);
+  // Far out the polynomial folds: a place whose point names another place is refused (PROJ's
+  // point for 100 E comes back as 117.36 W, 44.81 S), so two places never share a point.
+  const TGIS_Point far = nzmg->Project({100 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far.X, GIS_PROJ_INVALID);
+  const TGIS_Point kept = nzmg->Project({150 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), 0);
+  EXPECT_NEAR(kept.X, 622409.936, 1e-3);
+  EXPECT_NEAR(kept.Y, 5727474.112, 1e-3);
 }
 
 TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
@@ -93,4 +105,33 @@ TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
   const TGIS_Point back = scaled->Unproject(s);
   EXPECT_NEAR(back.X, p.X, 1e-10);
   EXPECT_NEAR(back.Y, p.Y, 1e-10);
+}
+
+// Places beyond the grids' regions: where the formulas still name them, as PROJ puts them
+// (tcea); where their series or corrections no longer give the place back, refused (Laborde at
+// Mauritius, the modified Krovak far from its region), never moved to the region's edge.
+TEST(NationalGrids, BeyondTheirRegionsWhereTheyLieOrRefused) {
+  auto tcea = MakeProjection(810111, 7035, {});
+  const TGIS_Point ketchikan = tcea->Project({-131.6 * kDeg, 55.3 * kDeg});
+  EXPECT_EQ(tcea->Error(), 0);
+  EXPECT_NEAR(ketchikan.X, -2712173.821645, 1e-5);
+  EXPECT_NEAR(ketchikan.Y, 12752878.466809, 1e-5);
+  const TGIS_Point back = tcea->Unproject(ketchikan);
+  EXPECT_NEAR(back.X, -131.6 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, 55.3 * kDeg, 1e-12);
+  auto laborde = MakeProjection(810121, kInternational, {});
+  laborde->Project({57.5 * kDeg, -20.2 * kDeg});
+  EXPECT_EQ(laborde->Error(), GIS_PROJ_ERROR_DOMAIN);
+  for (int code : {1042, 1043}) {
+    auto krovak = MakeProjection(code, 7004, {});
+    const TGIS_Point prague = krovak->Project({14.42 * kDeg, 50.09 * kDeg});
+    EXPECT_EQ(krovak->Error(), 0) << code;
+    const TGIS_Point home = krovak->Unproject(prague);
+    EXPECT_NEAR(home.X, 14.42 * kDeg, 1e-11) << code;
+    EXPECT_NEAR(home.Y, 50.09 * kDeg, 1e-11) << code;
+    for (const TGIS_Point far : {TGIS_Point{20 * kDeg, -60 * kDeg}, TGIS_Point{-180 * kDeg, -90 * kDeg}}) {
+      krovak->Project(far);
+      EXPECT_EQ(krovak->Error(), GIS_PROJ_ERROR_DOMAIN) << code;
+    }
+  }
 }
