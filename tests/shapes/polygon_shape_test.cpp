@@ -143,6 +143,23 @@ TEST(PolygonClip, EdgesAlongTheAxesKeepTheirCoordinates) {
   EXPECT_DOUBLE_EQ(clipped->Area(), 50);
 }
 
+// The points a clip makes on an edge take the Z and M along it: a square on the plane
+// Z = X + 2 Y (M = 10 X) clipped by a box keeps every vertex on the plane where it is cut.
+TEST(PolygonClip, PointsMadeOnEdgesTakeZAndMAlongThem) {
+  TGIS_ShapePolygon square(gisDimensionXYZM);
+  square.AddPart();
+  for (const TGIS_Point& p : {TGIS_Point{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+    square.AddPoint3D({p.X, p.Y, p.X + 2 * p.Y, 10 * p.X});
+  const auto clipped = square.ClipToExtent3D({2.5, -5, 7.5, 20}, false);
+  ASSERT_NE(clipped, nullptr);
+  ASSERT_EQ(clipped->GetNumParts(), 1);
+  for (int pos = 0; pos < clipped->GetPartSize(0); ++pos) {
+    const TGIS_Point3D p = clipped->GetPoint3D(0, pos);
+    EXPECT_DOUBLE_EQ(p.Z, p.X + 2 * p.Y) << p.X << " " << p.Y;
+    EXPECT_DOUBLE_EQ(p.M, 10 * p.X) << p.X << " " << p.Y;
+  }
+}
+
 TEST(PolygonCentroid, DegenerateRingsFallBackToTheBoxCentre) {
   TGIS_ShapePolygon line;
   AddRing(line, {{0, 0}, {4, 4}, {8, 8}});
