@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shapes/geometry_routines.h"
+#include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 
@@ -210,12 +211,21 @@ TEST(PolygonCommonPoint, EveryRingCountsAndTheBoundaryIsCommon) {
   const struct {
     TGIS_Point p;
     bool common;
-  } cases[] = {{{5, 5}, false}, {{22, 25}, true}, {{1, 1}, true}, {{0, 5}, true},
-               {{10, 3}, true}, {{4, 5}, true},  {{15, 5}, false}};
+  } cases[] = {{{5, 5}, false}, {{22, 25}, true}, {{1, 1}, true},  {{0, 5}, true},
+               {{10, 3}, true}, {{4, 5}, true},   {{15, 5}, false}, {{6, 5}, true},
+               {{10, 10}, true}, {{5, 6}, true}, {{30, 25}, false}};
+  // The same answer whichever shape is asked, for a point and for a multipoint holding it.
   for (const auto& c : cases) {
     TGIS_ShapePoint point;
     point.AddPoint(c.p);
     EXPECT_EQ(polygon.IsCommonPoint(&point), c.common) << c.p.X << " " << c.p.Y;
+    EXPECT_EQ(point.IsCommonPoint(&polygon), c.common) << c.p.X << " " << c.p.Y;
+    TGIS_ShapeMultiPoint multi;
+    multi.AddPart();
+    multi.AddPoint(c.p);
+    multi.AddPoint({50, 50});
+    EXPECT_EQ(polygon.IsCommonPoint(&multi), c.common) << c.p.X << " " << c.p.Y;
+    EXPECT_EQ(multi.IsCommonPoint(&polygon), c.common) << c.p.X << " " << c.p.Y;
   }
 }
 
