@@ -33,6 +33,50 @@ struct PointsEqual {
   }
 };
 
+// The Z and M of the points a region makes where edges cross: the mean of the values
+// interpolated along each edge that runs through the point, as GEOS gives a crossing the mean of
+// its two edges'. The edges are indexed on the first question.
+class CrossingMeasures {
+ public:
+  CrossingMeasures(const std::vector<T_ContourPart*>& _parts, double _reach) : reach(_reach) {
+    for (const T_ContourPart* part : _parts)
+      for (const auto& vertex : part->VerticesList)
+        ends.push_back({vertex->NativePoint3, vertex->NextVertex->NativePoint3});
+  }
+
+  TGIS_Point3D At(const TGIS_Point& _p) {
+    if (!index) {
+      geometry::KeptVector<geometry::IndexedSegment> edges;
+      edges.reserve(ends.size());
+      for (const auto& [a, b] : ends) edges.push_back({{a.X, a.Y}, {b.X, b.Y}});
+      index.emplace(std::move(edges));
+    }
+    TGIS_Point3D sum{_p.X, _p.Y, 0, 0};
+    int count = 0;
+    index->ForEachInBox(_p.X - reach, _p.Y - reach, _p.X + reach, _p.Y + reach,
+                        [&](std::size_t _k) {
+                          const auto& [a, b] = ends[_k];
+                          if (GisPointToSegmentDistance({a.X, a.Y}, {b.X, b.Y}, _p) <= reach) {
+                            const TGIS_Point3D along = MeasuresAlong(a, b, _p);
+                            sum.Z += along.Z;
+                            sum.M += along.M;
+                            ++count;
+                          }
+                          return true;
+                        });
+    if (count > 1) {
+      sum.Z /= count;
+      sum.M /= count;
+    }
+    return sum;
+  }
+
+ private:
+  double reach;
+  std::vector<std::pair<TGIS_Point3D, TGIS_Point3D>> ends;
+  std::optional<geometry::SegmentIndex> index;
+};
+
 }  // namespace
 
 bool SegmentsCross(const T_Vertex* _s, const T_Vertex* _o, TGIS_Point& _p) {
@@ -191,8 +235,20 @@ bool T_Contour::FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Ver
       else
         onO = nullptr;
       if (onS && onS == onO) continue;
+      // The crossing keeps the Z and M of a vertex standing there, else takes the mean of the
+      // values along its two edges, as GEOS gives them.
+      TGIS_Point3D measures{x.X, x.Y, 0, 0};
+      if (onS || onO) {
+        measures.Z = (onS ? onS : onO)->NativePoint3.Z;
+        measures.M = (onS ? onS : onO)->NativePoint3.M;
+      } else {
+        const TGIS_Point3D alongS = MeasuresAlong(s, sNext, x);
+        const TGIS_Point3D alongO = MeasuresAlong(o, o->NextVertex, x);
+        measures.Z = (alongS.Z + alongO.Z) / 2;
+        measures.M = (alongS.M + alongO.M) / 2;
+      }
       const auto crossing = [&](T_Vertex* after) {
-        auto vertex = T_Vertex::At({x.X, x.Y, 0, 0}, this);
+        auto vertex = T_Vertex::At(measures, this);
         vertex->IsCrossVertex = true;
         return part.InsertVertex(part.IndexOf(after) + 1, std::move(vertex));
       };
@@ -369,6 +425,8 @@ bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
     repairAborted = true;
     return false;
   }
+  std::optional<CrossingMeasures> crossings;
+  if (hasZ || hasM) crossings.emplace(listOfParts, std::max(gridStep, 0.0));
   Clear();
   const double g = gridStep;
   std::vector<TGIS_Point3D> points;
@@ -384,7 +442,10 @@ bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
     points.clear();
     for (const TGIS_Point& p : ring) {
       const auto found = typed.find(p);
-      points.push_back(found != typed.end() ? found->second : TGIS_Point3D{p.X, p.Y, 0, 0});
+      if (found != typed.end())
+        points.push_back(found->second);
+      else
+        points.push_back(crossings ? crossings->At(p) : TGIS_Point3D{p.X, p.Y, 0, 0});
     }
     const double area = foundation::RingSignedArea2(points.size(), [&](std::size_t _i) {
       return TGIS_Point{points[_i].X, points[_i].Y};

@@ -84,8 +84,9 @@ std::unique_ptr<TGIS_Topology::ShapeList> SplitLine(const TGIS_Shape& _line,
 }
 
 // The Z and M of the pieces' corners, which are cut in the plane: a corner of the subject keeps
-// its own, a point on a subject's edge takes them in proportion along the edge, a corner of the
-// cutter inside the subject the cutter's.
+// its own, a point on a subject's edge takes them in proportion along the edge (the cutter's
+// values there do not move the subject's surface), a corner of the cutter inside the subject the
+// cutter's, and so does a point on the cutter's edge alone.
 class HeightsAndMeasures {
  public:
   HeightsAndMeasures(const TGIS_Shape& _subject, const TGIS_Shape& _cutter) {
@@ -101,8 +102,13 @@ class HeightsAndMeasures {
         edges.push_back(
             {_subject.GetPoint3D(part, pos), _subject.GetPoint3D(part, (pos + 1) % size)});
     }
+    for (int part = 0; part < _cutter.GetNumParts(); ++part)
+      for (int pos = 0; pos + 1 < _cutter.GetPartSize(part); ++pos)
+        edges.push_back({_cutter.GetPoint3D(part, pos), _cutter.GetPoint3D(part, pos + 1)});
   }
 
+  // (the subject's edges first: a point where the cutter crosses the subject's edge lies on the
+  // subject; a point on the cutter alone, where it crosses itself, takes the cutter's)
   TGIS_Point3D At(const TGIS_Point& _p, double _tolerance) const {
     const auto corner = corners.find({_p.X, _p.Y});
     if (corner != corners.end()) return corner->second;
@@ -121,6 +127,7 @@ class HeightsAndMeasures {
 
  private:
   std::map<std::pair<double, double>, TGIS_Point3D> corners;
+  // The subject's edges, then the cutter's.
   std::vector<std::pair<TGIS_Point3D, TGIS_Point3D>> edges;
 };
 
