@@ -76,8 +76,9 @@ class WmfPlayback {
     damaged_ = true;
     return false;
   }
-  // A DIB of `info` (header, colour table, rows) decoded; none when its header is damaged, it
-  // passes the bitmap cap, or it does not decode.
+  // A DIB of `info` (header, colour table, rows) decoded; none when it is damaged (its header,
+  // rows or codes do not make the bitmap it declares, or it does not decode) or passes the
+  // bitmap cap.
   QImage Dib(const RecordBytes& info);
   bool Create(MetafileObject object);
   bool Poly(std::uint16_t function, const RecordBytes& r);
@@ -105,14 +106,23 @@ QImage WmfPlayback::Dib(const RecordBytes& info) {
   }
   const auto split = static_cast<std::size_t>(head);
   const std::span<const std::uint8_t> header = info.Span(0, split);
+  const std::span<const std::uint8_t> bits = info.Span(split, info.size() - split);
   const std::optional<QSize> size = DibSize(header);
-  if (!size || !player_.AdmitBitmap(size->width(), size->height())) return {};
-  return DecodeDib(header, info.Span(split, info.size() - split));
+  if (!size || !DibSound(header, bits)) {
+    Damaged();
+    return {};
+  }
+  if (!player_.AdmitBitmap(size->width(), size->height())) return {};
+  QImage pixels = DecodeDib(header, bits);
+  if (pixels.isNull()) Damaged();
+  return pixels;
 }
 
 bool WmfPlayback::Create(MetafileObject object) {
   const std::optional<std::size_t> slot = player_.FreeSlot();
-  return slot && player_.CreateObject(*slot, std::move(object));
+  // No free slot: the file creates more objects than its header declares.
+  if (!slot) return Damaged();
+  return player_.CreateObject(*slot, std::move(object));
 }
 
 bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
@@ -291,13 +301,14 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       return true;
     }
     case 0x001E:
-      player_.SaveDC();
-      return true;
+      return player_.SaveDC() || Damaged();
     case 0x0127:
       return player_.RestoreDC(r.I16(6));
     case 0x012D:
+      if (r.U16(6) >= player_.ObjectTableSize()) return Damaged();
       return player_.SelectObject(r.U16(6));
     case 0x01F0:
+      if (r.U16(6) >= player_.ObjectTableSize()) return Damaged();
       player_.DeleteObject(r.U16(6));
       return true;
     case 0x02FA: {

@@ -264,7 +264,7 @@ for damaged in damaged_records.emf:3 damaged_records.wmf:2 hostile_record_size_z
     status=0; "$rasterdump" "$metafiles/$file" $how > "$scratch/out" 2> "$scratch/err" || status=$?
     expect "$file $how: exit" "$status" 1
     expect "$file $how: message" \
-      "$(grep -o 'records damaged (too short for their kind, or sized or pointing past the end of the file) and skipped: [0-9]*' "$scratch/err" | grep -o '[0-9]*$')" \
+      "$(grep -o 'records damaged (.*) and skipped: [0-9]*' "$scratch/err" | grep -o '[0-9]*$')" \
       "${damaged##*:}"
     expect "$file $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
   done
