@@ -19,8 +19,8 @@ constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;  // "EMF+" opening a com
 constexpr std::size_t kMinHeader = 88;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
-// The smallest size of a record of each kind played: its type and size, then its fixed fields.
-// A record shorter than its kind's is damaged.
+// The smallest size of a record of each kind played, and of some kinds only skipped: its type
+// and size, then its fixed fields. A record shorter than its kind's is damaged.
 struct MinimumSize {
   std::uint32_t type;
   std::uint32_t size;
@@ -35,7 +35,11 @@ constexpr MinimumSize kMinimumSizes[] = {
     {58, 12}, {62, 24}, {63, 24},  {64, 24},  {67, 12}, {71, 32}, {75, 16},  {76, 100},
     {77, 108}, {80, 76}, {81, 80}, {82, 104}, {83, 76}, {84, 76}, {85, 28},  {86, 28},
     {87, 28}, {88, 28}, {89, 28},  {90, 32},  {91, 32}, {92, 28}, {93, 32},  {94, 32},
-    {95, 52}, {98, 12}, {114, 108}, {115, 12}};
+    {95, 52}, {98, 12}, {114, 108}, {115, 12},
+    // Kinds skipped: colour adjustment, flood fill, region painting, masked and parallelogram
+    // blits, text of many strings, small text, transparent blit, gradients, justification.
+    {23, 32}, {53, 24}, {72, 40}, {73, 32}, {74, 32}, {78, 128}, {79, 140}, {96, 40}, {97, 40},
+    {108, 36}, {116, 108}, {118, 36}, {120, 16}};
 
 std::uint32_t MinimumSizeOf(std::uint32_t type) {
   for (const MinimumSize& m : kMinimumSizes)
@@ -542,7 +546,21 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return ExtCreatePen(r);
     case 114:
       return AlphaBlend(r);
+    case 72:  // region painting: skipped, its region and brush checked
+    case 73:
+    case 74:
+      if (!RegionRects(r, type == 72 ? 40 : 28, r.U32(24)) || (type == 72 && !InTable(r.U32(28))))
+        return Damaged();
+      return false;
+    case 118: {  // gradients: skipped, their vertices and shapes checked
+      const std::uint64_t vertices = r.U32(24), shapes = r.U32(28);
+      const std::uint64_t shape_size = r.U32(32) == 2 ? 12 : 8;
+      if (36 + vertices * 16 + shapes * shape_size > r.size()) return Damaged();
+      return false;
+    }
     default:
+      // A kind the format does not define, or keeps reserved, is a record damaged in its type.
+      if (type == 0 || type == 69 || type == 107 || type == 117 || type > 122) return Damaged();
       return false;
   }
 }

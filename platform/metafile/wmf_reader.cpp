@@ -3,6 +3,8 @@
 // parameters mostly come last to first. The file's window is mapped onto the whole picture.
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/metafile/dib_image.h"
@@ -58,6 +60,16 @@ std::uint16_t MinimumSizeOf(std::uint16_t function) {
     if (m.function == function) return m.size;
   return 6;
 }
+
+// Every function the format defines; a record of another number is damaged in its function.
+constexpr std::uint16_t kFunctions[] = {
+    0x0000, 0x001E, 0x0035, 0x0037, 0x00F7, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107,
+    0x0108, 0x0127, 0x012A, 0x012B, 0x012C, 0x012D, 0x012E, 0x0139, 0x0142, 0x0149, 0x014C,
+    0x01F0, 0x01F9, 0x0201, 0x0209, 0x020A, 0x020B, 0x020C, 0x020D, 0x020E, 0x020F, 0x0211,
+    0x0213, 0x0214, 0x0220, 0x0228, 0x0231, 0x0234, 0x02FA, 0x02FB, 0x02FC, 0x0324, 0x0325,
+    0x0410, 0x0412, 0x0415, 0x0416, 0x0418, 0x0419, 0x041B, 0x041F, 0x0429, 0x0436, 0x0521,
+    0x0538, 0x0548, 0x061C, 0x061D, 0x0626, 0x06FF, 0x0817, 0x081A, 0x0830, 0x0922, 0x0940,
+    0x0A32, 0x0B23, 0x0B41, 0x0D33, 0x0F43};
 
 class WmfPlayback {
  public:
@@ -373,6 +385,8 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
     case 0x0F43:
       return DibBlit(function, r);
     default:
+      if (std::find(std::begin(kFunctions), std::end(kFunctions), function) == std::end(kFunctions))
+        return Damaged();
       return false;
   }
 }
