@@ -53,7 +53,7 @@ constexpr MinimumSize kMinimumSizes[] = {
     {0x041F, 14}, {0x0324, 8},  {0x0325, 8},  {0x0538, 8},  {0x0817, 22}, {0x081A, 22},
     {0x0830, 22}, {0x0127, 8},  {0x012D, 8},  {0x01F0, 8},  {0x02FA, 16}, {0x02FC, 14},
     {0x02FB, 24}, {0x0142, 50}, {0x0521, 8},  {0x0A32, 14}, {0x0940, 22}, {0x0B41, 26},
-    {0x0F43, 28}};
+    {0x0F43, 28}, {0x0626, 10}};
 
 std::uint16_t MinimumSizeOf(std::uint16_t function) {
   for (const MinimumSize& m : kMinimumSizes)
@@ -384,6 +384,9 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
     case 0x0B41:
     case 0x0F43:
       return DibBlit(function, r);
+    case 0x0626:  // escapes: skipped, their data checked to lie within the record
+      if (!r.Has(10, r.U16(8))) return Damaged();
+      return false;
     default:
       if (std::find(std::begin(kFunctions), std::end(kFunctions), function) == std::end(kFunctions))
         return Damaged();
