@@ -176,6 +176,9 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
     for _ in range(90):
         r = log_uniform(rng, 0.5, 10000)
         start, end = rng.uniform(0, 360), rng.uniform(0, 360)
+        if rng.random() < 0.3:
+            # Angles outside one turn: the arc runs from the start to the end within one turn.
+            start, end = start + 360 * rng.randint(-2, 2), end + 360 * rng.randint(-2, 2)
         attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
         kinds[msp.add_arc(random_centre(rng), r, start, end, dxfattribs=attribs).dxf.handle] = "ARC"
     for _ in range(50):
@@ -190,6 +193,9 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
             start, end = 0, 2 * math.pi
         else:
             start, end = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
+            if rng.random() < 0.3:
+                start += 2 * math.pi * rng.randint(-2, 2)
+                end += 2 * math.pi * rng.randint(-2, 2)
         attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
         e = msp.add_ellipse(random_centre(rng), major_axis=(a * math.cos(turn), a * math.sin(turn)),
                             ratio=ratio, start_param=start, end_param=end, dxfattribs=attribs)
@@ -229,7 +235,8 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         scale = log_uniform(rng, 0.5, 10000)
         cx, cy = random_centre(rng)
         points = [(cx + rng.uniform(0, scale), cy + rng.uniform(0, scale), 0, 0,
-                   rng.choice([0, rng.uniform(-3, 3), rng.uniform(-0.3, 0.3)])) for _ in range(rng.randint(2, 7))]
+                   rng.choice([0, rng.uniform(-3, 3), rng.uniform(-0.3, 0.3), rng.uniform(-0.035, 0.035)]))
+                  for _ in range(rng.randint(2, 7))]
         e = msp.add_lwpolyline(points, format="xyseb", close=rng.random() < 0.4)
         kinds[e.dxf.handle] = "LWPOLYLINE bulge"
     for i in range(80):
@@ -301,7 +308,8 @@ def check_dxf(layerdump, work, seed, tally):
     ours.update({("fit", h): r for h, r in ours_of(layerdump, fit_path, "DXF_HANDLE").items()})
     theirs = dict(theirs_of(path))
     theirs.update({("twin", h): g for h, g in theirs_of(twin_path)})
-    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace() if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE")}
+    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace()
+              if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE", "ARC")}
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
@@ -311,13 +319,16 @@ def check_dxf(layerdump, work, seed, tally):
             kind, reference = kind[0], theirs.get(("twin", kind[1]))
         else:
             reference = theirs.get(handle)
+        exact = exacts.get(handle)
+        if reference is None and exact is not None:
+            # OGR skips an arc whose angles lie more than a turn apart: the exact curve holds.
+            kind, reference = kind + " (ezdxf)", exact
         if reference is None:
             tally.failures.append(f"{kind} {handle}: OGR read nothing")
             continue
         if mine not in ours:
             tally.missing(kind, handle)
             continue
-        exact = exacts.get(handle)
         tally.check(kind, handle, shapely_wkt.loads(ours[mine]["WKT"]), reference, exact)
 
 
@@ -465,6 +476,16 @@ def check_focused(layerdump, work, samples, tally):
     edges = spline_hatch.paths.add_edge_path()
     edges.add_spline(control_points=[(0, 0), (30, 0), (30, 30), (0, 30)], degree=3)
     edges.add_line((0, 30), (0, 0))
+    # Against ezdxf's exact curve: angles outside one turn (an ARC from -90 to 360 drawn as 450
+    # degrees, 400 to 30 as 10 clockwise, an ELLIPSE from 1 to 7.5 radians as 375 degrees) and a
+    # bulge of 3.8 degrees on a chord of 805 drawn as its chord, its sagitta of 6.7 lost.
+    exact_cases = [("ARC -90-360", msp.add_arc((0, 0), 10, -90, 360)),
+                   ("ARC 400-30", msp.add_arc((0, 0), 10, 400, 30)),
+                   ("ARC 30-400", msp.add_arc((0, 0), 10, 30, 400)),
+                   ("ELLIPSE -pi/2-2pi", msp.add_ellipse((0, 0), (10, 0), 0.5, -math.pi / 2, 2 * math.pi)),
+                   ("ELLIPSE 1-7.5", msp.add_ellipse((0, 0), (10, 0), 0.5, 1, 7.5)),
+                   ("LWPOLYLINE bulge 0.0167", msp.add_lwpolyline([(0, 0, 0, 0, 0.0167), (805, 0, 0, 0, 0)],
+                                                                   format="xyseb"))]
     path = os.path.join(work, "focused.dxf")
     doc.saveas(path)
     ours = ours_of(layerdump, path, "DXF_HANDLE")
@@ -476,6 +497,9 @@ def check_focused(layerdump, work, samples, tally):
                          ("SPLINE", spline)):
         tally.check("focused " + name, entity.dxf.handle, shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]),
                     theirs[entity.dxf.handle])
+    for name, entity in exact_cases:
+        tally.check("focused " + name + " (ezdxf)", entity.dxf.handle,
+                    shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]), exact_of(entity))
     last = shapely_wkt.loads(ours[spline.dxf.handle]["WKT"]).coords[-1]
     if math.dist(last[:2], (0, 10)) > 1e-9:
         tally.failures.append(f"SPLINE ends at {last[:2]}, not at its last control point (0, 10)")

@@ -1,8 +1,10 @@
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
+#include "formats/raster/jpeg/jpeg_fancy_upsampling.h"
 #include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
 
@@ -99,8 +101,35 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
+// Chroma interpolated into triples first, then converted as triples are.
+int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
+  thread_local std::vector<uint8_t> triples;
+  thread_local std::vector<uint8_t> colours;
+  const auto count = static_cast<size_t>(std::max(q.count, 0));
+  if (triples.size() < 3 * count) triples.resize(3 * count);
+  JpegChromaRows rows;
+  rows.row = q.row;
+  rows.bytesPerPixel = q.bytesPerPixel;
+  rows.pixelBytes = q.bytesPerPixel == 2 ? 2 * q.scale : 3;
+  rows.neighbour = q.chromaNeighbour;
+  rows.neighbourBelow = q.neighbourBelow;
+  rows.chromaWidth = q.chromaWidth;
+  JpegUpsampleChroma(rows, q.first, q.count, triples.data());
+  JpegRowRequest whole = q;
+  whole.row = triples.data();
+  whole.bytesPerPixel = 3;
+  whole.scale = 1;
+  whole.first = 0;
+  if (!q.oneByte) return ThreeBytes(whole, out);
+  if (colours.size() < 3 * count) colours.resize(3 * count);
+  ThreeBytes(whole, colours.data());
+  for (size_t i = 0; i < count; ++i) out[i] = colours[3 * i];
+  return q.count;
+}
+
 }  // namespace
 
 int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out) {
+  if (request.fancy) return Interpolated(request, out);
   return request.bytesPerPixel == 3 ? ThreeBytes(request, out) : TwoBytes(request, out);
 }

@@ -126,6 +126,9 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
     switch (e.State) {
       case faxPass:
         faxAdvanceB1();
+        // A sound row never passes to a change past the reference row's last one: damage, of
+        // which libtiff (reading on past that row's changes) warns as a line of the wrong length.
+        if (pbx >= pbCount) faxDamaged = true;
         b1 += faxNextRef();
         if (b1 < a0) {
           faxDamaged = true;

@@ -292,8 +292,7 @@ struct HatchEdge {
 // (a full turn for a full circle). A clockwise edge stores its angles mirrored: it runs from the
 // mirror of its end angle to the mirror of its start.
 void EdgeAngles(const HatchEdge& _edge, double& _start, double& _sweep) {
-  _sweep = _edge.End - _edge.Start;
-  if (_edge.Start > _edge.End) _sweep += 360;
+  _sweep = cad::CounterClockwiseSweep(_edge.Start * kDegree, _edge.End * kDegree) / kDegree;
   _start = _edge.CounterClockwise ? _edge.Start : -_edge.End;
 }
 
