@@ -35,35 +35,37 @@ double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, dou
   return _x + SineSum(_c, _sin2x, _cos2x);
 }
 
-// 1/k!, for the Taylor series below: multiplications, unlike divisions, do not hold up the
-// chain of a point's arithmetic.
-constexpr double Factorial(int _k) { return _k <= 1 ? 1.0 : _k * Factorial(_k - 1); }
-template <int K>
-constexpr double kInverseFactorial = 1 / Factorial(K);
+// The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d, to the power
+// 2 Terms + 1 and 2 Terms; Sign -1 for the trigonometric and +1 for the hyperbolic functions.
+// Seven terms hold to a rounding of the result for |d| below 0.15 (the series' corrections of the
+// sphere's plane point, even at the farthest easting taken), four for |d| below 0.01 (the
+// Gaussian latitude's departure from the geodetic one).
+template <int Sign, int Terms>
+struct SmallSeriesCoefficients {
+  // odd[k] = Sign^k / (2k + 1)!, even[k] = Sign^k / (2k)!.
+  std::array<double, Terms + 1> odd{}, even{};
+  constexpr SmallSeriesCoefficients() {
+    double o = 1, e = 1;
+    for (int k = 0; k <= Terms; ++k) {
+      odd[k] = o;
+      even[k] = e;
+      o *= Sign / static_cast<double>((2 * k + 2) * (2 * k + 3));
+      e *= Sign / static_cast<double>((2 * k + 1) * (2 * k + 2));
+    }
+  }
+};
 
-// The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d to the 15th power,
-// Sign -1 for the trigonometric and +1 for the hyperbolic functions. For |d| below 0.15 (the
-// Gaussian latitude's departure from the geodetic one, and the series' corrections of the
-// sphere's plane point even at the farthest easting taken) the next terms lie below a rounding
-// of the result.
-template <int Sign>
+template <int Sign, int Terms>
 void SmallSeries(double _d, double& _odd, double& _even_less_1) {
-  constexpr double s = Sign;
+  static constexpr SmallSeriesCoefficients<Sign, Terms> c;
   const double d2 = _d * _d;
-  _odd = _d * (1 + d2 * (s * kInverseFactorial<3> +
-                         d2 * (kInverseFactorial<5> +
-                               d2 * (s * kInverseFactorial<7> +
-                                     d2 * (kInverseFactorial<9> +
-                                           d2 * (s * kInverseFactorial<11> +
-                                                 d2 * (kInverseFactorial<13> +
-                                                       d2 * s * kInverseFactorial<15>)))))));
-  _even_less_1 =
-      d2 * (s * kInverseFactorial<2> +
-            d2 * (kInverseFactorial<4> +
-                  d2 * (s * kInverseFactorial<6> +
-                        d2 * (kInverseFactorial<8> +
-                              d2 * (s * kInverseFactorial<10> +
-                                    d2 * (kInverseFactorial<12> + d2 * s * kInverseFactorial<14>))))));
+  double odd = 0, even = 0;
+  for (int k = Terms; k > 0; --k) {
+    odd = d2 * (c.odd[k] + odd);
+    even = d2 * (c.even[k] + even);
+  }
+  _odd = _d * (1 + odd);
+  _even_less_1 = even;
 }
 
 // sinh and cosh of x from one exponential; expm1 keeps sinh's digits next to 0.
@@ -162,23 +164,26 @@ bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy
   const double d = SineSum(toGaussian, 2 * sin_phi * cos_phi,
                            (cos_phi - sin_phi) * (cos_phi + sin_phi));
   double sin_d, cos_d_less_1;
-  SmallSeries<-1>(d, sin_d, cos_d_less_1);
+  SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
   const double sin_chi = sin_phi + (sin_phi * cos_d_less_1 + cos_phi * sin_d);
   const double cos_chi = cos_phi + (cos_phi * cos_d_less_1 - sin_phi * sin_d);
   double sin_lam, cos_lam;
   ::sincos(_lam, &sin_lam, &cos_lam);
   // The sphere's transverse Mercator: the angle xi along the central great circle, and the
-  // isometric distance eta from it (sinh eta = sin lam cos chi / across).
+  // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
+  // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
+  // 1 / across.
   const double cos_chi_cos_lam = cos_chi * cos_lam;
   const double xi = std::atan2(sin_chi, cos_chi_cos_lam);
   const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
-  const double sinh_eta = sin_lam * cos_chi / across;
-  const double cosh_eta = std::sqrt(1 + sinh_eta * sinh_eta);
-  // asinh, with its digits next to 0.
+  const double cosh_eta = 1 / across;
+  const double b = sin_lam * cos_chi;
+  const double sinh_eta = b * cosh_eta;
+  // asinh of sinh eta, with its digits next to 0: e^|eta| - 1 = |sinh eta| + cosh eta - 1, and
+  // cosh eta - 1 = b^2 / (across (1 + across)).
   const double eta =
-      std::copysign(std::log1p(std::fabs(sinh_eta) + sinh_eta * sinh_eta / (1 + cosh_eta)),
-                    sinh_eta);
-  const double sin_xi = sin_chi / across, cos_xi = cos_chi_cos_lam / across;
+      std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
+  const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
   // Taken onto the ellipsoid's plane.
   double dxi, deta;
   ComplexSineSeries(toEllipsoidPlane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
@@ -207,8 +212,8 @@ bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_ph
   // corrections are small), then its geodetic latitude.
   if (std::fabs(dxi) < kSmallCorrection && std::fabs(deta) < kSmallCorrection) {
     double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
-    SmallSeries<-1>(dxi, sin_d, cos_d_less_1);
-    SmallSeries<1>(deta, sinh_d, cosh_d_less_1);
+    SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
+    SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
     const double s = sin_xi, c = cos_xi;
     sin_xi = s + (s * cos_d_less_1 + c * sin_d);
     cos_xi = c + (c * cos_d_less_1 - s * sin_d);
