@@ -29,6 +29,9 @@ class AntimeridianCut {
 
   // Whether any segment may cross: false for a chart with no cut.
   bool Active() const { return FActive; }
+  // Whether a figure this wide (chart units) may hold a crossing segment: a crossing joins the
+  // chart's two edges, so a narrower figure holds none.
+  bool MayCross(double _width) const { return FActive && _width > FShortest; }
   // Where the segment from `_a` to `_b` (chart coordinates) crosses the cut; nothing when it
   // does not, or when either end has no place.
   std::optional<CutCrossing> Crossing(const TGIS_Point& _a, const TGIS_Point& _b) const;

@@ -161,7 +161,8 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CutAtChartEdges() const {
   TGIS_Viewer* viewer = Viewer();
   if (viewer == nullptr || IsEmpty()) return nullptr;
   const crs::AntimeridianCut cut(viewer->CS());
-  if (!cut.Active()) return nullptr;
+  const TGIS_Extent extent = ProjectedExtent();
+  if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
   ViewerPartPoints viewerPoints(*this);
   std::vector<std::vector<TGIS_Point>> pieces;
   bool crossed = false;
