@@ -20,10 +20,10 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Kilometres put the scale bar in the automatic metric unit, so that a short bar reads in metres.
 constexpr DistanceUnit kDistanceUnits[] = {
-    {1, 1, " m @ ", 9001},
-    {1000, 2, " kms @ ", 904201},
-    {1609.34, 2, " Miles @ ", 9093},
-    {1852, 2, " Nm @ ", 9030},
+    {1, 1, " m @ ", 9001, ""},
+    {1000, 2, " kms @ ", 904201, ""},
+    {1609.34, 2, " Miles @ ", 9093, ""},
+    {1852, 2, " Nm @ ", 9030, "Nm"},
 };
 
 // The geographic system whose ellipsoid measures the chart: the chart's own when geographic, the

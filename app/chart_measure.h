@@ -16,12 +16,14 @@ class TGIS_CSCoordinateSystem;
 void CalcDistBearing(double x1, double y1, double x2, double y2, double& Distance, double& Bearing);
 
 // A distance unit of the " Distances " group: what a metre distance is divided by, the decimals
-// shown, the text that follows the number, and the unit the scale bar is written in.
+// shown, the text that follows the number, the unit the scale bar is written in and the symbol
+// it writes for it (empty: the unit's own), so that bar and label spell a unit alike.
 struct DistanceUnit {
   double Divisor;
   int Digits;
   const char* Text;
   int ScaleUnitsEPSG;
+  const char* ScaleSymbol;
 };
 
 // The unit of group index `index` (0 metres, 1 kilometres, 2 statute miles, 3 nautical miles of

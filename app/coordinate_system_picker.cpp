@@ -124,6 +124,11 @@ void CoordinateSystemPicker::SetFilter(const QString& text) {
       list->item(i)->setHidden(!list->item(i)->text().contains(text, Qt::CaseInsensitive));
     list->setUpdatesEnabled(true);
   }
+  // A filter that leaves nothing on the shown page but rows on the other shows that page: the
+  // match is where the user sees it (and where the row keys move).
+  const int shown = FPages->currentIndex();
+  if (!text.isEmpty() && VisibleCount(Page(shown)) == 0 && VisibleCount(Page(1 - shown)) > 0)
+    FPages->setCurrentIndex(1 - shown);
 }
 
 bool CoordinateSystemPicker::SelectEPSG(int code) {

@@ -166,6 +166,13 @@ class TCorvaxa : public QWidget {
   // Takes a point converted into the row's system and shows it; false when it cannot be shown
   // (the row keeps its values, marked, and the reason is shown).
   bool TakeConversion(bool source, const TGIS_Point3D& converted);
+  // Why the row holds no position to convert from (a field refused, or a conversion into it
+  // failed); empty when it holds one. Texts typed but not yet read are read first.
+  std::string RowRefusal(bool source);
+  // The row takes another system: the position it holds is converted into it. A row holding
+  // none reads its texts again under the new system (the source row) or takes the other row's
+  // position (the target row); never is a position converted from a refused field.
+  void ChangeRowSystem(bool source, TGIS_CSCoordinateSystem* cs);
   // The status bar's message field: why a text, a conversion or a layer's drawing failed; empty
   // clears it.
   void ShowStatusMessage(const std::string& text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/calculator_rows.h"
+#include "app/chart_interaction.h"
 #include "app/chart_area.h"
 #include "app/coordinate_system_picker.h"
 #include "app/exit_line_edit.h"
@@ -183,7 +184,9 @@ void TCorvaxa::ShowRows() {
 }
 
 void TCorvaxa::ShowStatusMessage(const std::string& text) {
+  // A reason longer than the field is cut at the window's edge: its tooltip holds it whole.
   FStatusMessage->setText(QString::fromStdString(text));
+  FStatusMessage->setToolTip(QString::fromStdString(text));
 }
 
 void TCorvaxa::RememberInput() {
@@ -289,25 +292,73 @@ CoordinateSystemPicker& TCorvaxa::CSPicker() {
   return *FCSPicker;
 }
 
+std::string TCorvaxa::RowRefusal(bool source) {
+  const char* row = source ? "The source row" : "The target row";
+  if (source ? FSourceStale : FTargetStale)
+    return std::string(row) + " holds no position: the conversion into it failed";
+  for (ExitLineEdit* edit : Row(source)) {
+    if (!edit->Refused()) continue;
+    // The reason is that of the row's texts read under its system.
+    TGIS_Point3D scratch = source ? FSrcPoint : FTgtPoint;
+    const RowReading reading =
+        ReadRow(IsProjectedSystem(source ? FSrcCS : FTgtCS), TextsOf(Row(source)), {}, scratch);
+    return reading.Read() ? std::string(row) + " holds a refused field" : reading.Reason;
+  }
+  return {};
+}
+
+void TCorvaxa::ChangeRowSystem(bool source, TGIS_CSCoordinateSystem* cs) {
+  // Texts typed but not yet left are read under the system they were typed in.
+  RowFieldExit(source);
+  const std::string refusal = RowRefusal(source);
+  TGIS_CSCoordinateSystem*& rowCS = source ? FSrcCS : FTgtCS;
+  TGIS_CSCoordinateSystem* old = rowCS;
+  rowCS = cs;
+  PresentRow(source);
+  if (source) {
+    if (refusal.empty()) {
+      // The row's own position, in its new system; the target row follows it.
+      if (!TakeConversion(true, old->ToCS3D(cs, FSrcPoint))) return;
+      RememberInput();
+      DoFwdConversion();
+      return;
+    }
+    // The texts may have been typed for the new system: they are read again under it.
+    FShownSource = {};
+    Edit1Exit();
+    return;
+  }
+  // The target row shows the source row's position; while the source row holds none, the
+  // target row's own position is converted, and the status bar says why.
+  const std::string sourceRefusal = RowRefusal(true);
+  if (sourceRefusal.empty()) {
+    DoFwdConversion();
+    return;
+  }
+  if (refusal.empty() && !TakeConversion(false, old->ToCS3D(cs, FTgtPoint))) return;
+  if (!refusal.empty()) {
+    for (ExitLineEdit* edit : Row(false)) edit->SetRefused(true);
+    FTargetStale = true;
+  }
+  ShowStatusMessage(sourceRefusal);
+}
+
 void TCorvaxa::SpeedButton1Click() {
   CoordinateSystemPicker& picker = CSPicker();
   picker.SelectPage(CoordinateSystemPicker::Page::Geographic);
   if (!picker.Execute(FSrcCS)) return;
   FGeogEPSG = picker.CS()->EPSG();
-  FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
-  PresentRow(true);
-  // The texts are read again under the new system.
-  FShownSource = {};
-  Edit1Exit();
+  ChangeRowSystem(true, TGIS_CSFactory::ByEPSG(FGeogEPSG));
 }
 
 void TCorvaxa::SpeedButton2Click() {
+  // The chart changes system, the rows and the targets follow: it draws once, when all is done.
+  const ViewerLock lock(*FChart);
   QDir::setCurrent(QString::fromStdString(FFolders.StartFolder));
   CoordinateSystemPicker& picker = CSPicker();
   picker.SelectPage(CoordinateSystemPicker::Page::Projected);
   if (picker.Execute(FTgtCS)) {
     FProjEPSG = picker.CS()->EPSG();
-    FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
     try {
       FChart->SetCSByEPSG(FProjEPSG);
     } catch (const EGIS_Exception& error) {
@@ -315,13 +366,7 @@ void TCorvaxa::SpeedButton2Click() {
       // system at its full extent, and the user is told why the view moved.
       ShowStatusMessage(error.what());
     }
-    PresentRow(false);
-    // The target row takes its new system's values even while a typed source text is refused.
-    if (ReadRowOrMark(true)) {
-      ShowSourceRow();
-      RememberInput();
-    }
-    DoFwdConversion();
+    ChangeRowSystem(false, TGIS_CSFactory::ByEPSG(FProjEPSG));
     // The targets follow the chart into its new system.
     Plot_Events();
   }

@@ -24,10 +24,13 @@ void TCorvaxa::ConnectChartMouse() {
   FChart->OnMouseWheel = [this](void*, Qt::KeyboardModifiers, int delta, QPoint at, bool&) {
     FormMouseWheel(delta, at.x(), at.y());
   };
-  // Whatever changed the chart (its system, its view, its layers), the status bar names what now
-  // lies under the pointer.
+  // Whatever changed the chart (its system, its view, its layers, a project just opened), the
+  // status bar names what now lies under the pointer; before the pointer came over the chart,
+  // what lies at its centre.
   FChart->OnAfterPaint = [this](void*) {
-    if (FLastMousePixel) ShowMousePosition(FLastMousePixel->x(), FLastMousePixel->y());
+    const QRect client = FChart->ClientRect();
+    const QPoint at = FLastMousePixel.value_or(QPoint(client.width() / 2, client.height() / 2));
+    ShowMousePosition(at.x(), at.y());
   };
 }
 

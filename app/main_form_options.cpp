@@ -116,7 +116,7 @@ void TCorvaxa::RadioGroup2Click(int index) {
 
 void TCorvaxa::ShowScaleInDistanceUnit() {
   if (const DistanceUnit* unit = DistanceUnitOf(FSettings.DistFormat))
-    FScale1->SetUnitsEPSG(unit->ScaleUnitsEPSG);
+    FScale1->SetUnitsEPSG(unit->ScaleUnitsEPSG, unit->ScaleSymbol);
 }
 
 void TCorvaxa::ApplyBackColour() {

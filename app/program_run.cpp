@@ -37,7 +37,11 @@ int RunProgram(QApplication& application, const std::string& runtimeFolder,
                const ProgramFolders& folders) {
   const platform::SingleInstanceLock lock(runtimeFolder, "Corvaxa_Mutex");
   if (!lock.Acquired()) {
-    ReportStartError("Application already running !");
+    // Only another running copy is reported as such; a runtime folder the program cannot write
+    // to (or lock in) is named with the system's reason.
+    ReportStartError(lock.HeldElsewhere()
+                         ? QString("Application already running !")
+                         : QString::fromStdString("Corvaxa cannot start: " + lock.Failure()));
     return 1;
   }
   try {

@@ -146,7 +146,9 @@ void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
   const double z = _ptg.Z;
   const double a = FSemiMajor;
   const double b = FSemiMinor;
-  const double w = std::hypot(x, y);
+  // Earth-centred coordinates are far from overflow: the plain root is exact enough and many
+  // times cheaper than hypot.
+  const double w = std::sqrt(x * x + y * y);
 
   if (w == 0) {  // the polar axis; the centre counts as the north pole
     _ptg.X = 0;

@@ -45,11 +45,15 @@ void TGIS_ShapeArc::Draw() {
   if (!viewer || !viewer->Canvas()) return;
   TGIS_GDI& canvas = *viewer->Canvas();
   std::unique_ptr<TGIS_Shape> clipped;
+  std::unique_ptr<TGIS_Shape> cut;
   const shapes::OnScopeExit release([&] {
     clipped.reset();
+    cut.reset();
     canvas.ReleaseHandles();
   });
-  const TGIS_Shape* copy = GetDrawShape(1, clipped);
+  // Segments across the chart's cut are drawn to its edges, not across the whole chart.
+  cut = CutAtChartEdges();
+  const TGIS_Shape* copy = (cut ? *cut : static_cast<const TGIS_Shape&>(*this)).GetDrawShape(1, clipped);
   if (!copy) return;
 
   const TGIS_ParamsLine& line = Params().Line();

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "crs/antimeridian_cut.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
 #include "styling/params_line.h"
+#include "viewer/viewer.h"
 
 TGIS_ShapeArc::TGIS_ShapeArc(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks, bool _mapped,
                              int _uid, shapes::ShapeLayer* _layer, TGIS_DimensionType _dim)
@@ -153,6 +155,47 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent(const TGIS_Extent& _exte
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent3D(const TGIS_Extent& _extent,
                                                           bool _internal) const {
   return ClipCopy(_extent, _internal, true);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CutAtChartEdges() const {
+  TGIS_Viewer* viewer = Viewer();
+  if (viewer == nullptr || IsEmpty()) return nullptr;
+  const crs::AntimeridianCut cut(viewer->CS());
+  const TGIS_Extent extent = ProjectedExtent();
+  if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
+  ViewerPartPoints viewerPoints(*this);
+  std::vector<std::vector<TGIS_Point>> pieces;
+  bool crossed = false;
+  for (int part = 0; part < GetNumParts(); ++part) {
+    const int size = GetPartSize(part);
+    if (size < 1) continue;
+    pieces.emplace_back();
+    for (int pos = 0; pos < size; ++pos) {
+      const TGIS_Point b = viewerPoints(part, pos);
+      if (pos > 0) {
+        const TGIS_Point a = pieces.back().back();
+        if (const auto crossing = cut.Crossing(a, b)) {
+          crossed = true;
+          pieces.back().push_back(crossing->leaving);
+          pieces.emplace_back(1, crossing->entering);
+        }
+      }
+      pieces.back().push_back(b);
+    }
+  }
+  if (!crossed) return nullptr;
+  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, FUid,
+                                                FLayer, gisDimensionUnknown);
+  CopyChangedFieldsTo(*result);
+  CopyParamsTo(*result);
+  // A drawing copy: its points are the viewer's and stay so.
+  result->Lock(gisLockInternal2);
+  for (const std::vector<TGIS_Point>& piece : pieces) {
+    result->AddPart();
+    for (const TGIS_Point& p : piece) result->AddPoint(p);
+  }
+  result->Unlock();
+  return result;
 }
 
 // Screen buffers.

@@ -1,6 +1,7 @@
 #include "app/controls/scale_bar.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "crs/coordinate_system.h"
@@ -15,7 +16,8 @@ constexpr int kBarHeight = 5;
 
 }  // namespace
 
-ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG) {
+ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG,
+                               const std::string& symbol) {
   if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel) || maxPixels <= 0) return {};
   const TGIS_CSUnits* units = GisCSUnitsList()->ByEPSG(unitsEPSG);
   if (units == nullptr) return {};
@@ -34,27 +36,26 @@ ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEP
   ScaleBarLayout layout;
   layout.Pixels = static_cast<int>(std::lround(length * unit / metresPerPixel));
   layout.Text = units->AsLinear(fixed ? length * unit : length, false);
+  const std::string& own = units->Symbol();
+  if (fixed && !symbol.empty() && !own.empty() && layout.Text.size() >= own.size() &&
+      layout.Text.compare(layout.Text.size() - own.size(), own.size(), own) == 0)
+    layout.Text.replace(layout.Text.size() - own.size(), own.size(), symbol);
   return layout;
 }
 
 double ViewerMetresPerPixel(const TGIS_Viewer& viewer) {
   if (viewer.IsEmpty() || !(viewer.Zoom() > 0)) return 0;
-  // The ground under one pixel where the map shows: at the middle latitude of the part of the map
-  // in view, within the area the system maps. The middle of the window may lie beyond a pole of
-  // a world-size Mercator view, where a pixel is hardly any ground at all.
+  // The ground under one pixel at the view's centre. A centre beyond the area the system maps
+  // (past a pole of a world-size Mercator view, where a pixel is hardly any ground at all) is
+  // taken to the nearest point of that area.
   TGIS_CSCoordinateSystem* cs = viewer.CS();
-  TGIS_Extent shown = GisExtentIntersection(viewer.VisibleExtent(), viewer.Extent());
+  TGIS_Point centre = viewer.Center();
   const TGIS_Extent valid = cs->ValidityExtent();
-  if (!GisIsEmptyExtent(valid) && !GisIsEmptyExtent(GisExtentIntersection(shown, valid)))
-    shown = GisExtentIntersection(shown, valid);
-  if (GisIsEmptyExtent(shown)) return 0;
-  TGIS_Point centre{(shown.XMin + shown.XMax) / 2, (shown.YMin + shown.YMax) / 2};
-  const TGIS_Point south = cs->ToGeocs({centre.X, shown.YMin});
-  const TGIS_Point north = cs->ToGeocs({centre.X, shown.YMax});
-  if (cs->Error() == GIS_CS_ERROR_NONE && std::isfinite(south.Y) && std::isfinite(north.Y)) {
-    const TGIS_Point middle = cs->FromGeocs({south.X, (south.Y + north.Y) / 2});
-    if (cs->Error() == GIS_CS_ERROR_NONE && std::isfinite(middle.Y)) centre.Y = middle.Y;
+  if (!GisIsEmptyExtent(valid)) {
+    centre.X = std::clamp(centre.X, valid.XMin, valid.XMax);
+    centre.Y = std::clamp(centre.Y, valid.YMin, valid.YMax);
   }
+  if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return 0;
   // One pixel across: a longer stretch of a world-size view could go round the earth and
   // measure next to nothing between its ends.
   const double half = 0.5 / viewer.Zoom();
@@ -81,14 +82,16 @@ void TGIS_ControlScale::SetGIS_Viewer(TGIS_Viewer* viewer) {
   update();
 }
 
-void TGIS_ControlScale::SetUnitsEPSG(int code) {
+void TGIS_ControlScale::SetUnitsEPSG(int code, const std::string& symbol) {
   FUnitsEPSG = code;
+  FSymbol = symbol;
   update();
 }
 
 ScaleBarLayout TGIS_ControlScale::Layout() const {
   if (FViewer == nullptr) return {};
-  return ComputeScaleBar(ViewerMetresPerPixel(*FViewer), width() - 2 * kMargin, FUnitsEPSG);
+  return ComputeScaleBar(ViewerMetresPerPixel(*FViewer), width() - 2 * kMargin, FUnitsEPSG,
+                         FSymbol);
 }
 
 void TGIS_ControlScale::SubscribedEvent(TGIS_Viewer* sender, int32_t event, void*) {

@@ -19,13 +19,14 @@ struct ScaleBarLayout {
 };
 
 // The longest round length (1, 2 or 5 times a power of ten metres) that fits in `maxPixels` at
-// `metresPerPixel`, written in the automatic unit `unitsEPSG`.
-ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG);
+// `metresPerPixel`, written in the unit `unitsEPSG` (automatic or fixed); `symbol`, when given,
+// stands for a fixed unit's own symbol.
+ScaleBarLayout ComputeScaleBar(double metresPerPixel, int maxPixels, int unitsEPSG,
+                               const std::string& symbol = {});
 
-// The ground length of one pixel, in metres, at the middle latitude of the part of the map in
-// view (within the area the system maps): the geodesic on the ellipsoid across one pixel when the
-// viewer's system knows an ellipsoid, otherwise the map units taken as metres; 0 for an empty
-// viewer or one that shows nothing of its map.
+// The ground length of one pixel, in metres, at the view's centre (or the nearest point of the
+// area the system maps): the geodesic on the ellipsoid across one pixel when the viewer's system
+// knows an ellipsoid, otherwise the map units taken as metres; 0 for an empty viewer.
 double ViewerMetresPerPixel(const TGIS_Viewer& viewer);
 
 class TGIS_ControlScale : public QWidget, public IGIS_Subscribe {
@@ -39,7 +40,8 @@ class TGIS_ControlScale : public QWidget, public IGIS_Subscribe {
   TGIS_Viewer* GIS_Viewer() const { return FViewer; }
   void SetGIS_Viewer(TGIS_Viewer* viewer);
   int UnitsEPSG() const { return FUnitsEPSG; }
-  void SetUnitsEPSG(int code);
+  // `symbol`, when given, is written for a fixed unit in place of its own symbol.
+  void SetUnitsEPSG(int code, const std::string& symbol = {});
 
   // What the bar shows now.
   ScaleBarLayout Layout() const;
@@ -52,4 +54,5 @@ class TGIS_ControlScale : public QWidget, public IGIS_Subscribe {
  private:
   TGIS_Viewer* FViewer = nullptr;
   int FUnitsEPSG = kAutoMetric;
+  std::string FSymbol;
 };

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 
 #include "foundation/field_info.h"
@@ -34,6 +35,17 @@ UniqueValuePage::UniqueValuePage(TGIS_LayerVector& _layer, QTabWidget& _tabs) : 
   FResult->setText(FField->count() > 0 ? tr("Each value found gets a colour of its own when the "
                                             "dialog is closed with OK.")
                                        : tr("The layer has no attribute fields."));
+  // Reopened on a layer the wizard styled: its field and the classes it has now.
+  if (const std::optional<CurrentUniqueClasses> current = CurrentUniqueValues(FLayer)) {
+    const int index = FField->findText(ToQ(current->Field));
+    if (index >= 0) FField->setCurrentIndex(index);
+    QStringList captions;
+    for (const std::string& caption : current->Captions) captions << ToQ(caption);
+    FResult->setText((captions.size() == 1 ? tr("Now 1 class by %1: ")
+                                           : tr("Now %1 classes by %2: ").arg(captions.size()))
+                         .arg(ToQ(current->Field)) +
+                     captions.join(", ") + "\n" + tr("Find Values and OK replace them."));
+  }
   form->addRow(FResult);
   _tabs.addTab(page, tr("Unique Values"));
 }

@@ -89,6 +89,26 @@ std::string UniqueValueQuery(const std::string& _field, const TGIS_Variant& _val
   return FieldName(_field) + " = " + (IsNumber(_value) ? text : TextLiteral(text));
 }
 
+std::optional<CurrentUniqueClasses> CurrentUniqueValues(TGIS_LayerVector& _layer) {
+  TGIS_ParamsList& list = _layer.ParamsList();
+  if (list.Count() < 2) return std::nullopt;
+  CurrentUniqueClasses classes;
+  for (int32_t k = 1; k < list.Count(); ++k) {
+    const auto& section = static_cast<TGIS_ParamsSectionVector&>(list.getItem(k));
+    const std::string& query = section.Query();
+    // "[FIELD] = value" or "\"FIELD\" = value", as UniqueValueQuery writes it.
+    if (query.size() < 2 || (query[0] != '[' && query[0] != '"')) return std::nullopt;
+    const std::size_t close = query.find(query[0] == '[' ? ']' : '"', 1);
+    if (close == std::string::npos || query.compare(close + 1, 3, " = ") != 0)
+      return std::nullopt;
+    const std::string field = query.substr(1, close - 1);
+    if (k == 1) classes.Field = field;
+    else if (field != classes.Field) return std::nullopt;
+    classes.Captions.push_back(section.Legend());
+  }
+  return classes;
+}
+
 void ApplyUniqueValues(TGIS_LayerVector& _layer, const std::string& _field,
                        const std::vector<TGIS_Variant>& _values) {
   TGIS_ParamsList& list = _layer.ParamsList();

@@ -6,6 +6,7 @@
 // and stops at the 256th distinct value.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ UniqueValues CollectUniqueValues(TGIS_LayerVector& _layer, const std::string& _f
 
 // The query that picks the shapes whose `_field` holds `_value`.
 std::string UniqueValueQuery(const std::string& _field, const TGIS_Variant& _value);
+
+// The classes the layer's sections after its main one make, when each picks the shapes of one
+// value of one field as ApplyUniqueValues writes them: the field and each section's caption, in
+// order. Nothing for a layer without such sections or with sections of any other kind.
+struct CurrentUniqueClasses {
+  std::string Field;
+  std::vector<std::string> Captions;
+};
+std::optional<CurrentUniqueClasses> CurrentUniqueValues(TGIS_LayerVector& _layer);
 
 // Replaces the layer's sections after its main one by one section per value: its query picks
 // the value's shapes, its legend caption is the value, and its line, area and marker take the

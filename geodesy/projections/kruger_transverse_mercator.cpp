@@ -13,10 +13,12 @@ namespace {
 constexpr double kFarthestEasting = 2.623395162778;
 // A northing past half a turn by no more than rounding still lies on the globe's far side.
 constexpr double kNorthingSlack = 1e-12;
+// Corrections of the sphere's plane point below this are taken by the addition theorems.
+constexpr double kSmallCorrection = 0.15;
 
-// x + sum of c[k] sin(2 (k + 1) x), summed by Clenshaw's method from sin 2x and cos 2x.
+// The sum of c[k] sin(2 (k + 1) x), by Clenshaw's method from sin 2x and cos 2x.
 template <std::size_t N>
-double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, double _cos2x) {
+double SineSum(const std::array<double, N>& _c, double _sin2x, double _cos2x) {
   const double two_cos = 2 * _cos2x;
   double h = _c[N - 1], h1 = 0;
   for (std::size_t k = N - 1; k-- > 0;) {
@@ -24,7 +26,54 @@ double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, dou
     h1 = h;
     h = two_cos * h1 - h2 + _c[k];
   }
-  return _x + h * _sin2x;
+  return h * _sin2x;
+}
+
+// x + the sum above.
+template <std::size_t N>
+double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, double _cos2x) {
+  return _x + SineSum(_c, _sin2x, _cos2x);
+}
+
+// The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d, to the power
+// 2 Terms + 1 and 2 Terms; Sign -1 for the trigonometric and +1 for the hyperbolic functions.
+// Seven terms hold to a rounding of the result for |d| below 0.15 (the series' corrections of the
+// sphere's plane point, even at the farthest easting taken), four for |d| below 0.01 (the
+// Gaussian latitude's departure from the geodetic one).
+template <int Sign, int Terms>
+struct SmallSeriesCoefficients {
+  // odd[k] = Sign^k / (2k + 1)!, even[k] = Sign^k / (2k)!.
+  std::array<double, Terms + 1> odd{}, even{};
+  constexpr SmallSeriesCoefficients() {
+    double o = 1, e = 1;
+    for (int k = 0; k <= Terms; ++k) {
+      odd[k] = o;
+      even[k] = e;
+      o *= Sign / static_cast<double>((2 * k + 2) * (2 * k + 3));
+      e *= Sign / static_cast<double>((2 * k + 1) * (2 * k + 2));
+    }
+  }
+};
+
+template <int Sign, int Terms>
+void SmallSeries(double _d, double& _odd, double& _even_less_1) {
+  static constexpr SmallSeriesCoefficients<Sign, Terms> c;
+  const double d2 = _d * _d;
+  double odd = 0, even = 0;
+  for (int k = Terms; k > 0; --k) {
+    odd = d2 * (c.odd[k] + odd);
+    even = d2 * (c.even[k] + even);
+  }
+  _odd = _d * (1 + odd);
+  _even_less_1 = even;
+}
+
+// sinh and cosh of x from one exponential; expm1 keeps sinh's digits next to 0.
+void SinhCosh(double _x, double& _sinh, double& _cosh) {
+  const double em = std::expm1(_x);
+  const double e = em + 1;
+  _sinh = em * (em + 2) / (2 * e);
+  _cosh = (e + 1 / e) / 2;
 }
 
 // The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, by Clenshaw's method, from
@@ -107,18 +156,38 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
 }
 
 bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
-  const double chi = SineSeries(toGaussian, _phi, std::sin(2 * _phi), std::cos(2 * _phi));
-  const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
-  // The sphere's transverse Mercator: the angle along the central great circle, and the
-  // isometric distance from it.
-  const double cos_chi_cos_lam = cos_chi * std::cos(_lam);
+  // Every trigonometric and hyperbolic value below comes from one sine and cosine of the latitude
+  // and of the longitude, one arc tangent and one logarithm, by exact identities.
+  double sin_phi, cos_phi;
+  ::sincos(_phi, &sin_phi, &cos_phi);
+  // The Gaussian latitude chi = phi + d, d small.
+  const double d = SineSum(toGaussian, 2 * sin_phi * cos_phi,
+                           (cos_phi - sin_phi) * (cos_phi + sin_phi));
+  double sin_d, cos_d_less_1;
+  SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
+  const double sin_chi = sin_phi + (sin_phi * cos_d_less_1 + cos_phi * sin_d);
+  const double cos_chi = cos_phi + (cos_phi * cos_d_less_1 - sin_phi * sin_d);
+  double sin_lam, cos_lam;
+  ::sincos(_lam, &sin_lam, &cos_lam);
+  // The sphere's transverse Mercator: the angle xi along the central great circle, and the
+  // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
+  // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
+  // 1 / across.
+  const double cos_chi_cos_lam = cos_chi * cos_lam;
   const double xi = std::atan2(sin_chi, cos_chi_cos_lam);
-  const double across = std::hypot(sin_chi, cos_chi_cos_lam);
-  const double eta = std::asinh(std::sin(_lam) * cos_chi / across);
+  const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
+  const double cosh_eta = 1 / across;
+  const double b = sin_lam * cos_chi;
+  const double sinh_eta = b * cosh_eta;
+  // asinh of sinh eta, with its digits next to 0: e^|eta| - 1 = |sinh eta| + cosh eta - 1, and
+  // cosh eta - 1 = b^2 / (across (1 + across)).
+  const double eta =
+      std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
+  const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
   // Taken onto the ellipsoid's plane.
   double dxi, deta;
-  ComplexSineSeries(toEllipsoidPlane, std::sin(2 * xi), std::cos(2 * xi), std::sinh(2 * eta),
-                    std::cosh(2 * eta), dxi, deta);
+  ComplexSineSeries(toEllipsoidPlane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
+                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
   const double easting = eta + deta;
   if (!(std::fabs(easting) <= kFarthestEasting)) return false;
   _xy = {scaledRadius * easting, scaledRadius * (xi + dxi) - originNorthing};
@@ -131,17 +200,36 @@ bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_ph
   if (!(std::fabs(eta) <= kFarthestEasting) ||
       !(std::fabs(xi) <= std::numbers::pi + kNorthingSlack))
     return false;
+  double sin_xi, cos_xi, sinh_eta, cosh_eta;
+  ::sincos(xi, &sin_xi, &cos_xi);
+  SinhCosh(eta, sinh_eta, cosh_eta);
   double dxi, deta;
-  ComplexSineSeries(toSpherePlane, std::sin(2 * xi), std::cos(2 * xi), std::sinh(2 * eta),
-                    std::cosh(2 * eta), dxi, deta);
+  ComplexSineSeries(toSpherePlane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
+                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
   xi += dxi;
   eta += deta;
-  // The sphere's point, then its geodetic latitude.
-  const double sinh_eta = std::sinh(eta);
-  const double cos_xi = std::cos(xi);
-  const double chi = std::atan2(std::sin(xi), std::hypot(sinh_eta, cos_xi));
+  // The sphere's point, its sine, cosine and hyperbolic sine by the addition theorems (the
+  // corrections are small), then its geodetic latitude.
+  if (std::fabs(dxi) < kSmallCorrection && std::fabs(deta) < kSmallCorrection) {
+    double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
+    SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
+    SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
+    const double s = sin_xi, c = cos_xi;
+    sin_xi = s + (s * cos_d_less_1 + c * sin_d);
+    cos_xi = c + (c * cos_d_less_1 - s * sin_d);
+    sinh_eta = sinh_eta + (sinh_eta * cosh_d_less_1 + cosh_eta * sinh_d);
+  } else {
+    ::sincos(xi, &sin_xi, &cos_xi);
+    SinhCosh(eta, sinh_eta, cosh_eta);
+  }
+  const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
+  const double chi = std::atan2(sin_xi, across);
   const double lam = std::atan2(sinh_eta, cos_xi);
-  const double phi = SineSeries(fromGaussian, chi, std::sin(2 * chi), std::cos(2 * chi));
+  // sin chi and cos chi over the same radius, cosh eta.
+  const double radius = std::sqrt(sin_xi * sin_xi + across * across);
+  const double sin_chi = sin_xi / radius, cos_chi = across / radius;
+  const double phi = chi + SineSum(fromGaussian, 2 * sin_chi * cos_chi,
+                                   (cos_chi - sin_chi) * (cos_chi + sin_chi));
   _lam_phi = {lam, phi};
   return true;
 }

@@ -51,22 +51,10 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
       return;
     }
     x = Q_ml0 * std::log((1 + b) / (1 - b));
-    const double v = std::cos(phi) * std::cos(lam) / std::sqrt(1 - b * b);
-    double u = 0;
-    if (std::cos(phi) == 1 && std::fabs(lam) > kHalfPi) {
-      // The equator beyond a quarter turn from the central meridian lies half a great circle up
-      // the central one. Its cosine, -1 only up to rounding, would put it a third of a metre
-      // short.
-      u = kPi;
-    } else if (std::fabs(v) >= 1) {
-      if (std::fabs(v) - 1 > 1e-10) {
-        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-        return;
-      }
-      if (v < 0) u = kPi;
-    } else {
-      u = std::acos(v);
-    }
+    // The angle along the central great circle, from its own sine and cosine: the equator's
+    // images stay exactly on it (a cosine of the ratio of two roundings would put them
+    // decimetres off), on round the far side too.
+    double u = std::atan2(std::fabs(std::sin(phi)), std::cos(phi) * std::cos(lam));
     if (phi < 0) u = -u;
     y = Q_esp * (u - P_phi0);
   }
@@ -86,14 +74,14 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
     lam = answer.X;
     phi = answer.Y;
   } else {
-    const double h = std::exp(x / Q_esp);
-    const double g = 0.5 * (h - 1 / h);
-    const double h2 = std::cos(P_phi0 + y / Q_esp);
-    phi = std::asin(std::sqrt((1 - h2 * h2) / (1 + g * g)));
-    // The hemisphere is that of the rectifying angle, not of the northing: with a latitude of
-    // origin the two differ between the equator and the origin.
-    if (P_phi0 + y / Q_esp < 0) phi = -phi;
-    lam = (g == 0 && h2 == 0) ? 0 : std::atan2(g, h2);
+    // The isometric distance from the central great circle and the angle along it give the
+    // place by two arc tangents, which keep full precision at the equator and the poles and
+    // hold on round the far side of the globe.
+    const double g = std::sinh(x / Q_esp);
+    const double along = P_phi0 + y / Q_esp;
+    const double sin_along = std::sin(along), cos_along = std::cos(along);
+    phi = std::atan2(sin_along, std::hypot(g, cos_along));
+    lam = (g == 0 && cos_along == 0) ? 0 : std::atan2(g, cos_along);
   }
   InverseEpilogue(_coords, lam, phi);
 }

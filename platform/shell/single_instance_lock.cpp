@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 SingleInstanceLock::SingleInstanceLock(const std::string& folder, const std::string& name) {
@@ -17,9 +20,17 @@ SingleInstanceLock::SingleInstanceLock(const std::string& folder, const std::str
       folder + "/" + name + (shared ? "-" + std::to_string(::getuid()) : std::string());
   // Never through a link: the temporary folder, the fallback, is shared by every user.
   const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (handle < 0) return;
+  if (handle < 0) {
+    FFailure = "The lock file \"" + path + "\" cannot be opened: " + std::strerror(errno);
+    return;
+  }
   if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(handle);
+    FHeldElsewhere = error == EWOULDBLOCK;
+    FFailure = FHeldElsewhere ? "Another copy holds the lock file \"" + path + "\""
+                              : "The lock file \"" + path + "\" cannot be locked: " +
+                                    std::strerror(error);
     return;
   }
   FHandle = handle;

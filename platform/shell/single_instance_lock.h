@@ -20,9 +20,15 @@ class SingleInstanceLock {
 
   // False when another process holds the lock or the lock file could not be opened.
   bool Acquired() const { return FHandle >= 0; }
+  // Whether another process holds the lock (rather than the file failing to open or lock).
+  bool HeldElsewhere() const { return FHeldElsewhere; }
+  // Why the lock was not taken, naming the file and the system's reason; empty when it was.
+  const std::string& Failure() const { return FFailure; }
 
  private:
   int FHandle = -1;
+  bool FHeldElsewhere = false;
+  std::string FFailure;
 };
 
 }  // namespace platform

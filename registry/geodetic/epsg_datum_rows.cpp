@@ -315,7 +315,7 @@ constexpr DatumRow kEpsgRows[] = {
     {DatumRowKind::Add, 6228, "Douala", 7011, 0, 0},
     {DatumRowKind::Add, 6229, "Egypt_1907", 7020, 1148, 0},
     {DatumRowKind::AddAlias, -1, "Old_Egyptian", 0, 0, 6229},
-    {DatumRowKind::Add, 6230, "European_Datum_1950", 7022, 1075, 0},
+    {DatumRowKind::Add, 6230, "European_Datum_1950", 7022, 1133, 0},
     {DatumRowKind::AddAlias, -1, "ED50", 0, 0, 6230},
     {DatumRowKind::Add, 6231, "European_Datum_1987", 7022, 1146, 0},
     {DatumRowKind::AddAlias, -1, "ED87", 0, 0, 6231},

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,70 @@ TEST(Calculator, ConvertsEd50DegreesToUtmZone31AndBack) {
             "1\xC2\xB0"
             "23'34.123\"E");
   EXPECT_EQ(Text(*form, "Edit3"), "24.50");
+}
+
+// A row's system changes: its position is converted from what it held. A refused field is
+// never where a conversion starts: the other row keeps its own position and says why.
+TEST(Calculator, ASystemChangeConvertsTheRowsPositionAndNeverARefusedField) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  auto* message = form->findChild<QLabel*>("StatusPanel2");
+  PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
+  TypeRow(*form, kDesignLatitude, kDesignLongitude, "24.50", true);
+  const TGIS_Point3D ed50 = form->SrcPoint();
+  TGIS_CSCoordinateSystem* source = form->SourceCS();
+
+  // Row 1 from ED50 degrees to ED50 / UTM 31N: the same place in the new system.
+  PickSystem(*form, 23031, [&] { form->SpeedButton1Click(); });
+  ASSERT_EQ(form->SourceCS()->EPSG(), 23031);
+  EXPECT_EQ(Text(*form, "Edit1"), "391093.75");
+  EXPECT_EQ(Text(*form, "Edit2"), "5826796.84");
+  EXPECT_EQ(Text(*form, "Edit3"), "24.50");
+  for (const char* name : {"Edit1", "Edit2", "Edit3"})
+    EXPECT_FALSE(form->findChild<ExitLineEdit*>(name)->Refused()) << name;
+  double easting = 0, northing = 0;
+  if (Cs2csEastingNorthing(ed50.Y, ed50.X, easting, northing)) {
+    EXPECT_NEAR(form->SrcPoint().X, easting, 0.01);
+    EXPECT_NEAR(form->SrcPoint().Y, northing, 0.01);
+  }
+
+  // Row 2 from the unknown system to WGS 84: the source row's place, through the datum shift.
+  // The chart stays locked while the system is chosen and the rows follow.
+  int lockedWhilePicking = 0;
+  QTimer::singleShot(0, form.get(), [&] { lockedWhilePicking = form->GISWnd()->LockLevel(); });
+  PickSystem(*form, 4326, [&] { form->SpeedButton2Click(); });
+  EXPECT_GT(lockedWhilePicking, 0);
+  EXPECT_EQ(form->GISWnd()->LockLevel(), 0);
+  const TGIS_Point3D wgs84 = source->ToCS3D(form->TargetCS(), ed50);
+  EXPECT_NEAR(form->TgtPoint().X, wgs84.X, 1e-9);
+  EXPECT_NEAR(form->TgtPoint().Y, wgs84.Y, 1e-9);
+  EXPECT_NEAR(form->TgtPoint().Y, 52.58, 0.01);  // the North Sea, not the Gulf of Guinea
+
+  // A refused field in row 1, then row 2 to WGS 84 / UTM 31N: row 2 converts its own position
+  // and the status bar says why row 1 was not used.
+  Field(*form, "Edit1")->setText("52 34 45 N");
+  form->Edit1Exit();
+  ASSERT_TRUE(form->findChild<ExitLineEdit*>("Edit1")->Refused());
+  const TGIS_Point3D held = form->TgtPoint();
+  TGIS_CSCoordinateSystem* wgs84System = form->TargetCS();
+  PickSystem(*form, 32631, [&] { form->SpeedButton2Click(); });
+  const TGIS_Point3D utm = wgs84System->ToCS3D(form->TargetCS(), held);
+  EXPECT_NEAR(form->TgtPoint().X, utm.X, 1e-9);
+  EXPECT_NEAR(form->TgtPoint().Y, utm.Y, 1e-9);
+  EXPECT_NE(message->text().indexOf("52 34 45 N"), -1) << message->text().toStdString();
+  // However narrow the window, the whole reason stays readable in the field's tooltip.
+  EXPECT_EQ(message->toolTip(), message->text());
+  EXPECT_TRUE(form->findChild<ExitLineEdit*>("Edit1")->Refused());
+
+  // Row 1, still refused, to ED50 degrees: its texts, typed for that system, are read again
+  // under it and now read; row 2 follows.
+  Field(*form, "Edit2")->setText(kDesignLongitude);
+  PickSystem(*form, 4230, [&] { form->SpeedButton1Click(); });
+  EXPECT_FALSE(form->findChild<ExitLineEdit*>("Edit1")->Refused());
+  EXPECT_NEAR(form->SrcPoint().Y, 52 + 34 / 60.0 + 45 / 3600.0, 1e-9);
+  const TGIS_Point3D followed = form->SourceCS()->ToCS3D(form->TargetCS(), form->SrcPoint());
+  EXPECT_NEAR(form->TgtPoint().X, followed.X, 1e-9);
+  EXPECT_NEAR(form->TgtPoint().Y, followed.Y, 1e-9);
 }
 
 TEST(Calculator, NotationAndPrecisionShowAtOnceInBothRows) {
@@ -316,12 +381,13 @@ TEST(Calculator, ReCentringAndTheShipTrackingLinkFollowTheTargetRow) {
   EXPECT_EQ(form->GISWnd()->Center().X, 425000);
   EXPECT_EQ(form->GISWnd()->Center().Y, 6524000);
   EXPECT_EQ(form->ShipTrackingAddress(),
-            "https://ship-tracking.example/en/ais/home/centerx:1.6988/centery:58.8474/zoom:13");
+            "https://ship-tracking.example/en/ais/home/centerx:1.6987/centery:58.8474/zoom:13");
 
   // The target row's position as WGS 84 degrees and back, as target points are kept.
   const TGIS_Point3D wgs84 = form->To84(form->TgtPoint());
-  EXPECT_NEAR(wgs84.X, 1.698846, 1e-6);
-  EXPECT_NEAR(wgs84.Y, 58.847353, 1e-6);
+  // cct: inverse UTM 31 on the International ellipsoid, then ED50's shift (EPSG 1133).
+  EXPECT_NEAR(wgs84.X, 1.698655, 1e-6);
+  EXPECT_NEAR(wgs84.Y, 58.847356, 1e-6);
   const TGIS_Point3D back = form->From84(wgs84);
   EXPECT_NEAR(back.X, 425000, 0.001);
   EXPECT_NEAR(back.Y, 6524000, 0.001);

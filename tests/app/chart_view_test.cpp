@@ -137,6 +137,28 @@ TEST(ChartView, ReCentreOnAnEmptyChartSaysWhyNothingMoves) {
   EXPECT_FALSE(form->findChild<QLabel*>("StatusPanel2")->text().isEmpty());
 }
 
+// A chart that fills (a project opened, a layer added) names its system and the position at its
+// centre before the pointer ever came over it.
+TEST(ChartView, TheStatusBarNamesTheChartBeforeThePointerCame) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 32618, [&] { form->SpeedButton2Click(); });
+  ChartArea* chart = form->GISWnd();
+  chart->Add(std::make_unique<TestLayer>("sea", kSea));
+  chart->SetVisibleExtent(kSea);
+  chart->Update();
+  QApplication::processEvents();
+  auto* system = form->findChild<QLabel*>("StatusPanel0");
+  auto* position = form->findChild<QLabel*>("StatusPanel1");
+  EXPECT_EQ(system->toolTip().toStdString(), MousePositionSystemText(chart->CS()));
+  const QRect client = chart->ClientRect();
+  EXPECT_EQ(position->text().toStdString(),
+            MousePositionCoordinatesText(
+                chart->CS(), chart->ScreenToMap({client.width() / 2, client.height() / 2}),
+                form->Settings().DegFormat));
+  EXPECT_FALSE(position->text().isEmpty());
+}
+
 TEST(ChartView, TheStatusBarFollowsTheChartUnderAStillPointer) {
   FormFixture fixture;
   const auto form = fixture.ShowForm();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "crs/cs_factory.h"
@@ -110,4 +111,33 @@ TEST(CoordinateSystemPicker, TypingFiltersAndDownAndReturnPick) {
   });
   ASSERT_TRUE(picker.Execute(TGIS_CSFactory::ByEPSG(4326)));
   EXPECT_EQ(picker.CS()->EPSG(), 4230);
+}
+
+// A projected code typed on the geographic page: the picker shows the projected page, where the
+// match is, and Down and Return pick it there.
+TEST(CoordinateSystemPicker, AMatchOnTheOtherPageShowsThatPage) {
+  CoordinateSystemPicker picker(nullptr);
+  QTimer::singleShot(0, &picker, [&] {
+    auto* pages = picker.findChild<QTabWidget*>();
+    EXPECT_EQ(pages->currentIndex(), int(Page::Geographic));
+    QWidget* focus = picker.findChild<QLineEdit*>("Filter");
+    for (const QChar c : QString("epsg:23031")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(focus, &press);
+    }
+    EXPECT_EQ(picker.VisibleCount(Page::Geographic), 0);
+    EXPECT_EQ(picker.VisibleCount(Page::Projected), 1);
+    EXPECT_EQ(pages->currentIndex(), int(Page::Projected));
+    // Cleared, the page stays where the user is.
+    picker.SetFilter("");
+    EXPECT_EQ(pages->currentIndex(), int(Page::Projected));
+    picker.SetFilter("epsg:23031");
+    for (const int key : {Qt::Key_Down, Qt::Key_Return}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(focus, &press);
+    }
+    if (picker.isVisible()) picker.reject();
+  });
+  ASSERT_TRUE(picker.Execute(TGIS_CSFactory::ByEPSG(4326)));
+  EXPECT_EQ(picker.CS()->EPSG(), 23031);
 }

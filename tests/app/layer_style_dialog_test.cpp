@@ -278,6 +278,15 @@ TEST(LayerStyleDialog, EachValueTheWizardFindsGetsASectionPickingItsShapes) {
       EXPECT_EQ(picked, expected) << section.Query();
     }
     EXPECT_EQ(colours.size(), 3u) << field;
+
+    // Reopened, the page shows the field and the classes the layer has now.
+    LayerPropertiesDialog again(layer);
+    EXPECT_EQ(again.findChild<QComboBox*>("UniqueField")->currentText().toStdString(), field);
+    const std::string shown = again.findChild<QLabel*>("UniqueResult")->text().toStdString();
+    EXPECT_EQ(shown.rfind(std::string("Now 3 classes by ") + field + ": ", 0), 0u) << shown;
+    for (int32_t k = 1; k < list.Count(); ++k)
+      EXPECT_NE(shown.find(list.getItem(k).Legend()), std::string::npos) << shown;
+    Press(again, QDialogButtonBox::Cancel);
   }
 }
 

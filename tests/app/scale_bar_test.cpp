@@ -55,16 +55,20 @@ TEST(ScaleBar, FollowsTheViewAndMeasuresDegreesOnTheEllipsoid) {
   EXPECT_EQ(ViewerMetresPerPixel(TestViewer()), 0);
 }
 
-// On a World Mercator chart the bar measures where the map shows: at the middle latitude of the
-// map in view, not at the window's middle, and across one pixel, not a stretch that may go round
-// the earth. Expected: GeodSolve's geodesic between cs2cs's ends of a pixel there.
-TEST(ScaleBar, MeasuresAMercatorViewWhereTheMapShows) {
+// The bar measures at the view's centre, across one pixel (not a stretch that may go round the
+// earth). Expected: GeodSolve's geodesic between cs2cs's ends of a pixel there.
+TEST(ScaleBar, MeasuresAtTheViewsCentre) {
   TestViewer viewer(1000, 500);
   viewer.AddLayer("north", {-2e7, 0, 2e7, 2e7});
   viewer.SetCSByEPSG(3395);
-  viewer.SetVisibleExtent({-2e7, 0, 2e7, 2e7});  // 40 km per pixel, window's middle at 66.6 N
-  // Northing 20,000 km is 85.0550988 N; at 42.5275494 N, 0.1796630568 W to E: 29,523.26 m.
-  EXPECT_NEAR(ViewerMetresPerPixel(viewer), 29523.26, 0.5);
+  viewer.SetVisibleExtent({-2e7, 0, 2e7, 2e7});  // 40 km per pixel, centre at 66.5865509 N
+  // 0.1796630568 W to E at 66.5865509 N: 15,939.502 m.
+  EXPECT_NEAR(ViewerMetresPerPixel(viewer), 15939.502, 0.01);
+  // Centred at 81 N (northing 16,171,536.91 m), the view reaching past the pole's latitudes:
+  // 0.1796630568 W to E at 81 N is 6,277.901 m.
+  const double north81 = 16171536.910482;
+  viewer.SetVisibleExtent({-2e7, north81 - 1e7, 2e7, north81 + 1e7});
+  EXPECT_NEAR(ViewerMetresPerPixel(viewer), 6277.901, 0.01);
 
   // Ten times the world's width in view: a pixel of 400 km on the equator (1.7966306 W to E:
   // 399,999.99999 m).
@@ -73,6 +77,13 @@ TEST(ScaleBar, MeasuresAMercatorViewWhereTheMapShows) {
   world.SetCSByEPSG(3395);
   world.SetVisibleExtent({-2e8, -1e8, 2e8, 1e8});
   EXPECT_NEAR(ViewerMetresPerPixel(world), 400000, 1);
+
+  // WGS 84 degrees centred at 45 S, 0.01 degree per pixel: 0.005 W to E there is 788.468 m.
+  TestViewer degrees(1000, 500);
+  degrees.AddLayer("globe", {-180, -90, 180, 90});
+  degrees.SetCSByEPSG(4326);
+  degrees.SetVisibleExtent({-5, -47.5, 5, -42.5});
+  EXPECT_NEAR(ViewerMetresPerPixel(degrees), 788.468, 0.01);
 }
 
 TEST(ScaleBar, RoundLengthsInAFixedUnit) {
@@ -82,7 +93,8 @@ TEST(ScaleBar, RoundLengthsInAFixedUnit) {
     int pixels;
     const char* text;
   } cases[] = {
-      // 200 pixels of room: 370.4 m per pixel is 40 NM wide, 7.408 m per pixel 0.8 NM.
+      // 200 pixels of room: 370.4 m per pixel is 40 NM wide, 7.408 m per pixel 0.8 NM; in the
+      // unit's own symbol.
       {370.4, 9030, 100, "20 NM"},     {1852, 9030, 200, "200 NM"}, {7.408, 9030, 125, "0.5 NM"},
       {1609.344, 9093, 200, "200 mi"}, {2.5, 9001, 200, "500 m"},
   };
@@ -91,6 +103,7 @@ TEST(ScaleBar, RoundLengthsInAFixedUnit) {
     EXPECT_EQ(layout.Pixels, c.pixels) << c.metresPerPixel << " " << c.units;
     EXPECT_EQ(layout.Text, c.text) << c.metresPerPixel << " " << c.units;
   }
+  EXPECT_EQ(ComputeScaleBar(1852, 200, 9030, "Nm").Text, "200 Nm");
 }
 
 TEST(ScaleBar, SpeaksTheDistanceUnitOfTheOptions) {
@@ -118,5 +131,6 @@ TEST(ScaleBar, SpeaksTheDistanceUnitOfTheOptions) {
   again->GISWnd()->SetVisibleExtent({420000, 6520000, 520000, 6620000});
   const std::string text = bar->Layout().Text;
   ASSERT_GT(text.size(), 3u);
-  EXPECT_EQ(text.substr(text.size() - 3), " NM") << text;
+  // Spelled as the measuring label spells it.
+  EXPECT_EQ(text.substr(text.size() - 3), " Nm") << text;
 }

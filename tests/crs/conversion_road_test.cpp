@@ -104,7 +104,7 @@ TEST(ConversionRoad, FailingStepsLeaveTheirError) {
   EXPECT_EQ(q.X, GIS_CS_INVALID_COORDINATE);
   q = wgs->ToCS3D(utm, GisMakePoint3D(3, 52, 0));
   EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
-  EXPECT_NEAR(q.X, 500082.2, 0.1);  // WGS 84 (3, 52) on the ED50 grid
+  EXPECT_NEAR(q.X, 500093.28, 0.1);  // WGS 84 (3, 52) on the ED50 grid
 
   const TGIS_Point q2 = wgs->FromCS(utm, GisMakePoint(GIS_CS_INVALID_COORDINATE, 0));
   EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_DOMAIN);

@@ -134,8 +134,8 @@ TEST(CoordinateSystemKinds, ToGeocsIsOnWgs84) {
   ASSERT_NE(utm, nullptr);
   const TGIS_Point g = utm->ToGeocs(GisMakePoint(500000, 5761157.980550));
   EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
-  EXPECT_NEAR(g.X, 2.998802408573, 1e-9);
-  EXPECT_NEAR(g.Y, 51.999175434722, 1e-9);
+  EXPECT_NEAR(g.X, 2.998641338841, 1e-9);
+  EXPECT_NEAR(g.Y, 51.999184699038, 1e-9);
   const TGIS_Point p = utm->FromGeocs(g);
   EXPECT_NEAR(p.X, 500000, 1e-3);
   EXPECT_NEAR(p.Y, 5761157.980550, 1e-3);
@@ -190,5 +190,5 @@ TEST(CoordinateSystemKinds, ProjectionIsBuiltOnceAndNotShared) {
   EXPECT_EQ(g.PrimeMeridian()->EPSG(), kGreenwich);
   TGIS_Point3D p = GisMakePoint3D(3, 52, 0);
   g.ToWGS3D_Ref(p);
-  EXPECT_NEAR(p.X / kDeg, 2.998802408573, 1e-9);
+  EXPECT_NEAR(p.X / kDeg, 2.998641338841, 1e-9);
 }

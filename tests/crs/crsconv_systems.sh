@@ -89,7 +89,7 @@ converted=$(printf 'nan 52 0\n3 inf 0\n3 52 -inf\n3 52 0\n' |
 expect "non-finite input" "$converted exit $status" "* * *
 * * *
 * * *
-3 52 -39 exit 1"
+3 52 -42 exit 1"
 
 # A decimal comma shifts every value into the wrong field: a line mixing commas and blanks
 # between its numbers is refused, while commas alone or blanks alone still separate.
@@ -230,7 +230,7 @@ compare "4230 -> 4326" 1e-9 0.001 \
   "$(printf '%s\n' "$grid" | "$crsconv" --from 4230 --to 4326 -f %.12f)" \
   "$(printf '%s\n' "$grid" | awk '{ print $1, $2, $3, 0 }' |
     cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl \
-      +step +proj=helmert +x=-89.05 +y=-87.03 +z=-124.56 +step +inv +proj=cart +ellps=WGS84 |
+      +step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84 |
     awk '{ print $1, $2, $3 }')"
 
 [ "$failures" -eq 0 ]

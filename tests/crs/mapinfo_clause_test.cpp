@@ -291,8 +291,8 @@ TEST(MapinfoClause, CustomDatumsAreWrittenWithTheirShift) {
     const char* read;
     const char* written;
   } cases[] = {
-      {"CoordSys Earth Projection 1, 999, 4, -87, -98, -121",
-       " CoordSys Earth Projection 1, 999, 4, -87,-98,-121"},
+      {"CoordSys Earth Projection 1, 999, 4, -80, -90, -100",
+       " CoordSys Earth Projection 1, 999, 4, -80,-90,-100"},
       {"CoordSys Earth Projection 1, 9999, 4, -87, -98, -121, 1, 2, 3, 1.5, 0",
        " CoordSys Earth Projection 1, 9999, 4, -87,-98,-121,1,2,3,1.5,0"},
   };

@@ -12,20 +12,21 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-// ED50 (3 E, 52 N, 0 m) on WGS 84, from PROJ:
-//   cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl +step +proj=helmert +x=-89.05
-//       +y=-87.03 +z=-124.56 +step +inv +proj=cart +ellps=WGS84
+// ED50 (3 E, 52 N, 0 m) on WGS 84 through its default shift, EPSG 1133 "ED50 to WGS 84 (1)"
+// (Europe), from PROJ:
+//   cct -d 12 +proj=pipeline +step +proj=cart +ellps=intl +step +proj=helmert +x=-87
+//       +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84
 TEST(Datum, European1950ShiftsToWgs84AndBack) {
   const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
   ASSERT_NE(ed50, nullptr);
   ASSERT_NE(ed50->Transform(), nullptr);
-  EXPECT_EQ(ed50->Transform()->EPSG(), 1075);
+  EXPECT_EQ(ed50->Transform()->EPSG(), 1133);
 
   const TGIS_Point3D start{3 * kDeg, 52 * kDeg, 0, 5};
   const TGIS_Point3D wgs = ed50->ToWGS3D(start);
-  EXPECT_NEAR(wgs.X / kDeg, 2.998802409, 1e-9);
-  EXPECT_NEAR(wgs.Y / kDeg, 51.999175435, 1e-9);
-  EXPECT_NEAR(wgs.Z, 38.628951529, 1e-6);
+  EXPECT_NEAR(wgs.X / kDeg, 2.998641338841, 1e-9);
+  EXPECT_NEAR(wgs.Y / kDeg, 51.999184699038, 1e-9);
+  EXPECT_NEAR(wgs.Z, 42.341316423379, 1e-6);
   EXPECT_EQ(wgs.M, 5);
 
   const TGIS_Point3D back = ed50->FromWGS3D(wgs);
@@ -37,7 +38,7 @@ TEST(Datum, European1950ShiftsToWgs84AndBack) {
   EXPECT_EQ(flat.X, wgs.X);
   EXPECT_EQ(flat.Y, wgs.Y);
   const TGIS_Point flatBack = ed50->FromWGS(flat);
-  EXPECT_NEAR(flatBack.Y, start.Y, 1e-8);  // height 0 on the way back, not 38.6 m
+  EXPECT_NEAR(flatBack.Y, start.Y, 1e-8);  // height 0 on the way back, not 42.3 m
 }
 
 // Shifts at the antimeridian and the poles, from PROJ with the registry's Helmert parameters:
@@ -142,11 +143,11 @@ TEST(DatumList, PrepareExMatchesShiftDefinitions) {
     EXPECT_EQ(list->PrepareEx(0, "Unknown_Name", 7019, 9603, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
                   ->EPSG(),
               6019);
-  // The definition of 1075, under another name, leads to ED50.
-  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9603, 0, -89.05, -87.03, -124.56, 0, 0, 0, 0, 0, 0,
+  // The definition of 1133, ED50's default shift, under another name, leads to ED50.
+  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9603, 0, -87, -98, -121, 0, 0, 0, 0, 0, 0,
                             0)->EPSG(),
             6230);
-  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9606, 0, -89.05, -87.03, -124.56, 0, 0, 0, 0, 0, 0,
+  EXPECT_EQ(list->PrepareEx(0, "Other", 7022, 9606, 0, -87, -98, -121, 0, 0, 0, 0, 0, 0,
                             0)->EPSG(),
             6230);
 

@@ -80,7 +80,7 @@ TEST(GeodeticRegistryFill, Datums) {
   } rows[] = {
       {1024, "Hungarian_Datum_1909", 7004, 3817},
       {6326, "World_Geodetic_System_1984", 7030, 0},
-      {6230, "European_Datum_1950", 7022, 1075},
+      {6230, "European_Datum_1950", 7022, 1133},
       {6055, "Popular_Visualisation_Datum", 7059, 901163},
       {6141, "Israel", 7019, 901166},
       {6234, "Garoua", 7011, 0},

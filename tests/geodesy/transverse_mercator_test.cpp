@@ -61,6 +61,41 @@ TEST(TransverseMercator, SphereMatchesClosedForm) {
   }
 }
 
+// On the sphere the equator is the map's axis: its images lie on y = 0 (a half turn up the
+// central great circle beyond a quarter turn away), and far places land where GeographicLib's
+// TransverseMercatorProj (-s -e 6371000 0 -k 0.9996 -l 3) puts them. PROJ's tmerc puts the
+// equator up to 0.38 m off here, so it cannot serve as the reference.
+TEST(TransverseMercator, SphereEquatorAndFarPlacesAsGeographicLib) {
+  auto tm = MakeProjection(9807, 7035, {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}});
+  struct Case {
+    double lon, lat, x, y;
+  };
+  const Case cases[] = {
+      {-80, 0, -17794848.830173291, 0},
+      {30, 45, 2119316.375335266, 5368428.129407127},
+      {170, -60, 719338.642310440, -13266923.379570564},
+      {-120, 89.9, -9321.862916621, 10009594.072285317},
+      {-85, -30, -8373568.178204154, -9619049.963887520},
+  };
+  for (const Case& c : cases) {
+    const TGIS_Point p = tm->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_NEAR(p.X, c.x, 1e-6) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-6) << c.lon << " " << c.lat;
+    const TGIS_Point ll = tm->Unproject(p);
+    EXPECT_NEAR(ll.X, c.lon * kDeg, 1e-12) << c.lon << " " << c.lat;
+    EXPECT_NEAR(ll.Y, c.lat * kDeg, 1e-12) << c.lon << " " << c.lat;
+  }
+  for (double lon = -86; lon <= 92; lon += 0.5) {
+    const TGIS_Point p = tm->Project({lon * kDeg, 0});
+    EXPECT_EQ(p.Y, 0) << lon;
+  }
+  // Beyond a quarter turn the equator is half the central great circle up (either sign).
+  for (double lon : {100.0, 150.0, -120.0, -177.0}) {
+    const TGIS_Point p = tm->Project({lon * kDeg, 0});
+    EXPECT_NEAR(std::fabs(p.Y), 20007080.761302166, 1e-6) << lon;
+  }
+}
+
 // Far from the central meridian, on round the far side of the globe, across the antimeridian and
 // the pole, on several ellipsoids, with latitudes of origin and the south-oriented axes. Expected
 // values from PROJ 9.1's tmerc (its exact form; +axis=wsu for the south-oriented one), forward

@@ -30,7 +30,7 @@ std::vector<TGIS_Point> Cs2csWgsToEd50Utm31(const std::vector<TGIS_Point>& _poin
   std::fclose(input);
   const std::string command =
       std::string("cs2cs -f %.6f +proj=longlat +datum=WGS84 +to +proj=utm +zone=31 +ellps=intl "
-                  "+towgs84=-89.05,-87.03,-124.56 < ") +
+                  "+towgs84=-87,-98,-121 < ") +
       name + " 2>/dev/null";
   std::vector<TGIS_Point> images;
   if (FILE* pipe = popen(command.c_str(), "r")) {

@@ -24,7 +24,10 @@ TEST(SingleInstanceLock, OnlyOneHolderAtATime) {
   std::optional<SingleInstanceLock> first;
   first.emplace(folder.Path(), "Corvaxa_Mutex");
   ASSERT_TRUE(first->Acquired());
-  EXPECT_FALSE(SingleInstanceLock(folder.Path(), "Corvaxa_Mutex").Acquired());
+  const SingleInstanceLock second(folder.Path(), "Corvaxa_Mutex");
+  EXPECT_FALSE(second.Acquired());
+  EXPECT_TRUE(second.HeldElsewhere());
+  EXPECT_NE(second.Failure().find("Another copy holds"), std::string::npos) << second.Failure();
   // Another name is another program.
   EXPECT_TRUE(SingleInstanceLock(folder.Path(), "Other_Mutex").Acquired());
   first.reset();
@@ -37,7 +40,13 @@ TEST(SingleInstanceLock, NeverFollowsALinkAndFailsInAMissingFolder) {
   ASSERT_EQ(::symlink(target.c_str(), folder.File("Corvaxa_Mutex").c_str()), 0);
   EXPECT_FALSE(SingleInstanceLock(folder.Path(), "Corvaxa_Mutex").Acquired());
   EXPECT_EQ(ScratchFolder::Read(target), "untouched");
-  EXPECT_FALSE(SingleInstanceLock(folder.File("missing"), "Corvaxa_Mutex").Acquired());
+  // A folder the lock cannot be made in is no other copy running: the failure says what failed.
+  const SingleInstanceLock missing(folder.File("missing"), "Corvaxa_Mutex");
+  EXPECT_FALSE(missing.Acquired());
+  EXPECT_FALSE(missing.HeldElsewhere());
+  EXPECT_NE(missing.Failure().find("cannot be opened: No such file or directory"),
+            std::string::npos)
+      << missing.Failure();
 }
 
 // In a folder every user writes to (the temporary folder), the lock of another user, or the

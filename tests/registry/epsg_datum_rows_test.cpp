@@ -154,7 +154,7 @@ TEST(EpsgDatumRows, SpotRows) {
       {6152, "NAD83_High_Accuracy_Reference_Network", 7019, 1580,
        {"NAD83_HARN", "NAD83_High_Precision_Geodetic_Network", "NAD83_HPGN", "Guam_Geodetic_Network_1993",
         "NAD83_High_Accuracy_Regional_Network"}},
-      {6230, "European_Datum_1950", 7022, 1075, {"ED50"}},
+      {6230, "European_Datum_1950", 7022, 1133, {"ED50"}},
       {6234, "Garoua_A", 7011, 0, {}},
       {6258, "European_Terrestrial_Reference_System_1989", 7019, 1149,
        {"ETRF89", "European_Terrestrial_Reference_Frame_1989", "ETRS89"}},
