@@ -5,7 +5,7 @@ bounding box); every entity must stay within 1 %. Where OGR's own polyline stray
 0.5 % from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is the
 reference; such entities are counted apart with OGR's figure.
 
-Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED]. The public samples
+Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED] [--seed SEED]. The public samples
 (shared/testdata/cad) must be found beside the source tree or above it (missing ones fail);
 without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
 
@@ -32,6 +32,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     import ezdxf
@@ -124,6 +127,25 @@ class Tally:
             self.worst[kind] = (ratio, name)
         if not ratio <= LIMIT:
             self.failures.append(f"{kind} {name}: Hausdorff {ratio:.4%} of its size {size:.6g}")
+        return ratio
+
+    def check_long(self, kind, name, ours_geometry, theirs_geometry):
+        """A long polyline: where both have the same corners in the same order, each point of one
+        lies within the largest distance between paired corners of the other (a bound on the
+        Hausdorff distance found in linear time); else the full comparison."""
+        a, b = lines_of(ours_geometry), lines_of(theirs_geometry)
+        if [len(l.coords) for l in a] != [len(l.coords) for l in b]:
+            return self.check(kind, name, ours_geometry, theirs_geometry)
+        minx, miny, maxx, maxy = flat(theirs_geometry).bounds
+        size = max(maxx - minx, maxy - miny)
+        apart = max((math.dist(p[:2], q[:2]) for la, lb in zip(a, b)
+                     for p, q in zip(la.coords, lb.coords)), default=0.0)
+        ratio = apart / size if size > 0 else apart
+        if ratio > LIMIT:
+            return self.check(kind, name, ours_geometry, theirs_geometry)
+        self.counts[kind] += 1
+        if ratio > self.worst[kind][0]:
+            self.worst[kind] = (ratio, name)
         return ratio
 
     def missing(self, kind, name):
@@ -460,10 +482,18 @@ def check_focused(layerdump, work, samples, tally):
     kinds = {e.dxf.handle: e.dxftype() for e in doc.modelspace()}
     for handle, geometry in theirs_of(r12):
         kind = kinds.get(handle)
-        # Long plain polylines (contours) hold no curve and cost the comparison most of its time.
-        long_plain = kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000
-        if kind in ("ARC", "CIRCLE", "POLYLINE") and handle in ours and not long_plain:
-            tally.check("example_r12 " + kind, handle, shapely_wkt.loads(ours[handle]["WKT"]), geometry)
+        if kind not in ("ARC", "CIRCLE", "POLYLINE"):
+            continue
+        if handle not in ours:
+            tally.missing("example_r12 " + kind, handle)
+            continue
+        mine = shapely_wkt.loads(ours[handle]["WKT"])
+        # Long plain polylines (contours) hold no curve: their corners are paired, which costs
+        # linear time where the Hausdorff distance costs the square.
+        if kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000:
+            tally.check_long("example_r12 " + kind, handle, mine, geometry)
+        else:
+            tally.check("example_r12 " + kind, handle, mine, geometry)
 
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
@@ -520,18 +550,19 @@ def samples_folder(source):
 
 
 def main():
+    given = seed_option(sys.argv)
     layerdump, source = sys.argv[1:3]
     samples = samples_folder(source)
     if samples is None:
         print("FAIL the DXF and DWG samples (shared/testdata/cad) not found")
         return 1
     with tempfile.TemporaryDirectory() as work:
-        return compare(layerdump, work, samples, sys.argv[3] if len(sys.argv) > 3 else None)
+        return compare(layerdump, work, samples,
+                       given or (sys.argv[3] if len(sys.argv) > 3 else None))
 
 
 def compare(layerdump, work, samples, given_seed):
-    seed = int(given_seed) if given_seed is not None else int.from_bytes(os.urandom(4), "little")
-    print(f"seed {seed} (give it as the third argument to repeat this run)")
+    seed = sweep_seed(given_seed)
     tally = Tally()
     check_focused(layerdump, work, samples, tally)
     check_dxf(layerdump, work, seed, tally)

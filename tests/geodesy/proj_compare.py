@@ -38,6 +38,9 @@ import random
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import sweep_seed  # noqa: E402
+
 DEG_TO_RAD = 0.017453292519943296
 RAD_TO_DEG = 57.295779513082321
 PJ_FWD, PJ_INV = 1, -1
@@ -235,15 +238,10 @@ def globe_case(proj, crsconv, case, rng):
                                                   [f"{a!r} {b!r}" for a, b in inputs])], "globe", True)
     ours_inv = [finite(l) for l in ours_inv[0]]
     n = len(places)
-    # Ours forward of our answers for the plane points: an answer whose image is the plane
-    # point is right where PROJ's inverse series falls short of its own forward.
+    # PROJ's forward of our answers for the plane points: an answer that PROJ itself projects
+    # onto the plane point is right where PROJ's inverse series falls short of its own forward.
     answers = [a or (0.0, 0.0) for a in ours_inv[2 * n:]]
-    ours_back, problem3 = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
-                                                   [f"{a!r} {b!r}" for a, b in answers])],
-                                        "globe", True)
-    ours_back = [finite(l) for l in ours_back[0]]
-    if problem3:
-        problem2 = problem2 or problem3
+    ours_back = proj_points(proj, theirs, PJ_FWD, answers, sx, sy)
     diffs = [p for p in (problem, problem2) if p]
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
@@ -301,10 +299,10 @@ def globe_case(proj, crsconv, case, rng):
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue
         inv = ours_inv[2 * n + k]
-        image = ours_back[k] if k < len(ours_back) else None
-        own = image is not None and \
+        image = ours_back[k] if inv is not None and k < len(ours_back) else None
+        lands = image is not None and \
             math.hypot(image[0] - plane[0], image[1] - plane[1]) <= tol + 1e-10 * math.hypot(*plane)
-        if not (comes_back(inv, place) or (inv is not None and own)):
+        if not (comes_back(inv, place) or lands):
             diffs.append(f"{case['name']}: inverse of {plane[0]!r} {plane[1]!r}: ours {inv}, "
                          f"proj {place[0]!r} {place[1]!r}")
     return diffs, n + len(planes)
@@ -353,8 +351,9 @@ def main(crsconv, case_file):
         if not report(c["name"], c["tol"], [c["grid"], forward[k], theirs_forward, ours_inverse,
                                             theirs_inverse]):
             failures += 1
-    seed = int(os.environ.get("PROJ_COMPARE_SEED", random.SystemRandom().randrange(1 << 30)))
-    print(f"whole-globe cases: seed {seed} (PROJ_COMPARE_SEED={seed} repeats them)")
+    print("whole-globe cases:")
+    seed = sweep_seed(os.environ.get("PROJ_COMPARE_SEED"),
+                      repeat="CORVAXA_SEED={seed} " + " ".join(sys.argv))
     for c in globes:
         diffs, n = globe_case(proj, crsconv, c, random.Random(f"{seed} {c['name']}"))
         print("\n".join(diffs[:int(os.environ.get("PROJ_COMPARE_SHOW", "8"))] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))
