@@ -230,7 +230,7 @@ TEST_F(Viewer3D, TheMouseAndTheArrowsMoveTheCameraAndTheSun) {
 }
 
 // Reading a relief reports its progress through the viewer's busy events, band by band, and
-// ends them.
+// ends them; the window's Update reads it again for the next picture.
 TEST_F(Viewer3D, ReadingTheReliefReportsProgress) {
   auto* ridge = static_cast<RidgeLayer*>(window.Add(std::make_unique<RidgeLayer>()));
   std::vector<std::pair<int, int>> calls;
@@ -243,6 +243,13 @@ TEST_F(Viewer3D, ReadingTheReliefReportsProgress) {
   EXPECT_EQ(calls.back(), std::make_pair(-1, -1));
   EXPECT_EQ(ridge->reads, 16);
   EXPECT_FALSE(window.IsBusy());
+  // Pictures after it read nothing again: drawing the texture left no rebuild behind.
+  window.Viewer3D()->Draw(kSize, kSize);
+  window.Viewer3D()->Draw(kSize, kSize);
+  EXPECT_EQ(ridge->reads, 16);
+  window.Update();
+  window.Viewer3D()->Draw(kSize, kSize);
+  EXPECT_EQ(ridge->reads, 32);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "crs/geographic_coordinate_system.h"
 #include "drawing/gdi32_device.h"
 #include "drawing/gdi_factory.h"
 #include "drawing/vcl_types.h"
@@ -33,6 +34,14 @@ class BusyScope {
   TGIS_Viewer& viewer;
   void* sender;
 };
+
+// Map units per unit of height (metres): a geographic system's degrees span about 111 km, so
+// that hills keep their shape instead of standing 100,000 times too tall.
+double MapUnitsPerMetre(const TGIS_Viewer& _viewer) {
+  constexpr double kMetresPerDegree = 111320;
+  return dynamic_cast<const TGIS_CSGeographicCoordinateSystem*>(_viewer.CS()) ? 1 / kMetresPerDegree
+                                                                              : 1;
+}
 
 // The number of grid cells to sample along each side of `_part`: the layer's own cells where it
 // tells them, at most `_limit` along the longer side.
@@ -97,6 +106,8 @@ TGIS_Extent TGIS_Viewer3D::VisibleExtent3D() const {
 }
 
 void TGIS_Viewer3D::Update() {
+  // Drawing the texture may ask the viewer to update: the build under way serves it.
+  if (FBuilding) return;
   FBuilt = false;
   Changed();
 }
@@ -112,6 +123,11 @@ QImage TGIS_Viewer3D::Draw(int _width, int _height) {
 void TGIS_Viewer3D::Build() {
   // Marked first: a build that fails is not tried again at every picture.
   FBuilt = true;
+  FBuilding = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{FBuilding};
   BusyScope busy(FViewer, this);
   TGIS_LayerAbstract* dem = nullptr;
   for (TGIS_LayerAbstract* layer : FViewer.Items())
@@ -127,7 +143,7 @@ void TGIS_Viewer3D::Build() {
 void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const TGIS_Extent scene = FFrame.ToScene(FExtent);
   FFrame.Base = 0;
-  FFrame.ScaleZ = FScaleZ;
+  FFrame.ScaleZ = FScaleZ * MapUnitsPerMetre(FViewer);
   const TGIS_Extent part =
       _dem ? GisExtentIntersection(FExtent, _dem->ProjectedExtent()) : GisMakeEmptyExtent();
   if (!_dem || !(part.XMax > part.XMin && part.YMax > part.YMin)) {
@@ -154,7 +170,7 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   double low = 0, high = 0;
   if (view3d::GridRange(grid, low, high)) FFrame.Base = low;
   const view3d::ReliefMesh mesh =
-      view3d::BuildReliefMesh(grid, FFrame.ToScene(part), FFrame.Base, FScaleZ, scene);
+      view3d::BuildReliefMesh(grid, FFrame.ToScene(part), FFrame.Base, FFrame.ScaleZ, scene);
   FRenderer->SetRelief(mesh, scene);
 }
 

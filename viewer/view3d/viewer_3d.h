@@ -51,7 +51,8 @@ class TGIS_Viewer3D {
 
   TGIS_Viewer3DMode Mode() const { return FMode; }
   void SetMode(TGIS_Viewer3DMode _value) { FMode = _value; }
-  // Heights are multiplied by this (1: as the map's units); the scene is built again.
+  // Heights are multiplied by this (1: metres as the map's units, or as about 111 km a degree in
+  // a geographic system); the scene is built again.
   double ScaleZ() const { return FScaleZ; }
   void SetScaleZ(double _value);
   const view3d::SceneCamera& Camera() const { return FCamera; }
@@ -106,6 +107,7 @@ class TGIS_Viewer3D {
   view3d::ShapeScene FShapes;
   view3d::SceneCamera FCamera;
   bool FBuilt = false;
+  bool FBuilding = false;
   TGIS_Viewer3DMode FMode = gis3DModeCameraPosition;
   double FScaleZ = 1;
   double FSunAzimuth = 315;
