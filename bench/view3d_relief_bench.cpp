@@ -1,8 +1,9 @@
 // The 3D view of a relief of 4,000 x 4,000 cells (an in-memory grid layer of rolling hills with
 // a valley of no data): switching the view on (reading the relief, drawing the map's texture,
-// building the mesh) and a frame drawn while the camera turns, the rate that decides whether
-// the view is interactive. Rendered by whatever OpenGL the display gives (Mesa's software
-// renderer on the virtual display the benchmark starts when it has none).
+// building the mesh), a frame drawn while the camera turns (the coarse level of the relief; the
+// rate that decides whether the view is interactive) and the still frame after it. Rendered by
+// whatever OpenGL the display gives (Mesa's software renderer on the virtual display the benchmark
+// starts when it has none).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -48,12 +49,13 @@ std::unique_ptr<TGIS_LayerPixel> Hills() {
 // A window of 1024 x 768 on the hills, the 3D view on.
 struct Scene {
   Scene() {
-    Application();
     window.SetBorderStyle(bsNone);
     window.resize(kWidth, kHeight);
     window.Add(Hills());
     window.FullExtent();
   }
+  // The application comes before the window.
+  QApplication& application = Application();
   TGIS_ViewerWnd window{nullptr};
 };
 
@@ -65,7 +67,7 @@ void BM_View3DSwitchOn(benchmark::State& _state) {
     scene.window.SetView3D(false);
   }
 }
-BENCHMARK(BM_View3DSwitchOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View3DSwitchOn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_View3DFrameWhileTurning(benchmark::State& _state) {
   Scene scene;
@@ -82,6 +84,18 @@ void BM_View3DFrameWhileTurning(benchmark::State& _state) {
   _state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(_state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_View3DFrameWhileTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View3DFrameWhileTurning)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The still picture after the button is let go: the whole relief of 512 x 512 cells.
+void BM_View3DStillFrame(benchmark::State& _state) {
+  Scene scene;
+  if (!TGIS_Viewer3D::Capable()) return _state.SkipWithError("no OpenGL context");
+  scene.window.SetView3D(true);
+  TGIS_Viewer3D& view = *scene.window.Viewer3D();
+  for (auto _ : _state) benchmark::DoNotOptimize(view.Draw(kWidth, kHeight));
+  _state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(_state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_View3DStillFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

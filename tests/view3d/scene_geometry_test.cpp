@@ -47,6 +47,13 @@ TEST(ReliefMesh, CellsWithoutDataStayOpenAndSlopesTurnTheNormals) {
     EXPECT_FALSE(vertex(i)[0] == 5 && vertex(i)[1] == 5) << i;
 }
 
+TEST(ReliefMesh, DecimationKeepsEveryStepthCellFromTheFirst) {
+  const TGIS_GridArray grid = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}};
+  EXPECT_EQ(view3d::DecimatedGrid(grid, 2), (TGIS_GridArray{{1, 3, 5}, {11, 13, 15}}));
+  EXPECT_EQ(view3d::DecimatedGrid(grid, 4), (TGIS_GridArray{{1, 5}}));
+  EXPECT_EQ(view3d::DecimatedGrid(grid, 1), grid);
+}
+
 TEST(ReliefMesh, AGridWithoutDataGivesNoMesh) {
   const ReliefMesh mesh =
       view3d::BuildReliefMesh({{kNone, kNone}, {kNone, NAN}}, {0, 0, 2, 2}, 0, 1, {0, 0, 2, 2});

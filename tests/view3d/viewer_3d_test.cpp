@@ -221,6 +221,16 @@ TEST_F(Viewer3D, TheMouseAndTheArrowsMoveTheCameraAndTheSun) {
     c.check(view);
   }
 
+  // The picture is drawn again when the button is let go: the whole relief after the coarse one.
+  int changes = 0;
+  view.OnChange = [&] { ++changes; };
+  view.SetMode(gis3DModeCameraPosition);
+  view.MouseDown(100, 100);
+  view.MouseMove(120, 100, true);
+  EXPECT_EQ(changes, 1);
+  view.MouseUp(120, 100);
+  EXPECT_EQ(changes, 2);
+
   view.SetCamera(start);
   EXPECT_TRUE(view.KeyDown(Qt::Key_Up));
   EXPECT_NEAR(view.Camera().Target.y(), 0.05 * start.Distance, 1e-3);

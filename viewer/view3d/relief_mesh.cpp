@@ -39,6 +39,15 @@ bool GridRange(const TGIS_GridArray& _grid, double& _min, double& _max) {
   return any;
 }
 
+TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step) {
+  TGIS_GridArray decimated;
+  for (size_t r = 0; r < _grid.size(); r += _step) {
+    TGIS_SingleArray& row = decimated.emplace_back();
+    for (size_t c = 0; c < _grid[r].size(); c += _step) row.push_back(_grid[r][c]);
+  }
+  return decimated;
+}
+
 ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _base,
                            double _scaleZ, const TGIS_Extent& _textureExtent) {
   ReliefMesh mesh;

@@ -29,6 +29,9 @@ bool IsNoData(float _value);
 // The lowest and highest value with data of `_grid`; false when it has none.
 bool GridRange(const TGIS_GridArray& _grid, double& _min, double& _max);
 
+// Every `_step`-th row and column of `_grid`, from the first: the same surface in fewer cells.
+TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step);
+
 // The mesh of `_grid` (row 0 at the north) spread over `_extent` in scene units, heights taken
 // as (value - `_base`) * `_scaleZ`; the texture coordinates place each vertex within
 // `_textureExtent` (s eastwards, t northwards, 0..1).

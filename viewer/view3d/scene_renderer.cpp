@@ -112,6 +112,12 @@ struct SceneRenderer::Buffer {
   int count = 0;
 };
 
+// Triangles by indices into their vertices.
+struct SceneRenderer::Surface {
+  Buffer corners;
+  QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
+};
+
 // The renderer's context made current for a scope.
 class SceneRenderer::Current {
  public:
@@ -142,8 +148,8 @@ bool SceneRenderer::ContextStarts() {
 SceneRenderer::SceneRenderer()
     : context(std::make_unique<QOpenGLContext>()),
       surface(std::make_unique<QOffscreenSurface>()),
-      relief(std::make_unique<Buffer>()),
-      reliefIndices(std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::IndexBuffer)),
+      fineRelief(std::make_unique<Surface>()),
+      coarseRelief(std::make_unique<Surface>()),
       points(std::make_unique<Buffer>()),
       lines(std::make_unique<Buffer>()),
       faces(std::make_unique<Buffer>()) {
@@ -159,9 +165,11 @@ SceneRenderer::SceneRenderer()
   litProgram = Program(kLitVertex, kLitFragment);
   plainProgram = Program(kPlainVertex, kPlainFragment);
   context->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-  for (Buffer* buffer : {relief.get(), points.get(), lines.get(), faces.get()})
+  for (Buffer* buffer :
+       {&fineRelief->corners, &coarseRelief->corners, points.get(), lines.get(), faces.get()})
     buffer->vertices.create();
-  reliefIndices->create();
+  fineRelief->indices.create();
+  coarseRelief->indices.create();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -171,9 +179,11 @@ SceneRenderer::~SceneRenderer() {
     frame.reset();
     litProgram.reset();
     plainProgram.reset();
-    for (Buffer* buffer : {relief.get(), points.get(), lines.get(), faces.get()})
+    for (Buffer* buffer :
+         {&fineRelief->corners, &coarseRelief->corners, points.get(), lines.get(), faces.get()})
       buffer->vertices.destroy();
-    reliefIndices->destroy();
+    fineRelief->indices.destroy();
+    coarseRelief->indices.destroy();
     context->doneCurrent();
   }
 }
@@ -184,15 +194,24 @@ void SceneRenderer::Upload(Buffer& _buffer, const std::vector<float>& _vertices)
   _buffer.vertices.release();
 }
 
-void SceneRenderer::SetRelief(const ReliefMesh& _mesh, const TGIS_Extent& _base) {
+void SceneRenderer::Upload(Surface& _surface, const std::vector<float>& _vertices,
+                           const std::vector<uint32_t>& _indices) {
+  Upload(_surface.corners, _vertices);
+  _surface.indices.bind();
+  _surface.indices.allocate(_indices.data(), static_cast<int>(_indices.size() * sizeof(uint32_t)));
+  _surface.indices.release();
+  _surface.corners.count = static_cast<int>(_indices.size());
+}
+
+void SceneRenderer::SetRelief(const ReliefMesh& _fine, const ReliefMesh& _coarse,
+                              const TGIS_Extent& _base) {
   Current current(*this);
-  if (!_mesh.Indices.empty()) {
-    Upload(*relief, _mesh.Vertices);
-    reliefIndices->bind();
-    reliefIndices->allocate(_mesh.Indices.data(),
-                            static_cast<int>(_mesh.Indices.size() * sizeof(uint32_t)));
-    reliefIndices->release();
-    reliefIndexCount = static_cast<int>(_mesh.Indices.size());
+  if (!_fine.Indices.empty()) {
+    Upload(*fineRelief, _fine.Vertices, _fine.Indices);
+    if (_coarse.Indices.empty())
+      Upload(*coarseRelief, _fine.Vertices, _fine.Indices);
+    else
+      Upload(*coarseRelief, _coarse.Vertices, _coarse.Indices);
     return;
   }
   // The flat base: two triangles over the whole extent, facing up.
@@ -201,11 +220,8 @@ void SceneRenderer::SetRelief(const ReliefMesh& _mesh, const TGIS_Extent& _base)
   const std::vector<float> base = {x0, y0, 0, 0, 0, 1, 0, 0, x1, y0, 0, 0, 0, 1, 1, 0,
                                    x1, y1, 0, 0, 0, 1, 1, 1, x0, y1, 0, 0, 0, 1, 0, 1};
   const std::vector<uint32_t> corners = {0, 1, 2, 0, 2, 3};
-  Upload(*relief, base);
-  reliefIndices->bind();
-  reliefIndices->allocate(corners.data(), static_cast<int>(corners.size() * sizeof(uint32_t)));
-  reliefIndices->release();
-  reliefIndexCount = 6;
+  Upload(*fineRelief, base, corners);
+  Upload(*coarseRelief, base, corners);
 }
 
 void SceneRenderer::SetTexture(const QImage& _picture) {
@@ -230,7 +246,7 @@ void SceneRenderer::SetShapes(const ShapeScene& _shapes) {
 }
 
 QImage SceneRenderer::Render(int _width, int _height, const SceneCamera& _camera,
-                             const QVector3D& _sun, uint32_t _background) {
+                             const QVector3D& _sun, uint32_t _background, bool _coarse) {
   _width = std::max(_width, 1);
   _height = std::max(_height, 1);
   Current current(*this);
@@ -259,20 +275,21 @@ QImage SceneRenderer::Render(int _width, int _height, const SceneCamera& _camera
   litProgram->setUniformValue("picture", 0);
   litProgram->enableAttributeArray(kPosition);
   litProgram->enableAttributeArray(kNormal);
-  if (reliefIndexCount > 0) {
+  Surface& relief = _coarse ? *coarseRelief : *fineRelief;
+  if (relief.corners.count > 0) {
     litProgram->setUniformValue("textured", texture != nullptr);
     litProgram->setUniformValue("twoSided", false);
     litProgram->setAttributeValue(kColor, QVector3D(0.75f, 0.75f, 0.75f));
     if (texture) texture->bind(0);
-    relief->vertices.bind();
+    relief.corners.vertices.bind();
     litProgram->enableAttributeArray(kTexture);
     litProgram->setAttributeBuffer(kPosition, GL_FLOAT, 0, 3, meshed);
     litProgram->setAttributeBuffer(kNormal, GL_FLOAT, 3 * sizeof(float), 3, meshed);
     litProgram->setAttributeBuffer(kTexture, GL_FLOAT, 6 * sizeof(float), 2, meshed);
-    reliefIndices->bind();
-    gl.glDrawElements(GL_TRIANGLES, reliefIndexCount, GL_UNSIGNED_INT, nullptr);
-    reliefIndices->release();
-    relief->vertices.release();
+    relief.indices.bind();
+    gl.glDrawElements(GL_TRIANGLES, relief.corners.count, GL_UNSIGNED_INT, nullptr);
+    relief.indices.release();
+    relief.corners.vertices.release();
     litProgram->disableAttributeArray(kTexture);
     if (texture) texture->release(0);
   }

@@ -40,8 +40,10 @@ class SceneRenderer {
   // The largest side of a texture the driver takes.
   int MaxTextureSize() const { return maxTextureSize; }
 
-  // The relief; an empty mesh draws the flat base over `_base` (scene units, at height 0).
-  void SetRelief(const ReliefMesh& _mesh, const TGIS_Extent& _base);
+  // The relief at two levels of detail: `_fine` for still pictures, `_coarse` for the pictures
+  // drawn while the camera moves. An empty fine mesh draws the flat base over `_base` (scene
+  // units, at height 0) at both levels.
+  void SetRelief(const ReliefMesh& _fine, const ReliefMesh& _coarse, const TGIS_Extent& _base);
   // The map draped over the relief, row 0 at the north; a null picture leaves it grey.
   void SetTexture(const QImage& _picture);
   void SetShapes(const ShapeScene& _shapes);
@@ -49,13 +51,16 @@ class SceneRenderer {
   // The scene from `_camera` at `_width` x `_height` pixels, lit from `_sun` (a unit vector
   // toward it), over the background colour (red + green * 256 + blue * 65536).
   QImage Render(int _width, int _height, const SceneCamera& _camera, const QVector3D& _sun,
-                uint32_t _background);
+                uint32_t _background, bool _coarse = false);
 
  private:
   struct Buffer;
+  struct Surface;
   class Current;
 
   void Upload(Buffer& _buffer, const std::vector<float>& _vertices);
+  void Upload(Surface& _surface, const std::vector<float>& _vertices,
+              const std::vector<uint32_t>& _indices);
 
   std::unique_ptr<QOpenGLContext> context;
   std::unique_ptr<QOffscreenSurface> surface;
@@ -63,9 +68,8 @@ class SceneRenderer {
   std::unique_ptr<QOpenGLShaderProgram> litProgram;
   std::unique_ptr<QOpenGLShaderProgram> plainProgram;
   std::unique_ptr<QOpenGLTexture> texture;
-  std::unique_ptr<Buffer> relief;
-  std::unique_ptr<QOpenGLBuffer> reliefIndices;
-  int reliefIndexCount = 0;
+  std::unique_ptr<Surface> fineRelief;
+  std::unique_ptr<Surface> coarseRelief;
   std::unique_ptr<Buffer> points;
   std::unique_ptr<Buffer> lines;
   std::unique_ptr<Buffer> faces;

@@ -117,7 +117,8 @@ QImage TGIS_Viewer3D::Draw(int _width, int _height) {
   FHeight = std::max(_height, 1);
   if (!FBuilt) Build();
   return FRenderer->Render(FWidth, FHeight, FCamera,
-                           view3d::SunDirection(FSunAzimuth, FSunElevation), FViewer.Color());
+                           view3d::SunDirection(FSunAzimuth, FSunElevation), FViewer.Color(),
+                           FMoving);
 }
 
 void TGIS_Viewer3D::Build() {
@@ -147,7 +148,7 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const TGIS_Extent part =
       _dem ? GisExtentIntersection(FExtent, _dem->ProjectedExtent()) : GisMakeEmptyExtent();
   if (!_dem || !(part.XMax > part.XMin && part.YMax > part.YMin)) {
-    FRenderer->SetRelief({}, scene);
+    FRenderer->SetRelief({}, {}, scene);
     return;
   }
   const auto [columns, rows] = SampleSize(*_dem, part, kMaxReliefSide);
@@ -169,9 +170,21 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   }
   double low = 0, high = 0;
   if (view3d::GridRange(grid, low, high)) FFrame.Base = low;
-  const view3d::ReliefMesh mesh =
-      view3d::BuildReliefMesh(grid, FFrame.ToScene(part), FFrame.Base, FFrame.ScaleZ, scene);
-  FRenderer->SetRelief(mesh, scene);
+  const TGIS_Extent placed = FFrame.ToScene(part);
+  const view3d::ReliefMesh fine =
+      view3d::BuildReliefMesh(grid, placed, FFrame.Base, FFrame.ScaleZ, scene);
+  // The coarse level keeps every kCoarseStep-th cell at its own place: its cells are that much
+  // larger, about the same middles.
+  const TGIS_GridArray sparse = view3d::DecimatedGrid(grid, kCoarseStep);
+  const double dx = (placed.XMax - placed.XMin) / columns;
+  const double dy = (placed.YMax - placed.YMin) / rows;
+  const double left = placed.XMin + (dx - dx * kCoarseStep) / 2;
+  const double top = placed.YMax - (dy - dy * kCoarseStep) / 2;
+  const TGIS_Extent sparsePlaced{left, top - sparse.size() * dy * kCoarseStep,
+                                 left + sparse[0].size() * dx * kCoarseStep, top};
+  FRenderer->SetRelief(
+      fine, view3d::BuildReliefMesh(sparse, sparsePlaced, FFrame.Base, FFrame.ScaleZ, scene),
+      scene);
 }
 
 void TGIS_Viewer3D::BuildTexture() {

@@ -33,6 +33,9 @@ class TGIS_Viewer3D {
   // most this many pixels): a relief of any size draws at an interactive rate.
   static constexpr int kMaxReliefSide = 512;
   static constexpr int kMaxTextureSide = 2048;
+  // While the mouse moves the camera, the relief is drawn from every this-many-th cell along
+  // each side (a sixteenth of its triangles), the whole relief again when the button is let go.
+  static constexpr int kCoarseStep = 4;
   // The most vertices the shapes of a view may have.
   static constexpr size_t kMaxShapeVertices = size_t{1} << 24;
 
@@ -69,7 +72,7 @@ class TGIS_Viewer3D {
 
   // Builds the scene again from the viewer's layers (the map changed).
   void Update();
-  // The view at the given size.
+  // The view at the given size; coarser while the mouse moves the camera.
   QImage Draw(int _width, int _height);
 
   // The mouse at window pixels, by Mode: turn (camera position), raise and move (camera XYZ),
@@ -108,6 +111,8 @@ class TGIS_Viewer3D {
   view3d::SceneCamera FCamera;
   bool FBuilt = false;
   bool FBuilding = false;
+  // A mouse button drives the camera or the sun.
+  bool FMoving = false;
   TGIS_Viewer3DMode FMode = gis3DModeCameraPosition;
   double FScaleZ = 1;
   double FSunAzimuth = 315;

@@ -26,12 +26,19 @@ QVector3D Right(double _azimuth) {
 
 }  // namespace
 
-void TGIS_Viewer3D::MouseDown(int _x, int _y) { FMouseLast = FMouseDown = QPoint(_x, _y); }
+void TGIS_Viewer3D::MouseDown(int _x, int _y) {
+  FMouseLast = FMouseDown = QPoint(_x, _y);
+  FMoving = FMode != gis3DModeSelect;
+}
 
 void TGIS_Viewer3D::MouseMove(int _x, int _y, bool _buttonHeld) {
   const QPoint at(_x, _y);
   const QPoint delta = at - FMouseLast;
   FMouseLast = at;
+  if (!_buttonHeld && FMoving) {
+    FMoving = false;
+    Changed();
+  }
   if (!_buttonHeld || delta.isNull()) return;
   const double dx = delta.x(), dy = delta.y();
   // The map units one pixel spans at the target.
@@ -74,6 +81,11 @@ void TGIS_Viewer3D::MouseMove(int _x, int _y, bool _buttonHeld) {
 
 void TGIS_Viewer3D::MouseUp(int _x, int _y) {
   FMouseLast = QPoint(_x, _y);
+  if (FMoving) {
+    // The still picture shows the whole relief again.
+    FMoving = false;
+    Changed();
+  }
   if (FMode != gis3DModeSelect) return;
   const std::optional<view3d::ShapeScene::Item> item =
       view3d::PickShape(FShapes, FCamera, FWidth, FHeight, QPointF(_x, _y), 5);
