@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "tests/view3d/scene_layers.h"
 #include "viewer/viewer_subscribe.h"
 #include "viewer/window/viewer_wnd.h"
@@ -110,6 +111,28 @@ TEST_F(Window3D, TheWindowsInputMovesTheViewAndTheMapFollowsIt) {
   window.SetView3D(false);
   ExpectExtentNear(window.VisibleExtent(), moved);
   EXPECT_EQ(window.Mode(), gisDrag);
+}
+
+// A face that cannot be built keeps the view off: the error names the layer and the shape.
+TEST_F(Window3D, AFaceWithoutTopologyKeepsTheViewOff) {
+  auto shapes = std::make_unique<view3d_test::ShapesLayer>();
+  const int uid =
+      shapes
+          ->Add(gisShapeTypeMultiPatch,
+                {{300, 450, 10, 0}, {400, 550, 10, 0}, {400, 450, 10, 0}, {300, 550, 10, 0}},
+                gisPartTypeOuterRing)
+          ->Uid();
+  window.Add(std::move(shapes));
+  try {
+    window.SetView3D(true);
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& error) {
+    EXPECT_EQ(error.ErrNo(), 302);
+    EXPECT_EQ(error.RefCode(), uid);
+  }
+  EXPECT_FALSE(window.View3D());
+  EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), 5), 0);
+  EXPECT_FALSE(window.IsBusy());
 }
 
 TEST_F(Window3D, ClosingTheViewerFreesTheView) {

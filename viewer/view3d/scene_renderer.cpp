@@ -9,6 +9,7 @@
 #include <QOpenGLTexture>
 #include <QSurfaceFormat>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"

@@ -1,6 +1,7 @@
 #include "viewer/view3d/shape_scene.h"
 
 #include <QVector4D>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
