@@ -132,17 +132,23 @@ class LayerShapes {
         PutTriangle(Vertex(_shape, surface.part, t[0]), Vertex(_shape, surface.part, t[1]),
                     Vertex(_shape, surface.part, t[2]), color);
     }
-    // A polygon is filled from its outer ring; its holes stay filled.
+    // A polygon's rings: the outer one, then its holes.
     for (const std::vector<int>& polygon : faces.polygons) {
-      const int part = polygon.front();
-      std::vector<QVector3D> ring;
-      for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(Vertex(_shape, part, i));
-      const auto triangles = TriangulateRing(ring);
+      std::vector<std::vector<QVector3D>> rings;
+      std::vector<QVector3D> corners;
+      for (const int part : polygon) {
+        std::vector<QVector3D>& ring = rings.emplace_back();
+        for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(Vertex(_shape, part, i));
+        // The corners as the triangles number them: without a ring's closing point.
+        const bool closed = ring.size() > 1 && ring.front() == ring.back();
+        corners.insert(corners.end(), ring.begin(), closed ? ring.end() - 1 : ring.end());
+      }
+      const auto triangles = TriangulateFace(rings);
       if (!triangles)
         throw EGIS_Exception(GisResourceText(GIS_RS_ERR_3D_TOPOLOGY), layer.Name(), _shape.Uid());
       Reserve(3 * triangles->size());
       for (const std::array<int, 3>& t : *triangles)
-        PutTriangle(ring[t[0]], ring[t[1]], ring[t[2]], color);
+        PutTriangle(corners[t[0]], corners[t[1]], corners[t[2]], color);
     }
     Record(_shape, ShapeScene::Primitive::Faces, first,
            scene.Faces.size() / ShapeScene::kFloatsPerFaceVertex - first);
