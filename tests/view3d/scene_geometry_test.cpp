@@ -163,6 +163,41 @@ TEST(FaceTriangulation, RandomFacesWithWindowsAreCoveredExactly) {
   }
 }
 
+// A point 5 above the ground by its ground type: at its own height, on the relief (its own
+// height left aside), or above the relief; beyond the relief, the base stands for it.
+TEST(ShapeScene, TheGroundTypeSetsShapesOnTheRelief) {
+  const struct {
+    TGIS_3DGroundType ground;
+    double x;
+    float z;  // scene height: (z - base 10) * scale 2
+  } cases[] = {
+      {gis3DGroundTypeAboveZero, 3, 2 * (5 - 10)},
+      {gis3DGroundTypeOnDem, 3, 2 * (103 - 10)},
+      {gis3DGroundTypeAboveDem, 3, 2 * (108 - 10)},
+      {gis3DGroundTypeOnDem, 50, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    view3d_test::ShapesLayer layer;
+    layer.VectorParams()->SetGround(c.ground);
+    layer.Add(gisShapeTypePoint, {{c.x, 4, 5, 0}});
+    view3d::SceneFrame frame;
+    frame.Base = 10;
+    frame.ScaleZ = 2;
+    frame.Ground = [](double _x, double _y) { return _x < 10 ? 100 + _x : NAN + _y; };
+    view3d::ShapeScene scene;
+    view3d::AddLayerShapes(scene, layer, {0, 0, 100, 100}, frame, 10);
+    ASSERT_EQ(scene.Points.size(), 6u);
+    EXPECT_FLOAT_EQ(scene.Points[2], c.z);
+  }
+  // The relief's cells by the point: its value, nothing outside or without data.
+  const TGIS_GridArray grid = {{1, 2}, {3, kNone}};
+  EXPECT_EQ(view3d::GridValueAt(grid, {0, 0, 20, 20}, 15, 15), 2);
+  EXPECT_EQ(view3d::GridValueAt(grid, {0, 0, 20, 20}, 5, 5), 3);
+  EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 15, 5)));
+  EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 25, 5)));
+}
+
 // Shapes the scene cannot hold raise the 3D errors with the layer's name and the count or uid.
 TEST(ShapeScene, TooManyVerticesAndFacesWithoutTopologyAreRefused) {
   view3d_test::ShapesLayer layer;

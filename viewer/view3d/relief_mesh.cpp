@@ -48,6 +48,16 @@ TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step) {
   return decimated;
 }
 
+double GridValueAt(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _x, double _y) {
+  const size_t rows = _grid.size();
+  const size_t columns = rows > 0 ? _grid[0].size() : 0;
+  const double column = (_x - _extent.XMin) / (_extent.XMax - _extent.XMin) * columns;
+  const double row = (_extent.YMax - _y) / (_extent.YMax - _extent.YMin) * rows;
+  if (!(column >= 0 && row >= 0 && column < columns && row < rows)) return NAN;
+  const float value = _grid[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  return IsNoData(value) ? NAN : value;
+}
+
 ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _base,
                            double _scaleZ, const TGIS_Extent& _textureExtent) {
   ReliefMesh mesh;

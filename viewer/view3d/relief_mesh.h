@@ -32,6 +32,10 @@ bool GridRange(const TGIS_GridArray& _grid, double& _min, double& _max);
 // Every `_step`-th row and column of `_grid`, from the first: the same surface in fewer cells.
 TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step);
 
+// The value of the cell of `_grid` (row 0 at the north, spread over `_extent`) that holds the
+// point; NaN outside the grid and in a cell without data.
+double GridValueAt(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _x, double _y);
+
 // The mesh of `_grid` (row 0 at the north) spread over `_extent` in scene units, heights taken
 // as (value - `_base`) * `_scaleZ`; the texture coordinates place each vertex within
 // `_textureExtent` (s eastwards, t northwards, 0..1).

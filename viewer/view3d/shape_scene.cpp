@@ -42,6 +42,12 @@ class LayerShapes {
       : scene(_scene), layer(_layer), frame(_frame), maxVertices(_maxVertices) {}
 
   void Add(TGIS_Shape& _shape) {
+    ground = _shape.Params().Ground();
+    AddByType(_shape);
+  }
+
+ private:
+  void AddByType(TGIS_Shape& _shape) {
     switch (_shape.ShapeType()) {
       case gisShapeTypePoint:
       case gisShapeTypeMultiPoint:
@@ -61,11 +67,18 @@ class LayerShapes {
     }
   }
 
- private:
-  // The scene point of a vertex, through the layer's projection into the viewer's system.
+  // The scene point of a vertex, through the layer's projection into the viewer's system, at
+  // its height above zero, on the relief (its own height left aside) or above the relief.
   QVector3D Vertex(const TGIS_Shape& _shape, int _part, int _pos) const {
     const TGIS_Point3D p = layer.Project3D(_shape.GetPoint3D(_part, _pos));
-    return frame.ToScene(p.X, p.Y, p.Z);
+    switch (ground) {
+      case gis3DGroundTypeOnDem:
+        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y));
+      case gis3DGroundTypeAboveDem:
+        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y) + p.Z);
+      default:
+        return frame.ToScene(p.X, p.Y, p.Z);
+    }
   }
 
   void Reserve(size_t _vertices) {
@@ -156,6 +169,7 @@ class LayerShapes {
 
   ShapeScene& scene;
   TGIS_LayerVector& layer;
+  TGIS_3DGroundType ground = gis3DGroundTypeAboveZero;
   const SceneFrame& frame;
   size_t maxVertices;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "crs/geographic_coordinate_system.h"
 #include "drawing/gdi32_device.h"
@@ -145,6 +146,7 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const TGIS_Extent scene = FFrame.ToScene(FExtent);
   FFrame.Base = 0;
   FFrame.ScaleZ = FScaleZ * MapUnitsPerMetre(FViewer);
+  FFrame.Ground = nullptr;
   const TGIS_Extent part =
       _dem ? GisExtentIntersection(FExtent, _dem->ProjectedExtent()) : GisMakeEmptyExtent();
   if (!_dem || !(part.XMax > part.XMin && part.YMax > part.YMin)) {
@@ -170,6 +172,9 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   }
   double low = 0, high = 0;
   if (view3d::GridRange(grid, low, high)) FFrame.Base = low;
+  // Shapes set on the relief take its heights from the cells read.
+  FFrame.Ground = [ground = std::make_shared<const TGIS_GridArray>(grid), part](
+                      double _x, double _y) { return view3d::GridValueAt(*ground, part, _x, _y); };
   const TGIS_Extent placed = FFrame.ToScene(part);
   const view3d::ReliefMesh fine =
       view3d::BuildReliefMesh(grid, placed, FFrame.Base, FFrame.ScaleZ, scene);
