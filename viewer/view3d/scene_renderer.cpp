@@ -133,19 +133,6 @@ class SceneRenderer::Current {
   QOpenGLContext& context;
 };
 
-bool SceneRenderer::ContextStarts() {
-  QOpenGLContext context;
-  context.setFormat(NeededFormat());
-  if (!context.create() || !HasNeededVersion(context)) return false;
-  QOffscreenSurface surface;
-  surface.setFormat(context.format());
-  surface.create();
-  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
-  const bool frames = QOpenGLFramebufferObject::hasOpenGLFramebufferObjects();
-  context.doneCurrent();
-  return frames;
-}
-
 SceneRenderer::SceneRenderer()
     : context(std::make_unique<QOpenGLContext>()),
       surface(std::make_unique<QOffscreenSurface>()),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "crs/geographic_coordinate_system.h"
@@ -82,7 +83,15 @@ TGIS_Viewer3D::TGIS_Viewer3D(TGIS_Viewer& _viewer, const TGIS_Extent& _extent, i
 
 TGIS_Viewer3D::~TGIS_Viewer3D() = default;
 
-bool TGIS_Viewer3D::Capable() { return view3d::SceneRenderer::ContextStarts(); }
+bool TGIS_Viewer3D::Capable() {
+  // A renderer made and thrown away: the context, its frame buffer and the programs all start.
+  try {
+    view3d::SceneRenderer renderer;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 void TGIS_Viewer3D::SetScaleZ(double _value) {
   if (_value == FScaleZ || !(_value > 0)) return;
