@@ -135,6 +135,14 @@ TEST_F(Window3D, AFaceWithoutTopologyKeepsTheViewOff) {
   EXPECT_FALSE(window.IsBusy());
 }
 
+// The view covers the part of the visible extent that the map has.
+TEST_F(Window3D, TheSceneIsTheVisiblePartOfTheMap) {
+  window.SetVisibleExtent({600, -200, 1400, 200});
+  const TGIS_Extent visible = window.VisibleExtent();
+  window.SetView3D(true);
+  ExpectExtentNear(window.Viewer3D()->SceneExtent(), {visible.XMin, 0, 1000, visible.YMax});
+}
+
 TEST_F(Window3D, ClosingTheViewerFreesTheView) {
   window.SetView3D(true);
   window.Close();
