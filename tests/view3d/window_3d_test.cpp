@@ -143,6 +143,29 @@ TEST_F(Window3D, TheSceneIsTheVisiblePartOfTheMap) {
   ExpectExtentNear(window.Viewer3D()->SceneExtent(), {visible.XMin, 0, 1000, visible.YMax});
 }
 
+// A window without layers, or looking beside its map, shows the background and switches back.
+TEST(Window3DEmpty, NothingToShowShowsTheBackground) {
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside);
+    TGIS_ViewerWnd window(nullptr);
+    window.SetBorderStyle(bsNone);
+    window.resize(200, 100);
+    window.SetColor(0x00FF00);
+    if (beside) {
+      window.Add(std::make_unique<ColourLayer>("square", TGIS_Extent{0, 0, 100, 100}, 0x0000FF));
+      window.FullExtent();
+      window.SetRestrictedDrag(false);
+      window.SetVisibleExtent({1000, 1000, 1200, 1100});
+    }
+    window.SetView3D(true);
+    ASSERT_TRUE(window.View3D());
+    const QImage picture = window.Viewer3D()->Draw(200, 100);
+    EXPECT_EQ(picture.pixel(100, 50), qRgb(0, 255, 0));
+    window.SetView3D(false);
+    EXPECT_FALSE(window.View3D());
+  }
+}
+
 TEST_F(Window3D, ClosingTheViewerFreesTheView) {
   window.SetView3D(true);
   window.Close();
