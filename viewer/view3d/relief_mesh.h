@@ -42,4 +42,10 @@ double GridValueAt(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, doub
 ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _base,
                            double _scaleZ, const TGIS_Extent& _textureExtent);
 
+// Adds the flat ground at height 0 over `_scene` around `_relief` (a part of it; both in scene
+// units), facing up, so that the map beyond a relief that covers only part of the view still
+// lies there.
+void AddFlatAround(ReliefMesh& _mesh, const TGIS_Extent& _scene, const TGIS_Extent& _relief,
+                   const TGIS_Extent& _textureExtent);
+
 }  // namespace view3d

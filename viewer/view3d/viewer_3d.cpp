@@ -185,7 +185,7 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   FFrame.Ground = [ground = std::make_shared<const TGIS_GridArray>(grid), part](
                       double _x, double _y) { return view3d::GridValueAt(*ground, part, _x, _y); };
   const TGIS_Extent placed = FFrame.ToScene(part);
-  const view3d::ReliefMesh fine =
+  view3d::ReliefMesh fine =
       view3d::BuildReliefMesh(grid, placed, FFrame.Base, FFrame.ScaleZ, scene);
   // The coarse level keeps every kCoarseStep-th cell at its own place: its cells are that much
   // larger, about the same middles.
@@ -196,9 +196,13 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const double top = placed.YMax - (dy - dy * kCoarseStep) / 2;
   const TGIS_Extent sparsePlaced{left, top - sparse.size() * dy * kCoarseStep,
                                  left + sparse[0].size() * dx * kCoarseStep, top};
-  FRenderer->SetRelief(
-      fine, view3d::BuildReliefMesh(sparse, sparsePlaced, FFrame.Base, FFrame.ScaleZ, scene),
-      scene);
+  view3d::ReliefMesh coarse =
+      view3d::BuildReliefMesh(sparse, sparsePlaced, FFrame.Base, FFrame.ScaleZ, scene);
+  if (!fine.Indices.empty()) {
+    view3d::AddFlatAround(fine, scene, placed, scene);
+    view3d::AddFlatAround(coarse, scene, placed, scene);
+  }
+  FRenderer->SetRelief(fine, coarse, scene);
 }
 
 void TGIS_Viewer3D::BuildTexture() {
