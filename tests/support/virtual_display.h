@@ -3,6 +3,7 @@
 // a machine with or without a display.
 #pragma once
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ class VirtualDisplay {
     if (pipe(ends) != 0) return;
     server = fork();
     if (server == 0) {
+      // A test killed before it ends takes its server with it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(ends[0]);
       const std::string fd = std::to_string(ends[1]);
       // Xvfb writes the number of the display it chose to the pipe once it takes connections.

@@ -2,10 +2,14 @@
 // rings, and the errors of shapes that cannot be built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/view3d/scene_layers.h"
 #include "viewer/view3d/face_triangulation.h"
 #include "viewer/view3d/relief_mesh.h"
@@ -61,43 +65,137 @@ TEST(ReliefMesh, AGridWithoutDataGivesNoMesh) {
   EXPECT_TRUE(mesh.Indices.empty());
 }
 
-TEST(FaceTriangulation, RingsAreFilledOrRefused) {
+// The triangles of a face cover its area exactly: the outer ring's less its holes'.
+TEST(FaceTriangulation, FacesAreFilledOrRefused) {
+  using Ring = std::vector<QVector3D>;
+  const Ring square = {{0, 0, 0}, {0, 0, 6}, {0, 6, 6}, {0, 6, 0}, {0, 0, 0}};
   const struct {
     const char* name;
-    std::vector<QVector3D> ring;
-    int triangles;  // -1: refused
+    std::vector<Ring> rings;
+    double area;  // -1: refused
   } cases[] = {
-      {"upright square, closed", {{0, 0, 0}, {0, 0, 5}, {0, 5, 5}, {0, 5, 0}, {0, 0, 0}}, 2},
+      {"upright square, closed", {square}, 36},
       {"L-shaped floor, clockwise",
-       {{0, 0, 1}, {0, 2, 1}, {1, 2, 1}, {1, 1, 1}, {2, 1, 1}, {2, 0, 1}},
-       4},
-      {"a corner on a side", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, 3},
-      {"bow tie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, -1},
-      {"points on a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, -1},
-      {"two points", {{0, 0, 0}, {1, 0, 0}}, -1},
+       {{{0, 0, 1}, {0, 2, 1}, {1, 2, 1}, {1, 1, 1}, {2, 1, 1}, {2, 0, 1}}},
+       3},
+      {"a corner on a side", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}}, 4},
+      {"wall with a window", {square, {{0, 1, 1}, {0, 1, 3}, {0, 3, 3}, {0, 3, 1}, {0, 1, 1}}}, 32},
+      {"two windows, either way round",
+       {square,
+        {{0, 1, 1}, {0, 1, 2}, {0, 2, 2}, {0, 2, 1}},
+        {{0, 4, 4}, {0, 5, 4}, {0, 5, 5}, {0, 4, 5}}},
+       34},
+      {"bow tie", {{{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}}, -1},
+      {"points on a line", {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}, -1},
+      {"two points", {{{0, 0, 0}, {1, 0, 0}}}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto triangles = view3d::TriangulateRing(c.ring);
-    if (c.triangles < 0) {
+    const auto triangles = view3d::TriangulateFace(c.rings);
+    if (c.area < 0) {
       EXPECT_FALSE(triangles.has_value());
       continue;
     }
     ASSERT_TRUE(triangles.has_value());
-    EXPECT_EQ(static_cast<int>(triangles->size()), c.triangles);
-    // The triangles cover the ring's area exactly.
+    std::vector<QVector3D> corners;
+    for (const Ring& ring : c.rings)
+      corners.insert(corners.end(), ring.begin(),
+                     ring.front() == ring.back() ? ring.end() - 1 : ring.end());
     double area = 0;
     for (const auto& t : *triangles)
-      area += QVector3D::crossProduct(c.ring[t[1]] - c.ring[t[0]], c.ring[t[2]] - c.ring[t[0]])
+      area += QVector3D::crossProduct(corners[t[1]] - corners[t[0]], corners[t[2]] - corners[t[0]])
                   .length() /
               2;
-    double ringArea = 0;
-    QVector3D normal;
-    const int n = static_cast<int>(c.ring.size()) - (c.ring.front() == c.ring.back() ? 1 : 0);
-    for (int i = 0; i < n; ++i) normal += QVector3D::crossProduct(c.ring[i], c.ring[(i + 1) % n]);
-    ringArea = normal.length() / 2;
-    EXPECT_NEAR(area, ringArea, 1e-5);
+    EXPECT_NEAR(area, c.area, 1e-5);
   }
+}
+
+// Star-shaped rings in a tilted plane around windows of random sizes: the triangles cover the
+// ring's area less the windows' (both by the shoelace formula), whatever the corners' order.
+TEST(FaceTriangulation, RandomFacesWithWindowsAreCoveredExactly) {
+  std::mt19937 random(SweepSeed());
+  std::uniform_real_distribution<double> unit(0, 1);
+  // The plane z = 0.3 x + 0.2 y, its points mapped from the flat ones.
+  const auto lift = [](double _x, double _y) {
+    return QVector3D(static_cast<float>(_x), static_cast<float>(_y),
+                     static_cast<float>(0.3 * _x + 0.2 * _y));
+  };
+  const double stretch = std::sqrt(1 + 0.3 * 0.3 + 0.2 * 0.2);  // area in the plane per flat area
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int corners = 5 + static_cast<int>(unit(random) * 40);
+    std::vector<QVector3D> outer;
+    std::vector<std::pair<double, double>> flat;
+    for (int i = 0; i < corners; ++i) {
+      const double angle = 2 * M_PI * i / corners;
+      const double radius = 60 + 40 * unit(random);
+      flat.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    if (unit(random) < 0.5) std::reverse(flat.begin(), flat.end());
+    double area = 0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+      const auto& [ax, ay] = flat[i];
+      const auto& [bx, by] = flat[(i + 1) % flat.size()];
+      area += (ax * by - bx * ay) / 2;
+      outer.push_back(lift(ax, ay));
+    }
+    area = std::fabs(area);
+    std::vector<std::vector<QVector3D>> rings = {outer};
+    // Up to four windows in separate cells of the middle square, inside any star.
+    const int windows = static_cast<int>(unit(random) * 5);
+    for (int w = 0; w < windows; ++w) {
+      const double x0 = (w % 2) * 40 - 40 + 2 + unit(random) * 10;
+      const double y0 = (w / 2) * 40 - 40 + 2 + unit(random) * 10;
+      const double side = 5 + unit(random) * 20;
+      rings.push_back(
+          {lift(x0, y0), lift(x0 + side, y0), lift(x0 + side, y0 + side), lift(x0, y0 + side)});
+      if (unit(random) < 0.5) std::reverse(rings.back().begin(), rings.back().end());
+      area -= side * side;
+    }
+    const auto triangles = view3d::TriangulateFace(rings);
+    ASSERT_TRUE(triangles.has_value());
+    std::vector<QVector3D> all;
+    for (const auto& ring : rings) all.insert(all.end(), ring.begin(), ring.end());
+    double covered = 0;
+    for (const auto& t : *triangles)
+      covered += QVector3D::crossProduct(all[t[1]] - all[t[0]], all[t[2]] - all[t[0]]).length() / 2;
+    EXPECT_NEAR(covered, area * stretch, 1e-3 * area);
+  }
+}
+
+// A point 5 above the ground by its ground type: at its own height, on the relief (its own
+// height left aside), or above the relief; beyond the relief, the base stands for it.
+TEST(ShapeScene, TheGroundTypeSetsShapesOnTheRelief) {
+  const struct {
+    TGIS_3DGroundType ground;
+    double x;
+    float z;  // scene height: (z - base 10) * scale 2
+  } cases[] = {
+      {gis3DGroundTypeAboveZero, 3, 2 * (5 - 10)},
+      {gis3DGroundTypeOnDem, 3, 2 * (103 - 10)},
+      {gis3DGroundTypeAboveDem, 3, 2 * (108 - 10)},
+      {gis3DGroundTypeOnDem, 50, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    view3d_test::ShapesLayer layer;
+    layer.VectorParams()->SetGround(c.ground);
+    layer.Add(gisShapeTypePoint, {{c.x, 4, 5, 0}});
+    view3d::SceneFrame frame;
+    frame.Base = 10;
+    frame.ScaleZ = 2;
+    frame.Ground = [](double _x, double _y) { return _x < 10 ? 100 + _x : NAN + _y; };
+    view3d::ShapeScene scene;
+    view3d::AddLayerShapes(scene, layer, {0, 0, 100, 100}, frame, 10);
+    ASSERT_EQ(scene.Points.size(), 6u);
+    EXPECT_FLOAT_EQ(scene.Points[2], c.z);
+  }
+  // The relief's cells by the point: its value, nothing outside or without data.
+  const TGIS_GridArray grid = {{1, 2}, {3, kNone}};
+  EXPECT_EQ(view3d::GridValueAt(grid, {0, 0, 20, 20}, 15, 15), 2);
+  EXPECT_EQ(view3d::GridValueAt(grid, {0, 0, 20, 20}, 5, 5), 3);
+  EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 15, 5)));
+  EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 25, 5)));
 }
 
 // Shapes the scene cannot hold raise the 3D errors with the layer's name and the count or uid.

@@ -85,6 +85,25 @@ TEST_F(Viewer3D, TheSlopeFacingTheSunIsBrighter) {
             Brightness(turned, At(view, 375, 400, RidgeLayer::Height(375))));
 }
 
+// Beyond a relief that covers part of the view, the map lies flat at the relief's lowest height.
+TEST_F(Viewer3D, TheMapBeyondTheReliefLiesFlat) {
+  window.Add(std::make_unique<ColourLayer>("paper", TGIS_Extent{0, 0, 2000, 1000}, 0xFFFFFF));
+  window.Add(std::make_unique<RidgeLayer>());
+  window.Add(std::make_unique<ColourLayer>("east", TGIS_Extent{1200, 300, 1800, 700}, 0x0000FF));
+  window.SetColor(0x00FF00);
+  TGIS_Viewer3D& view = SwitchOn();
+  view3d::SceneCamera camera =
+      view3d::SceneCamera::Above(view.Frame().ToScene(view.SceneExtent()), 0, kSize, kSize);
+  camera.Elevation = 90;
+  view.SetCamera(camera);
+  view.SetSunPosition(0, 90);
+  const QImage picture = view.Draw(kSize, kSize);
+  EXPECT_TRUE(IsRed(picture.pixel(At(view, 1500, 500, 0))));
+  EXPECT_EQ(picture.pixel(At(view, 1100, 500, 0)), qRgb(255, 255, 255));
+  // The relief's own cells without data stay open.
+  EXPECT_EQ(picture.pixel(At(view, 900, 900, 0)), qRgb(0, 255, 0));
+}
+
 // A red square of the 2D map lies where its corners project: on the ridge's slope facing the
 // camera at the relief's heights (the frame doubles them as the view does), or on the flat base
 // without a relief; points just inside its corners are red, points just outside are not.

@@ -11,9 +11,22 @@
 #include "tests/support/installing_environment.h"
 #include "tests/support/virtual_display.h"
 
-// Loading the OpenGL driver (Mesa's, with LLVM) leaves two blocks of 56 bytes that the UB
-// sanitizer's runtime allocates for itself, with any context and in no frame of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libubsan.so\n"; }
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVAXA_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVAXA_LEAK_CHECKS 1
+#endif
+#endif
+
+#ifdef CORVAXA_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+
+// The OpenGL driver (Mesa's, with LLVM) lets go of a few blocks of its worker threads only as
+// the process ends, in frames the leak checker cannot name. Leaks are looked for once the tests
+// are done and while the driver still runs (below), not at the exit.
+extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
+#endif
 
 namespace {
 
@@ -26,6 +39,9 @@ class VirtualDisplayEnvironment : public ::testing::Environment {
   }
 
   void TearDown() override {
+#ifdef CORVAXA_LEAK_CHECKS
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "memory leaked: the report is above";
+#endif
     application.reset();
     display.reset();
   }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/exception.h"
 #include "tests/view3d/scene_layers.h"
 #include "viewer/viewer_subscribe.h"
 #include "viewer/window/viewer_wnd.h"
@@ -110,6 +111,59 @@ TEST_F(Window3D, TheWindowsInputMovesTheViewAndTheMapFollowsIt) {
   window.SetView3D(false);
   ExpectExtentNear(window.VisibleExtent(), moved);
   EXPECT_EQ(window.Mode(), gisDrag);
+}
+
+// A face that cannot be built keeps the view off: the error names the layer and the shape.
+TEST_F(Window3D, AFaceWithoutTopologyKeepsTheViewOff) {
+  auto shapes = std::make_unique<view3d_test::ShapesLayer>();
+  const int uid =
+      shapes
+          ->Add(gisShapeTypeMultiPatch,
+                {{300, 450, 10, 0}, {400, 550, 10, 0}, {400, 450, 10, 0}, {300, 550, 10, 0}},
+                gisPartTypeOuterRing)
+          ->Uid();
+  window.Add(std::move(shapes));
+  try {
+    window.SetView3D(true);
+    ADD_FAILURE() << "no error";
+  } catch (const EGIS_Exception& error) {
+    EXPECT_EQ(error.ErrNo(), 302);
+    EXPECT_EQ(error.RefCode(), uid);
+  }
+  EXPECT_FALSE(window.View3D());
+  EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), 5), 0);
+  EXPECT_FALSE(window.IsBusy());
+}
+
+// The view covers the part of the visible extent that the map has.
+TEST_F(Window3D, TheSceneIsTheVisiblePartOfTheMap) {
+  window.SetVisibleExtent({600, -200, 1400, 200});
+  const TGIS_Extent visible = window.VisibleExtent();
+  window.SetView3D(true);
+  ExpectExtentNear(window.Viewer3D()->SceneExtent(), {visible.XMin, 0, 1000, visible.YMax});
+}
+
+// A window without layers, or looking beside its map, shows the background and switches back.
+TEST(Window3DEmpty, NothingToShowShowsTheBackground) {
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside);
+    TGIS_ViewerWnd window(nullptr);
+    window.SetBorderStyle(bsNone);
+    window.resize(200, 100);
+    window.SetColor(0x00FF00);
+    if (beside) {
+      window.Add(std::make_unique<ColourLayer>("square", TGIS_Extent{0, 0, 100, 100}, 0x0000FF));
+      window.FullExtent();
+      window.SetRestrictedDrag(false);
+      window.SetVisibleExtent({1000, 1000, 1200, 1100});
+    }
+    window.SetView3D(true);
+    ASSERT_TRUE(window.View3D());
+    const QImage picture = window.Viewer3D()->Draw(200, 100);
+    EXPECT_EQ(picture.pixel(100, 50), qRgb(0, 255, 0));
+    window.SetView3D(false);
+    EXPECT_FALSE(window.View3D());
+  }
 }
 
 TEST_F(Window3D, ClosingTheViewerFreesTheView) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace view3d {
 
@@ -46,6 +47,16 @@ TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step) {
     for (size_t c = 0; c < _grid[r].size(); c += _step) row.push_back(_grid[r][c]);
   }
   return decimated;
+}
+
+double GridValueAt(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _x, double _y) {
+  const size_t rows = _grid.size();
+  const size_t columns = rows > 0 ? _grid[0].size() : 0;
+  const double column = (_x - _extent.XMin) / (_extent.XMax - _extent.XMin) * columns;
+  const double row = (_extent.YMax - _y) / (_extent.YMax - _extent.YMin) * rows;
+  if (!(column >= 0 && row >= 0 && column < columns && row < rows)) return NAN;
+  const float value = _grid[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  return IsNoData(value) ? NAN : value;
 }
 
 ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _base,
@@ -113,6 +124,36 @@ ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _exte
       }
     }
   return mesh;
+}
+
+void AddFlatAround(ReliefMesh& _mesh, const TGIS_Extent& _scene, const TGIS_Extent& _relief,
+                   const TGIS_Extent& _textureExtent) {
+  const double textureWidth = _textureExtent.XMax - _textureExtent.XMin;
+  const double textureHeight = _textureExtent.YMax - _textureExtent.YMin;
+  const auto rectangle = [&](double _x0, double _y0, double _x1, double _y1) {
+    if (!(_x1 > _x0 && _y1 > _y0)) return;
+    const auto first = static_cast<uint32_t>(_mesh.VertexCount());
+    for (const auto& [x, y] : {std::pair{_x0, _y0}, {_x1, _y0}, {_x1, _y1}, {_x0, _y1}}) {
+      const float vertex[ReliefMesh::kFloatsPerVertex] = {
+          static_cast<float>(x),
+          static_cast<float>(y),
+          0,
+          0,
+          0,
+          1,
+          static_cast<float>(textureWidth > 0 ? (x - _textureExtent.XMin) / textureWidth : 0),
+          static_cast<float>(textureHeight > 0 ? (y - _textureExtent.YMin) / textureHeight : 0)};
+      _mesh.Vertices.insert(_mesh.Vertices.end(), std::begin(vertex), std::end(vertex));
+    }
+    _mesh.Indices.insert(_mesh.Indices.end(),
+                         {first, first + 1, first + 2, first, first + 2, first + 3});
+  };
+  // The strips west and east of the relief run the scene's height; those south and north of it
+  // its width.
+  rectangle(_scene.XMin, _scene.YMin, _relief.XMin, _scene.YMax);
+  rectangle(_relief.XMax, _scene.YMin, _scene.XMax, _scene.YMax);
+  rectangle(_relief.XMin, _scene.YMin, _relief.XMax, _relief.YMin);
+  rectangle(_relief.XMin, _relief.YMax, _relief.XMax, _scene.YMax);
 }
 
 }  // namespace view3d

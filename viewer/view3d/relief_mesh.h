@@ -32,10 +32,20 @@ bool GridRange(const TGIS_GridArray& _grid, double& _min, double& _max);
 // Every `_step`-th row and column of `_grid`, from the first: the same surface in fewer cells.
 TGIS_GridArray DecimatedGrid(const TGIS_GridArray& _grid, int _step);
 
+// The value of the cell of `_grid` (row 0 at the north, spread over `_extent`) that holds the
+// point; NaN outside the grid and in a cell without data.
+double GridValueAt(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _x, double _y);
+
 // The mesh of `_grid` (row 0 at the north) spread over `_extent` in scene units, heights taken
 // as (value - `_base`) * `_scaleZ`; the texture coordinates place each vertex within
 // `_textureExtent` (s eastwards, t northwards, 0..1).
 ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _extent, double _base,
                            double _scaleZ, const TGIS_Extent& _textureExtent);
+
+// Adds the flat ground at height 0 over `_scene` around `_relief` (a part of it; both in scene
+// units), facing up, so that the map beyond a relief that covers only part of the view still
+// lies there.
+void AddFlatAround(ReliefMesh& _mesh, const TGIS_Extent& _scene, const TGIS_Extent& _relief,
+                   const TGIS_Extent& _textureExtent);
 
 }  // namespace view3d

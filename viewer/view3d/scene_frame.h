@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QVector3D>
+#include <cmath>
+#include <functional>
 
 #include "foundation/point.h"
 
@@ -12,6 +14,14 @@ struct SceneFrame {
   TGIS_Point Origin;
   double Base = 0;
   double ScaleZ = 1;
+  // The relief's height (unscaled) at a map point, for shapes set on it; nil, or a height that
+  // is not finite (outside the relief, a cell without data): the base.
+  std::function<double(double _x, double _y)> Ground;
+
+  double GroundAt(double _x, double _y) const {
+    const double height = Ground ? Ground(_x, _y) : Base;
+    return std::isfinite(height) ? height : Base;
+  }
 
   QVector3D ToScene(double _x, double _y, double _z) const {
     return QVector3D(static_cast<float>(_x - Origin.X), static_cast<float>(_y - Origin.Y),

@@ -9,6 +9,7 @@
 #include <QOpenGLTexture>
 #include <QSurfaceFormat>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
@@ -131,19 +132,6 @@ class SceneRenderer::Current {
  private:
   QOpenGLContext& context;
 };
-
-bool SceneRenderer::ContextStarts() {
-  QOpenGLContext context;
-  context.setFormat(NeededFormat());
-  if (!context.create() || !HasNeededVersion(context)) return false;
-  QOffscreenSurface surface;
-  surface.setFormat(context.format());
-  surface.create();
-  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
-  const bool frames = QOpenGLFramebufferObject::hasOpenGLFramebufferObjects();
-  context.doneCurrent();
-  return frames;
-}
 
 SceneRenderer::SceneRenderer()
     : context(std::make_unique<QOpenGLContext>()),

@@ -28,14 +28,12 @@ class SceneRenderer {
   static constexpr int kMajorVersion = 2;
   static constexpr int kMinorVersion = 1;
 
-  // Raises "0300" when no OpenGL context of the needed version starts.
+  // Raises "0300" when no OpenGL context of the needed version starts, it has no frame buffers
+  // or its driver refuses the renderer's programs.
   SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-
-  // Whether a context of the needed version starts with a frame buffer on this display.
-  static bool ContextStarts();
 
   // The largest side of a texture the driver takes.
   int MaxTextureSize() const { return maxTextureSize; }

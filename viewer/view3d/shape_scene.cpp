@@ -1,6 +1,7 @@
 #include "viewer/view3d/shape_scene.h"
 
 #include <QVector4D>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -41,6 +42,12 @@ class LayerShapes {
       : scene(_scene), layer(_layer), frame(_frame), maxVertices(_maxVertices) {}
 
   void Add(TGIS_Shape& _shape) {
+    ground = _shape.Params().Ground();
+    AddByType(_shape);
+  }
+
+ private:
+  void AddByType(TGIS_Shape& _shape) {
     switch (_shape.ShapeType()) {
       case gisShapeTypePoint:
       case gisShapeTypeMultiPoint:
@@ -60,11 +67,18 @@ class LayerShapes {
     }
   }
 
- private:
-  // The scene point of a vertex, through the layer's projection into the viewer's system.
+  // The scene point of a vertex, through the layer's projection into the viewer's system, at
+  // its height above zero, on the relief (its own height left aside) or above the relief.
   QVector3D Vertex(const TGIS_Shape& _shape, int _part, int _pos) const {
     const TGIS_Point3D p = layer.Project3D(_shape.GetPoint3D(_part, _pos));
-    return frame.ToScene(p.X, p.Y, p.Z);
+    switch (ground) {
+      case gis3DGroundTypeOnDem:
+        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y));
+      case gis3DGroundTypeAboveDem:
+        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y) + p.Z);
+      default:
+        return frame.ToScene(p.X, p.Y, p.Z);
+    }
   }
 
   void Reserve(size_t _vertices) {
@@ -131,17 +145,23 @@ class LayerShapes {
         PutTriangle(Vertex(_shape, surface.part, t[0]), Vertex(_shape, surface.part, t[1]),
                     Vertex(_shape, surface.part, t[2]), color);
     }
-    // A polygon is filled from its outer ring; its holes stay filled.
+    // A polygon's rings: the outer one, then its holes.
     for (const std::vector<int>& polygon : faces.polygons) {
-      const int part = polygon.front();
-      std::vector<QVector3D> ring;
-      for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(Vertex(_shape, part, i));
-      const auto triangles = TriangulateRing(ring);
+      std::vector<std::vector<QVector3D>> rings;
+      std::vector<QVector3D> corners;
+      for (const int part : polygon) {
+        std::vector<QVector3D>& ring = rings.emplace_back();
+        for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(Vertex(_shape, part, i));
+        // The corners as the triangles number them: without a ring's closing point.
+        const bool closed = ring.size() > 1 && ring.front() == ring.back();
+        corners.insert(corners.end(), ring.begin(), closed ? ring.end() - 1 : ring.end());
+      }
+      const auto triangles = TriangulateFace(rings);
       if (!triangles)
         throw EGIS_Exception(GisResourceText(GIS_RS_ERR_3D_TOPOLOGY), layer.Name(), _shape.Uid());
       Reserve(3 * triangles->size());
       for (const std::array<int, 3>& t : *triangles)
-        PutTriangle(ring[t[0]], ring[t[1]], ring[t[2]], color);
+        PutTriangle(corners[t[0]], corners[t[1]], corners[t[2]], color);
     }
     Record(_shape, ShapeScene::Primitive::Faces, first,
            scene.Faces.size() / ShapeScene::kFloatsPerFaceVertex - first);
@@ -149,6 +169,7 @@ class LayerShapes {
 
   ShapeScene& scene;
   TGIS_LayerVector& layer;
+  TGIS_3DGroundType ground = gis3DGroundTypeAboveZero;
   const SceneFrame& frame;
   size_t maxVertices;
 };

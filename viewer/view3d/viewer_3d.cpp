@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "crs/geographic_coordinate_system.h"
 #include "drawing/gdi32_device.h"
@@ -81,7 +83,15 @@ TGIS_Viewer3D::TGIS_Viewer3D(TGIS_Viewer& _viewer, const TGIS_Extent& _extent, i
 
 TGIS_Viewer3D::~TGIS_Viewer3D() = default;
 
-bool TGIS_Viewer3D::Capable() { return view3d::SceneRenderer::ContextStarts(); }
+bool TGIS_Viewer3D::Capable() {
+  // A renderer made and thrown away: the context, its frame buffer and the programs all start.
+  try {
+    view3d::SceneRenderer renderer;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 void TGIS_Viewer3D::SetScaleZ(double _value) {
   if (_value == FScaleZ || !(_value > 0)) return;
@@ -145,6 +155,7 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const TGIS_Extent scene = FFrame.ToScene(FExtent);
   FFrame.Base = 0;
   FFrame.ScaleZ = FScaleZ * MapUnitsPerMetre(FViewer);
+  FFrame.Ground = nullptr;
   const TGIS_Extent part =
       _dem ? GisExtentIntersection(FExtent, _dem->ProjectedExtent()) : GisMakeEmptyExtent();
   if (!_dem || !(part.XMax > part.XMin && part.YMax > part.YMin)) {
@@ -170,8 +181,11 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   }
   double low = 0, high = 0;
   if (view3d::GridRange(grid, low, high)) FFrame.Base = low;
+  // Shapes set on the relief take its heights from the cells read.
+  FFrame.Ground = [ground = std::make_shared<const TGIS_GridArray>(grid), part](
+                      double _x, double _y) { return view3d::GridValueAt(*ground, part, _x, _y); };
   const TGIS_Extent placed = FFrame.ToScene(part);
-  const view3d::ReliefMesh fine =
+  view3d::ReliefMesh fine =
       view3d::BuildReliefMesh(grid, placed, FFrame.Base, FFrame.ScaleZ, scene);
   // The coarse level keeps every kCoarseStep-th cell at its own place: its cells are that much
   // larger, about the same middles.
@@ -182,9 +196,13 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   const double top = placed.YMax - (dy - dy * kCoarseStep) / 2;
   const TGIS_Extent sparsePlaced{left, top - sparse.size() * dy * kCoarseStep,
                                  left + sparse[0].size() * dx * kCoarseStep, top};
-  FRenderer->SetRelief(
-      fine, view3d::BuildReliefMesh(sparse, sparsePlaced, FFrame.Base, FFrame.ScaleZ, scene),
-      scene);
+  view3d::ReliefMesh coarse =
+      view3d::BuildReliefMesh(sparse, sparsePlaced, FFrame.Base, FFrame.ScaleZ, scene);
+  if (!fine.Indices.empty()) {
+    view3d::AddFlatAround(fine, scene, placed, scene);
+    view3d::AddFlatAround(coarse, scene, placed, scene);
+  }
+  FRenderer->SetRelief(fine, coarse, scene);
 }
 
 void TGIS_Viewer3D::BuildTexture() {

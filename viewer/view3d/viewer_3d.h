@@ -48,8 +48,8 @@ class TGIS_Viewer3D {
   TGIS_Viewer3D(const TGIS_Viewer3D&) = delete;
   TGIS_Viewer3D& operator=(const TGIS_Viewer3D&) = delete;
 
-  // Whether the 3D view can start on this display: an OpenGL context of the version it needs
-  // starts (false on any failure).
+  // Whether the 3D view can start on this display: its renderer starts on an OpenGL context of
+  // the version it needs (false on any failure).
   static bool Capable();
 
   TGIS_Viewer3DMode Mode() const { return FMode; }
