@@ -60,6 +60,17 @@ AntimeridianCut::AntimeridianCut(TGIS_CSCoordinateSystem* _cs) : FCS(_cs) {
   FActive = true;
 }
 
+const AntimeridianCut& AntimeridianCut::Of(TGIS_CSCoordinateSystem* _cs) {
+  thread_local AntimeridianCut last(nullptr);
+  thread_local int lastCode = 0;
+  const int code = _cs != nullptr ? _cs->EPSG() : 0;
+  if (last.FCS != _cs || lastCode != code) {
+    last = AntimeridianCut(_cs);
+    lastCode = code;
+  }
+  return last;
+}
+
 std::optional<TGIS_Point> AntimeridianCut::Image(double _lon, double _lat) const {
   if (FGeographic) {
     const double turn = 2 * FHalfTurn;

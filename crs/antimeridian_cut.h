@@ -27,6 +27,8 @@ class AntimeridianCut {
  public:
   // For a chart in `_cs` (nullptr or the unknown system: no cut).
   explicit AntimeridianCut(TGIS_CSCoordinateSystem* _cs);
+  // The cut of a chart in `_cs`, made once per system and thread: drawing asks it of every shape.
+  static const AntimeridianCut& Of(TGIS_CSCoordinateSystem* _cs);
 
   // Whether any segment may cross: false for a chart with no cut.
   bool Active() const { return FActive; }

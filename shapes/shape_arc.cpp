@@ -160,7 +160,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent3D(const TGIS_Extent& _ex
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CutAtChartEdges() const {
   TGIS_Viewer* viewer = Viewer();
   if (viewer == nullptr || IsEmpty()) return nullptr;
-  const crs::AntimeridianCut cut(viewer->CS());
+  const crs::AntimeridianCut& cut = crs::AntimeridianCut::Of(viewer->CS());
   const TGIS_Extent extent = ProjectedExtent();
   if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
   ViewerPartPoints viewerPoints(*this);

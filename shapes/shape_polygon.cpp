@@ -228,7 +228,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent3D(const TGIS_Extent&
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CutAtChartEdges() const {
   TGIS_Viewer* viewer = Viewer();
   if (viewer == nullptr || IsEmpty() || FShapeType != gisShapeTypePolygon) return nullptr;
-  const crs::AntimeridianCut cut(viewer->CS());
+  const crs::AntimeridianCut& cut = crs::AntimeridianCut::Of(viewer->CS());
   const TGIS_Extent extent = ProjectedExtent();
   if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
   ViewerPartPoints viewerPoints(*this);
