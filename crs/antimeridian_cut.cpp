@@ -60,6 +60,17 @@ AntimeridianCut::AntimeridianCut(TGIS_CSCoordinateSystem* _cs) : FCS(_cs) {
   FActive = true;
 }
 
+const AntimeridianCut& AntimeridianCut::Of(TGIS_CSCoordinateSystem* _cs) {
+  thread_local AntimeridianCut last(nullptr);
+  thread_local int lastCode = 0;
+  const int code = _cs != nullptr ? _cs->EPSG() : 0;
+  if (last.FCS != _cs || lastCode != code) {
+    last = AntimeridianCut(_cs);
+    lastCode = code;
+  }
+  return last;
+}
+
 std::optional<TGIS_Point> AntimeridianCut::Image(double _lon, double _lat) const {
   if (FGeographic) {
     const double turn = 2 * FHalfTurn;
@@ -119,6 +130,50 @@ std::optional<CutCrossing> AntimeridianCut::Crossing(const TGIS_Point& _a,
   // Both sides of the cut met: no jump, no crossing.
   if (GisPointDistance(p0, p1) < 0.5 * length) return std::nullopt;
   return CutCrossing{p0, p1};
+}
+
+std::vector<std::vector<TGIS_Point>> AntimeridianCut::CutLine(
+    const std::vector<TGIS_Point>& _line) const {
+  std::vector<std::vector<TGIS_Point>> pieces(1);
+  for (std::size_t i = 0; i < _line.size(); ++i) {
+    if (i > 0)
+      if (const auto crossing = Crossing(_line[i - 1], _line[i])) {
+        pieces.back().push_back(crossing->leaving);
+        pieces.emplace_back(1, crossing->entering);
+      }
+    pieces.back().push_back(_line[i]);
+  }
+  return pieces;
+}
+
+std::vector<std::vector<TGIS_Point>> AntimeridianCut::CutRing(
+    const std::vector<TGIS_Point>& _ring) const {
+  std::vector<TGIS_Point> ring = _ring;
+  if (ring.size() > 1 && GisPointsEqual(ring.front(), ring.back())) ring.pop_back();
+  const std::size_t n = ring.size();
+  // The crossings, each after the ring's vertex it leaves.
+  std::vector<std::pair<std::size_t, CutCrossing>> crossings;
+  for (std::size_t i = 0; i < n && n > 1; ++i)
+    if (const auto crossing = Crossing(ring[i], ring[(i + 1) % n]))
+      crossings.emplace_back(i, *crossing);
+  if (crossings.empty() || crossings.size() % 2 != 0) return {_ring};
+  // From each crossing's entering point along the ring to the next crossing's leaving point; the
+  // piece keeps to one side and both its ends lie on that side's edge, so closing it runs along
+  // the edge.
+  std::vector<std::vector<TGIS_Point>> pieces;
+  for (std::size_t k = 0; k < crossings.size(); ++k) {
+    const auto& [from, start] = crossings[k];
+    const auto& [to, end] = crossings[(k + 1) % crossings.size()];
+    std::vector<TGIS_Point> piece{start.entering};
+    for (std::size_t i = (from + 1) % n;; i = (i + 1) % n) {
+      piece.push_back(ring[i]);
+      if (i == to) break;
+    }
+    piece.push_back(end.leaving);
+    piece.push_back(start.entering);
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
 }
 
 }  // namespace crs

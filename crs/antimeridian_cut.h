@@ -8,6 +8,7 @@
 // no cut (transverse and azimuthal ones: both sides of it meet) have no crossings.
 
 #include <optional>
+#include <vector>
 
 #include "foundation/point.h"
 
@@ -26,6 +27,8 @@ class AntimeridianCut {
  public:
   // For a chart in `_cs` (nullptr or the unknown system: no cut).
   explicit AntimeridianCut(TGIS_CSCoordinateSystem* _cs);
+  // The cut of a chart in `_cs`, made once per system and thread: drawing asks it of every shape.
+  static const AntimeridianCut& Of(TGIS_CSCoordinateSystem* _cs);
 
   // Whether any segment may cross: false for a chart with no cut.
   bool Active() const { return FActive; }
@@ -35,6 +38,13 @@ class AntimeridianCut {
   // Where the segment from `_a` to `_b` (chart coordinates) crosses the cut; nothing when it
   // does not, or when either end has no place.
   std::optional<CutCrossing> Crossing(const TGIS_Point& _a, const TGIS_Point& _b) const;
+
+  // A line as the pieces it falls into: one piece (the line itself) when no segment crosses.
+  std::vector<std::vector<TGIS_Point>> CutLine(const std::vector<TGIS_Point>& _line) const;
+  // A ring (its last point may repeat its first) as rings each closed along the edge it meets,
+  // so that an area across the cut fills its two sides alone. A ring crossing an odd number of
+  // times (round a pole) comes back whole: its sides could close only round the chart.
+  std::vector<std::vector<TGIS_Point>> CutRing(const std::vector<TGIS_Point>& _ring) const;
 
  private:
   // The chart's point of a place given in the chart's geographic frame, longitudes wrapped into

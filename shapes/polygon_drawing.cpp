@@ -363,7 +363,10 @@ void TGIS_ShapePolygon::Draw() {
   if (!viewer || !viewer->Canvas()) return;
   TGIS_GDI& canvas = *viewer->Canvas();
   std::unique_ptr<TGIS_Shape> clipped;
-  const TGIS_Shape* copy = GetDrawShape(1, clipped);
+  // Rings across the chart's cut fill each side alone, not the whole chart between them.
+  const std::unique_ptr<TGIS_Shape> cut = CutAtChartEdges();
+  const TGIS_Shape* copy =
+      (cut ? *cut : static_cast<const TGIS_Shape&>(*this)).GetDrawShape(1, clipped);
   if (!copy) return;
   canvas.ResetClipRgn();
   const shapes::OnScopeExit release([&] {

@@ -160,28 +160,21 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent3D(const TGIS_Extent& _ex
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CutAtChartEdges() const {
   TGIS_Viewer* viewer = Viewer();
   if (viewer == nullptr || IsEmpty()) return nullptr;
-  const crs::AntimeridianCut cut(viewer->CS());
+  const crs::AntimeridianCut& cut = crs::AntimeridianCut::Of(viewer->CS());
   const TGIS_Extent extent = ProjectedExtent();
   if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
   ViewerPartPoints viewerPoints(*this);
   std::vector<std::vector<TGIS_Point>> pieces;
   bool crossed = false;
+  std::vector<TGIS_Point> line;
   for (int part = 0; part < GetNumParts(); ++part) {
     const int size = GetPartSize(part);
     if (size < 1) continue;
-    pieces.emplace_back();
-    for (int pos = 0; pos < size; ++pos) {
-      const TGIS_Point b = viewerPoints(part, pos);
-      if (pos > 0) {
-        const TGIS_Point a = pieces.back().back();
-        if (const auto crossing = cut.Crossing(a, b)) {
-          crossed = true;
-          pieces.back().push_back(crossing->leaving);
-          pieces.emplace_back(1, crossing->entering);
-        }
-      }
-      pieces.back().push_back(b);
-    }
+    line.clear();
+    for (int pos = 0; pos < size; ++pos) line.push_back(viewerPoints(part, pos));
+    std::vector<std::vector<TGIS_Point>> cutLine = cut.CutLine(line);
+    crossed = crossed || cutLine.size() > 1;
+    for (auto& piece : cutLine) pieces.push_back(std::move(piece));
   }
   if (!crossed) return nullptr;
   auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, FUid,

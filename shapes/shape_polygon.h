@@ -93,4 +93,8 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   TGIS_Point ScanLinePoint() const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);
+  // The shape as its viewer draws it when a ring crosses the chart's cut (the meridian half a
+  // turn from a cylindrical chart's central one) an even number of times: each side of it a ring
+  // of its own, closed along the chart's edge. Null when no ring is cut (or there is no viewer).
+  std::unique_ptr<TGIS_Shape> CutAtChartEdges() const;
 };

@@ -15,6 +15,8 @@ constexpr double kFarthestEasting = 2.623395162778;
 constexpr double kNorthingSlack = 1e-12;
 // Corrections of the sphere's plane point below this are taken by the addition theorems.
 constexpr double kSmallCorrection = 0.15;
+// Below this, four terms of those series do.
+constexpr double kTinyCorrection = 0.01;
 
 // The sum of c[k] sin(2 (k + 1) x), by Clenshaw's method from sin 2x and cos 2x.
 template <std::size_t N>
@@ -72,8 +74,9 @@ void SmallSeries(double _d, double& _odd, double& _even_less_1) {
 void SinhCosh(double _x, double& _sinh, double& _cosh) {
   const double em = std::expm1(_x);
   const double e = em + 1;
-  _sinh = em * (em + 2) / (2 * e);
-  _cosh = (e + 1 / e) / 2;
+  const double half_inverse = 0.5 / e;
+  _sinh = em * (em + 2) * half_inverse;
+  _cosh = 0.5 * e + half_inverse;
 }
 
 // The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, by Clenshaw's method, from
@@ -210,10 +213,17 @@ bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_ph
   eta += deta;
   // The sphere's point, its sine, cosine and hyperbolic sine by the addition theorems (the
   // corrections are small), then its geodetic latitude.
-  if (std::fabs(dxi) < kSmallCorrection && std::fabs(deta) < kSmallCorrection) {
+  const double largest = std::fmax(std::fabs(dxi), std::fabs(deta));
+  if (largest < kSmallCorrection) {
     double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
-    SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
-    SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
+    // Next to the central meridian the corrections stay below a hundredth: fewer terms do.
+    if (largest < kTinyCorrection) {
+      SmallSeries<-1, 4>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 4>(deta, sinh_d, cosh_d_less_1);
+    } else {
+      SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
+    }
     const double s = sin_xi, c = cos_xi;
     sin_xi = s + (s * cos_d_less_1 + c * sin_d);
     cos_xi = c + (c * cos_d_less_1 - s * sin_d);
@@ -226,8 +236,8 @@ bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_ph
   const double chi = std::atan2(sin_xi, across);
   const double lam = std::atan2(sinh_eta, cos_xi);
   // sin chi and cos chi over the same radius, cosh eta.
-  const double radius = std::sqrt(sin_xi * sin_xi + across * across);
-  const double sin_chi = sin_xi / radius, cos_chi = across / radius;
+  const double inverse_radius = 1 / std::sqrt(sin_xi * sin_xi + across * across);
+  const double sin_chi = sin_xi * inverse_radius, cos_chi = across * inverse_radius;
   const double phi = chi + SineSum(fromGaussian, 2 * sin_chi * cos_chi,
                                    (cos_chi - sin_chi) * (cos_chi + sin_chi));
   _lam_phi = {lam, phi};

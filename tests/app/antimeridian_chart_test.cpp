@@ -14,6 +14,7 @@
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
 #include "shapes/shape.h"
+#include "styling/params_area.h"
 #include "styling/params_line.h"
 #include "styling/params_section_vector.h"
 #include "tests/viewer/painting_layer.h"
@@ -71,6 +72,18 @@ void ShowWorld(TestViewer& viewer, bool _north) {
   viewer.SetVisibleExtent(window);
 }
 
+// An area layer through WGS 84 places (degrees), in the chart's coordinates: one ring.
+void AddArea(TGIS_Viewer& viewer, const std::vector<TGIS_Point>& places) {
+  auto layer = std::make_unique<TGIS_LayerVector>();
+  layer->SetName("zone");
+  auto* added = static_cast<TGIS_LayerVector*>(viewer.Add(std::move(layer)));
+  TGIS_Shape* area = added->CreateShape(gisShapeTypePolygon);
+  area->AddPart();
+  for (const TGIS_Point& p : places) area->AddPoint(OnChart(viewer, p));
+  added->SetIgnoreShapeParams(false);
+  area->Params().Area().SetColor(0x000000);
+}
+
 const int kCylindricalCharts[] = {3395, 4326, 54008, 54009, 54030};
 
 TEST(AntimeridianChart, ALineAcrossTheAntimeridianMeetsTheChartsEdges) {
@@ -95,7 +108,23 @@ TEST(AntimeridianChart, ALineAcrossTheAntimeridianMeetsTheChartsEdges) {
   EXPECT_GT(LongestInkRun(utm), 0);
 }
 
-// The range circle: 15,137 km about 10 S 20 W, whose far side crosses the antimeridian at
+// A box from 170 E to 170 W across the antimeridian fills its two sides at the chart's edges, not
+// the band between them across the chart.
+TEST(AntimeridianChart, AnAreaAcrossTheAntimeridianFillsEachSideAlone) {
+  for (int epsg : kCylindricalCharts) {
+    SCOPED_TRACE(epsg);
+    TestViewer viewer(kWidth, kHeight);
+    viewer.SetCSByEPSG(epsg);
+    ASSERT_EQ(viewer.CS()->EPSG(), epsg);
+    AddArea(viewer, {{170, 10}, {-170, 10}, {-170, 30}, {170, 30}, {170, 10}});
+    ShowWorld(viewer, true);
+    const int run = LongestInkRun(viewer);
+    EXPECT_GT(run, 0);
+    EXPECT_LT(run, kWidth / 10);
+  }
+}
+
+// A range circle of 15,137 km about 10 S 20 W, whose far side crosses the antimeridian at
 // about 51 N and 30 S (its end point from GeodSolve: north from 10 S 20 W over 15,137 km).
 TEST(AntimeridianChart, TheRangeCircleMeetsTheChartsEdges) {
   for (int epsg : kCylindricalCharts) {
