@@ -729,6 +729,14 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
          w.Add(37, {5000});
        }),
        2},
+      {"emf object selected from a slot none was made in",
+       emf([](EmfWriter& w) {
+         w.ReserveHandles(4);
+         w.Add(37, {2});
+       }),
+       1},
+      {"emf record of a kind the format does not define",
+       emf([](EmfWriter& w) { w.Add(200, {1, 2, 3}); }), 1},
       {"emf region filled with a brush past the table",
        emf([](EmfWriter& w) {
          w.Add(71, {0, 0, 50, 50, 48, 9000, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50});
@@ -784,6 +792,8 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
          w.Add(0x01F0, {7});
        }),
        2},
+      {"wmf record of a function the format does not define",
+       wmf([](WmfBuilder& w) { w.Add(0x0AFF, {1, 2}); }), 1},
       {"wmf more objects created than the table holds",
        wmf([](WmfBuilder& w) {
          for (int i = 0; i < 5; ++i) w.Add(0x02FC, {0, 0, 0, 0});
