@@ -153,13 +153,25 @@ bool DibSound(std::span<const std::uint8_t> header, std::span<const std::uint8_t
   if (embedded) {
     static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     static constexpr std::uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
-    return compression == kPng ? HasSignature(bits, kPngSignature)
-                               : HasSignature(bits, kJpegSignature);
+    if (compression == kJpeg) return HasSignature(bits, kJpegSignature);
+    // The picture's own header (its first chunk) gives the size the bitmap declares.
+    const auto big_endian = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(bits[at]) << 24 | bits[at + 1] << 16 | bits[at + 2] << 8 |
+             bits[at + 3];
+    };
+    return HasSignature(bits, kPngSignature) && bits.size() >= 24 &&
+           big_endian(16) == static_cast<std::uint64_t>(width) &&
+           big_endian(20) == static_cast<std::uint64_t>(rows);
   }
   if (compression == kRle8 || compression == kRle4)
     return RunLengthSound(bits, rows, compression == kRle8 ? 1 : 2);
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bit_count + 31) / 32 * 4;
   return static_cast<std::uint64_t>(rows) <= bits.size() / stride;
+}
+
+bool DibEmbedsPicture(std::span<const std::uint8_t> header) {
+  const RecordBytes h(header);
+  return header.size() >= 20 && h.U32(0) != 12 && (h.U32(16) == kJpeg || h.U32(16) == kPng);
 }
 
 std::optional<QSize> DibSize(std::span<const std::uint8_t> header) {

@@ -19,6 +19,10 @@ QImage DecodeDib(std::span<const std::uint8_t> header, std::span<const std::uint
 // so that its cost follows the bytes it holds, never the size it declares.
 bool DibSound(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
 
+// Whether the DIB holds a PNG or JPEG picture, which decodes to four bytes a pixel where the
+// bitmap reader's own bitmaps of few colours keep one.
+bool DibEmbedsPicture(std::span<const std::uint8_t> header);
+
 // The width and height (rows, whichever way they run) that a DIB header declares; none when the
 // header is too short to declare them.
 std::optional<QSize> DibSize(std::span<const std::uint8_t> header);

@@ -37,9 +37,10 @@ constexpr MinimumSize kMinimumSizes[] = {
     {87, 28}, {88, 28}, {89, 28},  {90, 32},  {91, 32}, {92, 28}, {93, 32},  {94, 32},
     {95, 52}, {98, 12}, {114, 108}, {115, 12},
     // Kinds skipped: colour adjustment, flood fill, region painting, masked and parallelogram
-    // blits, text of many strings, small text, transparent blit, gradients, justification.
+    // blits, text of many strings, small text, transparent blit, gradients, linked fonts,
+    // justification.
     {23, 32}, {53, 24}, {72, 40}, {73, 32}, {74, 32}, {78, 128}, {79, 140}, {96, 40}, {97, 40},
-    {108, 36}, {116, 108}, {118, 36}, {120, 16}};
+    {108, 36}, {116, 108}, {118, 36}, {119, 20}, {120, 16}};
 
 std::uint32_t MinimumSizeOf(std::uint32_t type) {
   for (const MinimumSize& m : kMinimumSizes)
@@ -157,7 +158,9 @@ QImage EmfPlayback::RecordDib(const RecordBytes& r, std::size_t fields) {
     Damaged();
     return {};
   }
-  if (!player_.AdmitBitmap(size->width(), size->height())) return {};
+  // An embedded picture costs four times the pixels of a bitmap of few colours.
+  const int weight = DibEmbedsPicture(header) ? 4 : 1;
+  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
   QImage pixels = DecodeDib(header, bits);
   if (pixels.isNull()) Damaged();
   return pixels;
@@ -229,7 +232,11 @@ bool EmfPlayback::CreatePen(const RecordBytes& r) {
 bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
   const std::uint32_t entries = r.U32(48);
   if (entries > r.size() / 4 || !r.Has(52, std::size_t{entries} * 4)) return Damaged();
-  if (entries > 16) return false;
+  if (entries > 16) {
+    // A pen of more dashes than any style has is not played; its slot is still taken.
+    Create(r.U32(8), HeldObject{});
+    return false;
+  }
   gdi::PenObject pen;
   pen.style = static_cast<int>(r.U32(28));
   pen.width = static_cast<int>(std::min<std::uint32_t>(r.U32(32), 1u << 30));
@@ -244,7 +251,12 @@ bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
 
 bool EmfPlayback::PatternBrush(const RecordBytes& r) {
   const QImage pixels = RecordDib(r, 16);
-  if (pixels.isNull()) return false;
+  // A pattern left out (damaged, or past the bitmap cap) still takes its slot, so that selecting
+  // it is no second loss.
+  if (pixels.isNull()) {
+    Create(r.U32(8), HeldObject{});
+    return false;
+  }
   return Create(r.U32(8), MetafileBrush{QBrush(pixels), false});
 }
 
@@ -437,7 +449,9 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
     case 37: {
       const std::uint32_t index = r.U32(8);
       if (index & kStockObject) return player_.SelectStockObject(index & ~kStockObject);
-      if (!InTable(index)) return Damaged();
+      // An object past the table, or a slot no object holds, is one the file never made: the
+      // record creating it was lost.
+      if (!InTable(index) || player_.ObjectSlotFree(index)) return Damaged();
       return player_.SelectObject(index);
     }
     case 38:
@@ -551,6 +565,9 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
     case 74:
       if (!RegionRects(r, type == 72 ? 40 : 28, r.U32(24)) || (type == 72 && !InTable(r.U32(28))))
         return Damaged();
+      return false;
+    case 119:  // linked fonts: skipped, their count checked
+      if (20 + std::uint64_t{r.U32(8)} * 8 > r.size()) return Damaged();
       return false;
     case 118: {  // gradients: skipped, their vertices and shapes checked
       const std::uint64_t vertices = r.U32(24), shapes = r.U32(28);

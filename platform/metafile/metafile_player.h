@@ -175,6 +175,10 @@ class MetafilePlayer {
   // them is refused (false), as damage the readers count.
   bool SetObjectTableSize(std::size_t size);
   std::size_t ObjectTableSize() const { return objects_.size(); }
+  // Whether the slot holds no object (none created there, or the one there deleted).
+  bool ObjectSlotFree(std::size_t index) const {
+    return index >= objects_.size() || std::holds_alternative<std::monostate>(objects_[index]);
+  }
   bool CreateObject(std::size_t index, MetafileObject object);
   // The lowest free slot, as the 16-bit format fills its table; none when full. Found in
   // logarithmic time, so that a file creating objects in a large full table costs no more than

@@ -124,7 +124,9 @@ QImage WmfPlayback::Dib(const RecordBytes& info) {
     Damaged();
     return {};
   }
-  if (!player_.AdmitBitmap(size->width(), size->height())) return {};
+  // An embedded picture costs four times the pixels of a bitmap of few colours.
+  const int weight = DibEmbedsPicture(header) ? 4 : 1;
+  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
   QImage pixels = DecodeDib(header, bits);
   if (pixels.isNull()) Damaged();
   return pixels;

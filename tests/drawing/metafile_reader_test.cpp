@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QResource>
@@ -684,6 +685,15 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
   const std::int64_t inf = float_bits(std::numeric_limits<float>::infinity());
   const std::int64_t one = float_bits(1), two = float_bits(2), four = float_bits(4);
   const Bytes png_of_garbage = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4, 5, 6, 7, 8};
+  const auto png_of = [](int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -705,6 +715,10 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
        emf(stretched({.height = -4, .compression = 1, .bits = {4, 1, 0, 0, 0, 1}})), 1},
       {"emf run-length bitmap ending before its rows",
        emf(stretched({.compression = 1, .bits = {4, 1, 0, 0}})), 1},
+      {"emf PNG bitmap whole",
+       emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of(4)})), 0},
+      {"emf PNG bitmap of another size than its header's",
+       emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of(8)})), 1},
       {"emf PNG bitmap of garbage",
        emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of_garbage})),
        1},
@@ -715,6 +729,14 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
          w.Add(37, {5000});
        }),
        2},
+      {"emf object selected from a slot none was made in",
+       emf([](EmfWriter& w) {
+         w.ReserveHandles(4);
+         w.Add(37, {2});
+       }),
+       1},
+      {"emf record of a kind the format does not define",
+       emf([](EmfWriter& w) { w.Add(200, {1, 2, 3}); }), 1},
       {"emf region filled with a brush past the table",
        emf([](EmfWriter& w) {
          w.Add(71, {0, 0, 50, 50, 48, 9000, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50});
@@ -770,6 +792,8 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
          w.Add(0x01F0, {7});
        }),
        2},
+      {"wmf record of a function the format does not define",
+       wmf([](WmfBuilder& w) { w.Add(0x0AFF, {1, 2}); }), 1},
       {"wmf more objects created than the table holds",
        wmf([](WmfBuilder& w) {
          for (int i = 0; i < 5; ++i) w.Add(0x02FC, {0, 0, 0, 0});

@@ -70,6 +70,14 @@ bool IsDefinedCode(int _code) {
 
 bool IsBlank(char _c) { return _c == ' ' || _c == '\t'; }
 
+// Whether the text can be what a group 0 names: capitals, digits and underscores.
+bool IsName(const std::string& _text) {
+  if (_text.empty()) return false;
+  for (char c : _text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 void TrimRight(std::string& _text) {
   std::size_t n = _text.size();
   while (n > 0 && IsBlank(_text[n - 1])) --n;
@@ -283,10 +291,11 @@ void GroupReader::nextBinary() {
     const auto [ptr, ec] = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(number));
     value.assign(text, ec == std::errc() ? ptr : text);
   }
-  // A byte changed or lost shows in what the groups say: a group 0 that names nothing, or an
-  // item given a second handle (the group 0 between two items changed into another code, so
-  // that they would be read as one). What follows is not known.
-  if (code == 0 && value.empty()) Broken("a group 0 names nothing");
+  // A byte changed or lost shows in what the groups say: a group 0 that names nothing a group 0
+  // can name (capitals, digits and underscores only), or an item given a second handle (the
+  // group 0 between two items changed into another code, so that they would be read as one).
+  // What follows is not known.
+  if (code == 0 && !IsName(value)) Broken("a group 0 names no item");
   if (code == 0) {
     handleGiven = false;
   } else if (code == 5) {
