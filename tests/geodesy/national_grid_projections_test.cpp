@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kClarke1866 = 7008;
 constexpr int kInternational = 7022;
+constexpr double kHalfPiTest = 1.5707963267948966;
 
 }  // namespace
 
@@ -28,26 +29,40 @@ TEST(AmericanPolyconic, EquatorAndCentralMeridian) {
 }
 
 // Beyond the 59.99 degrees it draws either side of the central meridian, and up to the pole, a
-// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back.
+// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back;
+// farther out, where the parallels' arcs cross, a place whose point names another place back
+// (PROJ's inverse of it fails) is refused.
 TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   const struct {
     int ellipsoid;
-    double lon0, lon, lat, x, y;
+    double lon0, lon, lat, x, y;  // x NaN: refused
   } cases[] = {
       {kClarke1866, 0, 70, 28.64788975654116, 6459172.5952, 1797802.2892},
-      {kClarke1866, 0, 150, -40, 7564194.7206, -16212039.5881},
-      {kClarke1866, 0, -120, 75, -1542108.4246, 7470484.2622},
+      {kClarke1866, 0, 150, -40, NAN, NAN},
+      {kClarke1866, 0, -120, 75, NAN, NAN},
       {kClarke1866, 0, 179, 89.995, 9.7471, 6682513.1557},
-      {7035, -96, 150, -40, -7271576.1905, -13191656.4470},
+      {7035, -96, 150, -40, NAN, NAN},
+      {7035, -96, -30, -40, 5122096.6099, -9771608.5579},
   };
   for (const auto& c : cases) {
     auto poly = MakeProjection(9818, c.ellipsoid,
                                {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, c.lon0}});
     const TGIS_Point p = poly->Project({c.lon * kDeg, c.lat * kDeg});
+    if (std::isnan(c.x)) {
+      EXPECT_EQ(poly->Error(), GIS_PROJ_ERROR_DOMAIN) << c.lon << " " << c.lat;
+      continue;
+    }
     EXPECT_EQ(poly->Error(), 0) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon << " " << c.lat;
+    const TGIS_Point back = poly->Unproject(p);
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lon << " " << c.lat;
   }
+  // The poles come back from their points on the central meridian.
+  auto pole = MakeProjection(9818, 7035, {});
+  const TGIS_Point south = pole->Unproject({0, -10007543.398010});
+  EXPECT_EQ(pole->Error(), 0);
+  EXPECT_NEAR(south.Y, -kHalfPiTest, 1e-12);
   // Far out the inverse's iteration settles past a pole (103 S, 99.5 N for these images of
   // places 108 and 142 degrees from the central meridian): refused, not answered.
   auto ellipsoid = MakeProjection(
