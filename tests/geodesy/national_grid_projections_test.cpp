@@ -123,8 +123,8 @@ TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
 }
 
 // Places beyond the grids' regions: where the formulas still name them, as PROJ puts them
-// (tcea); where their series or corrections no longer give the place back, refused (Laborde at
-// Mauritius, the modified Krovak far from its region), never moved to the region's edge.
+// (tcea, Laborde at Mauritius); where they fold or their corrections no longer give the place
+// back, refused (the modified Krovak far from its region), never moved to the region's edge.
 TEST(NationalGrids, BeyondTheirRegionsWhereTheyLieOrRefused) {
   auto tcea = MakeProjection(810111, 7035, {});
   const TGIS_Point ketchikan = tcea->Project({-131.6 * kDeg, 55.3 * kDeg});
@@ -134,8 +134,19 @@ TEST(NationalGrids, BeyondTheirRegionsWhereTheyLieOrRefused) {
   const TGIS_Point back = tcea->Unproject(ketchikan);
   EXPECT_NEAR(back.X, -131.6 * kDeg, 1e-12);
   EXPECT_NEAR(back.Y, 55.3 * kDeg, 1e-12);
-  auto laborde = MakeProjection(810121, kInternational, {});
-  laborde->Project({57.5 * kDeg, -20.2 * kDeg});
+  // Laborde at Mauritius: PROJ's point (its series), which the inverse gives back.
+  auto laborde = MakeProjection(810121, kInternational,
+                                {{gppScaleFactor, 0.9995}, {gppFalseEasting, 400000},
+                                 {gppFalseNorthing, 800000}});
+  const TGIS_Point mauritius = laborde->Project({57.5 * kDeg, -20.2 * kDeg});
+  EXPECT_EQ(laborde->Error(), 0);
+  EXPECT_NEAR(mauritius.X, 1561521.551, 1e-3);
+  EXPECT_NEAR(mauritius.Y, 619268.195, 1e-3);
+  const TGIS_Point island = laborde->Unproject(mauritius);
+  EXPECT_NEAR(island.X, 57.5 * kDeg, 1e-11);
+  EXPECT_NEAR(island.Y, -20.2 * kDeg, 1e-11);
+  // Half a turn away the series fold: refused.
+  laborde->Project({-100 * kDeg, 0});
   EXPECT_EQ(laborde->Error(), GIS_PROJ_ERROR_DOMAIN);
   for (int code : {1042, 1043}) {
     auto krovak = MakeProjection(code, 7004, {});
