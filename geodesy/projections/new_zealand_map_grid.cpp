@@ -74,7 +74,7 @@ bool TGIS_CSProjNewZealandMapGrid::PlaceOf(double _x, double _y, double& _lam,
   const TGIS_Point target{_y, _x};
   TGIS_Point z = target;
   bool converged = false;
-  for (int i = 0; i < 19 && !converged; ++i) {
+  for (int i = 0; i < 40 && !converged; ++i) {
     TGIS_Point der;
     const TGIS_Point f = ComplexPolynomialDerivative(z, Q_bf, 5, der);
     // delta = -(f - target) / der
