@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/series_inverse.h"
 
 namespace {
 
-// How far the place a point names back may lie from the place projected (radians, some 0.6 m):
-// the two series give each other back to millimetres over Madagascar and to centimetres at its
-// edges, and part company beyond (metres at Mauritius).
-constexpr double kSeriesGiveBack = 1e-7;
+// How far the place a point names back may lie from the place projected (radians): Newton's
+// steps settle to a micrometre.
+constexpr double kSeriesGiveBack = 1e-9;
 
 }  // namespace
 
@@ -55,9 +55,8 @@ double TGIS_CSProjLabordeMadagaskar::SphereLatitude(double _phi) const {
   return 2 * (std::atan(std::exp(v1 - v2 + Q_C)) - kQuarterPi);
 }
 
-void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
-  double lam, phi;
-  if (!ForwardPrologue(_coords, lam, phi)) return;
+TGIS_Point TGIS_CSProjLabordeMadagaskar::PointOf(double _lam, double _phi) const {
+  const double lam = _lam, phi = _phi;
   const double ps = SphereLatitude(phi);
   const double I1 = ps - Q_p0s;
   const double c = std::cos(ps), c2 = c * c, sp = std::sin(ps), s2 = sp * sp;
@@ -73,15 +72,21 @@ void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
   const double y = Q_kRg * (I1 + L * (I2 + L * I3));
   const double v1 = 3 * x * y * y - x * x * x;
   const double v2 = y * y * y - 3 * x * x * y;
-  const double px = x + Q_Ca * v1 + Q_Cb * v2, py = y + Q_Ca * v2 - Q_Cb * v1;
-  // The series name a place only as far as the inverse series give it back.
+  return {x + Q_Ca * v1 + Q_Cb * v2, y + Q_Ca * v2 - Q_Cb * v1};
+}
+
+void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const TGIS_Point p = PointOf(lam, phi);
+  // The series name a place only as far as no other place has the same point.
   double backLam, backPhi;
-  if (!PlaceOf(px, py, backLam, backPhi) || std::fabs(backPhi - phi) > kSeriesGiveBack ||
+  if (!PlaceOf(p.X, p.Y, backLam, backPhi) || std::fabs(backPhi - phi) > kSeriesGiveBack ||
       std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kSeriesGiveBack) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
-  ForwardEpilogue(_coords, px, py);
+  ForwardEpilogue(_coords, p.X, p.Y);
 }
 
 void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
@@ -96,6 +101,19 @@ void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
 }
 
 bool TGIS_CSProjLabordeMadagaskar::PlaceOf(double _x, double _y, double& _lam, double& _phi) const {
+  // The inverse series are off by centimetres at the island's edges: Newton's steps on the
+  // forward series from their answer take it to the place whose point this is.
+  TGIS_Point place;
+  const bool found = geodesy::InvertForwardSeries(
+      [this](const TGIS_Point& p) { return PointOf(p.X, p.Y); },
+      [this](const TGIS_Point& p) { return SeriesPlaceOf(p.X, p.Y); }, {_x, _y}, place);
+  if (!found || !(std::fabs(place.Y) <= kHalfPi) || !(std::fabs(place.X) <= kPi)) return false;
+  _lam = place.X;
+  _phi = place.Y;
+  return true;
+}
+
+TGIS_Point TGIS_CSProjLabordeMadagaskar::SeriesPlaceOf(double _x, double _y) const {
   const double x = _x, y = _y;
   const double x2 = x * x, y2 = y * y;
   const double v1 = 3 * x * y2 - x * x2;
@@ -125,7 +143,5 @@ bool TGIS_CSProjLabordeMadagaskar::PlaceOf(double _x, double _y, double& _lam, d
   const double I10 = (1 + 2 * T) / (6 * d);
   const double I11 = (5 + T * (28 + 24 * T)) / (120 * d * K);
   const double X = xc * xc;
-  _lam = xc * (I9 + X * (-I10 + X * I11));
-  _phi = pe + X * (-I7 + X * I8);
-  return std::isfinite(_lam) && std::isfinite(_phi);
+  return {xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8)};
 }

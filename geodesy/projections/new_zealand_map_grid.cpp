@@ -51,10 +51,9 @@ void TGIS_CSProjNewZealandMapGrid::PrepareParams() {
   ProjectBeyondValidity();
 }
 
-// How far the place a point names back may lie from the place projected: the two series of
-// the latitude are each other's inverse to some 1e-9 radian within a few thousand kilometres,
-// where the polynomial still names one place per point.
-constexpr double kNamesItsPlace = 1e-7;
+// How far the place a point names back may lie from the place projected (radians): the steps
+// settle far closer.
+constexpr double kNamesItsPlace = 1e-9;
 
 void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
@@ -75,7 +74,7 @@ bool TGIS_CSProjNewZealandMapGrid::PlaceOf(double _x, double _y, double& _lam,
   const TGIS_Point target{_y, _x};
   TGIS_Point z = target;
   bool converged = false;
-  for (int i = 0; i < 19 && !converged; ++i) {
+  for (int i = 0; i < 40 && !converged; ++i) {
     TGIS_Point der;
     const TGIS_Point f = ComplexPolynomialDerivative(z, Q_bf, 5, der);
     // delta = -(f - target) / der
@@ -88,9 +87,24 @@ bool TGIS_CSProjNewZealandMapGrid::PlaceOf(double _x, double _y, double& _lam,
     converged = std::fabs(dr) + std::fabs(di) <= 1e-10;
   }
   if (!converged) return false;
+  // The latitude series of the inverse is the forward's inverse only to some 1e-9 radian near
+  // New Zealand and drifts beyond: Newton's steps on the forward's series from its answer.
+  const double psi = z.X;
+  double d = psi * Horner(Q_tphi, psi);
+  for (int i = 0; i < 20; ++i) {
+    double value = 0, slope = 0;
+    for (std::size_t k = Q_tpsi.size(); k-- > 0;) {
+      value = value * d + Q_tpsi[k];
+      slope = slope * d + static_cast<double>(k + 1) * Q_tpsi[k];
+    }
+    const double step = (d * value - psi) / slope;
+    d -= step;
+    if (!std::isfinite(d)) return false;
+    if (std::fabs(step) <= 1e-14 * (1 + std::fabs(d))) break;
+  }
   _lam = z.Y;
-  _phi = P_phi0 + z.X * Horner(Q_tphi, z.X) * kSeriesToRadians;
-  return std::isfinite(_lam) && std::isfinite(_phi);
+  _phi = P_phi0 + d * kSeriesToRadians;
+  return std::isfinite(_lam) && std::isfinite(_phi) && std::fabs(_phi) <= kHalfPi;
 }
 
 void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {

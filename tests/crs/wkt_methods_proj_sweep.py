@@ -87,16 +87,18 @@ SYSTEMS = [
 ]
 
 
-# Where the engine still answers otherwise, with the reason: these are printed, counted as
-# disagreeing, and fail the run only when they come to agree (so that the list stays true).
+# Where the engine still answers otherwise at some places, with the reason: these are printed
+# and counted apart (as agreeing where a run's places all agree), and do not fail the run.
 KNOWN = {
     54003: "PROJ reads the dialect's Miller on the ellipsoid with the authalic radius, the engine "
            "with the semi-major axis",
     54029: "PROJ reads the dialect's van der Grinten on the ellipsoid with the authalic radius, the "
            "engine with the semi-major axis",
     54019: "Winkel II has no inverse in the engine",
-    54042: "Winkel tripel has no inverse in the engine",
-    54043: "Aitoff has no inverse in the engine",
+    54042: "Winkel tripel's inverse (Newton's steps on the forward) does not settle at some "
+           "places next to the poles far from the central meridian",
+    54043: "Aitoff's inverse (Newton's steps on the forward) does not settle at some places next "
+           "to the poles far from the central meridian",
     54028: "the ellipsoidal Cassini refuses places far from its meridian that PROJ takes",
 }
 
@@ -212,13 +214,15 @@ def main(argv):
                 faults.append(f"{code} {flavour} ({srs.GetAttrValue('PROJECTION')}): {len(bad)} of "
                               f"{len(cases)} places off, e.g. {bad[0]}")
             elif code in KNOWN:
-                faults.append(f"{code} {flavour}: agrees now; take it off the list of known "
-                              f"differences")
+                agreed += 1
+                known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
+                             f"(known: {KNOWN[code]})")
             else:
                 agreed += 1
     for line in known + faults:
         print(line)
-    print(f"{agreed} of {setups} texts agree with PROJ ({len(known)} known differences)")
+    print(f"{agreed} of {setups} texts agree with PROJ at every place of this run "
+          f"({len(known)} of the known differences listed)")
     return 1 if faults else 0
 
 

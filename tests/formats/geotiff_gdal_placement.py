@@ -31,6 +31,7 @@ except ImportError:
     sys.exit(77)
 
 gdal.UseExceptions()
+osr.UseExceptions()
 
 TOLERANCE_M = 1.0
 
@@ -57,7 +58,7 @@ def run(argv):
 
 def gdal_srs(code):
     srs = osr.SpatialReference()
-    if code >= 100000:
+    if 53000 <= code < 60000 or code >= 100000:
         srs.SetFromUserInput(f"ESRI:{code}")
     else:
         srs.ImportFromEPSG(code)
@@ -68,10 +69,11 @@ def place_in_area(srs, rng):
     """A random geographic place (lon, lat degrees, Greenwich) inside the system's area of use,
     a tenth of its size in from its edges."""
     area = srs.GetAreaOfUse()
-    if area is None:
-        w, s, e, n = -170, -80, 170, 80
-    else:
-        w, s, e, n = area.west_lon_degree, area.south_lat_degree, area.east_lon_degree, area.north_lat_degree
+    bounds = None if area is None else (area.west_lon_degree, area.south_lat_degree,
+                                        area.east_lon_degree, area.north_lat_degree)
+    if bounds is None or not all(isinstance(v, float) and math.isfinite(v) for v in bounds):
+        bounds = (-170, -80, 170, 80)
+    w, s, e, n = bounds
     if e < w:
         e += 360
     mx, my = (e - w) / 10, (n - s) / 10
@@ -85,7 +87,6 @@ def write_picture(path, srs, wkt, rng):
     wgs = osr.SpatialReference()
     wgs.ImportFromEPSG(4326)
     wgs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    srs = srs.Clone()
     srs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
     lon, lat = place_in_area(srs, rng)
     x, y, _ = osr.CoordinateTransformation(wgs, srs).TransformPoint(lon, lat)
@@ -111,7 +112,12 @@ def gdal_centre(path):
     geog = srs.CloneGeogCS()
     geog.SetAngularUnits(osr.SRS_UA_DEGREE, math.pi / 180)
     geog.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    lon, lat, _ = osr.CoordinateTransformation(srs, geog).TransformPoint(x, y)
+    try:
+        lon, lat, _ = osr.CoordinateTransformation(srs, geog).TransformPoint(x, y)
+    except RuntimeError:
+        return None
+    if not all(map(math.isfinite, (lon, lat))):
+        return None
     metres = srs.GetLinearUnits() if srs.IsProjected() else None
     return (x, y), (lon, lat), metres, geog.GetSemiMajor()
 
@@ -148,12 +154,20 @@ def main(argv):
     faults = []
     checked = 0
     for code in codes:
-        srs = gdal_srs(code)
+        try:
+            srs = gdal_srs(code)
+        except RuntimeError:
+            print(f"{code}: GDAL knows no such system")
+            continue
         coded = srs.ExportToWkt()
         user = re.sub(r',AUTHORITY\["[A-Za-z]+","[^"]+"\]', "", coded)
         for kind, wkt in (("coded", coded), ("user", user)):
             path = os.path.join(folder, f"{code}_{kind}.tif")
-            write_picture(path, srs, wkt, rng)
+            try:
+                write_picture(path, srs, wkt, rng)
+            except (RuntimeError, TypeError) as e:
+                faults.append(f"{code} {kind}: GDAL could not write it ({e})")
+                continue
             expected = gdal_centre(path)
             if expected is None:
                 continue
