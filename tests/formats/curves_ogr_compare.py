@@ -516,6 +516,11 @@ def check_focused(layerdump, work, samples, tally):
                    ("ELLIPSE 1-7.5", msp.add_ellipse((0, 0), (10, 0), 0.5, 1, 7.5)),
                    ("LWPOLYLINE bulge 0.0167", msp.add_lwpolyline([(0, 0, 0, 0, 0.0167), (805, 0, 0, 0, 0)],
                                                                    format="xyseb"))]
+    # An MPOLYGON of an outer square and an inner loop with a bulge: a shell and a hole (ezdxf's
+    # paths), not one ring running from one loop into the other.
+    mpolygon = msp.add_mpolygon()
+    mpolygon.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    mpolygon.paths.add_polyline_path([(3, 3, 0.5), (6, 3), (6, 6), (3, 6)], is_closed=True)
     path = os.path.join(work, "focused.dxf")
     doc.saveas(path)
     ours = ours_of(layerdump, path, "DXF_HANDLE")
@@ -527,6 +532,13 @@ def check_focused(layerdump, work, samples, tally):
                          ("SPLINE", spline)):
         tally.check("focused " + name, entity.dxf.handle, shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]),
                     theirs[entity.dxf.handle])
+    # Its rings as ezdxf's loops, each one a ring of its own (as a HATCH's loops are).
+    loops = [[(p.x, p.y) for p in loop.flattening(1e-4)] for loop in ezdxf.path.from_hatch(mpolygon)]
+    mine = shapely_wkt.loads(ours[mpolygon.dxf.handle]["WKT"])
+    if len(lines_of(mine)) != len(loops):
+        tally.failures.append(f"MPOLYGON of {len(loops)} loops drawn as {len(lines_of(mine))} rings")
+    tally.check("focused MPOLYGON shell and hole (ezdxf)", mpolygon.dxf.handle, mine,
+                MultiLineString(loops))
     for name, entity in exact_cases:
         tally.check("focused " + name + " (ezdxf)", entity.dxf.handle,
                     shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]), exact_of(entity))

@@ -150,7 +150,6 @@ TEST(JpegFancyUpsampling, ChromaIsInterpolatedExactlyAsLibjpegDoes) {
       const Planes planes = Raw(jpeg);
       const std::vector<unsigned char> expected = Interpolated(jpeg);
       const int chromaRows = (size.h + s.v - 1) / s.v;
-      std::vector<unsigned char> got(static_cast<size_t>(size.w) * 3);
       int wrong = 0;
       for (int y = 0; y < size.h; ++y) {
         const std::vector<unsigned char> row = StoredRow(planes, s, size.w, y);
@@ -170,10 +169,18 @@ TEST(JpegFancyUpsampling, ChromaIsInterpolatedExactlyAsLibjpegDoes) {
         // Whole rows, and the row's right part from an odd column.
         const int first = y % 3 == 0 ? size.w / 2 | 1 : 0;
         if (first >= size.w) continue;
-        JpegUpsampleChroma(rows, first, size.w - first, got.data());
-        for (int i = 0; i < 3 * (size.w - first); ++i)
-          if (got[i] != expected[(static_cast<size_t>(y) * size.w + first) * 3 + i] && ++wrong < 4)
-            ADD_FAILURE() << "row " << y << " pixel " << first + i / 3 << " sample " << i % 3;
+        // Triples, and pixels of four bytes (Y, Cb, unused, Cr), which go several at a time.
+        for (const int stride : {3, 4}) {
+          std::vector<unsigned char> got(static_cast<size_t>(size.w) * stride);
+          JpegUpsampleChroma(rows, first, size.w - first, got.data(), stride);
+          for (int p = 0; p < size.w - first; ++p)
+            for (int c = 0; c < 3; ++c)
+              if (got[stride * p + (c == 2 ? stride - 1 : c)] !=
+                      expected[(static_cast<size_t>(y) * size.w + first + p) * 3 + c] &&
+                  ++wrong < 4)
+                ADD_FAILURE() << "row " << y << " pixel " << first + p << " sample " << c
+                              << " stride " << stride;
+        }
       }
       EXPECT_EQ(wrong, 0);
     }

@@ -44,11 +44,12 @@ GRID_KINDS = ["u16", "i16", "u32", "i32", "f32", "f64"]
 FIXED_KINDS = ["white1", "white4", "white8", "cmyk PIXEL", "cmyk BAND", "jpeg BAND", "jpeg PIXEL",
                "jpeg YCBCR", "i32"]
 # The largest difference of a JPEG page's sample from GDAL's: the rounding of the inverse DCT,
-# as the decoder against djpeg. In YCbCr pages (their subsampled chroma interpolated as GDAL's
-# libjpeg interpolates it) the colour conversion carries a sample's rounding of 1 in Cb or Cr
-# into up to 2 in blue or red.
+# as the decoder against djpeg. In YCbCr pages (their subsampled chroma interpolated exactly as
+# GDAL's libjpeg interpolates it) the colour conversion carries the transforms' roundings in Y,
+# Cb and Cr into blue and red, 1.772 and 1.402 times: the decoder's own tolerance against djpeg
+# (4 levels) holds for them.
 JPEG_TOLERANCE = 1
-JPEG_YCBCR_TOLERANCE = 2
+JPEG_YCBCR_TOLERANCE = 4
 
 
 def random_bytes(rnd, count, levels=256):

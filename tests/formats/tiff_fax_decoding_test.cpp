@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Group 4 strips with a byte zeroed or a bit flipped: the decoder says a strip is damaged exactly
 // when libtiff warns of it (bad code words, rows ended early, line lengths that do not match),
 // and a sound copy says nothing. Sixty damaged copies from each seed: a fresh one, and those
-// that once found a row libtiff reads past its reference row's changes (302 pixels of 301).
+// that once found a row read past its reference row's changes into what earlier rows left there
+// (libtiff warns where that gives 302 pixels of 301, and not where it happens to give 301).
 TEST(FaxDecoding, DamagedGroup4StripsAreReportedWhereLibtiffWarns) {
   if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
   const uint32_t width = 301, height = 70;
@@ -144,7 +145,8 @@ TEST(FaxDecoding, DamagedGroup4StripsAreReportedWhereLibtiffWarns) {
   };
   ASSERT_TRUE(libtiffQuiet(sound));
   EXPECT_TRUE(oursQuiet(sound));
-  for (const unsigned seed : {SweepSeed(), 592234295u, 763045659u, 206386756u}) {
+  for (const unsigned seed : {SweepSeed(), 592234295u, 763045659u, 206386756u, 554629485u,
+                              797026096u, 448803568u}) {
     std::mt19937 rng(seed);
     int damaged = 0;
     for (int k = 0; k < 60; ++k) {

@@ -24,6 +24,7 @@ struct JpegChromaRows {
   int32_t chromaWidth = 0;
 };
 
-// Writes Y, Cb and Cr of the pixels `first` to `first + count - 1` to `triples`.
-void JpegUpsampleChroma(const JpegChromaRows& rows, int32_t first, int32_t count,
-                        uint8_t* triples);
+// Writes Y, Cb and Cr of the pixels `first` to `first + count - 1` to `pixels`: triples for a
+// `stride` of 3, or Y, Cb, an unused byte and Cr for 4.
+void JpegUpsampleChroma(const JpegChromaRows& rows, int32_t first, int32_t count, uint8_t* pixels,
+                        int32_t stride = 3);

@@ -101,12 +101,14 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
-// Chroma interpolated into triples first, then converted as triples are.
+// Chroma interpolated into pixels of their own first, then converted as such pixels are: YCbCr
+// pairs at full size into four bytes a pixel for the sixteen-at-a-time converter, the rest into
+// triples.
 int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
+  static const T_fnConvertPixels quads = jpeg_triple_converter_avx2::QuadsIfAvailable();
   thread_local std::vector<uint8_t> triples;
   thread_local std::vector<uint8_t> colours;
   const auto count = static_cast<size_t>(std::max(q.count, 0));
-  if (triples.size() < 3 * count) triples.resize(3 * count);
   JpegChromaRows rows;
   rows.row = q.row;
   rows.bytesPerPixel = q.bytesPerPixel;
@@ -114,6 +116,19 @@ int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
   rows.neighbour = q.chromaNeighbour;
   rows.neighbourBelow = q.neighbourBelow;
   rows.chromaWidth = q.chromaWidth;
+  if (quads != nullptr && q.bytesPerPixel == 2 && q.scale == 1 && q.componentsJpeg == 0 &&
+      !q.oneByte) {
+    if (triples.size() < 4 * count) triples.resize(4 * count);
+    JpegUpsampleChroma(rows, q.first, q.count, triples.data(), 4);
+    const int32_t whole = q.count / 16 * 16;
+    uint8_t* o = quads(triples.data(), whole, out);
+    for (int32_t i = whole; i < q.count; ++i) {
+      const uint8_t* p = triples.data() + 4 * static_cast<int64_t>(i);
+      o = PutBgr(o, JpegYCbCrToRgb(p[0], p[1], p[3]));
+    }
+    return static_cast<int32_t>(o - out);
+  }
+  if (triples.size() < 3 * count) triples.resize(3 * count);
   JpegUpsampleChroma(rows, q.first, q.count, triples.data());
   JpegRowRequest whole = q;
   whole.row = triples.data();
