@@ -19,6 +19,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1078,6 +1079,31 @@ TEST(MetafileWriter, RoundTripKeepsThePicture) {
       EXPECT_GT(agreement.inked, agreement.sampled / 10);
       EXPECT_GE(agreement.Share(), kGoal);
     }
+}
+
+// The written EMF stretches its pictures in halftone, as the recording canvas does: the mode is
+// set before the first picture record.
+TEST(MetafileWriter, EmfStretchesPicturesInHalftone) {
+  const auto first = Read(metafile_fixtures::RecordFamiliesEmf());
+  ASSERT_TRUE(first);
+  const Bytes emf = platform::image::EmfFromRecording(*first->picture);
+  const auto word = [&](std::size_t _at) {
+    return static_cast<std::uint32_t>(emf[_at] | emf[_at + 1] << 8 | emf[_at + 2] << 16 |
+                                      static_cast<std::uint32_t>(emf[_at + 3]) << 24);
+  };
+  std::optional<std::uint32_t> mode;
+  bool pictureBeforeMode = false;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const std::uint32_t type = word(at);
+    const std::uint32_t size = word(at + 4);
+    ASSERT_GE(size, 8u);
+    if (type == 21 && !mode) mode = word(at + 8);         // EMR_SETSTRETCHBLTMODE
+    if ((type == 81 || type == 114) && !mode) pictureBeforeMode = true;  // STRETCHDIBITS, ALPHABLEND
+    at += size;
+  }
+  ASSERT_TRUE(mode.has_value());
+  EXPECT_EQ(*mode, 4u);  // HALFTONE
+  EXPECT_FALSE(pictureBeforeMode);
 }
 
 // A picture with transparent pixels keeps them in a WMF, which has no alpha: what lies under
