@@ -133,6 +133,8 @@ bool T_Contour::SplitDisconnectedInteriors() {
     part->PartNumber = PartsCount();
     AddPart(std::move(part));
   }
+  // A piece that touches itself at a corner is traced through it twice.
+  SplitAtRepeatedVertices();
   RecomputeExtent();
   return true;
 }

@@ -176,7 +176,8 @@ bool T_Contour::SplitSelfCrossings() {
 
 bool T_Contour::SplitAtRepeatedVertices() {
   bool cut = false;
-  std::vector<std::pair<TGIS_Point, int>> places;
+  // (kept by the thread: every overlay asks this of its answer's rings)
+  thread_local std::vector<std::pair<TGIS_Point, int>> places;
   const auto before = [](const std::pair<TGIS_Point, int>& _a, const std::pair<TGIS_Point, int>& _b) {
     return std::tie(_a.first.X, _a.first.Y, _a.second) < std::tie(_b.first.X, _b.first.Y, _b.second);
   };

@@ -263,27 +263,29 @@ bool HasClearCrossing(KeptVector<IndexedSegment> _segments, double _margin) {
     return (GisPointsEqual(_s.A, _t.A) && GisPointsEqual(_s.B, _t.B)) ||
            (GisPointsEqual(_s.A, _t.B) && GisPointsEqual(_s.B, _t.A));
   };
-  std::array<bool, kFewSegments> repeated{};
+  // (whether another segment has the same ends is asked only of the rare pairs that cross)
+  const auto repeated = [&](std::size_t _s) {
+    for (std::size_t u = 0; u < n; ++u)
+      if (u != _s && sameEnds(_segments[_s], _segments[u])) return true;
+    return false;
+  };
   std::array<Box4, kFewSegments> boxes;
   for (std::size_t s = 0; s < n; ++s) {
     const IndexedSegment& segment = _segments[s];
     boxes[s] = {std::min(segment.A.X, segment.B.X), std::min(segment.A.Y, segment.B.Y),
                 std::max(segment.A.X, segment.B.X), std::max(segment.A.Y, segment.B.Y)};
-    for (std::size_t t = 0; t < s; ++t)
-      if (sameEnds(segment, _segments[t])) repeated[s] = repeated[t] = true;
   }
   for (std::size_t s = 0; s < n; ++s) {
-    if (repeated[s]) continue;
     for (std::size_t t = s + 1; t < n; ++t) {
       // (segments that cross clearly have boxes that meet, and no end in common)
       const IndexedSegment& a = _segments[s];
       const IndexedSegment& b = _segments[t];
-      if (repeated[t] || boxes[s][0] > boxes[t][2] || boxes[t][0] > boxes[s][2] ||
-          boxes[s][1] > boxes[t][3] || boxes[t][1] > boxes[s][3] || GisPointsEqual(a.B, b.A) ||
-          GisPointsEqual(a.A, b.B) || GisPointsEqual(a.A, b.A) || GisPointsEqual(a.B, b.B))
+      if (boxes[s][0] > boxes[t][2] || boxes[t][0] > boxes[s][2] || boxes[s][1] > boxes[t][3] ||
+          boxes[t][1] > boxes[s][3] || GisPointsEqual(a.B, b.A) || GisPointsEqual(a.A, b.B) ||
+          GisPointsEqual(a.A, b.A) || GisPointsEqual(a.B, b.B))
         continue;
       const std::optional<TGIS_Point> x = ClearCrossingPoint(a, b, _margin);
-      if (!x) continue;
+      if (!x || repeated(s) || repeated(t)) continue;
       bool alone = true;
       for (std::size_t u = 0; u < n && alone; ++u)
         alone = u == s || u == t ||

@@ -26,6 +26,18 @@ except ImportError:
 
 GEOMOP, CASES, SEED = command_line(2400)
 OPERATIONS = ("union", "intersection", "difference", "symdifference")
+# Pairs of seeds that once failed, run every time: a piece of an interior cut apart that touches
+# itself at a corner (seed 123928567).
+FIXED = [
+    ("symdifference",
+     "MULTIPOLYGON (((2 1, 1 1, 1 2, 2 2, 2 3, 1 3, 1 4, 0 4, 0 5, 1 5, 2 5, 3 5, 4 5, 5 5, 5 4, "
+     "5 3, 4 3, 4 2, 4 1, 3 1, 2 1), (3 3, 3 4, 2 4, 2 3, 3 3)), ((1 2, 0 2, 0 3, 1 3, 1 2)), "
+     "((5 0, 4 0, 4 1, 5 1, 5 0)))",
+     "MULTIPOLYGON (((1.5 1.5, 1.5 0.5, 0.5 0.5, 0.5 1.5, 1.5 1.5)), ((2.5 2.5, 3.5 2.5, 3.5 1.5, "
+     "4.5 1.5, 4.5 0.5, 3.5 0.5, 2.5 0.5, 2.5 1.5, 2.5 2.5)), ((2.5 4.5, 2.5 3.5, 1.5 3.5, "
+     "1.5 4.5, 2.5 4.5)), ((4.5 4.5, 4.5 3.5, 3.5 3.5, 3.5 4.5, 4.5 4.5)), ((1.5 5.5, 1.5 4.5, "
+     "0.5 4.5, 0.5 5.5, 1.5 5.5)), ((3.5 5.5, 3.5 4.5, 2.5 4.5, 2.5 5.5, 3.5 5.5)))"),
+]
 
 
 def grid_union(rnd, size, shift):
@@ -39,6 +51,9 @@ def grid_union(rnd, size, shift):
 def main():
     rnd = random.Random(SEED)
     lines, pairs = [], []
+    for op, ta, tb in FIXED:
+        lines.append(f"{op}\t{ta}\t{tb}")
+        pairs.append((op, shapely_wkt.loads(ta), shapely_wkt.loads(tb), True))
     for case in range(CASES):
         size = rnd.randint(2, 6)
         shifted = case % 4 == 3
