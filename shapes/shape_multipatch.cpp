@@ -77,6 +77,43 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipWithTypes(const TGIS_Exten
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);
   CopyDataTo(*result);
+  const bool triangles = [&] {
+    for (int part = 0; part < GetNumParts(); ++part) {
+      const TGIS_PartType type = GetPartType(part);
+      if (type == gisPartTypeTriangleStrip || type == gisPartTypeTriangleFan ||
+          type == gisPartTypeTriangle)
+        return true;
+    }
+    return false;
+  }();
+  if (triangles) {
+    // Every part wholly inside comes as it is, strips and fans with all their points.
+    if (IsInsideExtent(_extent, gisInsideTypeFull)) {
+      result->AppendGeometry(this);
+      return result;
+    }
+    // Cut, the triangles are clipped face by face: each becomes a ring of its own.
+    TGIS_ShapeMultiPatch faces(nullptr, shapes::RecordBlocks{}, false, FUid, FLayer, FDimension);
+    CopyDataTo(faces);
+    faces.Lock(gisLockInternal);
+    const shapes::MultiPatchFaces read = shapes::ReadMultiPatchFaces(*this);
+    for (const auto& surface : read.surfaces)
+      for (const auto& triangle : surface.triangles) {
+        faces.AddPart();
+        faces.SetPartType(faces.GetNumParts() - 1, gisPartTypeOuterRing);
+        for (const int pos : {triangle[0], triangle[1], triangle[2], triangle[0]})
+          faces.AddPointUnconditional3D(GetPoint3D(surface.part, pos));
+      }
+    for (const auto& polygon : read.polygons)
+      for (const int part : polygon) {
+        faces.AddPart();
+        faces.SetPartType(faces.GetNumParts() - 1, GetPartType(part));
+        for (int pos = 0; pos < GetPartSize(part); ++pos)
+          faces.AddPointUnconditional3D(GetPoint3D(part, pos));
+      }
+    faces.Unlock();
+    return faces.ClipWithTypes(_extent, _internal, _3d);
+  }
   return ClipInto(std::move(result), _extent, _internal, _3d,
                   [this](TGIS_Shape& _result, int _sourcePart) {
                     _result.SetPartType(_result.GetNumParts() - 1, GetPartType(_sourcePart));

@@ -73,15 +73,16 @@ TEST(MultiPatchShape, ClipsKeepPartTypesAndData) {
   patch->PartDescriptors().Resize(2);
   patch->SetHasPartDescriptors(true);
   for (const bool threeD : {false, true}) {
-    // The extent cuts both parts: a strip becomes a ring-shaped sequence that keeps its type.
+    // The extent cuts both parts: the strip's faces are clipped, each triangle into a ring of
+    // its own (area 2 and 6 of the strip's 16 left), and the ring to half (8).
     const TGIS_Extent cut{2, -1, 12, 5};
     const std::unique_ptr<TGIS_Shape> clipped =
         threeD ? patch->ClipToExtent3D(cut, false) : patch->ClipToExtent(cut, false);
     ASSERT_TRUE(clipped);
     auto& result = dynamic_cast<TGIS_ShapeMultiPatch&>(*clipped);
-    ASSERT_EQ(result.GetNumParts(), 2);
-    EXPECT_EQ(result.GetPartType(0), gisPartTypeTriangleStrip);
-    EXPECT_EQ(result.GetPartType(1), gisPartTypeOuterRing);
+    ASSERT_EQ(result.GetNumParts(), 3);
+    for (int part = 0; part < 3; ++part) EXPECT_EQ(result.GetPartType(part), gisPartTypeOuterRing);
+    EXPECT_DOUBLE_EQ(result.Area(), 16);
     EXPECT_TRUE(result.HasMaterials());
     EXPECT_EQ(result.Materials().Material(0).Color, 0xFFu);
     EXPECT_TRUE(result.HasPartDescriptors());
@@ -91,7 +92,21 @@ TEST(MultiPatchShape, ClipsKeepPartTypesAndData) {
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->GetPartType(0), gisPartTypeTriangleStrip);
     EXPECT_EQ(whole->GetPartType(1), gisPartTypeOuterRing);
+    EXPECT_EQ(whole->GetPartSize(0), 4);
+    EXPECT_DOUBLE_EQ(whole->Area(), patch->Area());
   }
+  // A fan of one triangle wholly inside keeps its three points (and its face).
+  TGIS_ShapeMultiPatch fan(gisDimensionXYZ);
+  fan.Lock(gisLockInternal);
+  fan.AddPart();
+  for (const TGIS_Point& p : {TGIS_Point{0, 0}, TGIS_Point{2, 0}, TGIS_Point{0, 2}})
+    fan.AddPoint3D({p.X, p.Y, 1, 0});
+  fan.SetPartType(0, gisPartTypeTriangleFan);
+  fan.Unlock();
+  const std::unique_ptr<TGIS_Shape> kept = fan.GetIntersect({-1, -1, 5, 5});
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->GetPartSize(0), 3);
+  EXPECT_DOUBLE_EQ(kept->Area(), 2);
   // Only the ring survives a cut beside the strip.
   const std::unique_ptr<TGIS_Shape> ring = patch->ClipToExtent({9, -1, 20, 5}, false);
   ASSERT_TRUE(ring);
