@@ -157,6 +157,7 @@ TEST(MultiPatchShape, CentreAndCommonPointsComeFromTheFaces) {
     TGIS_ShapePoint point(gisDimensionXY);
     point.AddPoint(c.p);
     EXPECT_EQ(patch->IsCommonPoint(&point), c.common) << c.p.X << " " << c.p.Y;
+    EXPECT_EQ(point.IsCommonPoint(patch.get()), c.common) << c.p.X << " " << c.p.Y;
   }
   // The centre (7, 2) lies between the faces: a point on a face stands for it.
   TGIS_ShapePoint onShape(gisDimensionXY);
