@@ -415,6 +415,16 @@ class T_Contour : public TGIS_ObjectDisposable {
   // cut. Stops (and sets `repairAborted`) when the cuts outrun the vertices the contour holds
   // (geometry::PassBudget).
   bool SplitSelfCrossings();
+  // Cuts every ring that runs through one point twice into the loops it makes there (each a
+  // part of its own; a loop of area up to gridStep goes), so that no ring touches itself: an
+  // overlay's trace comes back to a crossing it passed where two pieces of the answer meet at a
+  // point. True when anything was cut.
+  bool SplitAtRepeatedVertices();
+  // Where the rings of a polygon (an outer ring followed by its holes, as GroupHoles leaves
+  // them) touch each other in a loop, cutting its interior into pieces, replaces them by the
+  // rings of the pieces, traced through the corners they share turning as tightly as possible
+  // (orientation and nesting then come again). True when anything was replaced.
+  bool SplitDisconnectedInteriors();
   // Where a ring crosses or touches itself, or two rings cross or lie on each other over a
   // stretch, replaces the rings by the boundary of the region they bound by the even-odd rule
   // (each edge counted as often as the rings run along it):

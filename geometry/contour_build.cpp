@@ -107,6 +107,11 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     SetPart(0);
     GroupHoles();
   }
+  // A repair also parts the pieces of an interior that rings touching in a loop cut apart.
+  if (_fixselfcross && !repairAborted && SplitDisconnectedInteriors()) {
+    OrientAndGroup(_topology);
+    isChanged = true;
+  }
   if (repairAborted) _topology.SpendBudget();
 }
 

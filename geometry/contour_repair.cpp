@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -167,6 +168,36 @@ bool T_Contour::SplitSelfCrossings() {
         return cut;
       }
       CutSelfCrossing(k, first, second);
+      cut = true;
+    }
+  }
+  return cut;
+}
+
+bool T_Contour::SplitAtRepeatedVertices() {
+  bool cut = false;
+  // (kept by the thread: every overlay asks this of its answer's rings)
+  thread_local std::vector<std::pair<TGIS_Point, int>> places;
+  const auto before = [](const std::pair<TGIS_Point, int>& _a, const std::pair<TGIS_Point, int>& _b) {
+    return std::tie(_a.first.X, _a.first.Y, _a.second) < std::tie(_b.first.X, _b.first.Y, _b.second);
+  };
+  for (int k = 0; k < PartsCount(); ++k) {
+    // (a ring through a point twice has at least six vertices: two triangles)
+    while (k < PartsCount() && GetPart(k)->Count() >= 6) {
+      T_ContourPart& part = *GetPart(k);
+      places.clear();
+      for (int i = 0; i < part.Count(); ++i) places.emplace_back(part.Vertex(i)->WorkPoint2, i);
+      std::sort(places.begin(), places.end(), before);
+      // The loop that closes first along the ring holds no repeated point of its own.
+      int from = -1;
+      int to = part.Count();
+      for (std::size_t i = 1; i < places.size(); ++i)
+        if (GisPointsEqual(places[i].first, places[i - 1].first) && places[i].second < to) {
+          from = places[i - 1].second;
+          to = places[i].second;
+        }
+      if (from < 0) break;
+      CutSelfCrossing(k, part.Vertex(from), part.Vertex(to));
       cut = true;
     }
   }
@@ -390,8 +421,7 @@ bool T_Contour::HasClearCrossing(double _margin) const {
       const TGIS_Point& b = vertex->NextVertex->NativePoint2;
       if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
     }
-  return geometry::FindClearCrossing(geometry::SegmentIndex(std::move(edges)), _margin)
-      .has_value();
+  return geometry::HasClearCrossing(std::move(edges), _margin);
 }
 
 bool T_Contour::ReplaceByOddRegion() {

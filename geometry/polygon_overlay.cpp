@@ -497,6 +497,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   result->gridStep = _c1.gridStep;
   result->gridStep005 = _c1.gridStep005;
   result->RecomputeExtent();
+  result->SplitAtRepeatedVertices();
   result->SortParts(ComparePartAreas);
   if (checkCombine) result->SplitSelfCrossings();
   if (result->repairAborted) SpendBudget();

@@ -178,6 +178,7 @@ bool TGIS_ShapeMultiPoint::IsCommonPoint(const TGIS_Shape* _shape) const {
       return false;
     case gisShapeTypeArc:
     case gisShapeTypePolygon:
+    case gisShapeTypeMultiPatch:
       // (asked the other way round, so that the answer is the same whichever shape is asked)
       return _shape->IsCommonPoint(this);
     default:

@@ -215,6 +215,7 @@ bool TGIS_ShapePoint::IsCommonPoint(const TGIS_Shape* _shape) const {
       return false;
     case gisShapeTypeArc:
     case gisShapeTypePolygon:
+    case gisShapeTypeMultiPatch:
       // (asked the other way round, so that the answer is the same whichever shape is asked: a
       // point on the boundary is common)
       return _shape->IsCommonPoint(this);
