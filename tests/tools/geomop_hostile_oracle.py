@@ -345,6 +345,10 @@ def ask_buffer(ask, label, text, g, distance):
             return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
         off = ours.symmetric_difference(theirs).area
         if off > bound:
+            # GEOS may fill the remnant of a hole that the distance leaves: held to it exactly.
+            beyond = wide.apart_beyond_filled_holes(ours, theirs, g, distance)
+            if beyond is not None and beyond <= bound:
+                return None
             return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
     ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
 
