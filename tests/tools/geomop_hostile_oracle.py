@@ -345,7 +345,10 @@ def ask_buffer(ask, label, text, g, distance):
             return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
         off = ours.symmetric_difference(theirs).area
         if off > bound:
-            # GEOS may fill the remnant of a hole that the distance leaves: held to it exactly.
+            # GEOS may fill the remnant of a hole that the distance leaves, or miss the exact
+            # remnant of a convex polygon: held to those exactly.
+            if wide.is_exact_inset(ours, g, distance):
+                return None
             beyond = wide.apart_beyond_filled_holes(ours, theirs, g, distance)
             if beyond is not None and beyond <= bound:
                 return None

@@ -911,6 +911,22 @@ def inset_remnant(ours, g, inset):
         RELATIVE * g.area
 
 
+def is_exact_inset(ours, g, distance):
+    """Whether `ours`, a negative buffer of the polygon g, is the exact remnant where g is convex
+    (its inward offset has no arcs: the half-planes inside its sides, moved in): the two cover
+    the same ground within a millionth of the remnant's area and the rounding of g's. GEOS's
+    answer is held to nothing there; a rectangle shrunk by a hair less than half its width
+    leaves a sliver whose area GEOS gets wrong by half."""
+    if distance >= 0 or g.geom_type != "Polygon":
+        return False
+    remnant = convex_inset(g, -distance)
+    if remnant is None:
+        return False
+    if remnant.is_empty or ours.is_empty:
+        return remnant.is_empty and ours.is_empty
+    return area_apart(ours, remnant) <= 1e-6 * remnant.area + RELATIVE * g.area
+
+
 def apart_beyond_filled_holes(ours, theirs, g, distance):
     """The area between the engine's buffer and GEOS's of the polygon g at a positive distance,
     less the hole remnants GEOS fills where ours keeps them: a hole of g whose widest inscribed
@@ -1087,6 +1103,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
             if area_apart(ours, theirs) <= near:
+                return None
+            if is_exact_inset(ours, ga, distance):
+                notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
+                      "the engine's on it"] += 1
                 return None
             beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
             if beyond is not None and beyond <= near:
