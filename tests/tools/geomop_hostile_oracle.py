@@ -337,7 +337,8 @@ def ask_buffer(ask, label, text, g, distance):
         if ours.is_empty and theirs.is_empty:
             return None
         if ours.is_empty != theirs.is_empty:
-            if theirs.is_empty and distance < 0 and inset_remnant(ours, g, -distance):
+            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
+                                                     wide.is_exact_inset(ours, g, distance)):
                 return None
             if ours.is_empty and distance < 0 and theirs.area <= bound and \
                     no_inset_left(g, -distance):

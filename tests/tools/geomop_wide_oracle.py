@@ -912,16 +912,22 @@ def inset_remnant(ours, g, inset):
 
 
 def is_exact_inset(ours, g, distance):
-    """Whether `ours`, a negative buffer of the polygon g, is the exact remnant where g is convex
-    (its inward offset has no arcs: the half-planes inside its sides, moved in): the two cover
+    """Whether `ours`, a negative buffer of the polygon g, is the exact remnant where g is convex,
+    or made of convex parts apart (an inward offset of a convex outline has no arcs: the
+    half-planes inside its sides, moved in): the two cover
     the same ground within a millionth of the remnant's area and the rounding of g's. GEOS's
     answer is held to nothing there; a rectangle shrunk by a hair less than half its width
     leaves a sliver whose area GEOS gets wrong by half."""
-    if distance >= 0 or g.geom_type != "Polygon":
+    if distance >= 0 or g.geom_type not in ("Polygon", "MultiPolygon"):
         return False
-    remnant = convex_inset(g, -distance)
-    if remnant is None:
+    parts = list(getattr(g, "geoms", [g]))
+    # Parts apart from each other shrink each on its own (no disc inside the whole straddles two).
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
         return False
+    remnants = [convex_inset(part, -distance) for part in parts]
+    if any(r is None for r in remnants):
+        return False
+    remnant = unary_union([r for r in remnants if not r.is_empty])
     if remnant.is_empty or ours.is_empty:
         return remnant.is_empty and ours.is_empty
     return area_apart(ours, remnant) <= 1e-6 * remnant.area + RELATIVE * g.area
@@ -1095,7 +1101,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if ours.is_empty and theirs.is_empty:
                 return None
             if ours.is_empty != theirs.is_empty:
-                if theirs.is_empty and distance < 0 and inset_remnant(ours, ga, -distance):
+                if theirs.is_empty and distance < 0 and (inset_remnant(ours, ga, -distance) or
+                                                         is_exact_inset(ours, ga, distance)):
                     notes["buffer: GEOS's negative buffer empty where the engine's is the "
                           "remnant the inset leaves"] += 1
                     return None
