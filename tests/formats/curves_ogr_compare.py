@@ -130,22 +130,42 @@ class Tally:
         return ratio
 
     def check_long(self, kind, name, ours_geometry, theirs_geometry):
-        """A long polyline: where both have the same corners in the same order, each point of one
-        lies within the largest distance between paired corners of the other (a bound on the
-        Hausdorff distance found in linear time); else the full comparison."""
-        a, b = lines_of(ours_geometry), lines_of(theirs_geometry)
-        if [len(l.coords) for l in a] != [len(l.coords) for l in b]:
-            return self.check(kind, name, ours_geometry, theirs_geometry)
+        """A long polyline: its corners paired with the other's in order, once each side's run
+        of corners closer than a billionth of its size is taken as one (written at 15 digits,
+        OGR's part and merge such corners otherwise); paired, each point of one lies within the
+        largest distance between paired corners of the other (a bound on the Hausdorff distance
+        found in linear time). Where they cannot be paired, 4,000 points spread along each are
+        measured to the other (the Hausdorff distance sampled: its full form takes the square
+        of the corners' count)."""
         minx, miny, maxx, maxy = flat(theirs_geometry).bounds
         size = max(maxx - minx, maxy - miny)
-        apart = max((math.dist(p[:2], q[:2]) for la, lb in zip(a, b)
-                     for p, q in zip(la.coords, lb.coords)), default=0.0)
+        near = 1e-9 * size
+
+        def corners(geometry):
+            out = []
+            for line in lines_of(geometry):
+                kept = []
+                for p in line.coords:
+                    if not kept or math.dist(p[:2], kept[-1]) > near:
+                        kept.append(p[:2])
+                out.append(kept)
+            return out
+        a, b = corners(ours_geometry), corners(theirs_geometry)
+        if [len(l) for l in a] == [len(l) for l in b]:
+            apart = max((math.dist(p, q) for la, lb in zip(a, b) for p, q in zip(la, lb)),
+                        default=0.0)
+        else:
+            one, other = flat(ours_geometry), flat(theirs_geometry)
+            apart = 0.0
+            for g, h in ((one, other), (other, one)):
+                for k in range(4001):
+                    apart = max(apart, h.distance(g.interpolate(k / 4000, normalized=True)))
         ratio = apart / size if size > 0 else apart
-        if ratio > LIMIT:
-            return self.check(kind, name, ours_geometry, theirs_geometry)
         self.counts[kind] += 1
         if ratio > self.worst[kind][0]:
             self.worst[kind] = (ratio, name)
+        if not ratio <= LIMIT:
+            self.failures.append(f"{kind} {name}: {ratio:.4%} of its size {size:.6g} apart")
         return ratio
 
     def missing(self, kind, name):

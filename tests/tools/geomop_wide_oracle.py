@@ -888,23 +888,76 @@ def convex_inset(g, inset):
 
 def inset_remnant(ours, g, inset):
     """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
-    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
-    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
-    simplifies the outline by that much first, seed 226432725), that circle's centre lies inside
-    the answer, every corner of the answer lies inside g and that far from its boundary, and for
-    a convex g the answer's area is that of the exact remnant."""
+    is left of g `inset` in from its boundary: something is left (GEOS drops a remnant within a
+    hundredth of the distance, as it simplifies the outline by that much first, seed 226432725),
+    proven by a point of g farther than the inset from its boundary: the centre of g's widest
+    inscribed circle (found to a thousandth of the inset), which must then lie inside the answer,
+    or else a corner of the answer; every corner of the answer lies inside g and that far from
+    its boundary; and for a convex g the answer's area is that of the exact remnant."""
     if g.geom_type != "Polygon":
-        return False
-    centre = polylabel(g, inset * 1e-6)
-    if centre.distance(g.boundary) <= inset or not ours.contains(centre):
         return False
     corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
     if not all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
                for c in corners):
         return False
+    centre = polylabel(g, inset * 1e-3)
+    if centre.distance(g.boundary) > inset:
+        if not ours.contains(centre):
+            return False
+    elif not any(g.boundary.distance(Point(c)) > inset for c in corners):
+        return False
     remnant = convex_inset(g, inset)
     return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
         RELATIVE * g.area
+
+
+def is_exact_inset(ours, g, distance):
+    """Whether `ours`, a negative buffer of the polygon g, is the exact remnant where g is convex,
+    or made of convex parts apart (an inward offset of a convex outline has no arcs: the
+    half-planes inside its sides, moved in): the two cover
+    the same ground within a millionth of the remnant's area and the rounding of g's. GEOS's
+    answer is held to nothing there; a rectangle shrunk by a hair less than half its width
+    leaves a sliver whose area GEOS gets wrong by half."""
+    if distance >= 0 or g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    parts = list(getattr(g, "geoms", [g]))
+    # Parts apart from each other shrink each on its own (no disc inside the whole straddles two).
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    remnants = [convex_inset(part, -distance) for part in parts]
+    if any(r is None for r in remnants):
+        return False
+    remnant = unary_union([r for r in remnants if not r.is_empty])
+    if remnant.is_empty or ours.is_empty:
+        return remnant.is_empty and ours.is_empty
+    return area_apart(ours, remnant) <= 1e-6 * remnant.area + RELATIVE * g.area
+
+
+def apart_beyond_filled_holes(ours, theirs, g, distance):
+    """The area between the engine's buffer and GEOS's of the polygon g at a positive distance,
+    less the hole remnants GEOS fills where ours keeps them: a hole of g whose widest inscribed
+    circle is wider than the distance keeps a remnant (GEOS simplifies the offset curve by a
+    hundredth of the distance first and may drop it); a piece GEOS covers and ours leaves open
+    inside such a hole counts as a remnant only when it is exactly what the distance leaves of
+    the hole (inset_remnant). None where GEOS cannot subtract the two."""
+    try:
+        apart = ours.symmetric_difference(theirs)
+        missing = theirs.difference(ours)
+    except Exception:  # a TopologyException of GEOS's overlay
+        return None
+    if distance <= 0 or g.geom_type not in ("Polygon", "MultiPolygon"):
+        return apart.area
+    holes_of_g = [Polygon(ring) for part in getattr(g, "geoms", [g]) for ring in part.interiors]
+    explained = 0.0
+    for piece in getattr(missing, "geoms", [missing]):
+        if piece.is_empty or piece.geom_type != "Polygon":
+            continue
+        inside = piece.representative_point()
+        for hole in holes_of_g:
+            if hole.contains(inside) and inset_remnant(piece, hole, distance):
+                explained += piece.area
+                break
+    return apart.area - explained
 
 
 def reference_buffer(g, distance):
@@ -1048,12 +1101,24 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if ours.is_empty and theirs.is_empty:
                 return None
             if ours.is_empty != theirs.is_empty:
-                if theirs.is_empty and distance < 0 and inset_remnant(ours, ga, -distance):
+                if theirs.is_empty and distance < 0 and (inset_remnant(ours, ga, -distance) or
+                                                         is_exact_inset(ours, ga, distance)):
+                    notes["buffer: GEOS's negative buffer empty where the engine's is the "
+                          "remnant the inset leaves"] += 1
                     return None
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
             if area_apart(ours, theirs) <= near:
+                return None
+            if is_exact_inset(ours, ga, distance):
+                notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
+                      "the engine's on it"] += 1
+                return None
+            beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
+            if beyond is not None and beyond <= near:
+                notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
+                      "it exactly"] += 1
                 return None
             if ga_dim(ga) == 1:
                 noded = reference_buffer(ga, distance)
