@@ -894,6 +894,8 @@ def inset_remnant(ours, g, inset):
     inscribed circle (found to a thousandth of the inset), which must then lie inside the answer,
     or else a corner of the answer; every corner of the answer lies inside g and that far from
     its boundary; and for a convex g the answer's area is that of the exact remnant."""
+    if g.geom_type == "MultiPolygon":
+        return inset_remnants_of_parts(ours, g, inset)
     if g.geom_type != "Polygon":
         return False
     corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
@@ -958,6 +960,28 @@ def apart_beyond_filled_holes(ours, theirs, g, distance):
                 explained += piece.area
                 break
     return apart.area - explained
+
+
+def inset_remnants_of_parts(ours, g, inset):
+    """inset_remnant for a multipolygon whose parts lie apart (each shrinks on its own): the
+    pieces of the answer inside each part are that part's remnant, and a part that holds none
+    has none (its widest inscribed circle, found to a thousandth of the inset, is narrower)."""
+    parts = list(g.geoms)
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    pieces = [[] for _ in parts]
+    for piece in getattr(ours, "geoms", [ours]):
+        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
+        if not holder:
+            return False
+        pieces[holder[0]].append(piece)
+    for part, held in zip(parts, pieces):
+        if held:
+            if not inset_remnant(unary_union(held), part, inset):
+                return False
+        elif polylabel(part, inset * 1e-3).distance(part.boundary) + inset * 1e-3 >= inset:
+            return False
+    return True
 
 
 def reference_buffer(g, distance):
