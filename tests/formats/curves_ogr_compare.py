@@ -2,8 +2,8 @@
 """The curves of drawings against OGR's reading of the same files, entity by entity, by the
 Hausdorff distance (2D, shapely) relative to the entity's size (the larger side of OGR's
 bounding box); every entity must stay within 1 %. Where OGR's own polyline strays more than
-0.5 % from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is the
-reference; such entities are counted apart with OGR's figure.
+0.5 % of that from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is
+the reference and its bounding box the size; such entities are counted apart with OGR's figure.
 
 Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED] [--seed SEED]. The public samples
 (shared/testdata/cad) must be found beside the source tree or above it (missing ones fail);
@@ -112,15 +112,21 @@ class Tally:
 
     def check(self, kind, name, ours_geometry, theirs_geometry, exact=None):
         a, b = flat(ours_geometry), flat(theirs_geometry)
-        minx, miny, maxx, maxy = b.bounds
-        size = max(maxx - minx, maxy - miny)
+
+        def size_of(line):
+            minx, miny, maxx, maxy = line.bounds
+            return max(maxx - minx, maxy - miny)
+        size = size_of(b)
         relative = lambda d: d / size if size > 0 else d
         if exact is not None:
             stray = relative(b.hausdorff_distance(flat(exact)))
             if stray > STRAY:
                 count, largest = self.ogr_strays[kind]
                 self.ogr_strays[kind] = (count + 1, max(largest, stray))
+                # The entity's size is the exact curve's then: OGR's wrong polyline may be a
+                # mere chord of it (an ellipse of 8,429 drawn as a chord of 67).
                 b = flat(exact)
+                size = size_of(b)
         ratio = relative(a.hausdorff_distance(b))
         self.counts[kind] += 1
         if ratio > self.worst[kind][0]:
@@ -527,13 +533,16 @@ def check_focused(layerdump, work, samples, tally):
     edges.add_spline(control_points=[(0, 0), (30, 0), (30, 30), (0, 30)], degree=3)
     edges.add_line((0, 30), (0, 0))
     # Against ezdxf's exact curve: angles outside one turn (an ARC from -90 to 360 drawn as 450
-    # degrees, 400 to 30 as 10 clockwise, an ELLIPSE from 1 to 7.5 radians as 375 degrees) and a
-    # bulge of 3.8 degrees on a chord of 805 drawn as its chord, its sagitta of 6.7 lost.
+    # degrees, 400 to 30 as 10 clockwise, an ELLIPSE from 1 to 7.5 radians as 375 degrees, one
+    # from -4.64 to -10.94 as 359 degrees, which OGR draws as a chord) and a bulge of 3.8 degrees
+    # on a chord of 805 drawn as its chord, its sagitta of 6.7 lost.
     exact_cases = [("ARC -90-360", msp.add_arc((0, 0), 10, -90, 360)),
                    ("ARC 400-30", msp.add_arc((0, 0), 10, 400, 30)),
                    ("ARC 30-400", msp.add_arc((0, 0), 10, 30, 400)),
                    ("ELLIPSE -pi/2-2pi", msp.add_ellipse((0, 0), (10, 0), 0.5, -math.pi / 2, 2 * math.pi)),
                    ("ELLIPSE 1-7.5", msp.add_ellipse((0, 0), (10, 0), 0.5, 1, 7.5)),
+                   ("ELLIPSE -4.64 to -10.94", msp.add_ellipse((-4312.07, -527.37), (-3844.86, 2082.61), 0.82889,
+                                                               -4.64177, -10.94198)),
                    ("LWPOLYLINE bulge 0.0167", msp.add_lwpolyline([(0, 0, 0, 0, 0.0167), (805, 0, 0, 0, 0)],
                                                                    format="xyseb"))]
     # An MPOLYGON of an outer square and an inner loop with a bulge: a shell and a hole (ezdxf's
