@@ -101,8 +101,10 @@ def theirs_of(path):
 class Tally:
     """Per kind: the count, the largest distance, and the entities where OGR's own polyline
     strays more than STRAY from the exact curve (its fixed steps on a short arc of a flat
-    ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge beyond 1): those are
-    compared with the exact curve instead, and counted apart."""
+    ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge
+    beyond 1, its chord for a hatch path's bulge of a few degrees, its chord for an ellipse whose
+    end lies over a turn below its start): those are compared with the exact curve instead, and
+    counted apart."""
 
     def __init__(self):
         self.worst = collections.defaultdict(lambda: (0.0, ""))
@@ -193,11 +195,19 @@ def exact_of(entity):
     """ezdxf's curve of a DXF entity, finely flattened."""
     if entity.dxftype() == "SPLINE":
         return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
+    if entity.dxftype() == "HATCH":
+        loops = [[(p.x, p.y) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
+                 for loop in ezdxf.path.from_hatch(entity)]
+        return MultiLineString(loops) if len(loops) != 1 else LineString(loops[0])
     path = ezdxf.path.make_path(entity)
+    return LineString([(p.x, p.y) for p in path.flattening(extent_of(path) * 1e-5, segments=32)])
+
+
+def extent_of(path):
+    """The larger side of the bounding box of a path's control vertices."""
     vertices = list(path.control_vertices())
-    extent = max(max(v.x for v in vertices) - min(v.x for v in vertices),
-                 max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
-    return LineString([(p.x, p.y) for p in path.flattening(extent * 1e-5, segments=32)])
+    return max(max(v.x for v in vertices) - min(v.x for v in vertices),
+               max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
 
 
 # DXF -------------------------------------------------------------------------------------------
@@ -359,6 +369,8 @@ def check_dxf(layerdump, work, seed, tally):
     exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace()
               if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE", "ARC")}
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
+    # OGR draws a hatch path's bulge of a few degrees as its chord.
+    exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items() if kind == "HATCH polyline bulge"})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
         if isinstance(kind, tuple) and isinstance(kind[1], LineString):
