@@ -102,9 +102,9 @@ class Tally:
     """Per kind: the count, the largest distance, and the entities where OGR's own polyline
     strays more than STRAY from the exact curve (its fixed steps on a short arc of a flat
     ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge
-    beyond 1, its chord for a hatch path's bulge of a few degrees, its chord for an ellipse whose
-    end lies over a turn below its start): those are compared with the exact curve instead, and
-    counted apart."""
+    beyond 1, its chord for a hatch path's arc or bulge of a few degrees, its chord for an
+    ellipse whose end lies over a turn below its start): those are compared with the exact curve
+    instead, and counted apart."""
 
     def __init__(self):
         self.worst = collections.defaultdict(lambda: (0.0, ""))
@@ -369,8 +369,9 @@ def check_dxf(layerdump, work, seed, tally):
     exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace()
               if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE", "ARC")}
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
-    # OGR draws a hatch path's bulge of a few degrees as its chord.
-    exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items() if kind == "HATCH polyline bulge"})
+    # OGR draws a hatch path's arc or bulge of a few degrees as its chord.
+    exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items()
+                   if isinstance(kind, str) and kind.startswith("HATCH")})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
         if isinstance(kind, tuple) and isinstance(kind[1], LineString):
