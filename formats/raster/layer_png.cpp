@@ -39,6 +39,19 @@ bool KeyHitsOpaque(const uint8_t* _bgra, int32_t _width, const uint8_t* _key) {
   return false;
 }
 
+// Which alphas the pixels of a picture use.
+struct AlphaUse {
+  bool transparent = false;
+  bool partial = false;
+  void Add(const uint8_t* _bgra, int32_t _width) {
+    for (int32_t x = 0; x < _width; ++x) {
+      const uint8_t a = _bgra[4 * x + 3];
+      if (a == 0) transparent = true;
+      else if (a != 255) partial = true;
+    }
+  }
+};
+
 }  // namespace
 
 TGIS_LayerPNG::TGIS_LayerPNG() {
@@ -61,6 +74,11 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
     bytes = foundation::ReadFileBytes(Path(),
                                       static_cast<size_t>(platform::image::kMaxPictureFileBytes));
   }
+  // A palette with partly transparent entries, its first fully transparent entry's colour and
+  // the cached mode before the picture asked for it: the key, should its pixels allow one.
+  bool paletteKey = false;
+  uint32_t paletteKeyColor = 0;
+  bool forceCachedBefore = forceCachedMode;
   {
     platform::image::PngRowReader reader(reinterpret_cast<const uint8_t*>(bytes.data()),
                                          bytes.size());
@@ -68,6 +86,8 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
     if (_first) {
       switch (reader.Transparency()) {
         case platform::image::PngTransparency::Partial:
+          paletteKey = reader.PalettePartial();
+          paletteKeyColor = reader.TransparentColor();
           trMode = ptmNone;
           trColor = 0;
           isPartialTransparent = true;
@@ -100,14 +120,35 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
   // A colour key removes every pixel of the key's colour, but the file marks samples: a 16-bit
   // sample that differs from the key in its low byte, or an opaque palette entry of the key's
   // colour, must stay. The first decoding looks for such pixels.
-  const bool checkKey = keyed && _first;
+  bool checkKey = keyed && _first;
   // The key as drawing compares it: every zero component raised to 1, as are the pixels'.
-  const uint8_t key[3] = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8), RaiseZero(trColor)};
+  uint8_t key[3] = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8), RaiseZero(trColor)};
   bool keyHitsOpaque = false;
-  const bool whole = loaded->Check([&](const platform::image::PngRowReader::RowSpan& _span) {
+  // Partly transparent palette entries that no pixel uses leave a picture of fully transparent
+  // or opaque pixels: a colour key serves, as for any palette without partial entries.
+  AlphaUse used;
+  const auto scan = [&](const platform::image::PngRowReader::RowSpan& _span) {
     if (checkKey && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_span.bgra, _span.count, key);
-  });
-  if (!whole) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+    if (paletteKey) used.Add(_span.bgra, _span.count);
+  };
+  if (!loaded->Check(scan)) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  if (paletteKey && used.transparent && !used.partial) {
+    trMode = ptmBit;
+    trColor = paletteKeyColor;
+    isPartialTransparent = false;
+    defaultPartialTransparent = false;
+    forceCachedMode = forceCachedBefore;
+    checkKey = true;
+    key[0] = RaiseZero(trColor >> 16);
+    key[1] = RaiseZero(trColor >> 8);
+    key[2] = RaiseZero(trColor);
+    conversion = {};
+    conversion.keyed = true;
+    conversion.transparentColor = trColor;
+    loaded = std::make_unique<TGIS_PngLayerRows>(loaded->ReleaseBytes(), conversion);
+    if (!loaded->Check(scan))
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  }
   if (keyHitsOpaque) {
     // The key would take opaque pixels with it: the picture's own alpha serves instead, and
     // its transparent pixels are drawn over black like those of an alpha channel.

@@ -92,6 +92,7 @@ bool PngRowReader::ReadHeader() {
 
   transparency_ = PngTransparency::None;
   transparent_color_ = 0;
+  palette_partial_ = false;
   if (colour & PNG_COLOR_MASK_ALPHA) {
     transparency_ = PngTransparency::Partial;
   } else if (png_get_valid(png, info, PNG_INFO_tRNS)) {
@@ -105,17 +106,16 @@ bool PngRowReader::ReadHeader() {
       png_get_PLTE(png, info, &palette, &entries);
       bool keyed = false;
       for (int i = 0; i < count && i < entries; ++i) {
-        if (alphas[i] != 0 && alphas[i] != 255) {
-          transparency_ = PngTransparency::Partial;
-          break;
-        }
+        if (alphas[i] != 0 && alphas[i] != 255) palette_partial_ = true;
         if (alphas[i] == 0 && !keyed) {
           keyed = true;
           transparent_color_ = palette[i].red | palette[i].green << 8 | palette[i].blue << 16;
         }
       }
-      if (transparency_ != PngTransparency::Partial && keyed) transparency_ = PngTransparency::Bit;
-      if (transparency_ == PngTransparency::Partial) transparent_color_ = 0;
+      if (palette_partial_)
+        transparency_ = PngTransparency::Partial;
+      else if (keyed)
+        transparency_ = PngTransparency::Bit;
     } else if (trans != nullptr) {
       transparency_ = PngTransparency::Bit;
       if (colour == PNG_COLOR_TYPE_GRAY) {

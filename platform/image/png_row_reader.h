@@ -35,8 +35,12 @@ class PngRowReader {
   std::int32_t Height() const { return height_; }
   PngTransparency Transparency() const { return transparency_; }
   // The transparent colour as red + green·256 + blue·65536: the tRNS colour, or the colour of
-  // the first fully transparent palette entry; 0 when there is none.
+  // the first fully transparent palette entry (partly transparent entries beside it or not);
+  // 0 when there is none.
   std::uint32_t TransparentColor() const { return transparent_color_; }
+  // Whether the transparency is Partial through palette entries, not an alpha channel: the
+  // pixels may still use only fully transparent or opaque entries.
+  bool PalettePartial() const { return palette_partial_; }
 
   // Delivers every pixel to `span`(y, x0, step, count, bgra): `count` pixels of row y at x0,
   // x0 + step, ..., four bytes each (blue, green, red, alpha). A plain picture comes row
@@ -81,6 +85,7 @@ class PngRowReader {
   std::int32_t height_ = 0;
   PngTransparency transparency_ = PngTransparency::None;
   std::uint32_t transparent_color_ = 0;
+  bool palette_partial_ = false;
   bool interlaced_ = false;
   // Where NextSpan stands: the pass and the row of it that comes next.
   std::vector<Span> spans_;

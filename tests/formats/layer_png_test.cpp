@@ -49,6 +49,13 @@ PngSpec Palette(std::vector<uint8_t> _trns) {
   return spec;
 }
 
+// Palette() with a third entry, partly transparent and used by no pixel.
+PngSpec UnusedPartialEntry() {
+  PngSpec spec = Palette({0, 255, 128});
+  spec.palette.insert(spec.palette.end(), {70, 80, 90});
+  return spec;
+}
+
 }  // namespace
 
 TEST(LayerPNG, TransparencyKinds) {
@@ -85,6 +92,16 @@ TEST(LayerPNG, TransparencyKinds) {
     const auto layer = Opened(Write(folder, "pal_bit.png", Palette({255, 0})));
     EXPECT_EQ(layer->TransparencyMode(), ptmBit);
     EXPECT_EQ(layer->TransparentColor(), 200u | 100u << 8 | 50u << 16);
+  }
+  {
+    // A partly transparent entry that no pixel uses: the pixels are transparent or opaque,
+    // and the fully transparent entry keys its colour out.
+    const auto layer = Opened(Write(folder, "pal_unused.png", UnusedPartialEntry()));
+    EXPECT_EQ(layer->TransparencyMode(), ptmBit);
+    EXPECT_EQ(layer->TransparentColor(), 10u | 20u << 8 | 30u << 16);
+    EXPECT_FALSE(layer->isPartialTransparent);
+    EXPECT_FALSE(layer->HasAlphaRows());
+    EXPECT_EQ(layer->internalTransparentColor.Reserved, 255);
   }
   {
     // Partly transparent entries stay alpha, not a key from the top-left pixel.
@@ -125,6 +142,9 @@ TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
   sharedColour.height = 1;
   sharedColour.palette = {200, 100, 50, 10, 20, 30, 200, 100, 50};
   sharedColour.rows = {{0, 1, 2}};
+  PngSpec sharedUnusedPartial = sharedColour;
+  sharedUnusedPartial.palette.insert(sharedUnusedPartial.palette.end(), {70, 80, 90});
+  sharedUnusedPartial.trns.push_back(128);
   struct Case {
     const char* name;
     PngSpec spec;
@@ -133,6 +153,9 @@ TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
   const std::vector<Case> cases = {
       {"palette entry of alpha 0", Palette({0, 255}), {0, 0, 0, 200, 100, 50}},
       {"palette entry of alpha 128", Palette({128, 255}), {5, 10, 15, 200, 100, 50}},
+      {"partly transparent entry used by no pixel", UnusedPartialEntry(), {0, 0, 0, 200, 100, 50}},
+      {"the same, an opaque entry of the transparent entry's colour", sharedUnusedPartial,
+       {1, 1, 1, 10, 20, 30, 200, 100, 50}},
       {"grey key", grey77, {0, 0, 0, 100, 100, 100}},
       // Opaque pixels of the key's drawn colour stay: the key is the file's, sample by sample.
       {"opaque entry of the transparent entry's colour", sharedColour,
