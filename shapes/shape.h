@@ -584,6 +584,13 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
     int FPart = -1;
     const TGIS_Point* FKept = nullptr;
   };
+  // Every part as the viewer shows it, cut where it crosses the chart's edges (`_rings`: the
+  // parts are rings, closed along the edges); empty when no part crosses them.
+  std::vector<std::vector<TGIS_Point>> PartsCutAtChartEdges(bool _rings) const;
+  // `_copy`, an empty shape of this one's kind, made its drawing copy holding `_pieces`: this
+  // shape's fields and parameters, the viewer's points.
+  std::unique_ptr<TGIS_Shape> DrawingCopyOf(
+      std::unique_ptr<TGIS_Shape> _copy, const std::vector<std::vector<TGIS_Point>>& _pieces) const;
   // Maps one part's points to pixels into `_points` from `_start`; the count kept.
   int BufferPart(const shapes::ScreenMapping& _mapping, std::vector<TPoint>& _points,
                  std::size_t _start, int _part, int _tolerance) const;

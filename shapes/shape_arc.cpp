@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "crs/antimeridian_cut.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
 #include "styling/params_line.h"
@@ -158,37 +157,11 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipToExtent3D(const TGIS_Extent& _ex
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CutAtChartEdges() const {
-  TGIS_Viewer* viewer = Viewer();
-  if (viewer == nullptr || IsEmpty()) return nullptr;
-  const crs::AntimeridianCut& cut = crs::AntimeridianCut::Of(viewer->CS());
-  const TGIS_Extent extent = ProjectedExtent();
-  if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
-  ViewerPartPoints viewerPoints(*this);
-  std::vector<std::vector<TGIS_Point>> pieces;
-  bool crossed = false;
-  std::vector<TGIS_Point> line;
-  for (int part = 0; part < GetNumParts(); ++part) {
-    const int size = GetPartSize(part);
-    if (size < 1) continue;
-    line.clear();
-    for (int pos = 0; pos < size; ++pos) line.push_back(viewerPoints(part, pos));
-    std::vector<std::vector<TGIS_Point>> cutLine = cut.CutLine(line);
-    crossed = crossed || cutLine.size() > 1;
-    for (auto& piece : cutLine) pieces.push_back(std::move(piece));
-  }
-  if (!crossed) return nullptr;
-  auto result = std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, FUid,
-                                                FLayer, gisDimensionUnknown);
-  CopyChangedFieldsTo(*result);
-  CopyParamsTo(*result);
-  // A drawing copy: its points are the viewer's and stay so.
-  result->Lock(gisLockInternal2);
-  for (const std::vector<TGIS_Point>& piece : pieces) {
-    result->AddPart();
-    for (const TGIS_Point& p : piece) result->AddPoint(p);
-  }
-  result->Unlock();
-  return result;
+  const std::vector<std::vector<TGIS_Point>> pieces = PartsCutAtChartEdges(false);
+  if (pieces.empty()) return nullptr;
+  return DrawingCopyOf(std::make_unique<TGIS_ShapeArc>(nullptr, shapes::RecordBlocks{}, false, FUid,
+                                                       FLayer, gisDimensionUnknown),
+                       pieces);
 }
 
 // Screen buffers.

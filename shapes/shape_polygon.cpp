@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-#include "crs/antimeridian_cut.h"
 #include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
@@ -226,37 +225,12 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::ClipToExtent3D(const TGIS_Extent&
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapePolygon::CutAtChartEdges() const {
-  TGIS_Viewer* viewer = Viewer();
-  if (viewer == nullptr || IsEmpty() || FShapeType != gisShapeTypePolygon) return nullptr;
-  const crs::AntimeridianCut& cut = crs::AntimeridianCut::Of(viewer->CS());
-  const TGIS_Extent extent = ProjectedExtent();
-  if (!cut.MayCross(extent.XMax - extent.XMin)) return nullptr;
-  ViewerPartPoints viewerPoints(*this);
-  std::vector<std::vector<TGIS_Point>> rings;
-  bool crossed = false;
-  std::vector<TGIS_Point> ring;
-  for (int part = 0; part < GetNumParts(); ++part) {
-    const int size = GetPartSize(part);
-    if (size < 1) continue;
-    ring.clear();
-    for (int pos = 0; pos < size; ++pos) ring.push_back(viewerPoints(part, pos));
-    std::vector<std::vector<TGIS_Point>> cutRing = cut.CutRing(ring);
-    crossed = crossed || cutRing.size() > 1;
-    for (auto& piece : cutRing) rings.push_back(std::move(piece));
-  }
-  if (!crossed) return nullptr;
-  auto result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, FUid,
-                                                    FLayer, gisDimensionUnknown);
-  CopyChangedFieldsTo(*result);
-  CopyParamsTo(*result);
-  // A drawing copy: its points are the viewer's and stay so.
-  result->Lock(gisLockInternal2);
-  for (const std::vector<TGIS_Point>& piece : rings) {
-    result->AddPart();
-    for (const TGIS_Point& p : piece) result->AddPoint(p);
-  }
-  result->Unlock();
-  return result;
+  if (FShapeType != gisShapeTypePolygon) return nullptr;
+  const std::vector<std::vector<TGIS_Point>> pieces = PartsCutAtChartEdges(true);
+  if (pieces.empty()) return nullptr;
+  return DrawingCopyOf(std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false,
+                                                           FUid, FLayer, gisDimensionUnknown),
+                       pieces);
 }
 
 // Screen buffers.
