@@ -70,6 +70,75 @@ void SmallSeries(double _d, double& _odd, double& _even_less_1) {
   _even_less_1 = even;
 }
 
+// Below these the series of atanh and atan hold to a rounding of the result (within about five
+// degrees of the central meridian); beyond them the library's functions are called.
+constexpr double kSmallAtanhArgument = 0.1;
+constexpr double kSmallAtanArgument = 0.1;
+
+// c[0] + c[1] x + ... + c[N-1] x^(N-1), by Horner's rule.
+template <std::size_t N>
+double Polynomial(const std::array<double, N>& _c, double _x) {
+  double sum = _c[N - 1];
+  for (std::size_t k = N - 1; k-- > 0;) sum = sum * _x + _c[k];
+  return sum;
+}
+
+// atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the first term left out,
+// x^19/19, stays below 6e-21).
+double SmallAtanh(double _x) {
+  static constexpr std::array<double, 9> c = {1,        1 / 3.0,  1 / 5.0,  1 / 7.0, 1 / 9.0,
+                                              1 / 11.0, 1 / 13.0, 1 / 15.0, 1 / 17.0};
+  return _x * Polynomial(c, _x * _x);
+}
+
+// atan x = x - x^3/3 + x^5/5 - ..., for |x| below kSmallAtanArgument (the first term left out,
+// x^21/21, stays below 5e-23).
+double SmallAtan(double _x) {
+  static constexpr std::array<double, 10> c = {1,        -1 / 3.0, 1 / 5.0,   -1 / 7.0, 1 / 9.0,
+                                               -1 / 11.0, 1 / 13.0, -1 / 15.0, 1 / 17.0, -1 / 19.0};
+  return _x * Polynomial(c, _x * _x);
+}
+
+// The angle xi = atan2(sin chi, cos chi cos lam) along the sphere's central great circle, for the
+// Gaussian latitude chi = phi + d. Next to the central meridian xi parts from chi by the small
+// angle whose tangent is sin chi cos chi (1 - cos lam) / (cos^2 chi cos lam + sin^2 chi), taken
+// by its series and added to phi's exact value; elsewhere the arc tangent.
+double AlongCentralCircle(double _phi, double _d, double _sin_chi, double _cos_chi, double _sin_lam,
+                          double _cos_lam) {
+  if (_cos_lam > 0) {
+    // 1 - cos lam without the cancellation.
+    const double versine = _sin_lam * _sin_lam / (1 + _cos_lam);
+    const double below = _cos_chi * _cos_chi * _cos_lam + _sin_chi * _sin_chi;
+    const double t = _sin_chi * _cos_chi * versine / below;
+    if (std::fabs(t) < kSmallAtanArgument) return _phi + (_d + SmallAtan(t));
+  }
+  return std::atan2(_sin_chi, _cos_chi * _cos_lam);
+}
+
+// The sphere's latitude chi = atan2(sin xi, across) of the point xi along the central great
+// circle, across = sqrt(sinh^2 eta + cos^2 xi). Next to the central meridian chi parts from xi
+// by the small angle whose tangent is -sin xi sinh^2 eta / ((cos xi + across)(across cos xi +
+// sin^2 xi)), taken by its series and added to xi; elsewhere the arc tangent.
+double GaussianLatitude(double _xi, double _sin_xi, double _cos_xi, double _sinh_eta,
+                        double _across) {
+  if (_cos_xi > 0) {
+    const double t = -_sin_xi * _sinh_eta * _sinh_eta /
+                     ((_cos_xi + _across) * (_across * _cos_xi + _sin_xi * _sin_xi));
+    if (std::fabs(t) < kSmallAtanArgument) return _xi + SmallAtan(t);
+  }
+  return std::atan2(_sin_xi, _across);
+}
+
+// The longitude atan2(sinh eta, cos xi) from the central meridian: by the series of the arc
+// tangent within a few degrees of it, else the arc tangent.
+double LongitudeFromPlane(double _sinh_eta, double _cos_xi) {
+  if (_cos_xi > 0) {
+    const double t = _sinh_eta / _cos_xi;
+    if (std::fabs(t) < kSmallAtanArgument) return SmallAtan(t);
+  }
+  return std::atan2(_sinh_eta, _cos_xi);
+}
+
 // sinh and cosh of x from one exponential; expm1 keeps sinh's digits next to 0.
 void SinhCosh(double _x, double& _sinh, double& _cosh) {
   const double em = std::expm1(_x);
@@ -177,15 +246,17 @@ bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy
   // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
   // 1 / across.
   const double cos_chi_cos_lam = cos_chi * cos_lam;
-  const double xi = std::atan2(sin_chi, cos_chi_cos_lam);
+  const double xi = AlongCentralCircle(_phi, d, sin_chi, cos_chi, sin_lam, cos_lam);
   const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
   const double cosh_eta = 1 / across;
   const double b = sin_lam * cos_chi;
   const double sinh_eta = b * cosh_eta;
-  // asinh of sinh eta, with its digits next to 0: e^|eta| - 1 = |sinh eta| + cosh eta - 1, and
-  // cosh eta - 1 = b^2 / (across (1 + across)).
+  // eta = atanh b; asinh of sinh eta away from the central meridian, with its digits next to 0:
+  // e^|eta| - 1 = |sinh eta| + cosh eta - 1, and cosh eta - 1 = b^2 / (across (1 + across)).
   const double eta =
-      std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
+      std::fabs(b) < kSmallAtanhArgument
+          ? SmallAtanh(b)
+          : std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
   const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
   // Taken onto the ellipsoid's plane.
   double dxi, deta;
@@ -233,8 +304,8 @@ bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_ph
     SinhCosh(eta, sinh_eta, cosh_eta);
   }
   const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
-  const double chi = std::atan2(sin_xi, across);
-  const double lam = std::atan2(sinh_eta, cos_xi);
+  const double chi = GaussianLatitude(xi, sin_xi, cos_xi, sinh_eta, across);
+  const double lam = LongitudeFromPlane(sinh_eta, cos_xi);
   // sin chi and cos chi over the same radius, cosh eta.
   const double inverse_radius = 1 / std::sqrt(sin_xi * sin_xi + across * across);
   const double sin_chi = sin_xi * inverse_radius, cos_chi = across * inverse_radius;
