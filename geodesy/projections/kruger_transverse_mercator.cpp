@@ -75,12 +75,17 @@ void SmallSeries(double _d, double& _odd, double& _even_less_1) {
 constexpr double kSmallAtanhArgument = 0.1;
 constexpr double kSmallAtanArgument = 0.1;
 
-// c[0] + c[1] x + ... + c[N-1] x^(N-1), by Horner's rule.
+// c[0] + c[1] x + ... + c[N-1] x^(N-1) for a small x: the even and the odd powers by Horner's
+// rule in x^2, two chains the processor runs side by side.
 template <std::size_t N>
 double Polynomial(const std::array<double, N>& _c, double _x) {
-  double sum = _c[N - 1];
-  for (std::size_t k = N - 1; k-- > 0;) sum = sum * _x + _c[k];
-  return sum;
+  const double x2 = _x * _x;
+  double even = 0, odd = 0;
+  for (std::size_t k = (N - 1) / 2 * 2 + 2; k >= 2; k -= 2) {
+    even = even * x2 + _c[k - 2];
+    if (k - 1 < N) odd = odd * x2 + _c[k - 1];
+  }
+  return even + _x * odd;
 }
 
 // atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the first term left out,
@@ -103,13 +108,12 @@ double SmallAtan(double _x) {
 // Gaussian latitude chi = phi + d. Next to the central meridian xi parts from chi by the small
 // angle whose tangent is sin chi cos chi (1 - cos lam) / (cos^2 chi cos lam + sin^2 chi), taken
 // by its series and added to phi's exact value; elsewhere the arc tangent.
-double AlongCentralCircle(double _phi, double _d, double _sin_chi, double _cos_chi, double _sin_lam,
-                          double _cos_lam) {
+// `_versine` is 1 - cos lam, taken without the cancellation.
+double AlongCentralCircle(double _phi, double _d, double _sin_chi, double _cos_chi, double _cos_lam,
+                          double _versine) {
   if (_cos_lam > 0) {
-    // 1 - cos lam without the cancellation.
-    const double versine = _sin_lam * _sin_lam / (1 + _cos_lam);
     const double below = _cos_chi * _cos_chi * _cos_lam + _sin_chi * _sin_chi;
-    const double t = _sin_chi * _cos_chi * versine / below;
+    const double t = _sin_chi * _cos_chi * _versine / below;
     if (std::fabs(t) < kSmallAtanArgument) return _phi + (_d + SmallAtan(t));
   }
   return std::atan2(_sin_chi, _cos_chi * _cos_lam);
@@ -139,8 +143,15 @@ double LongitudeFromPlane(double _sinh_eta, double _cos_xi) {
   return std::atan2(_sinh_eta, _cos_xi);
 }
 
-// sinh and cosh of x from one exponential; expm1 keeps sinh's digits next to 0.
+// sinh and cosh of x: by their series below kSmallCorrection, else from one exponential, where
+// expm1 keeps sinh's digits.
 void SinhCosh(double _x, double& _sinh, double& _cosh) {
+  if (std::fabs(_x) < kSmallCorrection) {
+    double cosh_less_1;
+    SmallSeries<1, 7>(_x, _sinh, cosh_less_1);
+    _cosh = 1 + cosh_less_1;
+    return;
+  }
   const double em = std::expm1(_x);
   const double e = em + 1;
   const double half_inverse = 0.5 / e;
@@ -239,14 +250,23 @@ bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy
   SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
   const double sin_chi = sin_phi + (sin_phi * cos_d_less_1 + cos_phi * sin_d);
   const double cos_chi = cos_phi + (cos_phi * cos_d_less_1 - sin_phi * sin_d);
-  double sin_lam, cos_lam;
-  ::sincos(_lam, &sin_lam, &cos_lam);
+  // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
+  double sin_lam, cos_lam, versine;
+  if (std::fabs(_lam) < kSmallCorrection) {
+    double cos_less_1;
+    SmallSeries<-1, 7>(_lam, sin_lam, cos_less_1);
+    cos_lam = 1 + cos_less_1;
+    versine = -cos_less_1;
+  } else {
+    ::sincos(_lam, &sin_lam, &cos_lam);
+    versine = sin_lam * sin_lam / (1 + cos_lam);
+  }
   // The sphere's transverse Mercator: the angle xi along the central great circle, and the
   // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
   // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
   // 1 / across.
   const double cos_chi_cos_lam = cos_chi * cos_lam;
-  const double xi = AlongCentralCircle(_phi, d, sin_chi, cos_chi, sin_lam, cos_lam);
+  const double xi = AlongCentralCircle(_phi, d, sin_chi, cos_chi, cos_lam, versine);
   const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
   const double cosh_eta = 1 / across;
   const double b = sin_lam * cos_chi;
