@@ -18,23 +18,49 @@ constexpr double kSmallCorrection = 0.15;
 // Below this, four terms of those series do.
 constexpr double kTinyCorrection = 0.01;
 
-// The sum of c[k] sin(2 (k + 1) x), by Clenshaw's method from sin 2x and cos 2x.
+// c[0] + c[1] x + ... + c[N-1] x^(N-1): the even and the odd powers by Horner's rule in x^2,
+// two chains the processor runs side by side.
 template <std::size_t N>
-double SineSum(const std::array<double, N>& _c, double _sin2x, double _cos2x) {
-  const double two_cos = 2 * _cos2x;
-  double h = _c[N - 1], h1 = 0;
-  for (std::size_t k = N - 1; k-- > 0;) {
-    const double h2 = h1;
-    h1 = h;
-    h = two_cos * h1 - h2 + _c[k];
+double Polynomial(const std::array<double, N>& _c, double _x) {
+  const double x2 = _x * _x;
+  double even = 0, odd = 0;
+  for (std::size_t k = (N - 1) / 2 * 2 + 2; k >= 2; k -= 2) {
+    even = even * x2 + _c[k - 2];
+    if (k - 1 < N) odd = odd * x2 + _c[k - 1];
   }
-  return h * _sin2x;
+  return even + _x * odd;
+}
+
+// The sum of c[k] sin(2 (k + 1) x) is sin 2x times a polynomial in cos 2x (sin((k + 1) t) =
+// sin t U_k(cos t), U_k the Chebyshev polynomials of the second kind); its coefficients, so that
+// the sum costs a short polynomial rather than a recurrence whose steps wait on each other. The
+// sums taken so are small corrections (below 0.01), whose rounding the power form leaves far
+// below a rounding of the angle they correct.
+template <std::size_t N>
+std::array<double, N> SineSumPowers(const std::array<double, N>& _c) {
+  std::array<double, N> powers{};
+  std::array<double, N> u{}, u_before{}, u_next{};  // U_k, U_(k-1) by power of cos 2x
+  u[0] = 1;
+  for (std::size_t k = 0; k < N; ++k) {
+    for (std::size_t j = 0; j < N; ++j) powers[j] += _c[k] * u[j];
+    // U_(k+1) = 2 y U_k - U_(k-1).
+    for (std::size_t j = 0; j < N; ++j) u_next[j] = (j > 0 ? 2 * u[j - 1] : 0) - u_before[j];
+    u_before = u;
+    u = u_next;
+  }
+  return powers;
+}
+
+// The sum of c[k] sin(2 (k + 1) x) from its power form (SineSumPowers) and sin 2x, cos 2x.
+template <std::size_t N>
+double SineSum(const std::array<double, N>& _powers, double _sin2x, double _cos2x) {
+  return _sin2x * Polynomial(_powers, _cos2x);
 }
 
 // x + the sum above.
 template <std::size_t N>
-double SineSeries(const std::array<double, N>& _c, double _x, double _sin2x, double _cos2x) {
-  return _x + SineSum(_c, _sin2x, _cos2x);
+double SineSeries(const std::array<double, N>& _powers, double _x, double _sin2x, double _cos2x) {
+  return _x + SineSum(_powers, _sin2x, _cos2x);
 }
 
 // The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d, to the power
@@ -74,19 +100,6 @@ void SmallSeries(double _d, double& _odd, double& _even_less_1) {
 // degrees of the central meridian); beyond them the library's functions are called.
 constexpr double kSmallAtanhArgument = 0.1;
 constexpr double kSmallAtanArgument = 0.1;
-
-// c[0] + c[1] x + ... + c[N-1] x^(N-1) for a small x: the even and the odd powers by Horner's
-// rule in x^2, two chains the processor runs side by side.
-template <std::size_t N>
-double Polynomial(const std::array<double, N>& _c, double _x) {
-  const double x2 = _x * _x;
-  double even = 0, odd = 0;
-  for (std::size_t k = (N - 1) / 2 * 2 + 2; k >= 2; k -= 2) {
-    even = even * x2 + _c[k - 2];
-    if (k - 1 < N) odd = odd * x2 + _c[k - 1];
-  }
-  return even + _x * odd;
-}
 
 // atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the first term left out,
 // x^19/19, stays below 6e-21).
@@ -190,7 +203,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
   const double n = _es / (root * root);
   const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
 
-  toGaussian = {
+  toGaussian = SineSumPowers<kOrder>({
       n * (-2 + n * (2 / 3.0 +
                      n * (4 / 3.0 + n * (-82 / 45.0 + n * (32 / 45.0 + n * (4642 / 4725.0)))))),
       n2 * (5 / 3.0 + n * (-16 / 15.0 + n * (-13 / 9.0 + n * (904 / 315.0 + n * (-1522 / 945.0))))),
@@ -198,8 +211,8 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n4 * (1237 / 630.0 + n * (-12 / 5.0 + n * (-24832 / 14175.0))),
       n5 * (-734 / 315.0 + n * (109598 / 31185.0)),
       n6 * (444337 / 155925.0),
-  };
-  fromGaussian = {
+  });
+  fromGaussian = SineSumPowers<kOrder>({
       n * (2 +
            n * (-2 / 3.0 + n * (-2 + n * (116 / 45.0 + n * (26 / 45.0 + n * (-2854 / 675.0)))))),
       n2 * (7 / 3.0 + n * (-8 / 5.0 + n * (-227 / 45.0 + n * (2704 / 315.0 + n * (2323 / 945.0))))),
@@ -207,7 +220,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n4 * (4279 / 630.0 + n * (-332 / 35.0 + n * (-399572 / 14175.0))),
       n5 * (4174 / 315.0 + n * (-144838 / 6237.0)),
       n6 * (601676 / 22275.0),
-  };
+  });
   toEllipsoidPlane = {
       n * (0.5 + n * (-2 / 3.0 + n * (5 / 16.0 + n * (41 / 180.0 +
                                                       n * (-127 / 288.0 + n * (7891 / 37800.0)))))),
@@ -235,7 +248,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
   // along the central meridian.
   const double chi0 = SineSeries(toGaussian, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
   originNorthing =
-      scaledRadius * SineSeries(toEllipsoidPlane, chi0, std::sin(2 * chi0), std::cos(2 * chi0));
+      scaledRadius * SineSeries(SineSumPowers(toEllipsoidPlane), chi0, std::sin(2 * chi0), std::cos(2 * chi0));
 }
 
 bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
