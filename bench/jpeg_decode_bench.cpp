@@ -1,7 +1,7 @@
 // Decoding a 4000 × 3000 JPEG file (quality 85) to blue-green-red rows: baseline and progressive
 // 4:2:0, and baseline 4:4:4; at full size and reduced to 1/2, 1/4 and 1/8 (baseline 4:2:0). The
 // engine's decoder reads the file as the raster layer and rasterdump do, next to libjpeg-turbo
-// reading the same file (BGR rows, no fancy upsampling, the same replicated chroma as ours) and
+// reading the same file (BGR rows, its default interpolated chroma, as ours) and
 // its djpeg program. Every figure is wall time, so that djpeg's child process counts as what it
 // takes, and each run reports its minimum beside the mean and median. On a busy machine run
 //   jpeg_decode_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -73,7 +73,6 @@ void Libjpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(scale);
     info.out_color_space = JCS_EXT_BGR;
-    info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
       JSAMPROW rows[1] = {row.data()};
@@ -93,7 +92,7 @@ void Djpeg(benchmark::State& state, const std::string& kind, int32_t scale) {
   const std::string path = Picture(kind);
   if (path.empty() || std::system("command -v djpeg >/dev/null 2>&1") != 0)
     return state.SkipWithError("cjpeg or djpeg is not installed");
-  const std::string command = "djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+  const std::string command = "djpeg -scale 1/" + std::to_string(scale) +
                               " -bmp -outfile /dev/null " + path;
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) return state.SkipWithError("djpeg failed");

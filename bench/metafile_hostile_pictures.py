@@ -16,6 +16,13 @@ under 1 MB and each asking for far more work than it holds bytes:
   path_curves.emf       a path of three Bezier runs of 60,000 random points each, filled
   pattern_brushes.emf   two pattern brushes of 1024 x 1024 run-length coded pixels, selected in
                         turn for 2,000 small squares
+  declared_bitmap.emf   a bitmap record declaring 8192 x 8192 32-bit pixels that holds 16 bytes
+                        of them, stretched over a 4096 x 4096 picture (refused as damaged)
+  rle_alpha.emf         a run-length coded bitmap of 8192 x 8192 pixels (ending at once) blended
+                        over a 4096 x 4096 picture, then blended again mirrored
+  rle_mirrored.emf      the same bitmap stretched mirrored over the whole picture
+  wmf_brushes.wmf       a 16-bit metafile whose header asks for 65,535 object slots and which
+                        creates 70,000 brushes (those past the table are damaged)
   every_cost.emf        in one picture: the bitmaps, 6,000 clip cuts, a dashed line of 30,000
                         points, 15,000 ellipses in a path and the wide lines
 With --corpus, smaller files that still pass the same caps, for the fuzz corpus.
@@ -153,6 +160,60 @@ def pattern_brushes(emf):
         emf.add(43, i % 1000, 0, i % 1000 + 10, 10)
 
 
+def bitmap_header(side, bits, compression, colours):
+    return struct.pack('<IiiHHIIiiII', 40, side, side, 1, bits, compression, 0, 0, 0, colours, 0)
+
+
+def stretch_dib(emf, dib, bits, dest, source):
+    # StretchDIBits: bounds, destination corner, source, offsets and sizes, usage, rop, size.
+    fields = struct.pack('<4i6i6I2i', 0, 0, 1, 1, dest[0], dest[1], *source, 80, len(dib),
+                         80 + len(dib), len(bits), 0, 0x00CC0020, dest[2], dest[3])
+    emf.add(81, *struct.unpack('<%di' % (len(fields) // 4), fields), tail=dib + bits)
+
+
+def alpha_blend(emf, dib, bits, dest, source):
+    # AlphaBlend: bounds, destination, blend (constant alpha 255), source corner, its transform,
+    # background, usage, offsets and sizes of the DIB, source size.
+    fields = struct.pack('<4i4iIii6fIIIIIIii', 0, 0, 1, 1, *dest, 0x00FF0000, source[0],
+                         source[1], 1, 0, 0, 1, 0, 0, 0, 0, 108, len(dib), 108 + len(dib),
+                         len(bits), source[2], source[3])
+    emf.add(114, *struct.unpack('<%di' % (len(fields) // 4), fields), tail=dib + bits)
+
+
+def rle_dib():
+    return bitmap_header(8192, 8, 1, 2) + struct.pack('<2I', 0x0000FF, 0xFFFFFF), bytes([0, 1])
+
+
+def declared_bitmap(emf):
+    stretch_dib(emf, bitmap_header(8192, 32, 0, 0), b'\xff' * 16, (0, 0, emf.side, emf.side),
+                (0, 0, 8192, 8192))
+
+
+def rle_alpha(emf):
+    dib, bits = rle_dib()
+    alpha_blend(emf, dib, bits, (0, 0, emf.side, emf.side), (0, 0, 8192, 8192))
+    alpha_blend(emf, dib, bits, (emf.side, emf.side, -emf.side, -emf.side), (0, 0, 8192, 8192))
+
+
+def rle_mirrored(emf):
+    dib, bits = rle_dib()
+    stretch_dib(emf, dib, bits, (emf.side, emf.side, -emf.side, -emf.side), (0, 0, 8192, 8192))
+
+
+def wmf_brushes(path, count=70000, slots=65535):
+    def record(function, *words):
+        return struct.pack('<IH%dh' % len(words), 3 + len(words), function, *words)
+    body = b''.join(record(0x02FC, 0, 0xFF, 0, 0) for _ in range(count))
+    body += record(0x012D, 0) + record(0x041B, 1200, 1200, 300, 300) + record(0)
+    header = struct.pack('<HHHIHIH', 1, 9, 0x0300, (18 + len(body)) // 2, slots, 0, 0)
+    place = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 1500, 1500, 1440, 0)
+    checksum = 0
+    for i in range(10):
+        checksum ^= struct.unpack_from('<H', place, 2 * i)[0]
+    with open(path, 'wb') as f:
+        f.write(place + struct.pack('<H', checksum) + header + body)
+
+
 def every_cost(emf, scale=1):
     rle_bitmaps(emf)
     clip_rectangles(emf, 6000 // scale)
@@ -171,10 +232,15 @@ for make, side, small in ((dashed_polyline, 1024, 20000), (dashed_wide, 4096, 20
                           (clip_rectangles, 1024, 3000), (clip_region, 1024, 2000),
                           (path_shapes, 1024, 20000), (polygon_corners, 1024, 20000),
                           (path_curves, 1024, 10000), (pattern_brushes, 1024, None),
-                          (every_cost, 1024, 3)):
+                          (declared_bitmap, 4096, None), (rle_alpha, 4096, None),
+                          (rle_mirrored, 4096, None), (every_cost, 1024, 3)):
     emf = Emf(side)
     if corpus and small is not None:
         make(emf, small)
     else:
         make(emf)
     emf.write(os.path.join(folder, make.__name__ + '.emf'))
+if corpus:
+    wmf_brushes(os.path.join(folder, 'wmf_brushes.wmf'), 3000, 2000)
+else:
+    wmf_brushes(os.path.join(folder, 'wmf_brushes.wmf'))

@@ -1,4 +1,10 @@
-// Extents of a geographic system: converted by two corners, valid over the whole world.
+// Extents of a geographic system: converted by two corners (through a datum shift by the
+// outline), valid over the whole world.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 #include "crs/geographic_coordinate_system.h"
 #include "geodesy/datum.h"
@@ -15,25 +21,65 @@ TGIS_Extent cornersThrough(const TGIS_Extent& _extent, Step&& _step) {
   return {low.X, low.Y, high.X, high.Y};
 }
 
-// Through a datum shift (radians to radians): the edges of the world stay where they are, but a
-// pole's point comes out at any longitude and a point on the antimeridian may cross it. So a
-// corner on an edge (or beyond it) keeps that coordinate, and a corner on a pole takes the
-// longitude its meridian has at the other corner's latitude (the equator's, when that is the
-// other pole).
+// Through a datum shift (radians to radians): the window's image is no rectangle, its sides bow
+// by the shift's change along them, so the extent is taken over points along the whole outline
+// (the shift changes slowly: its extremes lie on the outline, and between 32 points a side by
+// far less than the margin added). The edges of the world stay where they are, but a pole's
+// point comes out at any longitude and a point next to the antimeridian may cross it. So a point
+// on an edge (or beyond it) keeps that coordinate, a point on a pole gives only its latitude, and
+// a longitude carried across the antimeridian is taken on the window's side of it.
+constexpr int kPointsASide = 32;
+// Some 6 cm on the earth: more than the bow of a shift between two points of a side.
+constexpr double kShiftMargin = 1e-8;
+
 template <class Shift>
-TGIS_Extent shiftedCorners(const TGIS_Extent& _extent, Shift&& _shift) {
+TGIS_Extent shiftedOutline(const TGIS_Extent& _extent, Shift&& _shift) {
   const TGIS_Extent& world = GIS_CS_WGS_WORLD;
   const auto atPole = [&](double _y) { return _y <= world.YMin || _y >= world.YMax; };
-  const auto corner = [&](double _x, double _y, double _otherY) {
-    TGIS_Point3D p = GisMakePoint3D(_x, atPole(_y) ? (atPole(_otherY) ? 0 : _otherY) : _y, 0);
+  const auto onEdge = [&](double _x) { return _x <= world.XMin || _x >= world.XMax; };
+  TGIS_Extent out{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const auto take = [&](double _x, double _y) {
+    TGIS_Point3D p = GisMakePoint3D(_x, _y, 0);
     _shift(p);
-    if (_x <= world.XMin || _x >= world.XMax) p.X = _x;
-    if (atPole(_y)) p.Y = _y;
-    return p;
+    double x = p.X, y = p.Y;
+    if (onEdge(_x)) {
+      x = _x;
+    } else if (std::fabs(x - _x) > std::numbers::pi) {
+      x += x < _x ? 2 * std::numbers::pi : -2 * std::numbers::pi;
+    }
+    if (atPole(_y)) y = _y;
+    const double margin = onEdge(_x) ? 0 : kShiftMargin;
+    if (!atPole(_y)) {
+      out.XMin = std::min(out.XMin, x - margin);
+      out.XMax = std::max(out.XMax, x + margin);
+    }
+    const double yMargin = atPole(_y) ? 0 : kShiftMargin;
+    out.YMin = std::min(out.YMin, y - yMargin);
+    out.YMax = std::max(out.YMax, y + yMargin);
   };
-  const TGIS_Point3D low = corner(_extent.XMin, _extent.YMin, _extent.YMax);
-  const TGIS_Point3D high = corner(_extent.XMax, _extent.YMax, _extent.YMin);
-  return {low.X, low.Y, high.X, high.Y};
+  for (int i = 0; i <= kPointsASide; ++i) {
+    const double t = static_cast<double>(i) / kPointsASide;
+    const double x = i == kPointsASide ? _extent.XMax : _extent.XMin + t * (_extent.XMax - _extent.XMin);
+    const double y = i == kPointsASide ? _extent.YMax : _extent.YMin + t * (_extent.YMax - _extent.YMin);
+    take(x, _extent.YMin);
+    take(x, _extent.YMax);
+    take(_extent.XMin, y);
+    take(_extent.XMax, y);
+  }
+  // A window that reaches a pole holds the pole's image, which the shift moves off the pole (a
+  // hundred metres, say) to a longitude of its own, and round it the window's meridians: its
+  // longitudes are every longitude.
+  if (atPole(_extent.YMin) || atPole(_extent.YMax)) {
+    out.XMin = std::min(world.XMin, _extent.XMin);
+    out.XMax = std::max(world.XMax, _extent.XMax);
+  }
+  // The margins stay within the world.
+  out.XMin = std::max(out.XMin, std::min(world.XMin, _extent.XMin));
+  out.XMax = std::min(out.XMax, std::max(world.XMax, _extent.XMax));
+  out.YMin = std::max(out.YMin, std::min(world.YMin, _extent.YMin));
+  out.YMax = std::min(out.YMax, std::max(world.YMax, _extent.YMax));
+  return out;
 }
 
 }  // namespace
@@ -42,13 +88,16 @@ TGIS_Extent TGIS_CSGeographicCoordinateSystem::ExtentToWGS(const TGIS_Extent& _e
   FError = GIS_CS_ERROR_NONE;
   const TGIS_Extent onDatum =
       cornersThrough(_extent, [this](TGIS_Point3D& p) { ToDatum3D_Ref(p); });
-  return shiftedCorners(onDatum, [this](TGIS_Point3D& p) { FDatum->ToWGS3D_Ref(p); });
+  if (!FDatum->Transform()) return onDatum;
+  return shiftedOutline(onDatum, [this](TGIS_Point3D& p) { FDatum->ToWGS3D_Ref(p); });
 }
 
 TGIS_Extent TGIS_CSGeographicCoordinateSystem::ExtentFromWGS(const TGIS_Extent& _extent) {
   FError = GIS_CS_ERROR_NONE;
   const TGIS_Extent onDatum =
-      shiftedCorners(_extent, [this](TGIS_Point3D& p) { FDatum->FromWGS3D_Ref(p); });
+      FDatum->Transform()
+          ? shiftedOutline(_extent, [this](TGIS_Point3D& p) { FDatum->FromWGS3D_Ref(p); })
+          : _extent;
   return cornersThrough(onDatum, [this](TGIS_Point3D& p) { FromDatum3D_Ref(p); });
 }
 

@@ -123,6 +123,10 @@ std::string earthClause(TGIS_CSCoordinateSystem& _cs, const TGIS_MapInfoParams& 
          ", \"" + std::string(name) + "\", " + joined(_params.Params);
 }
 
+bool KnownUnit(const std::string& _unit) {
+  return GisCSMapinfoUnits2Map()->ByWKT(_unit) || GisCSMapinfoUnitsMap()->ByWKT(_unit);
+}
+
 class ClauseTokens {
  public:
   explicit ClauseTokens(std::string_view _text) {
@@ -169,21 +173,50 @@ class ClauseTokens {
     for (std::size_t i = 0; i < 6; ++i) {
       const std::size_t at = _first + i;
       if (!Has(at) || IsBounds(at)) break;
+      if (!StartsNumber(tokens[at])) break;
       bool beyondRange = false;
       const std::optional<double> value = foundation::TryTextToFloat(tokens[at], '.', &beyondRange);
-      if (!value && !beyondRange) break;
       values.push_back(Number(tokens[at], value.value_or(HUGE_VAL)));
     }
     return values;
   }
 
  private:
+  // Whether the token begins as a number does; any other begins with a word.
+  static bool StartsNumber(const std::string& _token) {
+    const char first = _token.empty() ? ' ' : _token[0];
+    return (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
+           _token == "NAN" || _token == "INF" || _token == "INFINITY";
+  }
+  // Whether the token is a plain decimal number: sign, digits, a point, an exponent. Other
+  // notations (hexadecimal "0x1p1") are no clause's.
+  static bool Decimal(const std::string& _token) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+      const std::size_t from = i;
+      while (i < _token.size() && _token[i] >= '0' && _token[i] <= '9') ++i;
+      return i - from;
+    };
+    if (i < _token.size() && (_token[i] == '+' || _token[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < _token.size() && _token[i] == '.') {
+      ++i;
+      mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < _token.size() && _token[i] == 'E') {
+      ++i;
+      if (i < _token.size() && (_token[i] == '+' || _token[i] == '-')) ++i;
+      if (digits() == 0) return false;
+    }
+    return i == _token.size();
+  }
   // "NAN" and "INF" read as numbers elsewhere, but no clause value can be one.
   static double Number(const std::string& _token) {
     return Number(_token, GisStrToFloatTolerant(_token));
   }
   static double Number(const std::string& _token, double _value) {
-    if (!std::isfinite(_value))
+    if (!Decimal(_token) || !std::isfinite(_value))
       throw EConvertError("CoordSys clause: \"" + _token + "\" is no number");
     return _value;
   }
@@ -232,8 +265,11 @@ TGIS_CSCoordinateSystem* GisMapInfoCoordSysToCS(std::string_view _text) {
         datumValues = t.DatumValues(6, 8);
       }
     } else {
-      // Non-earth plans (and any other word after CoordSys) have no system of the engine.
+      // Non-earth plans (and any other word after CoordSys) have no system of the engine; the
+      // unit of a plan must still be one the tables hold.
       t.Require(1);
+      if (t[1] == "NONEARTH" && t.Has(2) && t[2] == "UNITS" && !KnownUnit(t[3]))
+        throw EConvertError("CoordSys clause: the unit " + t[3] + " is unknown");
       return GisCSUnknownCoordinateSystem();
     }
   } else {

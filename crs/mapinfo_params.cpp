@@ -11,6 +11,7 @@
 #include "crs/mapinfo_maps.h"
 #include "crs/projected_coordinate_system.h"
 #include "crs/projected_coordinate_system_list.h"
+#include "foundation/conversion_error.h"
 #include "geodesy/datum.h"
 #include "geodesy/datum_transform.h"
 #include "geodesy/ellipsoid.h"
@@ -485,16 +486,27 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
                : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
   // A type no row holds keeps its layout but finds no projection below.
   setProjectedParams(layoutType(_type), values, record);
-  // A clause cut before its scale factor reads that value as 1, as the stored parameters read a
-  // missing one, not as the scale factor 0, which no system can have.
-  if (_params.size() < values.size() && record.ScaleFactor == 0) {
+  // Every value the type's layout takes must be given: a clause cut short (or ended by a word)
+  // would read its missing values as zeros or defaults, another place.
+  if (_params.size() < values.size()) {
     std::array<double, 6> given;
     given.fill(TGIS_CSProjParameters::NaN);
     std::copy_n(_params.begin(), _params.size(), given.begin());
     TGIS_CSProjParameters probe = TGIS_CSProjectedCoordinateSystemList::EmptyParams();
     setProjectedParams(layoutType(_type), given, probe);
-    if (std::isnan(probe.ScaleFactor)) record.ScaleFactor = 1;
+    TGIS_CSProjParameters taken = TGIS_CSProjectedCoordinateSystemList::EmptyParams();
+    setProjectedParams(layoutType(_type), values, taken);
+    for (int i = 0; i < GIS_PROJ_PARAMETER_COUNT; ++i) {
+      const auto id = static_cast<TGIS_CSProjParameter>(i);
+      if (std::isnan(probe.Get(id)) && !std::isnan(taken.Get(id)))
+        throw EConvertError("CoordSys clause: too few numbers for projection type " +
+                            std::to_string(_type));
+    }
   }
+  // A cone of two parallels touches no pole: one there leaves the projection undefined.
+  if ((layoutType(_type) == kMapInfoLambertTwoParallels || layoutType(_type) == 19) &&
+      (std::fabs(values[2]) >= 90 || std::fabs(values[3]) >= 90))
+    throw EConvertError("CoordSys clause: a standard parallel of the cone lies at a pole");
 
   TGIS_CSGeographicCoordinateSystem* gcs = datumGeocs(_type, _datum, _ellipsoid, _datum_values);
   const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByWKT(_unit);

@@ -68,6 +68,11 @@ constexpr DialectProjectionName kDialectProjections[] = {
     {"Mercator_(1SP)_(Spherical)", 9841},
     {"Krovak_Modified_(North_Orientated)", 1043},
     {"Polar_Stereographic_(variant_C)", 9830},
+    // Names GDAL's and the dialect's texts give methods the engine names otherwise.
+    {"Laborde_Oblique_Mercator", 810121},
+    {"Azimuthal_Equidistant", 810003},
+    {"Aitoff", 810005},
+    {"VanDerGrinten", 810065},
 };
 
 // Parameters writers give that no projection of the engine takes: the web Mercator's sphere

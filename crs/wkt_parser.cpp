@@ -368,8 +368,13 @@ void T_Parser::parseGEOGCS_TOWGS84() {
   for (;;) {
     const T_Token t = getToken();
     if (t.SubType == tknEndOfSection || t.SubType == tknEof) break;
-    if (t.SubType == tknUnknown) throw EAbort();
-    if (t.SubType != tknFloat) continue;
+    // A value that is no finite number, or a shift no datum has (past the earth's size, a
+    // whole turn, or a scale that reverses the figure), would move every place anywhere:
+    // refused, as PROJ refuses it.
+    if (t.SubType != tknFloat) refuseText("its TOWGS84 holds a value that is no number");
+    const double most = count < 3 ? 1e7 : count < 6 ? 360.0 * 3600 : 1e6;
+    if (count < 7 && std::fabs(t.Number) >= most)
+      refuseText("its TOWGS84 holds a value no datum's shift has");
     if (count < 3)
       *values[count] = t.Number;
     else if (count < 6)
@@ -406,6 +411,9 @@ void T_Parser::parseUNIT(T_Units& _units) {
     if (t.SubType == tknString) {
       _units.WKT = t.Text;
       _units.Factor = requireNumber();
+      // A unit of no size, a negative one or none that is a number measures nothing.
+      if (!(_units.Factor > 0) || !std::isfinite(_units.Factor))
+        refuseText("its UNIT \"" + _units.WKT + "\" is not a positive size");
     } else if (t.SubType == tknSection) {
       t.Text == "AUTHORITY" ? parseAUTHORITY(&_units.EPSG) : parseUNKNOWN();
     }
@@ -570,6 +578,10 @@ void T_Parser::resolvePROJCS() {
   if (givenCode > 0 && !keepNamed && (!projection || projection->EPSG() != givenCode)) {
     if (TGIS_CSProjAbstract* byCode = GisCSProjList()->ByEPSG(givenCode)) projection = byCode;
   }
+  // "Hotine_Oblique_Mercator" without a code is variant A, as GDAL and PROJ write it; the
+  // engine's own texts of variant B carry their code.
+  if (projection && givenCode <= 0 && equalsIgnoringCase(p.Projection.WKT, "Hotine_Oblique_Mercator"))
+    projection = GisCSProjList()->ByEPSG(kHotineVariantA);
   if (!projection)
     if (const int code = wkt_names::DialectProjection(p.Projection.WKT)) projection = GisCSProjList()->ByEPSG(code);
   // The dialect's one "Lambert_Conformal_Conic" stands for both forms: with one standard parallel

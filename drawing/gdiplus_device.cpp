@@ -1,6 +1,7 @@
 #include "drawing/gdiplus_device.h"
 
 #include <cmath>
+#include <utility>
 
 #include "drawing/gdiplus_graphics.h"
 #include "drawing/gdiplus_image.h"
@@ -198,7 +199,9 @@ void TGIS_GDIPlus::ReleaseBitmapCanvas(bool _canvas_set) {
 void TGIS_GDIPlus::ReleaseHandles() { GetGraphics(); }
 
 int TGIS_GDIPlus::SetBkMode(int _bkMode) { return _bkMode; }
-int TGIS_GDIPlus::SetPolyFillMode(int _polyFillMode) { return _polyFillMode; }
+int TGIS_GDIPlus::SetPolyFillMode(int _polyFillMode) {
+  return std::exchange(polyFillMode, _polyFillMode == 2 ? 2 : 1);
+}
 void TGIS_GDIPlus::ResetBrushAndPen() {}
 void TGIS_GDIPlus::SetBrushOrgEx(int, int) {}
 

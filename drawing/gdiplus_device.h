@@ -302,6 +302,8 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TBitmap> ownBitmap;
   TRect initialClipRect{0, 0, 0, 0};
   std::unique_ptr<TGIS_GdipGraphicsPath> graphicsPath;
+  // How PolyPolygon fills where its parts overlap: alternate (1) or winding (2).
+  int polyFillMode = 1;
   bool canvas_set = false;
   bool setTransform = false;
   std::uint32_t old_alignment = 0;

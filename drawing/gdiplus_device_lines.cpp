@@ -277,28 +277,21 @@ void TGIS_GDIPlus::PolyPolygon(std::span<const TPoint> _points, std::span<const 
     if (size < 0) return;
     total += static_cast<std::size_t>(size);
   }
-  if (total > _points.size() || _parts[0] == 0) return;
-  // One alternate-filled figure: every further part is reached from the first point and returns
-  // to it, so the seams enclose nothing and inner parts become holes.
-  std::vector<TPoint> joined;
-  joined.reserve(total + static_cast<std::size_t>(_count) - 1);
-  std::size_t start = 0;
-  for (int i = 0; i < _count; ++i) {
-    const auto size = static_cast<std::size_t>(_parts[static_cast<std::size_t>(i)]);
-    joined.insert(joined.end(), _points.begin() + static_cast<std::ptrdiff_t>(start),
-                  _points.begin() + static_cast<std::ptrdiff_t>(start + size));
-    if (i > 0) joined.push_back(_points[0]);
-    start += size;
-  }
-  const int width = FPen->Width();
-  {
-    struct WidthGuard {
-      TGIS_Pen& pen;
-      int width;
-      ~WidthGuard() { pen.SetWidth(width); }
-    } guard{*FPen, width};
-    FPen->SetWidth(0);
-    PolygonEx(joined, 0, static_cast<int>(joined.size()));
+  if (total > _points.size()) return;
+  // Every part its own closed figure, so that an open part is filled as if closed on itself and
+  // never joined to the next one.
+  TGIS_GdipGraphics* g = GetGraphics();
+  TGIS_GdipBrush* brush = FBrush->SelectBrush();
+  if (g != nullptr && brush != nullptr) {
+    TGIS_GdipGraphicsPath path(polyFillMode == 2 ? gisGdipFillModeWinding
+                                                 : gisGdipFillModeAlternate);
+    std::size_t start = 0;
+    for (int i = 0; i < _count; ++i) {
+      const auto size = static_cast<std::size_t>(_parts[static_cast<std::size_t>(i)]);
+      if (size >= 3) path.AddPolygon(_points.subspan(start, size));
+      start += size;
+    }
+    g->FillPath(brush, &path);
   }
   PolyPolyline(_points, _parts, _count);
 }

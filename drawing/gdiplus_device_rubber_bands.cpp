@@ -2,6 +2,7 @@
 
 #include "drawing/gdiplus_device.h"
 #include "drawing/rubber_band_modes.h"
+#include "drawing/saturated_pixel.h"
 #include "foundation/color_non_zero.h"
 #include "foundation/colour.h"
 #include "platform/gdi/logical_objects.h"
@@ -88,7 +89,9 @@ void TGIS_GDIPlus::DrawFrameLine(int _x1, int _y1, int _x2, int _y2) {
 
 void TGIS_GDIPlus::DrawRectangleFrame(int _x1, int _y1, int _x2, int _y2) {
   drawing::RubberBandModes modes(*FPen, *FBrush);
-  DrawFrameRect(_x1, _y1, _x2, _y2);
+  // Right and bottom are inside the frame here, as on the aliased device; the platform
+  // rectangle leaves its right and bottom out.
+  DrawFrameRect(_x1, _y1, drawing::SaturatedPixel(1.0 + _x2), drawing::SaturatedPixel(1.0 + _y2));
 }
 
 void TGIS_GDIPlus::DrawEllipseFrame(int _x1, int _y1, int _x2, int _y2) {

@@ -112,7 +112,21 @@ struct SingleByteTable {
   std::unordered_map<char32_t, std::uint8_t> fromUnicode;
 };
 
-std::unique_ptr<SingleByteTable> BuildSingleByteTable(const char* iconvName) {
+// Bytes that iconv maps otherwise than the platform does: glibc's MACINTOSH keeps the Greek
+// capital delta and a private-use character where Mac OS 8.5 and later (and every other
+// converter) have the increment sign and the Apple logo.
+struct TableCorrection {
+  int codePage;
+  std::uint8_t byte;
+  char32_t unicode;
+};
+
+constexpr TableCorrection kTableCorrections[] = {
+    {10000, 0xC6, U'\u2206'},
+    {10000, 0xF0, U'\uF8FF'},
+};
+
+std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* iconvName) {
   Iconv conv("UTF-32LE", iconvName);
   if (!conv.valid()) return nullptr;
   auto table = std::make_unique<SingleByteTable>();
@@ -131,6 +145,8 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(const char* iconvName) {
     }
     table->toUnicode[static_cast<size_t>(b)] = cp;
   }
+  for (const TableCorrection& correction : kTableCorrections)
+    if (correction.codePage == codePage) table->toUnicode[correction.byte] = correction.unicode;
   for (int b = 0; b < 256; ++b) {
     table->fromUnicode.emplace(table->toUnicode[static_cast<size_t>(b)],
                                static_cast<std::uint8_t>(b));
@@ -148,7 +164,7 @@ const SingleByteTable* SingleByteTableFor(const CodePageName& entry) {
   if (const SingleByteTable* table = slot.load(std::memory_order_acquire)) return table;
   std::lock_guard lock(mutex);
   if (const SingleByteTable* table = slot.load(std::memory_order_acquire)) return table;
-  auto table = BuildSingleByteTable(entry.iconvName);
+  auto table = BuildSingleByteTable(entry.codePage, entry.iconvName);
   if (table == nullptr) return nullptr;
   owned.push_back(std::move(table));
   slot.store(owned.back().get(), std::memory_order_release);

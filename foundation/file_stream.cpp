@@ -10,6 +10,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/os_error.h"
+#include "foundation/paths.h"
 #include "foundation/read_ahead.h"
 #include "foundation/resource_text.h"
 
@@ -61,7 +62,7 @@ TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode)
     : TGIS_FileStream(AFileName, Mode, kDefaultRights) {}
 
 TGIS_FileStream::TGIS_FileStream(const std::string& AFileName, uint16_t Mode, uint32_t Rights)
-    : FName(AFileName), FMode(Mode) {
+    : FName(GisNativePath(AFileName)), FMode(Mode) {
   // Opened without blocking, so that a named pipe without a writer in place of a file cannot
   // hold the opener forever; transfers block again as usual afterwards.
   do {

@@ -187,12 +187,23 @@ bool GisPathExists(const std::string& _path) {
 
 bool GisFileExistsNoRaise(const std::string& _filename) {
   struct stat st {};
-  return ::stat(_filename.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (::stat(_filename.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  if (!LooksWindows(_filename)) return false;
+  const std::string native = GisNativePath(_filename);
+  return ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool GisDirectoryExistsNoRaise(const std::string& _path) {
   struct stat st {};
-  return ::stat(_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(_path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (!LooksWindows(_path)) return false;
+  const std::string native = GisNativePath(_path);
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string GisNativePath(const std::string& _path) {
+  if (!LooksWindows(_path) || ExistsAsAnything(_path) || IsNonFileText(_path)) return _path;
+  return GisAbsolutePath("", _path);
 }
 
 bool GisDirectoryExists(const std::string& _path) {

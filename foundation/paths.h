@@ -21,10 +21,16 @@ bool GisIsSqlConnection(const std::string& _path);
 bool GisIsNonFilePath(const std::string& _path);
 // True for a non-file path, otherwise whether the file exists.
 bool GisPathExists(const std::string& _path);
-// Whether a file (not a folder) exists, following links; any error gives false.
+// Whether a file (not a folder) exists, following links; any error gives false. A text written
+// on Windows is looked for where GisNativePath puts it.
 bool GisFileExistsNoRaise(const std::string& _filename);
-// Whether a folder exists, following links; any error gives false.
+// Whether a folder exists, following links; any error gives false. As GisFileExistsNoRaise.
 bool GisDirectoryExistsNoRaise(const std::string& _path);
+// The place on this system a path text names, for the routines that open and test files: a text
+// written on Windows (a drive or a backslash) that names nothing as it stands goes where
+// GisAbsolutePath puts it ("data\sub\a.shp" is "data/sub/a.shp" of the current folder); any
+// other text stays as it is.
+std::string GisNativePath(const std::string& _path);
 // False for an empty text, else whether the folder exists.
 bool GisDirectoryExists(const std::string& _path);
 // "SQL:<Storage>:<Dialect>:<Layer>" (empty values left out) for an SQL connection text; the

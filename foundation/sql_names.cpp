@@ -1,5 +1,6 @@
 #include "foundation/sql_names.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +14,21 @@ bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Milliseconds since the system started, wrapped to 32 bits.
-uint32_t TickCount() {
+// Milliseconds since the system started, wrapped to 32 bits; each call of the process gets a
+// number of its own, one past the last one given when the clock has not moved on, so that two
+// names made within one millisecond differ.
+uint32_t UniqueTick() {
+  static std::atomic<uint32_t> last{0};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<uint32_t>(ms.count());
+  const auto now = static_cast<uint32_t>(ms.count());
+  uint32_t previous = last.load(std::memory_order_relaxed);
+  uint32_t next = 0;
+  do {
+    // Compared as a distance, so that the 32-bit wrap counts as moving on.
+    next = static_cast<int32_t>(now - previous) > 0 ? now : previous + 1;
+  } while (!last.compare_exchange_weak(previous, next, std::memory_order_relaxed));
+  return next;
 }
 
 bool IsQuotedBy(std::string_view s, char open, char close) {
@@ -61,7 +72,7 @@ std::string GisSafeSqlNameEx(std::string_view _text, std::string_view _prefix) {
   });
   if (replaced > length / 4) {
     char tick[16];
-    std::snprintf(tick, sizeof tick, "%x", TickCount());
+    std::snprintf(tick, sizeof tick, "%x", UniqueTick());
     return std::string(_prefix) + "_" + tick;
   }
   return result;

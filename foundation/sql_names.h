@@ -11,7 +11,8 @@ std::string GisSafeSqlName(std::string_view _text);
 // The text in upper case with every character that may not stand in a plain SQL name (anything but
 // A..Z, and after the first character 0..9 and "_"; every non-ASCII character) replaced by "_".
 // When more than a quarter of the characters had to be replaced, the name is instead the prefix,
-// "_" and the system's millisecond tick count in lower-case hexadecimal.
+// "_" and the system's millisecond tick count in lower-case hexadecimal (one past the last
+// number given when the clock has not moved on, so that every such name of the process differs).
 std::string GisSafeSqlNameEx(std::string_view _text, std::string_view _prefix);
 
 // The name trimmed of blanks, ready to stand in SQL: an empty name stays empty; a name already

@@ -277,11 +277,11 @@ void TGIS_Stream::ReadLine(std::string& line) {
       line.resize(cut);
     }
   }
-  // CR LF and CR CR are one line end each. Any other byte after a CR is left for the next line,
-  // where a zero byte or byte 26 ends an empty line.
+  // CR LF is one line end. Any other byte after a CR is left for the next line, where a zero
+  // byte or byte 26 ends an empty line, and a second CR another (an empty line of CR-only text).
   if (ended && byte == kCR) {
     uint8_t next = 0;
-    if (Read(&next, 1) == 1 && next != kLF && next != kCR) Seek(-1, TGIS_SeekOrigin::Current);
+    if (Read(&next, 1) == 1 && next != kLF) Seek(-1, TGIS_SeekOrigin::Current);
   }
   decodeInPlace(line, (seen & kHighBits) == 0);
 }
@@ -338,13 +338,16 @@ void TGIS_Stream::readUtf16Line(std::string& line, bool bigEndian) {
   }
   if (ended && unit == kCR) {
     const int32_t got = readUnit(unit, raw);
-    if (got > 0 && (got != 2 || (unit != kLF && unit != kCR))) Seek(-got, TGIS_SeekOrigin::Current);
+    if (got > 0 && (got != 2 || unit != kLF)) Seek(-got, TGIS_SeekOrigin::Current);
   }
   line = GisAnsiToWideCP(bytes, bigEndian ? kCodePageUtf16BE : kCodePageUtf16LE);
 }
 
 std::string TGIS_Stream::ReadToken() {
   if (arBuffer.empty()) arBuffer.resize(kTextBufferSize);
+  const int32_t codePage = prepareEncoding();
+  if (codePage == kCodePageUtf16LE || codePage == kCodePageUtf16BE)
+    return readUtf16Token(codePage == kCodePageUtf16BE);
   int32_t count = 0;
   uint8_t byte = 0;
   while (count < kTextBufferSize && Read(&byte, 1) == 1) {
@@ -356,6 +359,28 @@ std::string TGIS_Stream::ReadToken() {
     arBuffer[count++] = byte;
   }
   return decode(arBuffer.data(), count);
+}
+
+std::string TGIS_Stream::readUtf16Token(bool bigEndian) {
+  // The separators are code units: the zero bytes of every ASCII character separate nothing.
+  std::string bytes;
+  uint8_t pair[2];
+  while (static_cast<int32_t>(bytes.size()) < kTextBufferSize) {
+    const int32_t got = Read(pair, 2);
+    if (got != 2) {
+      bytes.append(reinterpret_cast<const char*>(pair), static_cast<size_t>(std::max(got, 0)));
+      break;
+    }
+    const auto unit = bigEndian ? static_cast<uint16_t>(pair[0] << 8 | pair[1])
+                                : static_cast<uint16_t>(pair[1] << 8 | pair[0]);
+    if (unit == 0 || unit == 9 || unit == kLF || unit == kCR || unit == ' ') {
+      if (bytes.empty()) continue;
+      break;
+    }
+    if (unit == kEndOfFile) break;
+    bytes.append(reinterpret_cast<const char*>(pair), 2);
+  }
+  return GisAnsiToWideCP(bytes, bigEndian ? kCodePageUtf16BE : kCodePageUtf16LE);
 }
 
 int32_t TGIS_Stream::ReadString(std::string& buf, int32_t count) {

@@ -152,6 +152,8 @@ class TGIS_Stream : public TGIS_BaseStream {
   std::string encode(const std::string& text);
   // ReadLine in UTF-16 (code pages 1200 and 1201), whose line ends are code units.
   void readUtf16Line(std::string& line, bool bigEndian);
+  // ReadToken of UTF-16 text: separators are whole code units.
+  std::string readUtf16Token(bool bigEndian);
 
   // The bytes of one token, sized at the first ReadToken: most streams never read a token, and
   // a project opening makes several streams per layer.

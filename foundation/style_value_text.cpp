@@ -7,9 +7,10 @@ namespace {
 constexpr std::string_view kNilMarker = "nil";
 
 // A control character outside a CR LF pair is stored as a backslash, a caret and the character
-// 64 places above it: \^J is a line feed alone, \^M a carriage return alone, \^I a tab.
+// 64 places above it: \^J is a line feed alone, \^M a carriage return alone, \^I a tab, \^` a
+// blank (at either end of a text, where the ini reader would trim it).
 constexpr char kCaretOffset = 64;
-bool IsCaretLetter(char _c) { return _c >= '@' && _c <= '_'; }
+bool IsCaretLetter(char _c) { return _c >= '@' && _c <= '`'; }
 
 struct FontCharsetName {
   std::string_view Name;

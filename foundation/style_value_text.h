@@ -12,7 +12,7 @@
 uint8_t GisTextToFontCharset(std::string_view _text, int32_t _default);
 
 // A string value: "nil" gives `_default` (the empty text is the empty string); a leading "@"
-// makes the rest verbatim; otherwise "\n" becomes CR LF, "\^" and a character from "@" to "_"
-// the control character 64 below it, "\@" at the start an at sign and a doubled backslash one
-// backslash; other backslashes stay.
+// makes the rest verbatim; otherwise "\n" becomes CR LF, "\^" and a character from "@" to "`"
+// the control character (or blank) 64 below it, "\@" at the start an at sign and a doubled
+// backslash one backslash; other backslashes stay.
 std::string GisTextToString(std::string_view _text, std::string_view _default);

@@ -103,9 +103,8 @@ void TGIS_Tokenizer::ExecuteEx(std::string_view _str, char _delim, char _quote) 
         }
       }
       const std::string_view field = text.substr(start, end - start);
-      // A field that held a doubled quote is trimmed as well.
-      FResult.push_back(doubled ? UndoubleQuotes(foundation::TrimBlanks(field), _quote)
-                                : std::string(field));
+      // A quoted field is taken as it stands, blanks included.
+      FResult.push_back(doubled ? UndoubleQuotes(field, _quote) : std::string(field));
     } else {
       const size_t start = i;
       while (i < n && text[i] != _delim) ++i;
@@ -116,9 +115,10 @@ void TGIS_Tokenizer::ExecuteEx(std::string_view _str, char _delim, char _quote) 
     skipBlanks();
     if (i >= n) break;
     if (text[i] == _delim) {
-      if (i == n - 1) FResult.emplace_back();
       ++i;
       skipBlanks();
+      // A separator with nothing but blanks after it ends with an empty field.
+      if (i >= n) FResult.emplace_back();
     } else if (_delim != ' ') {
       FResult.clear();
       return;

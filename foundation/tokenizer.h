@@ -22,8 +22,8 @@ class TGIS_Tokenizer : public TGIS_Object {
   void Execute(std::string_view _str, std::string_view _delims, bool _quotes);
 
   // Splits one record of fields separated by `_delim`, fields optionally enclosed in `_quote`
-  // (a doubled quote inside stands for one). Blanks around fields are skipped; a separator at the
-  // very end adds an empty field; anything but a separator after a closing quote makes the record
+  // (a doubled quote inside stands for one, and the field keeps its blanks). Blanks around fields
+  // are skipped; a separator with only blanks after it adds an empty field; anything but a separator after a closing quote makes the record
   // malformed and the result empty (unless the separator is the blank).
   void ExecuteEx(std::string_view _str) { ExecuteEx(_str, ',', '"'); }
   void ExecuteEx(std::string_view _str, char _delim) { ExecuteEx(_str, _delim, '"'); }

@@ -442,11 +442,10 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
-  // A latitude within 1e-7 radian of a pole is the pole, as the forward takes it (next to a
-  // pole most inverses find the latitude only to the square root of the rounding), and one past
-  // it by no more than that (the farther ones were refused above) is snapped onto it too.
+  // Only a latitude past a pole, by no more than 1e-7 radian (the farther ones were refused
+  // above), is the pole: one short of it keeps its place, as the forward keeps it.
   constexpr double half_pi = std::numbers::pi / 2;
-  if (std::fabs(std::fabs(_phi) - half_pi) <= 1e-7) _phi = std::copysign(half_pi, _phi);
+  if (std::fabs(_phi) > half_pi) _phi = std::copysign(half_pi, _phi);
   // A world map of the cylindrical kinds spans one turn about its central meridian: a longitude
   // past half a turn comes from a plane point beyond the map's side edge, which would otherwise
   // wrap onto a place whose image is elsewhere (a true cylinder repeats instead: the wrapped

@@ -226,6 +226,10 @@ std::vector<Outline> CascadedLineRegion(const TGIS_Shape& _line,
 // took 16 s and 1.5 GB.
 constexpr std::size_t kMostCurvePairs = std::size_t{3} << 20;
 
+// A buffer's outline runs off the shape, where the shape's Z and M say nothing: the answer is
+// flat, as GEOS's is, rather than claiming a Z and M of 0.
+constexpr TGIS_DimensionType kBufferDimension = gisDimensionXY;
+
 }  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _dist,
@@ -268,7 +272,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
       }
       if (busyUsed) AskBusy(-1, -1);
       if (doBreak || outlines.empty()) return nullptr;
-      return geometry::PolygonOfRings(outlines, _shp->Dimension());
+      return geometry::PolygonOfRings(outlines, kBufferDimension);
     }
   }
   std::unique_ptr<TGIS_Shape> copy = MakeDetachedCopy(_shp);
@@ -300,7 +304,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
     }
     if (busyUsed) AskBusy(-1, -1);
     if (doBreak || region->empty()) return nullptr;
-    return geometry::PolygonOfRings(*region, _shp->Dimension());
+    return geometry::PolygonOfRings(*region, kBufferDimension);
   }
   const bool staged = parts > 1 || (parts == 1 && copy->GetPartSize(0) > 1000);
 
@@ -355,7 +359,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::MakeBuffer(TGIS_Shape* _shp, double _
   std::unique_ptr<TGIS_Shape> result;
   if (outline) {
     result = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0, nullptr,
-                                                 _shp->Dimension());
+                                                 kBufferDimension);
     CopyParts(result.get(), outline.get());
   }
   if (busyUsed) AskBusy(-1, -1);

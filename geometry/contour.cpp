@@ -85,6 +85,8 @@ std::unique_ptr<T_Contour> T_Contour::JoinContour(T_Contour& _contour) {
   auto joined = std::make_unique<T_Contour>();
   joined->FOwnsParts = false;
   joined->isClosed = isClosed;
+  joined->hasZ = hasZ || _contour.hasZ;
+  joined->hasM = hasM || _contour.hasM;
   joined->gridStep = gridStep;
   joined->gridStep005 = gridStep005;
   joined->listOfParts = listOfParts;

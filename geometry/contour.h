@@ -39,6 +39,10 @@ class T_Vertex {
   // points as they stood at the first cut): crossings with a piece are computed on the whole
   // segment, so that none inherits the rounding of an earlier cut point.
   bool HasParentSegment = false;
+  // Made where an edge met the other operand: until every crossing is found its Z and M are
+  // those interpolated along its own edge, so that later cuts of the edge interpolate along the
+  // edge as typed; then the crossing's values are settled (TGIS_Topology::SettleCrossingMeasures).
+  bool Interpolated = false;
   T_EdgeSite PrevEdgeSite = gesUndefined;
   T_EdgeSite NextEdgeSite = gesUndefined;
   T_Vertex* CommonVertex = nullptr;
@@ -411,13 +415,24 @@ class T_Contour : public TGIS_ObjectDisposable {
   // cut. Stops (and sets `repairAborted`) when the cuts outrun the vertices the contour holds
   // (geometry::PassBudget).
   bool SplitSelfCrossings();
+  // Cuts every ring that runs through one point twice into the loops it makes there (each a
+  // part of its own; a loop of area up to gridStep goes), so that no ring touches itself: an
+  // overlay's trace comes back to a crossing it passed where two pieces of the answer meet at a
+  // point. True when anything was cut.
+  bool SplitAtRepeatedVertices();
+  // Where the rings of a polygon (an outer ring followed by its holes, as GroupHoles leaves
+  // them) touch each other in a loop, cutting its interior into pieces, replaces them by the
+  // rings of the pieces, traced through the corners they share turning as tightly as possible
+  // (orientation and nesting then come again). True when anything was replaced.
+  bool SplitDisconnectedInteriors();
   // Where a ring crosses or touches itself, or two rings cross or lie on each other over a
   // stretch, replaces the rings by the boundary of the region they bound by the even-odd rule
   // (each edge counted as often as the rings run along it):
   // outer rings clockwise, each followed by its holes, none crossing or touching itself (where
   // the region touches itself at a point, its rings part there), each hole knowing its outer
   // ring as ParentPart; rings of area up to gridStep go. Vertices keep their Z and M; points
-  // made where edges cross have Z and M 0 (a contour built to be written back keeps the region's
+  // made where edges cross take the mean of the values interpolated along their edges, as GEOS
+  // gives them, when the contour carries Z or M (a contour built to be written back keeps the region's
   // rings as points, and no parts). True when the rings were replaced, or when their
   // segments come near each other in more pairs than a crossing run may make vertices
   // (geometry::PassBudget): the repair then stops with `repairAborted`.
@@ -439,6 +454,10 @@ class T_Contour : public TGIS_ObjectDisposable {
 
   // Working state of the engine's steps.
   bool isClosed = false;
+  // Whether the shape the contour was built from carries Z, and M: a crossing takes its values
+  // from the operands that have them.
+  bool hasZ = false;
+  bool hasM = false;
   bool isChanged = false;
   // Set when a repair loop reached its bound; the operation then ends as an abort does.
   bool repairAborted = false;
@@ -453,6 +472,7 @@ class T_Contour : public TGIS_ObjectDisposable {
                       bool _fixselfcross);
   void doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
                       bool _fixselfcross);
+  void TakeDimension(const TGIS_Shape& _shape);
   // Draws the grid from the shape, or from the contour's own rings when they differ from it.
   void PrepareGrid(TGIS_Shape* _shape);
   // The grid cell of a point; false when it falls outside the grid (or there is no grid).
@@ -492,6 +512,12 @@ class T_Contour : public TGIS_ObjectDisposable {
 // Orders for the part list: by decreasing |SignedArea2|, and by increasing PartNumber.
 bool ComparePartAreas(const T_ContourPart* _a, const T_ContourPart* _b);
 bool ComparePartNumbers(const T_ContourPart* _a, const T_ContourPart* _b);
+
+// The Z and M at `_ptg` on the segment from `_from` to `_to` (native points), by its distance
+// from `_from` along the segment as GEOS interpolates them; X and Y are `_ptg`'s.
+TGIS_Point3D MeasuresAlong(const T_Vertex* _from, const T_Vertex* _to, const TGIS_Point& _ptg);
+TGIS_Point3D MeasuresAlong(const TGIS_Point3D& _from, const TGIS_Point3D& _to,
+                           const TGIS_Point& _ptg);
 
 // Whether the segments from `_s` and from `_o` to their successors cross (work points, ends
 // included; parallel and collinear segments never do), and where.

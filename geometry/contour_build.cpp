@@ -39,6 +39,12 @@ int SpikeGoesOnAlongItsLine(const TGIS_Shape& _shape, int _part, int _pos, const
 
 }  // namespace
 
+void T_Contour::TakeDimension(const TGIS_Shape& _shape) {
+  const TGIS_DimensionType dimension = _shape.Dimension();
+  hasZ = dimension == gisDimensionXYZ || dimension == gisDimensionXYZM;
+  hasM = dimension == gisDimensionXYM || dimension == gisDimensionXYZM;
+}
+
 void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, bool _prepcontour,
                                bool _fixselfcross) {
   bmpGrid.reset();
@@ -47,6 +53,7 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   gridStep = _topology.gridStep;
   gridStep005 = gridStep * 0.05;
   if (!_shape || !geometry::HasComputableCoordinates(*_shape)) return;
+  TakeDimension(*_shape);
   const double t = _topology.Tolerance();
   listOfParts.reserve(static_cast<std::size_t>(std::max(_shape->GetNumParts(), 0)));
 
@@ -100,6 +107,11 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
     SetPart(0);
     GroupHoles();
   }
+  // A repair also parts the pieces of an interior that rings touching in a loop cut apart.
+  if (_fixselfcross && !repairAborted && SplitDisconnectedInteriors()) {
+    OrientAndGroup(_topology);
+    isChanged = true;
+  }
   if (repairAborted) _topology.SpendBudget();
 }
 
@@ -111,6 +123,7 @@ void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   gridStep = _topology.gridStep;
   gridStep005 = _topology.gridStep * 0.05;
   if (!_shape || !geometry::HasComputableCoordinates(*_shape)) return;
+  TakeDimension(*_shape);
   if (_prepcontour) PrepareGrid(_shape);
   const double g = _topology.gridStep09;
   const double t = _topology.Tolerance();

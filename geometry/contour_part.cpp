@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "foundation/orientation.h"
@@ -43,6 +44,23 @@ std::unique_ptr<T_Vertex> T_Vertex::At(const TGIS_Point3D& _ptg, T_Contour* _own
   vertex->PrevVertex = vertex.get();
   vertex->NextVertex = vertex.get();
   return vertex;
+}
+
+TGIS_Point3D MeasuresAlong(const TGIS_Point3D& _from, const TGIS_Point3D& _to,
+                           const TGIS_Point& _ptg) {
+  const double dx = _to.X - _from.X;
+  const double dy = _to.Y - _from.Y;
+  const double length2 = dx * dx + dy * dy;
+  const double along2 = (_ptg.X - _from.X) * (_ptg.X - _from.X) +
+                        (_ptg.Y - _from.Y) * (_ptg.Y - _from.Y);
+  // (a point past the end, rounded off the segment, takes the end's values)
+  const double t = length2 > 0 ? std::min(std::sqrt(along2 / length2), 1.0) : 0.0;
+  const auto at = [t](double _a, double _b) { return _a == _b ? _a : _a + (_b - _a) * t; };
+  return {_ptg.X, _ptg.Y, at(_from.Z, _to.Z), at(_from.M, _to.M)};
+}
+
+TGIS_Point3D MeasuresAlong(const T_Vertex* _from, const T_Vertex* _to, const TGIS_Point& _ptg) {
+  return MeasuresAlong(_from->NativePoint3, _to->NativePoint3, _ptg);
 }
 
 bool T_Vertex::are_spliced(const T_Vertex* _v) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,6 +32,50 @@ struct PointsEqual {
   bool operator()(const TGIS_Point& _a, const TGIS_Point& _b) const {
     return _a.X == _b.X && _a.Y == _b.Y;
   }
+};
+
+// The Z and M of the points a region makes where edges cross: the mean of the values
+// interpolated along each edge that runs through the point, as GEOS gives a crossing the mean of
+// its two edges'. The edges are indexed on the first question.
+class CrossingMeasures {
+ public:
+  CrossingMeasures(const std::vector<T_ContourPart*>& _parts, double _reach) : reach(_reach) {
+    for (const T_ContourPart* part : _parts)
+      for (const auto& vertex : part->VerticesList)
+        ends.push_back({vertex->NativePoint3, vertex->NextVertex->NativePoint3});
+  }
+
+  TGIS_Point3D At(const TGIS_Point& _p) {
+    if (!index) {
+      geometry::KeptVector<geometry::IndexedSegment> edges;
+      edges.reserve(ends.size());
+      for (const auto& [a, b] : ends) edges.push_back({{a.X, a.Y}, {b.X, b.Y}});
+      index.emplace(std::move(edges));
+    }
+    TGIS_Point3D sum{_p.X, _p.Y, 0, 0};
+    int count = 0;
+    index->ForEachInBox(_p.X - reach, _p.Y - reach, _p.X + reach, _p.Y + reach,
+                        [&](std::size_t _k) {
+                          const auto& [a, b] = ends[_k];
+                          if (GisPointToSegmentDistance({a.X, a.Y}, {b.X, b.Y}, _p) <= reach) {
+                            const TGIS_Point3D along = MeasuresAlong(a, b, _p);
+                            sum.Z += along.Z;
+                            sum.M += along.M;
+                            ++count;
+                          }
+                          return true;
+                        });
+    if (count > 1) {
+      sum.Z /= count;
+      sum.M /= count;
+    }
+    return sum;
+  }
+
+ private:
+  double reach;
+  std::vector<std::pair<TGIS_Point3D, TGIS_Point3D>> ends;
+  std::optional<geometry::SegmentIndex> index;
 };
 
 }  // namespace
@@ -129,6 +174,36 @@ bool T_Contour::SplitSelfCrossings() {
   return cut;
 }
 
+bool T_Contour::SplitAtRepeatedVertices() {
+  bool cut = false;
+  // (kept by the thread: every overlay asks this of its answer's rings)
+  thread_local std::vector<std::pair<TGIS_Point, int>> places;
+  const auto before = [](const std::pair<TGIS_Point, int>& _a, const std::pair<TGIS_Point, int>& _b) {
+    return std::tie(_a.first.X, _a.first.Y, _a.second) < std::tie(_b.first.X, _b.first.Y, _b.second);
+  };
+  for (int k = 0; k < PartsCount(); ++k) {
+    // (a ring through a point twice has at least six vertices: two triangles)
+    while (k < PartsCount() && GetPart(k)->Count() >= 6) {
+      T_ContourPart& part = *GetPart(k);
+      places.clear();
+      for (int i = 0; i < part.Count(); ++i) places.emplace_back(part.Vertex(i)->WorkPoint2, i);
+      std::sort(places.begin(), places.end(), before);
+      // The loop that closes first along the ring holds no repeated point of its own.
+      int from = -1;
+      int to = part.Count();
+      for (std::size_t i = 1; i < places.size(); ++i)
+        if (GisPointsEqual(places[i].first, places[i - 1].first) && places[i].second < to) {
+          from = places[i - 1].second;
+          to = places[i].second;
+        }
+      if (from < 0) break;
+      CutSelfCrossing(k, part.Vertex(from), part.Vertex(to));
+      cut = true;
+    }
+  }
+  return cut;
+}
+
 bool T_Contour::FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Vertex*& _second) {
   T_ContourPart& part = *GetPart(_part);
   const double g = gridStep;
@@ -191,8 +266,20 @@ bool T_Contour::FindSelfCrossing(int _part, int& _from, T_Vertex*& _first, T_Ver
       else
         onO = nullptr;
       if (onS && onS == onO) continue;
+      // The crossing keeps the Z and M of a vertex standing there, else takes the mean of the
+      // values along its two edges, as GEOS gives them.
+      TGIS_Point3D measures{x.X, x.Y, 0, 0};
+      if (onS || onO) {
+        measures.Z = (onS ? onS : onO)->NativePoint3.Z;
+        measures.M = (onS ? onS : onO)->NativePoint3.M;
+      } else {
+        const TGIS_Point3D alongS = MeasuresAlong(s, sNext, x);
+        const TGIS_Point3D alongO = MeasuresAlong(o, o->NextVertex, x);
+        measures.Z = (alongS.Z + alongO.Z) / 2;
+        measures.M = (alongS.M + alongO.M) / 2;
+      }
       const auto crossing = [&](T_Vertex* after) {
-        auto vertex = T_Vertex::At({x.X, x.Y, 0, 0}, this);
+        auto vertex = T_Vertex::At(measures, this);
         vertex->IsCrossVertex = true;
         return part.InsertVertex(part.IndexOf(after) + 1, std::move(vertex));
       };
@@ -334,8 +421,7 @@ bool T_Contour::HasClearCrossing(double _margin) const {
       const TGIS_Point& b = vertex->NextVertex->NativePoint2;
       if (a.X != b.X || a.Y != b.Y) edges.push_back({a, b});
     }
-  return geometry::FindClearCrossing(geometry::SegmentIndex(std::move(edges)), _margin)
-      .has_value();
+  return geometry::HasClearCrossing(std::move(edges), _margin);
 }
 
 bool T_Contour::ReplaceByOddRegion() {
@@ -369,6 +455,8 @@ bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
     repairAborted = true;
     return false;
   }
+  std::optional<CrossingMeasures> crossings;
+  if (hasZ || hasM) crossings.emplace(listOfParts, std::max(gridStep, 0.0));
   Clear();
   const double g = gridStep;
   std::vector<TGIS_Point3D> points;
@@ -384,7 +472,10 @@ bool T_Contour::ReplaceByOddRegion(std::size_t _mostPairs) {
     points.clear();
     for (const TGIS_Point& p : ring) {
       const auto found = typed.find(p);
-      points.push_back(found != typed.end() ? found->second : TGIS_Point3D{p.X, p.Y, 0, 0});
+      if (found != typed.end())
+        points.push_back(found->second);
+      else
+        points.push_back(crossings ? crossings->At(p) : TGIS_Point3D{p.X, p.Y, 0, 0});
     }
     const double area = foundation::RingSignedArea2(points.size(), [&](std::size_t _i) {
       return TGIS_Point{points[_i].X, points[_i].Y};

@@ -90,6 +90,17 @@ bool MeetsEndUnjoined(const T_Vertex* _v, const T_Vertex* _s1, const T_Vertex* _
          (Distance(_v, _s2) < _g && !_v->are_spliced(_s2));
 }
 
+// Averages the values of one measure at a crossing.
+struct MeasureSum {
+  double sum = 0;
+  int count = 0;
+  void Add(double _value) {
+    sum += _value;
+    ++count;
+  }
+  double Mean() const { return sum / count; }
+};
+
 }  // namespace
 
 // The resume positions of the crossing passes over one part of A.
@@ -109,6 +120,53 @@ struct TGIS_Topology::Pass {
   T_Vertex* sharedStartA = nullptr;
   T_Vertex* sharedCutA = nullptr;
 };
+
+void TGIS_Topology::TakeMeasuresAlong(T_Vertex* _made, const T_Vertex* _from,
+                                      const T_Vertex* _to) {
+  _made->Interpolated = true;
+  const T_Contour* owner = _made->Owner;
+  if (!owner || !(owner->hasZ || owner->hasM)) return;
+  const TGIS_Point3D along = MeasuresAlong(_from, _to, _made->NativePoint2);
+  if (owner->hasZ) _made->NativePoint3.Z = along.Z;
+  if (owner->hasM) _made->NativePoint3.M = along.M;
+}
+
+void TGIS_Topology::SettleCrossingMeasures(T_Contour& _a, T_Contour& _b) {
+  if (!(_a.hasZ || _a.hasM || _b.hasZ || _b.hasM)) return;
+  // Each measure on its own: where a member of the crossing is a vertex of an operand that
+  // carries the measure, its own value holds (GEOS keeps a vertex's Z where it lies on the
+  // other's edge); else the mean of the values along the edges of the operands that carry it
+  // (GEOS: the mean of the two edges' Z). A member of an operand without the measure takes the
+  // value found.
+  const auto settle = [](T_Vertex* _v, double TGIS_Point3D::*_measure, bool (T_Contour::*_has)) {
+    MeasureSum own, along;
+    T_Vertex* member = _v;
+    do {
+      const T_Contour* owner = member->Owner;
+      if (owner && owner->*_has)
+        (member->Interpolated ? along : own).Add(member->NativePoint3.*_measure);
+      member = member->CommonVertex;
+    } while (member && member != _v);
+    if (own.count == 0 && along.count == 0) return;
+    const double value = own.count > 0 ? own.Mean() : along.Mean();
+    member = _v;
+    do {
+      const T_Contour* owner = member->Owner;
+      if (member->Interpolated || !owner || !(owner->*_has)) member->NativePoint3.*_measure = value;
+      member = member->CommonVertex;
+    } while (member && member != _v);
+  };
+  for (T_Contour* contour : {&_a, &_b})
+    for (int p = 0; p < contour->PartsCount(); ++p)
+      for (T_Vertex* vertex : contour->GetPart(p)->VerticesList) {
+        if (!vertex->Interpolated || !vertex->CommonVertex) continue;
+        settle(vertex, &TGIS_Point3D::Z, &T_Contour::hasZ);
+        settle(vertex, &TGIS_Point3D::M, &T_Contour::hasM);
+      }
+  for (T_Contour* contour : {&_a, &_b})
+    for (int p = 0; p < contour->PartsCount(); ++p)
+      for (T_Vertex* vertex : contour->GetPart(p)->VerticesList) vertex->Interpolated = false;
+}
 
 void TGIS_Topology::Splice(T_Vertex* _v, T_Vertex* _w) {
   const auto predecessor = [](T_Vertex* member) {
@@ -168,6 +226,7 @@ std::pair<int, int> TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* 
     vertex->NativePoint2 = _cut->NativePoint2;
     vertex->WorkPoint2 = _cut->WorkPoint2;
     vertex->WorkPoint3 = _cut->WorkPoint3;
+    if (_cut->Interpolated) TakeMeasuresAlong(vertex.get(), from, from->NextVertex);
     T_Vertex* twin = part->InsertVertex(index + 1, std::move(vertex));
     if (!part->SegmentRuns.empty()) part->SetExtents(gridStep, index + 1, true);
     twin->PrevEdgeSite = twin->NextEdgeSite = site;
@@ -243,6 +302,7 @@ void TGIS_Topology::FindCrossings() {
     inProgress += busyStep;
     busyStep = 0;
   }
+  SettleCrossingMeasures(*a, *b);
   a->FreeExtentsArrays();
   b->FreeExtentsArrays();
 }
@@ -540,28 +600,21 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
     vb = _pb->InsertVertex(_m + 1, std::move(vertex));
     if (!_pb->SegmentRuns.empty()) _pb->SetExtents(gridStep, _m + 1, true);
     modified = true;
-    // B's edge ran along an edge of A, and a line crossing or ending on its own stretch (a
-    // chain's end, a later edge of A) cut it: that edge of A is cut there too, so that the
-    // stretch stays shared piece by piece.
-    if (vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
   }
+  // (with neither operand carrying Z or M there is nothing to settle)
+  if (_pass.a->hasZ || _pass.a->hasM || _pass.b->hasZ || _pass.b->hasM) {
+    if (vaMade) TakeMeasuresAlong(va, vA, vA2);
+    if (vbMade) TakeMeasuresAlong(vb, vB, vB2);
+  }
+  // B's edge ran along an edge of A, and a line crossing or ending on its own stretch (a chain's
+  // end, a later edge of A) cut it: that edge of A is cut there too, so that the stretch stays
+  // shared piece by piece.
+  if (vbMade && vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
   // Likewise when A's edge is the shared one and a line of B came back across it: B's twin edge
   // is cut at the crossing too.
   if (vaMade && vA->NextEdgeSite != gesUndefined) {
     _pass.sharedStartA = vA;
     _pass.sharedCutA = va;
-  }
-  // A crossing made here carries the Z and M of the vertex that starts its segment in the
-  // first operand, also when the scan runs over the operands the other way round.
-  if (_pass.b == contour1.get()) {
-    if (vbMade) {
-      vb->NativePoint3.Z = vB->NativePoint3.Z;
-      vb->NativePoint3.M = vB->NativePoint3.M;
-    }
-    if (vaMade) {
-      va->NativePoint3.Z = vb->NativePoint3.Z;
-      va->NativePoint3.M = vb->NativePoint3.M;
-    }
   }
   // A pair met at vertices it already had may hold one more vertex on the other segment: both
   // start vertices, or a chain's end, which has no later pair (a line running from a corner

@@ -29,12 +29,8 @@ void AppendPosition(const TGIS_Shape& _shape, int _part, int _pos, std::string& 
     _out += ',';
     _out += GisFloatToDotStr(p.Z);
   }
-  // A measure goes fourth, after Z; without Z it is left out, as OGR writes it: a third number
-  // is an elevation to every reader.
-  if (dim == gisDimensionXYZM) {
-    _out += ',';
-    _out += GisFloatToDotStr(p.M);
-  }
+  // A measure is left out, as OGR writes it: a third number is an elevation to every reader,
+  // and a fourth one OGR and GEOS do not write.
   _out += ']';
 }
 

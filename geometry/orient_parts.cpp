@@ -284,6 +284,8 @@ void T_Contour::OrientParts(TGIS_Topology& _topology, bool _fix) {
       c->isClosed = true;
       c->gridStep = step;
       c->gridStep005 = 0.05 * step;
+      c->hasZ = hasZ;
+      c->hasM = hasM;
     }
     c1->ReferPart(_q);
     c2->ReferPart(_p);

@@ -161,20 +161,18 @@ class StretchNoding {
       const EdgeOf& of = edges[edge];
       int at = of.Index + 1;
       const T_Vertex* start = of.Part->Vertex(of.Index);
+      const T_Vertex* end = start->NextVertex;
       TGIS_Point placed = start->WorkPoint2;
       for (; k < cuts.size() && cuts[k].Edge == edge; ++k) {
         const T_Vertex* source = cuts[k].Source;
         const TGIS_Point work = source ? source->WorkPoint2 : cuts[k].At;
         if (GisPointDistance(work, placed) < near) continue;
-        // As a crossing placed on an edge, the vertex takes the Z and M of the edge's start.
-        auto vertex = T_Vertex::At({work.X, work.Y, start->NativePoint3.Z, start->NativePoint3.M},
+        // A corner placed on the edge keeps its own Z and M; a point of the edge alone takes
+        // them interpolated along it.
+        auto vertex = T_Vertex::At(source ? source->NativePoint3 : MeasuresAlong(start, end, work),
                                    of.Contour);
-        if (source) {
-          vertex->NativePoint3.X = source->NativePoint3.X;
-          vertex->NativePoint3.Y = source->NativePoint3.Y;
-          vertex->NativePoint2 = source->NativePoint2;
-        }
-        vertex->WorkPoint3 = {work.X, work.Y, start->WorkPoint3.Z, start->WorkPoint3.M};
+        vertex->WorkPoint2 = work;
+        vertex->WorkPoint3 = {work.X, work.Y, vertex->NativePoint3.Z, vertex->NativePoint3.M};
         placed = work;
         of.Part->InsertVertex(at++, std::move(vertex));
       }

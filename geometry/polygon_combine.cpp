@@ -95,6 +95,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_
   contour2.reset();
   if (!result || doBreak || result->Count() == 0) return nullptr;
   result->OrientAndGroup(*this);
+  if (!result->repairAborted && result->SplitDisconnectedInteriors()) result->OrientAndGroup(*this);
   if (result->repairAborted) SpendBudget();
   if (result->repairAborted || result->Count() == 0) return nullptr;
   auto polygon = std::make_unique<TGIS_ShapePolygon>(nullptr, shapes::RecordBlocks{}, false, 0,

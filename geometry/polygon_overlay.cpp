@@ -172,14 +172,11 @@ void CutRingsWhereOwnCornersTouch(T_Contour& _contour, double _near) {
       for (; k < cuts.size() && cuts[k].Index == edge; ++k) {
         const T_Vertex* source = cuts[k].Source;
         if (GisPointDistance(source->WorkPoint2, placed) < _near) continue;
-        auto vertex = T_Vertex::At({source->WorkPoint2.X, source->WorkPoint2.Y,
-                                    start->NativePoint3.Z, start->NativePoint3.M},
-                                   &_contour);
-        vertex->NativePoint2 = source->NativePoint2;
-        vertex->NativePoint3.X = source->NativePoint3.X;
-        vertex->NativePoint3.Y = source->NativePoint3.Y;
-        vertex->WorkPoint3 = {source->WorkPoint2.X, source->WorkPoint2.Y, start->WorkPoint3.Z,
-                              start->WorkPoint3.M};
+        // (a corner placed on the edge keeps its own Z and M)
+        auto vertex = T_Vertex::At(source->NativePoint3, &_contour);
+        vertex->WorkPoint2 = source->WorkPoint2;
+        vertex->WorkPoint3 = {source->WorkPoint2.X, source->WorkPoint2.Y, source->NativePoint3.Z,
+                              source->NativePoint3.M};
         placed = source->WorkPoint2;
         part.InsertVertex(at++, std::move(vertex));
       }
@@ -495,9 +492,12 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
       }
   if (result->PartsCount() == 0) return nullptr;
   result->isClosed = true;
+  result->hasZ = _c1.hasZ || _c2.hasZ;
+  result->hasM = _c1.hasM || _c2.hasM;
   result->gridStep = _c1.gridStep;
   result->gridStep005 = _c1.gridStep005;
   result->RecomputeExtent();
+  result->SplitAtRepeatedVertices();
   result->SortParts(ComparePartAreas);
   if (checkCombine) result->SplitSelfCrossings();
   if (result->repairAborted) SpendBudget();

@@ -123,7 +123,8 @@ std::vector<bool> NestedOddly(const Rings& _corners) {
 }
 
 // The rings as they are given, each turned to run with the inside on its right: an outer ring
-// (nested in an even number of others) clockwise by its signed area, a hole counter-clockwise.
+// (nested in an even number of others) clockwise by its signed area (none counting as
+// clockwise), a hole counter-clockwise.
 // A ring that crosses itself is so taken as a whole: its loops that run the other way wind
 // against it.
 Rings InsideOnTheRight(const Rings& _rings) {
@@ -134,7 +135,8 @@ Rings InsideOnTheRight(const Rings& _rings) {
   }
   const std::vector<bool> holes = NestedOddly(corners);
   for (std::size_t k = 0; k < corners.size(); ++k) {
-    const bool clockwise = foundation::RingSignedArea2(corners[k]) < 0;
+    // (a ring of no area, a bow tie, counts as clockwise, as GEOS takes it)
+    const bool clockwise = !(foundation::RingSignedArea2(corners[k]) > 0);
     if (clockwise == holes[k]) std::reverse(corners[k].begin(), corners[k].end());
   }
   return corners;

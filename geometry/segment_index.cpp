@@ -1,6 +1,7 @@
 #include "geometry/segment_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -27,6 +28,16 @@ bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _m
   const double b = foundation::OrientationDeterminant(_s.A, _s.B, _t.B);
   return reach > 0 && std::isfinite(reach) &&
          ((a > reach && b < -reach) || (a < -reach && b > reach));
+}
+
+// Where `_s` and `_t` cross when each one's ends lie farther than `_margin` from the other's line,
+// on both sides; none otherwise.
+std::optional<TGIS_Point> ClearCrossingPoint(const IndexedSegment& _s, const IndexedSegment& _t,
+                                             double _margin) {
+  if (!ClearlyAcross(_s, _t, _margin) || !ClearlyAcross(_t, _s, _margin)) return std::nullopt;
+  const double a = foundation::OrientationDeterminant(_t.A, _t.B, _s.A);
+  const double along = a / (a - foundation::OrientationDeterminant(_t.A, _t.B, _s.B));
+  return TGIS_Point{_s.A.X + along * (_s.B.X - _s.A.X), _s.A.Y + along * (_s.B.Y - _s.A.Y)};
 }
 
 }  // namespace
@@ -224,12 +235,10 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
       [&](std::size_t _p, std::size_t _q) {
         const std::size_t first = unrepeated ? number[_p] : _p;
         const std::size_t second = unrepeated ? number[_q] : _q;
-        const IndexedSegment& s = _index.Segment(first);
-        const IndexedSegment& t = _index.Segment(second);
-        if (!ClearlyAcross(s, t, _margin) || !ClearlyAcross(t, s, _margin)) return true;
-        const double a = foundation::OrientationDeterminant(t.A, t.B, s.A);
-        const double along = a / (a - foundation::OrientationDeterminant(t.A, t.B, s.B));
-        const TGIS_Point x{s.A.X + along * (s.B.X - s.A.X), s.A.Y + along * (s.B.Y - s.A.Y)};
+        const std::optional<TGIS_Point> crossing =
+            ClearCrossingPoint(_index.Segment(first), _index.Segment(second), _margin);
+        if (!crossing) return true;
+        const TGIS_Point x = *crossing;
         const bool alone = _index.ForEachInBox(
             x.X - _margin, x.Y - _margin, x.X + _margin, x.Y + _margin, [&](std::size_t _u) {
               if (_u == first || _u == second) return true;
@@ -241,6 +250,50 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
       },
       split);
   return found;
+}
+
+bool HasClearCrossing(KeptVector<IndexedSegment> _segments, double _margin) {
+  using Box4 = std::array<double, 4>;  // low X, low Y, high X, high Y
+  if (!(_margin > 0) || !std::isfinite(_margin)) return false;
+  const std::size_t n = _segments.size();
+  if (n > kFewSegments) return FindClearCrossing(SegmentIndex(std::move(_segments)), _margin).has_value();
+  // Few segments: every pair read at once costs less than building the index (the common case,
+  // the operands of small overlays), by the same rules as FindClearCrossing.
+  const auto sameEnds = [](const IndexedSegment& _s, const IndexedSegment& _t) {
+    return (GisPointsEqual(_s.A, _t.A) && GisPointsEqual(_s.B, _t.B)) ||
+           (GisPointsEqual(_s.A, _t.B) && GisPointsEqual(_s.B, _t.A));
+  };
+  // (whether another segment has the same ends is asked only of the rare pairs that cross)
+  const auto repeated = [&](std::size_t _s) {
+    for (std::size_t u = 0; u < n; ++u)
+      if (u != _s && sameEnds(_segments[_s], _segments[u])) return true;
+    return false;
+  };
+  std::array<Box4, kFewSegments> boxes;
+  for (std::size_t s = 0; s < n; ++s) {
+    const IndexedSegment& segment = _segments[s];
+    boxes[s] = {std::min(segment.A.X, segment.B.X), std::min(segment.A.Y, segment.B.Y),
+                std::max(segment.A.X, segment.B.X), std::max(segment.A.Y, segment.B.Y)};
+  }
+  for (std::size_t s = 0; s < n; ++s) {
+    for (std::size_t t = s + 1; t < n; ++t) {
+      // (segments that cross clearly have boxes that meet, and no end in common)
+      const IndexedSegment& a = _segments[s];
+      const IndexedSegment& b = _segments[t];
+      if (boxes[s][0] > boxes[t][2] || boxes[t][0] > boxes[s][2] || boxes[s][1] > boxes[t][3] ||
+          boxes[t][1] > boxes[s][3] || GisPointsEqual(a.B, b.A) || GisPointsEqual(a.A, b.B) ||
+          GisPointsEqual(a.A, b.A) || GisPointsEqual(a.B, b.B))
+        continue;
+      const std::optional<TGIS_Point> x = ClearCrossingPoint(a, b, _margin);
+      if (!x || repeated(s) || repeated(t)) continue;
+      bool alone = true;
+      for (std::size_t u = 0; u < n && alone; ++u)
+        alone = u == s || u == t ||
+                GisPointToSegmentDistance(_segments[u].A, _segments[u].B, *x) > _margin;
+      if (alone) return true;
+    }
+  }
+  return false;
 }
 
 std::size_t CountClearCrossings(const SegmentIndex& _index, double _margin, std::size_t _split,

@@ -121,6 +121,11 @@ class SegmentIndex {
 std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _margin,
                                             std::size_t _split = 0);
 
+// Whether the segments make a clear crossing, as FindClearCrossing finds one; up to
+// kFewSegments segments are read pair by pair without an index.
+inline constexpr std::size_t kFewSegments = 64;
+bool HasClearCrossing(KeptVector<IndexedSegment> _segments, double _margin);
+
 // How many clear crossings (as FindClearCrossing's, but whoever else comes near) the segments
 // below `_split` make with those from it on (with `_split` 0, with each other), counted up to one
 // past `_most`.

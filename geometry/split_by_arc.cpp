@@ -9,6 +9,8 @@
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "geometry/line_breaks.h"
+#include "geometry/pass_budget.h"
+#include "geometry/segment_index.h"
 #include "geometry/split_faces.h"
 #include "geometry/topology.h"
 #include "shapes/shape_arc.h"
@@ -84,8 +86,9 @@ std::unique_ptr<TGIS_Topology::ShapeList> SplitLine(const TGIS_Shape& _line,
 }
 
 // The Z and M of the pieces' corners, which are cut in the plane: a corner of the subject keeps
-// its own, a point on a subject's edge takes them in proportion along the edge, a corner of the
-// cutter inside the subject the cutter's.
+// its own, a point on a subject's edge takes them in proportion along the edge (the cutter's
+// values there do not move the subject's surface), a corner of the cutter inside the subject the
+// cutter's, and so does a point on the cutter's edge alone.
 class HeightsAndMeasures {
  public:
   HeightsAndMeasures(const TGIS_Shape& _subject, const TGIS_Shape& _cutter) {
@@ -101,8 +104,13 @@ class HeightsAndMeasures {
         edges.push_back(
             {_subject.GetPoint3D(part, pos), _subject.GetPoint3D(part, (pos + 1) % size)});
     }
+    for (int part = 0; part < _cutter.GetNumParts(); ++part)
+      for (int pos = 0; pos + 1 < _cutter.GetPartSize(part); ++pos)
+        edges.push_back({_cutter.GetPoint3D(part, pos), _cutter.GetPoint3D(part, pos + 1)});
   }
 
+  // (the subject's edges first: a point where the cutter crosses the subject's edge lies on the
+  // subject; a point on the cutter alone, where it crosses itself, takes the cutter's)
   TGIS_Point3D At(const TGIS_Point& _p, double _tolerance) const {
     const auto corner = corners.find({_p.X, _p.Y});
     if (corner != corners.end()) return corner->second;
@@ -121,6 +129,7 @@ class HeightsAndMeasures {
 
  private:
   std::map<std::pair<double, double>, TGIS_Point3D> corners;
+  // The subject's edges, then the cutter's.
   std::vector<std::pair<TGIS_Point3D, TGIS_Point3D>> edges;
 };
 
@@ -152,6 +161,36 @@ std::unique_ptr<TGIS_Shape> PieceShape(const TGIS_Shape& _subject, const SplitPi
   return shape;
 }
 
+// Whether a polygon crosses itself and the cutter more often than an overlay's operands may come
+// to hold vertices (geometry::PassBudget): each clear crossing puts a point into two rings of
+// the repaired polygon or of the pieces. Counted through the segment index before any work, so
+// that a refusal comes at once where the repair and the cuts ran for minutes.
+bool CrossedPastTheBudget(const TGIS_Shape& _shape, const TGIS_Shape& _cutter, double _margin) {
+  geometry::KeptVector<geometry::IndexedSegment> edges;
+  const auto add = [&](const TGIS_Shape& _from, bool _closed) {
+    for (int part = 0; part < _from.GetNumParts(); ++part) {
+      const int n = _from.GetPartSize(part);
+      for (int pos = 0; pos + 1 < n || (_closed && pos < n && n > 2); ++pos) {
+        const TGIS_Point a = _from.GetPoint(part, pos);
+        const TGIS_Point b = _from.GetPoint(part, (pos + 1) % n);
+        if (!GisPointsEqual(a, b)) edges.push_back({a, b});
+      }
+    }
+  };
+  add(_shape, true);
+  const std::size_t own = edges.size();
+  const long long vertices = static_cast<long long>(_shape.GetNumPoints()) + _cutter.GetNumPoints();
+  const long long most = geometry::PassBudget::MostOverlayVertices(vertices) - vertices;
+  if (most <= 0) return true;
+  const auto room = static_cast<std::size_t>(most / 2);
+  if (geometry::CountClearCrossings(geometry::SegmentIndex(edges), _margin, 0, room) > room)
+    return true;
+  add(_cutter, false);
+  if (edges.size() == own) return false;
+  return geometry::CountClearCrossings(geometry::SegmentIndex(std::move(edges)), _margin, own,
+                                       room) > room;
+}
+
 }  // namespace
 
 std::unique_ptr<TGIS_Topology::ShapeList> TGIS_Topology::SplitByArc(TGIS_Shape* _shape,
@@ -181,6 +220,10 @@ std::unique_ptr<TGIS_Topology::ShapeList> TGIS_Topology::SplitByArc(TGIS_Shape* 
   std::vector<SplitRing> rings;
   if (_shape->ShapeType() == gisShapeTypePolygon) {
     if (_shape->IsEmpty() || _shape->GetPartSize(0) < 3) return nullptr;
+    if (CrossedPastTheBudget(*_shape, *_arc, kClearCrossingSteps * gridStep)) {
+      SpendBudget();
+      return nullptr;
+    }
     if (_fixshape) FixShape(_shape);
     rings = PartsOf(*_shape, true);
   } else {

@@ -437,6 +437,11 @@ class TGIS_Topology : public TGIS_ObjectDisposable {
   // `_twins`: cuts that twin at the same place, joined with `_cut`, both halves still shared.
   // Answers the part of `_twins` cut and the segment the cut went into (-1 when none).
   std::pair<int, int> SplitSharedTwin(T_Contour& _twins, T_Vertex* _start, T_Vertex* _cut);
+  // Gives a vertex just made on the segment `_from` - `_to` the Z and M along it (where its
+  // contour carries them) and marks it Interpolated.
+  static void TakeMeasuresAlong(T_Vertex* _made, const T_Vertex* _from, const T_Vertex* _to);
+  // Once the crossings are found, gives each crossing that holds a made vertex its Z and M.
+  static void SettleCrossingMeasures(T_Contour& _a, T_Contour& _b);
   void ReportProgress(int _local);
 
   TGIS_BusyEvent FOnBusy;

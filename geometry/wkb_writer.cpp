@@ -163,23 +163,24 @@ int ClosedRingSize(const TGIS_Shape& _shape, int _part) {
   return std::max(closed ? size : size + 1, 4);
 }
 
-// An empty point is its header alone, unless it stands among other members: there that form
-// would take the next member's bytes for its coordinates, so it is written as NaN coordinates,
-// the other usual form of an empty point.
-std::vector<std::uint8_t> PointWkb(const TGIS_ShapePoint& _shape, bool _emptyAsNaN) {
+// An empty point is written with NaN coordinates, as GEOS and OGR write it and read it back (the
+// header alone, which they refuse, would also take a following member's bytes for its
+// coordinates).
+std::vector<std::uint8_t> PointWkb(const TGIS_ShapePoint& _shape) {
   const TGIS_Shape::LockSwitch stored(_shape, gisLockProjection);
-  const bool empty = _shape.IsEmpty();
-  WkbOut out(_shape, kHeaderSize + (empty && !_emptyAsNaN ? 0 : TupleSize(_shape)));
+  WkbOut out(_shape, kHeaderSize + TupleSize(_shape));
   out.Header(kPoint);
-  if (!empty) out.Tuple(0, 0);
-  else if (_emptyAsNaN) out.NaNTuple();
+  if (_shape.IsEmpty())
+    out.NaNTuple();
+  else
+    out.Tuple(0, 0);
   return std::move(out).Take();
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> GisExportPointToWKB(const TGIS_ShapePoint& _shape) {
-  return PointWkb(_shape, false);
+  return PointWkb(_shape);
 }
 
 std::vector<std::uint8_t> GisExportMultiPointToWKB(const TGIS_ShapeMultiPoint& _shape) {
@@ -284,8 +285,7 @@ std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape)
   std::size_t size = kHeaderSize + kCountSize;
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
     const TGIS_Shape& member = *_shape.GetShape(i);
-    const auto* point = dynamic_cast<const TGIS_ShapePoint*>(&member);
-    members.push_back(point ? PointWkb(*point, true) : geometry::ExportShapeToWKB(member));
+    members.push_back(geometry::ExportShapeToWKB(member));
     size += members.back().size();
   }
   WkbOut out(_shape, kHeaderSize + kCountSize);

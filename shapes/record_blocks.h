@@ -13,6 +13,10 @@ namespace shapes {
 // blocks and the part starts rise within the points. A shape maps onto the blocks as they are,
 // so that a record is checked once, by one rule. Empty Z or M blocks are absent ones; blocks
 // that are all empty carry no geometry.
+// Where the part starts begin in the parts block of a line, polygon or multipatch: after the
+// box (32 bytes) and the counts of parts and points.
+inline constexpr std::size_t kPartStartsOffset = 40;
+
 struct RecordBlocks {
   std::span<const std::byte> Parts;
   std::span<const std::byte> PartTypes;

@@ -10,7 +10,12 @@ constexpr double kTiny = 1e-30;
 
 void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const TGIS_Extent& _rect,
                          std::vector<TGIS_Point3D>& _out) {
-  auto made = [&](double x, double y) { _out.push_back({x, y, _a.Z, _a.M}); };
+  // A point made at step `t` along the edge (a corner: where the edge passes it) takes the Z
+  // and M interpolated there.
+  auto made = [&](double x, double y, double t) {
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    _out.push_back({x, y, _a.Z + t * (_b.Z - _a.Z), _a.M + t * (_b.M - _a.M)});
+  };
   // The steps are nudged off zero to keep the parameters finite; the points made along the edge
   // take the true steps, so that a vertical or horizontal edge keeps its coordinate exactly.
   const double stepX = _b.X - _a.X;
@@ -31,7 +36,7 @@ void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const T
   const double tin1 = tiny > tinx ? tinx : tiny;
   const double tin2 = tiny > tinx ? tiny : tinx;
   if (tin1 > 1) return;
-  if (tin1 > 0) made(xin, yin);
+  if (tin1 > 0) made(xin, yin, tin1);
   if (tin2 > 1) return;
   const double toutx = (xout - _a.X) / dx;
   const double touty = (yout - _a.Y) / dy;
@@ -39,18 +44,18 @@ void ClipEdgeToRectangle(const TGIS_Point3D& _a, const TGIS_Point3D& _b, const T
   if (!(tin2 > 0) && !(tout1 > 0)) return;
   if (tin2 <= tout1) {
     if (tin2 > 0) {
-      if (tinx > tiny) made(xin, _a.Y + tinx * stepY);
-      else made(_a.X + tiny * stepX, yin);
+      if (tinx > tiny) made(xin, _a.Y + tinx * stepY, tinx);
+      else made(_a.X + tiny * stepX, yin, tiny);
     }
     if (tout1 < 1) {
-      if (touty > toutx) made(xout, _a.Y + toutx * stepY);
-      else made(_a.X + touty * stepX, yout);
+      if (touty > toutx) made(xout, _a.Y + toutx * stepY, toutx);
+      else made(_a.X + touty * stepX, yout, touty);
     } else {
       _out.push_back(_b);
     }
   } else {
-    if (tinx > tiny) made(xin, yout);
-    else made(xout, yin);
+    if (tinx > tiny) made(xin, yout, tout1);
+    else made(xout, yin, tout1);
   }
 }
 

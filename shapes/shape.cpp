@@ -13,6 +13,7 @@
 using shapes::ReadDouble;
 using shapes::ReadInt32;
 using shapes::WriteDouble;
+using shapes::kPartStartsOffset;
 using shapes::WriteInt32;
 
 namespace {
@@ -22,7 +23,6 @@ constexpr std::size_t kBoxOffset = 0;
 constexpr std::size_t kMultiPointCountOffset = 32;
 constexpr std::size_t kNumPartsOffset = 32;
 constexpr std::size_t kNumPointsOffset = 36;
-constexpr std::size_t kPartStartsOffset = 40;
 constexpr std::size_t kMultiPointBlockSize = 36;
 
 }  // namespace

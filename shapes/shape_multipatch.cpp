@@ -8,6 +8,7 @@
 #include "foundation/orientation.h"
 #include "shapes/multipatch_faces.h"
 #include "shapes/geometry_routines.h"
+#include "shapes/shape_point.h"
 
 TGIS_ShapeMultiPatch::TGIS_ShapeMultiPatch(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                            bool _mapped, int _uid, shapes::ShapeLayer* _layer,
@@ -76,6 +77,43 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipWithTypes(const TGIS_Exten
   CopyChangedFieldsTo(*result);
   CopyParamsTo(*result);
   CopyDataTo(*result);
+  const bool triangles = [&] {
+    for (int part = 0; part < GetNumParts(); ++part) {
+      const TGIS_PartType type = GetPartType(part);
+      if (type == gisPartTypeTriangleStrip || type == gisPartTypeTriangleFan ||
+          type == gisPartTypeTriangle)
+        return true;
+    }
+    return false;
+  }();
+  if (triangles) {
+    // Every part wholly inside comes as it is, strips and fans with all their points.
+    if (IsInsideExtent(_extent, gisInsideTypeFull)) {
+      result->AppendGeometry(this);
+      return result;
+    }
+    // Cut, the triangles are clipped face by face: each becomes a ring of its own.
+    TGIS_ShapeMultiPatch faces(nullptr, shapes::RecordBlocks{}, false, FUid, FLayer, FDimension);
+    CopyDataTo(faces);
+    faces.Lock(gisLockInternal);
+    const shapes::MultiPatchFaces read = shapes::ReadMultiPatchFaces(*this);
+    for (const auto& surface : read.surfaces)
+      for (const auto& triangle : surface.triangles) {
+        faces.AddPart();
+        faces.SetPartType(faces.GetNumParts() - 1, gisPartTypeOuterRing);
+        for (const int pos : {triangle[0], triangle[1], triangle[2], triangle[0]})
+          faces.AddPointUnconditional3D(GetPoint3D(surface.part, pos));
+      }
+    for (const auto& polygon : read.polygons)
+      for (const int part : polygon) {
+        faces.AddPart();
+        faces.SetPartType(faces.GetNumParts() - 1, GetPartType(part));
+        for (int pos = 0; pos < GetPartSize(part); ++pos)
+          faces.AddPointUnconditional3D(GetPoint3D(part, pos));
+      }
+    faces.Unlock();
+    return faces.ClipWithTypes(_extent, _internal, _3d);
+  }
   return ClipInto(std::move(result), _extent, _internal, _3d,
                   [this](TGIS_Shape& _result, int _sourcePart) {
                     _result.SetPartType(_result.GetNumParts() - 1, GetPartType(_sourcePart));
@@ -125,4 +163,121 @@ double TGIS_ShapeMultiPatch::ShoelaceArea(
     twice += std::max(face, 0.0);
   }
   return twice / 2;
+}
+
+namespace {
+
+// A face's twice signed area and the sums of its centre weighted by that area (times six),
+// about `_origin`.
+struct FaceMoments {
+  double Area2 = 0;
+  double X = 0;
+  double Y = 0;
+  void Add(const FaceMoments& _other, double _sign) {
+    Area2 += _sign * _other.Area2;
+    X += _sign * _other.X;
+    Y += _sign * _other.Y;
+  }
+};
+
+template <class PointAt>
+FaceMoments RingMoments(std::size_t _count, PointAt&& _at, const TGIS_Point& _origin) {
+  FaceMoments m;
+  if (_count == 0) return m;
+  TGIS_Point p = GisPointSubtract(_at(_count - 1), _origin);
+  for (std::size_t i = 0; i < _count; ++i) {
+    const TGIS_Point q = GisPointSubtract(_at(i), _origin);
+    const double c = foundation::Cross(p, q);
+    m.Area2 += c;
+    m.X += (p.X + q.X) * c;
+    m.Y += (p.Y + q.Y) * c;
+    p = q;
+  }
+  // Each face counts by its size, whichever way it runs.
+  if (m.Area2 < 0) {
+    m.Area2 = -m.Area2;
+    m.X = -m.X;
+    m.Y = -m.Y;
+  }
+  return m;
+}
+
+}  // namespace
+
+TGIS_Point TGIS_ShapeMultiPatch::Centroid() const {
+  if (FIsEmpty) return {0, 0};
+  const TGIS_Point origin = GetFirstPoint();
+  const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*this);
+  FaceMoments sum;
+  for (const auto& surface : faces.surfaces)
+    for (const auto& triangle : surface.triangles)
+      sum.Add(RingMoments(3, [&](std::size_t _i) { return GetPoint(surface.part, triangle[_i]); },
+                          origin),
+              1);
+  for (const auto& polygon : faces.polygons) {
+    FaceMoments face;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const int part = polygon[i];
+      face.Add(RingMoments(static_cast<std::size_t>(GetPartSize(part)),
+                           [&](std::size_t _k) { return GetPoint(part, static_cast<int>(_k)); },
+                           origin),
+               i == 0 ? 1 : -1);
+    }
+    if (face.Area2 > 0) sum.Add(face, 1);
+  }
+  if (sum.Area2 > 0) return {sum.X / (3 * sum.Area2) + origin.X, sum.Y / (3 * sum.Area2) + origin.Y};
+  return TGIS_ShapePolygon::Centroid();
+}
+
+bool TGIS_ShapeMultiPatch::IsCommonPoint(const TGIS_Shape* _shape) const {
+  if (!_shape || FIsEmpty || _shape->IsEmpty()) return false;
+  if (_shape->ShapeType() != gisShapeTypePoint && _shape->ShapeType() != gisShapeTypeMultiPoint)
+    return TGIS_ShapePolygon::IsCommonPoint(_shape);
+  const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*this);
+  const auto held = [&](const TGIS_Point& _p) {
+    for (const auto& surface : faces.surfaces)
+      for (const auto& triangle : surface.triangles)
+        if (foundation::LocateInRing(_p, 3, [&](std::size_t _i) {
+              return GetPoint(surface.part, triangle[_i]);
+            }) != foundation::RingLocation::kExterior)
+          return true;
+    for (const auto& polygon : faces.polygons) {
+      foundation::RayCrossings ray(_p);
+      for (const int part : polygon) {
+        const int n = GetPartSize(part);
+        for (int pos = 0; pos < n; ++pos)
+          ray.AddEdge(GetPoint(part, pos == 0 ? n - 1 : pos - 1), GetPoint(part, pos));
+      }
+      if (ray.Location() != foundation::RingLocation::kExterior) return true;
+    }
+    return false;
+  };
+  for (int part = 0; part < _shape->GetNumParts(); ++part)
+    for (int k = 0; k < _shape->GetPartSize(part); ++k)
+      if (held(_shape->GetPoint(part, k))) return true;
+  return false;
+}
+
+TGIS_Point TGIS_ShapeMultiPatch::PointOnShape() const {
+  if (FIsEmpty) return {0, 0};
+  const TGIS_Point centre = Centroid();
+  TGIS_ShapePoint probe(gisDimensionXY);
+  probe.AddPoint(centre);
+  if (IsCommonPoint(&probe)) return centre;
+  // The centre of the largest triangle lies inside it.
+  const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*this);
+  double largest = 0;
+  TGIS_Point best = centre;
+  for (const auto& surface : faces.surfaces)
+    for (const auto& triangle : surface.triangles) {
+      const TGIS_Point a = GetPoint(surface.part, triangle[0]);
+      const TGIS_Point b = GetPoint(surface.part, triangle[1]);
+      const TGIS_Point c = GetPoint(surface.part, triangle[2]);
+      const double area = std::fabs(foundation::OrientationDeterminant(a, b, c));
+      if (area > largest) {
+        largest = area;
+        best = {(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3};
+      }
+    }
+  return largest > 0 ? best : TGIS_ShapePolygon::PointOnShape();
 }

@@ -51,6 +51,15 @@ class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
   bool HasPartDescriptors() const { return FHasPartDescriptors; }
   void SetHasPartDescriptors(bool _value) { FHasPartDescriptors = _value; }
 
+  // Measured and tested on the faces (the triangles of strips, fans and triangle parts, and the
+  // ring polygons), as the interchange peers read them, not on the parts as rings: the
+  // area-weighted centre of the faces; that centre where a face holds it, else the centre of
+  // the largest triangle, else a point inside a ring polygon; a point or multipoint is common
+  // where a face holds one of its points, its boundary included.
+  TGIS_Point Centroid() const override;
+  TGIS_Point PointOnShape() const override;
+  bool IsCommonPoint(const TGIS_Shape* _shape) const override;
+
  protected:
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;

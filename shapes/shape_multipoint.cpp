@@ -177,13 +177,10 @@ bool TGIS_ShapeMultiPoint::IsCommonPoint(const TGIS_Shape* _shape) const {
           if (GisPointsEqual(_shape->GetPoint(0, other), GetPoint(0, pos))) return true;
       return false;
     case gisShapeTypeArc:
-      for (int pos = 0; pos < GetNumPoints(); ++pos)
-        if (_shape->Distance(GetPoint(0, pos), 0) == 0) return true;
-      return false;
     case gisShapeTypePolygon:
-      for (int pos = 0; pos < GetNumPoints(); ++pos)
-        if (GisIsPointInsidePolygon(GetPoint(0, pos), _shape)) return true;
-      return false;
+    case gisShapeTypeMultiPatch:
+      // (asked the other way round, so that the answer is the same whichever shape is asked)
+      return _shape->IsCommonPoint(this);
     default:
       return false;
   }

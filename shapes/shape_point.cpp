@@ -214,9 +214,11 @@ bool TGIS_ShapePoint::IsCommonPoint(const TGIS_Shape* _shape) const {
         if (GisPointsEqual(here, _shape->GetPoint(0, pos))) return true;
       return false;
     case gisShapeTypeArc:
-      return _shape->Distance(here, 0) == 0;
     case gisShapeTypePolygon:
-      return GisIsPointInsidePolygon(here, _shape);
+    case gisShapeTypeMultiPatch:
+      // (asked the other way round, so that the answer is the same whichever shape is asked: a
+      // point on the boundary is common)
+      return _shape->IsCommonPoint(this);
     default:
       return false;
   }

@@ -197,9 +197,11 @@ int32_t TGIS_Ini::FindNumberedSection(const char* _base, const std::string& _nam
     index.first.clear();
     for (int32_t n = 1; n <= kListLimit; ++n) {
       const std::string section = _base + std::to_string(n);
-      std::string stored = FIniObj->ReadString(section, "Name", std::string());
+      // Names and paths are stored escaped, as every text.
+      std::string stored = GisTextToString(FIniObj->ReadString(section, "Name", std::string()), "");
       if (stored.empty())
-        stored = GisExtractNameNoExt(FIniObj->ReadString(section, "Path", std::string()));
+        stored = GisExtractNameNoExt(
+            GisTextToString(FIniObj->ReadString(section, "Path", std::string()), ""));
       if (stored.empty()) break;
       index.first.try_emplace(std::move(stored), n);
     }

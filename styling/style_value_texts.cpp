@@ -171,10 +171,16 @@ std::string GisStringToText(std::string_view _value) {
   if (_value == kNil) return "@nil";
   std::string out;
   out.reserve(_value.size() + 8);
+  // The ini reader trims blanks at either end of a value: those of the text are escaped as
+  // control characters are, a blank being the character 64 places below a grave accent.
+  const size_t leading = std::min(_value.find_first_not_of(' '), _value.size());
+  const size_t trailing =
+      leading == _value.size() ? 0 : _value.size() - 1 - _value.find_last_not_of(' ');
   if (!_value.empty() && _value[0] == '@') {
     // The reader takes everything after a leading "@" verbatim; a text with line breaks or other
-    // control characters, which that form cannot hold, escapes its at sign instead.
-    if (std::none_of(_value.begin(), _value.end(), IsControl)) {
+    // control characters, or with trailing blanks, which that form cannot hold, escapes its at
+    // sign instead.
+    if (trailing == 0 && std::none_of(_value.begin(), _value.end(), IsControl)) {
       out += '@';
       out += _value;
       return out;
@@ -182,9 +188,12 @@ std::string GisStringToText(std::string_view _value) {
     out += "\\@";
     _value.remove_prefix(1);
   }
+  const size_t inner = _value.size() - trailing;
   for (size_t i = 0; i < _value.size(); ++i) {
     const char c = _value[i];
-    if (c == '\r' && i + 1 < _value.size() && _value[i + 1] == '\n') {
+    if (c == ' ' && (i < leading || i >= inner)) {
+      out += "\\^`";
+    } else if (c == '\r' && i + 1 < _value.size() && _value[i + 1] == '\n') {
       out += "\\n";
       ++i;
     } else if (c == '\\') {

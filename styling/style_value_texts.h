@@ -16,9 +16,10 @@
 constexpr uint32_t kGisRenderColor = 0xFF00000Du;
 constexpr int32_t kGisRenderSize = static_cast<int32_t>(0xF0000001u);
 
-// CR becomes "\n", LF is dropped, a backslash is doubled. A text that begins with "@" is written
-// as "@" followed by the text verbatim so that it reads back with its "@"; its line breaks cannot
-// be kept in that form and are dropped.
+// CR LF becomes "\n", a backslash is doubled, another control character and a blank at either
+// end of the text "\^" and the character 64 above it. A text that begins with "@" is written as
+// "@" followed by the text verbatim so that it reads back with its "@", unless it holds what
+// that form cannot (control characters, trailing blanks): then its at sign is escaped.
 std::string GisStringToText(std::string_view _value);
 
 std::string GisFloatToText(double _value);

@@ -1,6 +1,8 @@
 // The attribute frames of the SVG reader and the presentation attributes that change them.
 #include <stdexcept>
+#include <string_view>
 
+#include "foundation/text_utils.h"
 #include "foundation/tokenizer.h"
 #include "styling/svg_parser.h"
 
@@ -53,6 +55,9 @@ void T_SVGParser::svgParseAttr(const std::string& _name, const std::string& _val
   } else if (_name == "fill") {
     frame.hasFill = svgIsNotNone(_value);
     frame.fillColor = svgParseColor(_value);
+  } else if (_name == "fill-rule") {
+    const std::string_view rule = foundation::TrimBlanks(_value);
+    if (rule == "evenodd" || rule == "nonzero") frame.evenOdd = rule == "evenodd";
   } else if (_name == "fill-opacity") {
     frame.fillOpacity = svgParseLength(_value);
   } else if (_name == "stroke") {

@@ -25,6 +25,9 @@ constexpr int kSmallestFontSize = 3;
 constexpr int kLargestFontSize = 10000;
 constexpr int kLargestPenWidth = 10000;
 constexpr int32_t kTextExtent = 32000;
+// The devices' fill modes for overlapping parts: alternate and winding.
+constexpr int kEvenOdd = 1;
+constexpr int kNonZero = 2;
 
 // Black in the drawing stands for the style's colour, unless the style hands over the renderer's
 // colour marker.
@@ -96,6 +99,13 @@ int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
   }
   // Points after the last part are not drawn.
   return static_cast<int>(out);
+}
+
+// An area without stroke gets a one-pixel outline in its own fill colour.
+void OutlineInFillColour(TGIS_Pen& _pen, const TGIS_Brush& _brush) {
+  _pen.SetWidth(1);
+  _pen.SetStyle(psSolid);
+  _pen.SetColor(_brush.Color());
 }
 
 // Brackets the replay on the device, so that its shapes share one painter.
@@ -308,23 +318,32 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       // place, so the dropped points tell it as well as all of them.
       const bool closedLine = kept > 0 && drawn.front() == drawn.back();
       if (meta.kind == kindLine) {
-        if (closedLine)
+        if (closedLine) {
           _canvas.Polygon(drawn, kept);
-        else
+        } else if (meta.noFill == 0 && kept >= 3) {
+          // An open line with a fill is filled as if closed, and stroked open.
+          const TColor strokeColor = pen.Color();
+          const TPenStyle strokeStyle = pen.Style();
+          const int strokeWidth = pen.Width();
+          OutlineInFillColour(pen, brush);
+          _canvas.Polygon(drawn, kept);
+          pen.SetColor(strokeColor);
+          pen.SetStyle(strokeStyle);
+          pen.SetWidth(strokeWidth);
+          if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
+        } else {
           _canvas.Polyline(drawn, kept);
+        }
         continue;
       }
       if (meta.kind != kindArea && meta.kind != kindAreas) continue;
-      // An area without stroke gets a one-pixel outline in its own fill colour.
-      if (pen.Style() == psClear) {
-        pen.SetWidth(1);
-        pen.SetStyle(psSolid);
-        pen.SetColor(brush.Color());
-      }
+      if (pen.Style() == psClear) OutlineInFillColour(pen, brush);
+      const int fillMode = _canvas.SetPolyFillMode(meta.evenOdd != 0 ? kEvenOdd : kNonZero);
       if (meta.kind == kindArea)
         _canvas.Polygon(drawn, kept);
       else
         _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+      _canvas.SetPolyFillMode(fillMode);
     }
     turned.complete = exact;
   } catch (const std::exception&) {

@@ -141,8 +141,13 @@ void T_SVGParser::svgParseRect(const platform::SaxAttributes& _attribs) {
   double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
   svgParseOwnAttributes(
       _attribs, {{"x", x}, {"y", y}, {"width", w}, {"height", h}, {"rx", rx}, {"ry", ry}}, Length);
+  // A missing or negative radius takes the other's; neither reaches past half the side.
+  if (!(rx > 0)) rx = ry > 0 ? ry : 0;
+  if (!(ry > 0)) ry = rx;
+  rx = std::min(rx, std::fabs(w) / 2);
+  ry = std::min(ry, std::fabs(h) / 2);
   svgPathPrepare();
-  if (rx == 0 && ry == 0) {
+  if (rx == 0 || ry == 0) {
     svgPathAddPoint(x, y);
     svgPathAddPoint(x + w, y);
     svgPathAddPoint(x + w, y + h);
@@ -288,6 +293,7 @@ void T_SVGParser::svgPathCreate(RecordKind _kind) {
   header.penStyle = penStyle;
   header.pointCount = nPoints;
   header.visible = frame.visible ? 1 : 0;
+  header.evenOdd = frame.evenOdd ? 1 : 0;
   styling::svgrecord::PutHeader(metaStream, header);
   for (const double value : points) styling::svgrecord::PutDouble(metaStream, value);
   if (_kind == kindText) {

@@ -29,6 +29,8 @@ struct T_SVGAttrib {
   bool hasFill = true;
   bool hasStroke = false;
   bool visible = true;
+  // fill-rule: evenodd, or nonzero (SVG's default).
+  bool evenOdd = false;
   // Drawing units; 0 reads as 10. Font settings are not inherited.
   double fontSize = 0;
   std::string fontFamily;
@@ -41,10 +43,10 @@ struct T_SVGAttrib {
 // polyline, polygon, path, text, tspan) from SAX events into a flat drawing list, and replays
 // that list onto a drawing device at any place, scale, angle and colours.
 //
-// The drawing list is a sequence of records, little-endian without padding: a 23-byte header
+// The drawing list is a sequence of records, little-endian without padding: a 24-byte header
 // (Int32 kind: 0 end, 1 open line, 2 area, 3 text, 4 area of several parts; Int32 fill colour;
 // Byte no-fill; Int32 stroke colour; Int32 stroke width; Byte pen style; Int32 point count;
-// Byte visible), then the points as pairs of Doubles in drawing units, already transformed.
+// Byte visible; Byte fill rule: 0 nonzero, 1 even-odd), then the points as pairs of Doubles in drawing units, already transformed.
 // A text record then holds an Int32 n and n bytes: the rotation (Double, radians), the font
 // size (Double, drawing units) and the characters in UTF-8. An area of several parts then
 // holds an Int32 part count and the point count of each part (Int32).
@@ -55,7 +57,7 @@ class T_SVGParser : private SvgPointSink {
  public:
   static constexpr int32_t kMaxFrames = 256;
   static constexpr int64_t kMaxPoints = 1'000'000;
-  static constexpr size_t kHeaderSize = 23;
+  static constexpr size_t kHeaderSize = 24;
 
   enum RecordKind : int32_t {
     kindEnd = 0,

@@ -36,6 +36,7 @@ void PutHeader(std::vector<std::uint8_t>& _out, const Header& _header) {
   _out.push_back(_header.penStyle);
   PutInt32(_out, _header.pointCount);
   _out.push_back(_header.visible);
+  _out.push_back(_header.evenOdd);
 }
 
 bool Reader::Raw(void* _target, std::size_t _count) {
@@ -62,7 +63,7 @@ bool Reader::ReadDouble(double& _value) {
 }
 
 bool Reader::ReadHeader(Header& _header) {
-  std::uint8_t b[23];
+  std::uint8_t b[24];
   if (!Raw(b, sizeof b)) return false;
   _header.kind = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetBytes(b, 4)));
   _header.fillColor = static_cast<std::uint32_t>(GetBytes(b + 4, 4));
@@ -72,6 +73,7 @@ bool Reader::ReadHeader(Header& _header) {
   _header.penStyle = b[17];
   _header.pointCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetBytes(b + 18, 4)));
   _header.visible = b[22];
+  _header.evenOdd = b[23];
   return true;
 }
 

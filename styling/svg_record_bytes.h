@@ -17,6 +17,8 @@ struct Header {
   std::uint8_t penStyle = 0;
   std::int32_t pointCount = 0;
   std::uint8_t visible = 0;
+  // How overlapping parts fill: 0 nonzero (SVG's default), 1 even-odd.
+  std::uint8_t evenOdd = 0;
 };
 
 void PutInt32(std::vector<std::uint8_t>& _out, std::int32_t _value);

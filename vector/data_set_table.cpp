@@ -3,9 +3,50 @@
 #include "foundation/code_page.h"
 #include "foundation/db_field.h"
 #include "foundation/variant_convert.h"
-#include "vector/sql_operations.h"
 
 namespace vector {
+
+namespace {
+
+bool IsIntegerKind(std::uint8_t _kind) { return _kind >= 3 && _kind <= 5; }
+
+// How two keys sort as a database sorts them by default (SQLite's BINARY collation): Null
+// first, then numbers by value, then texts by their bytes (code points in UTF-8, so letter case
+// counts). Scanning and matching by this one rule finds every key the data set holds in that
+// order; 0 only for keys that are the same.
+int KeyOrder(const TGIS_Variant& _a, const TGIS_Variant& _b) {
+  const auto rank = [](const TGIS_Variant& _v) {
+    return _v.IsMissing() ? 0 : GisVarIsString(_v) ? 2 : 1;
+  };
+  int rankA = rank(_a);
+  int rankB = rank(_b);
+  // A text key sought in a column of numbers (or the other way round) compares as the number
+  // it reads as.
+  if (rankA + rankB == 3) {
+    try {
+      static_cast<void>(GisVarToDoubleOrZero(rankA == 2 ? _a : _b));
+      rankA = rankB = 1;
+    } catch (const std::exception&) {
+      // A text that is no number sorts after every number.
+    }
+  }
+  if (rankA != rankB) return rankA < rankB ? -1 : 1;
+  if (rankA == 0) return 0;
+  if (rankA == 2) {
+    const int order = foundation::VarToText(_a).compare(foundation::VarToText(_b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
+  if (IsIntegerKind(GisVarKind(_a)) && IsIntegerKind(GisVarKind(_b))) {
+    const std::int64_t a = GisVarToInt64(_a);
+    const std::int64_t b = GisVarToInt64(_b);
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  const double a = GisVarToDoubleOrZero(_a);
+  const double b = GisVarToDoubleOrZero(_b);
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+}  // namespace
 
 std::int32_t DataSetTable::FieldCount() const {
   return FDataSet.Active() ? FDataSet.FieldCount() : 0;
@@ -30,16 +71,17 @@ bool DataSetTable::Locate(std::int32_t _field, const TGIS_Variant& _key,
     FRestart = false;
     // The data set may have been moved before the join began: it stays only where a forward
     // scan can still find the key.
-    if (FDataSet.Eof() || !Compare(T_SqlOperator::opLE, KeyValue(_field, _sourceCodePage, _targetCodePage), _key)) Rewind();
+    if (FDataSet.Eof() || KeyOrder(KeyValue(_field, _sourceCodePage, _targetCodePage), _key) > 0)
+      Rewind();
   }
-  if (!FLastKey.IsEmpty() && Compare(T_SqlOperator::opGT, FLastKey, _key)) Rewind();
-  TGIS_Variant current;
+  if (!FLastKey.IsEmpty() && KeyOrder(FLastKey, _key) > 0) Rewind();
+  int order = 1;
   for (; !FDataSet.Eof(); FDataSet.Next()) {
-    current = KeyValue(_field, _sourceCodePage, _targetCodePage);
-    if (Compare(T_SqlOperator::opGE, current, _key)) break;
+    order = KeyOrder(KeyValue(_field, _sourceCodePage, _targetCodePage), _key);
+    if (order >= 0) break;
   }
   FLastKey = _key;
-  return !FDataSet.Eof() && GisVarEquals(current, _key);
+  return !FDataSet.Eof() && order == 0;
 }
 
 void DataSetTable::Rewind() {

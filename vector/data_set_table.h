@@ -9,8 +9,9 @@
 namespace vector {
 
 // A data set joined to a vector layer (SetJoinDB): its fields read through GisDbFieldToVariant.
-// Locate is a merge join: the data set is expected in ascending order of the key field, and keys
-// asked for in ascending order move forward through it, one step each, without going back to
+// Locate is a merge join: the data set is expected in the order a database sorts the key field
+// by default (ORDER BY key: Null, numbers, then texts by their bytes, letter case counting), and
+// keys asked for in that order move forward through it, one step each, without going back to
 // the first record; a key smaller than the last one sought starts again from the first record.
 // A data set in another order finds only the keys its forward scan reaches. No index is built,
 // so a data set of any size joins in the memory of one record. The data set belongs to the

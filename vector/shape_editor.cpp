@@ -171,6 +171,7 @@ void ShapeEditor::EditShape(TGIS_Shape* _shape, int _part) {
   if (!vectorLayer || vectorLayer->Viewer() != &owner ||
       _shape->ShapeType() == gisShapeTypeComplex || _shape->IsEmpty())
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGSHAPE), "", 0);
+  layerWasModified = vectorLayer->IsModified();
   shape = _shape->MakeEditable();
   layer = vectorLayer;
   shape->Lock(gisLockProjection);
@@ -216,6 +217,8 @@ void ShapeEditor::EndEdit() {
 void ShapeEditor::CancelEdit() {
   if (!shape) return;
   if (modified) WriteShape(stored, false);
+  // The stored geometry is back: there is nothing for a save to write.
+  if (!layerWasModified) layer->SetIsModified(false);
   Forget();
 }
 

@@ -60,6 +60,8 @@ class ShapeEditor final : public TGIS_Editor {
   std::vector<Ring> stored;
   std::vector<int> partTypes;
   bool modified = false;
+  // Whether the layer had changes of its own when the edit began: a cancelled edit leaves it so.
+  bool layerWasModified = false;
   // The gesture: a vertex grabbed, and the pixel it was last put at (where it was grabbed).
   bool dragging = false;
   TPoint lastAt{};

@@ -259,6 +259,10 @@ void T_SqlParser::readNumber() {
     const char c = queryText[queryPos];
     if (c == '.' || c == 'E' || c == 'e') {
       isFloat = true;
+      // The exponent's sign belongs to the number, as every number the engine writes has it.
+      if (c != '.' && queryPos + 1 < queryText.size() &&
+          (queryText[queryPos + 1] == '-' || queryText[queryPos + 1] == '+'))
+        ++queryPos;
     } else if (!IsDigit(static_cast<unsigned char>(c))) {
       break;
     }

@@ -45,7 +45,10 @@ bool TGIS_LayerListDrawing::drawable(TGIS_LayerAbstract& _layer) {
   // print); other layers are tested against the whole extent of the draw.
   const TGIS_Extent shown =
       _layer.IsPixelLayer() ? viewer.GetScreenExtent() : viewer.VisibleExtent();
-  if (_layer.Active() && !GisIsEmptyExtent(extent) && GisExtentsOverlap(extent, shown))
+  // The 3D view stands shapes layers in its scene: its texture leaves them out.
+  const bool inScene = viewer.PaintsTexture() && !_layer.IsPixelLayer() &&
+                       _layer.View3D.Mode == gis3DLayerTypeShapes;
+  if (_layer.Active() && !inScene && !GisIsEmptyExtent(extent) && GisExtentsOverlap(extent, shown))
     return true;
   if (_layer.DormantMode() != gisLayerDormantOff) _layer.Dormant();
   return false;

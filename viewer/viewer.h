@@ -202,6 +202,8 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   // document holds big bitmaps without the spooler's limits.
   bool PdfPrint() const { return pdfPrint; }
   void SetPdfPrint(bool _value) { pdfPrint = _value; }
+  // A texture for the 3D view is being drawn (PrintDCTexture).
+  bool PaintsTexture() const { return bPaintTexture; }
 
   // Extents.
   const TGIS_Extent& Extent() const { return FExtent; }
@@ -468,7 +470,7 @@ class TGIS_Viewer : public TGIS_LabelViewer {
   void OpenEx(std::unique_ptr<TGIS_IniProject> _project, const std::string& _path,
               bool _strict = true);
   // Frees every layer and the project, and restores what the project replaced.
-  void Close();
+  virtual void Close();
   // The coordinate system the open project's main section names ("CS.EPSG", else "CS.WKT"; the
   // unknown system when neither resolves); nil without a project or when it names none. This is
   // the system the project's view was saved in, also after a layer without a system cleared the

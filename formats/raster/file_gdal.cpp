@@ -31,7 +31,33 @@ bool Says(const platform::GdalLibrary& _gdal, GDALDriverH _driver, const char* _
   return value != nullptr && foundation::SameTextAscii(value, "YES");
 }
 
-// The first driver that creates rasters of `_kind` with `_path`'s extension.
+// Drivers whose file cannot hold what the export writes, though they say they create rasters:
+// a virtual raster only points at its source (the data set in memory, gone once written),
+// netCDF cannot write through the memory files the export goes through, and GIF and XYZ keep a
+// single band (a picture's red alone) and no missing values (a grid's cells outside the layers
+// read back as -99999 values).
+struct RefusedDriver {
+  const char* name;
+  bool pictures;
+  bool grids;
+};
+
+constexpr RefusedDriver kRefusedDrivers[] = {
+    {"VRT", true, true},
+    {"netCDF", true, true},
+    {"GIF", true, false},
+    {"XYZ", true, true},
+};
+
+bool Refused(const platform::GdalLibrary& _gdal, GDALDriverH _driver,
+             viewer::RasterWriterKind _kind) {
+  for (const RefusedDriver& refused : kRefusedDrivers)
+    if (_driver == _gdal.GetDriverByName(refused.name))
+      return _kind == viewer::RasterWriterKind::Picture ? refused.pictures : refused.grids;
+  return false;
+}
+
+// The first driver that creates rasters of `_kind` with `_path`'s extension and can hold them.
 GDALDriverH DriverFor(const platform::GdalLibrary& _gdal, const std::string& _path,
                       viewer::RasterWriterKind _kind) {
   std::string extension = GisExtractExt(_path);
@@ -46,6 +72,7 @@ GDALDriverH DriverFor(const platform::GdalLibrary& _gdal, const std::string& _pa
     if (!Lists(_gdal.GetMetadataItem(driver, GDAL_DMD_EXTENSIONS, nullptr), extension)) continue;
     const char* types = _gdal.GetMetadataItem(driver, GDAL_DMD_CREATIONDATATYPES, nullptr);
     if (types != nullptr && !Lists(types, type)) continue;
+    if (Refused(_gdal, driver, _kind)) continue;
     return driver;
   }
   return nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "formats/raster/png_layer_rows.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_text.h"
@@ -60,95 +61,68 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
     bytes = foundation::ReadFileBytes(Path(),
                                       static_cast<size_t>(platform::image::kMaxPictureFileBytes));
   }
-  platform::image::PngRowReader reader(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size());
-  if (!reader.Valid()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
-  if (_first) {
-    switch (reader.Transparency()) {
-      case platform::image::PngTransparency::Partial:
-        trMode = ptmNone;
-        trColor = 0;
-        isPartialTransparent = true;
-        defaultPartialTransparent = true;
-        forceCachedMode = true;
-        break;
-      case platform::image::PngTransparency::Bit:
-        trMode = ptmBit;
-        trColor = reader.TransparentColor();
-        break;
-      case platform::image::PngTransparency::None:
-        trMode = ptmNone;
-        break;
+  {
+    platform::image::PngRowReader reader(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size());
+    if (!reader.Valid()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+    if (_first) {
+      switch (reader.Transparency()) {
+        case platform::image::PngTransparency::Partial:
+          trMode = ptmNone;
+          trColor = 0;
+          isPartialTransparent = true;
+          defaultPartialTransparent = true;
+          forceCachedMode = true;
+          break;
+        case platform::image::PngTransparency::Bit:
+          trMode = ptmBit;
+          trColor = reader.TransparentColor();
+          break;
+        case platform::image::PngTransparency::None:
+          trMode = ptmNone;
+          break;
+      }
+      FBitWidth = reader.Width();
+      FBitHeight = reader.Height();
+    } else if (reader.Width() != FBitWidth || reader.Height() != FBitHeight) {
+      // The file changed under a dormant layer: its description no longer holds.
+      throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
     }
-    FBitWidth = reader.Width();
-    FBitHeight = reader.Height();
-  } else if (reader.Width() != FBitWidth || reader.Height() != FBitHeight) {
-    // The file changed under a dormant layer: its description no longer holds.
-    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
   }
 
-  const int32_t width = reader.Width();
-  auto bitmap = std::make_unique<TGIS_PixelBuffer>(width, reader.Height());
-  std::vector<uint8_t> alpha;
   const bool keyed = trMode == ptmBit;
+  TGIS_PngLayerRows::Conversion conversion;
+  conversion.keyed = keyed;
+  conversion.transparentColor = trColor;
+  conversion.partial = isPartialTransparent;
+  conversion.keepAlpha = isPartialTransparent;
+  auto loaded = std::make_unique<TGIS_PngLayerRows>(std::move(bytes), conversion);
   // A colour key removes every pixel of the key's colour, but the file marks samples: a 16-bit
   // sample that differs from the key in its low byte, or an opaque palette entry of the key's
-  // colour, must stay. The first decoding keeps the alpha of a keyed picture to fall back on.
-  const bool keepAlpha = isPartialTransparent || (keyed && _first);
-  if (keepAlpha) alpha.resize(static_cast<size_t>(width) * reader.Height());
-  const bool partial = isPartialTransparent;
+  // colour, must stay. The first decoding looks for such pixels.
+  const bool checkKey = keyed && _first;
   // The key as drawing compares it: every zero component raised to 1, as are the pixels'.
   const uint8_t key[3] = {RaiseZero(trColor >> 16), RaiseZero(trColor >> 8), RaiseZero(trColor)};
   bool keyHitsOpaque = false;
-  // Pixels come in spans, whole rows or an interlaced pass's every n-th pixel of a row.
-  const auto place = [&](int32_t _y, int32_t _x0, int32_t _step, int32_t _count,
-                         const uint8_t* _bgra) {
-    uint8_t* row = bitmap->Row(_y);
-    uint8_t* rowAlpha = keepAlpha ? alpha.data() + static_cast<size_t>(_y) * width : nullptr;
-    for (int32_t i = 0; i < _count; ++i) {
-      const int32_t x = _x0 + i * _step;
-      uint8_t* out = row + 3 * static_cast<size_t>(x);
-      const uint8_t* p = _bgra + 4 * static_cast<size_t>(i);
-      const uint8_t a = p[3];
-      if (rowAlpha) rowAlpha[x] = a;
-      if (keyed && a == 0) {
-        // Transparent pixels hold the transparent colour, which the colour key removes.
-        out[0] = static_cast<uint8_t>(trColor >> 16);
-        out[1] = static_cast<uint8_t>(trColor >> 8);
-        out[2] = static_cast<uint8_t>(trColor);
-      } else if (partial && a != 255) {
-        // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
-        for (int32_t k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
-      } else {
-        std::memcpy(out, p, 3);
-      }
-    }
-    // Apart from the loop above, which every picture runs.
-    if (keyed && _first && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_bgra, _count, key);
-  };
-  const bool read = reader.ReadSpans(place);
-  if (!read) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
-  if (keyed && _first) {
-    if (keyHitsOpaque) {
-      // The key would take opaque pixels with it: the picture's own alpha serves instead, and
-      // its transparent pixels are drawn over black like those of an alpha channel.
-      trMode = ptmNone;
-      trColor = 0;
-      isPartialTransparent = true;
-      defaultPartialTransparent = true;
-      forceCachedMode = true;
-      for (int32_t y = 0; y < bitmap->Height(); ++y) {
-        uint8_t* out = bitmap->Row(y);
-        const uint8_t* a = alpha.data() + static_cast<size_t>(y) * width;
-        for (int32_t x = 0; x < width; ++x)
-          if (a[x] == 0) std::memset(out + 3 * x, 0, 3);
-      }
-    } else {
-      alpha = {};
-    }
+  const bool whole = loaded->Check([&](const platform::image::PngRowReader::RowSpan& _span) {
+    if (checkKey && !keyHitsOpaque) keyHitsOpaque = KeyHitsOpaque(_span.bgra, _span.count, key);
+  });
+  if (!whole) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
+  if (keyHitsOpaque) {
+    // The key would take opaque pixels with it: the picture's own alpha serves instead, and
+    // its transparent pixels are drawn over black like those of an alpha channel.
+    trMode = ptmNone;
+    trColor = 0;
+    isPartialTransparent = true;
+    defaultPartialTransparent = true;
+    forceCachedMode = true;
+    conversion = {};
+    conversion.partial = true;
+    conversion.keepAlpha = true;
+    loaded = std::make_unique<TGIS_PngLayerRows>(loaded->ReleaseBytes(), conversion);
+    if (!loaded->Check()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);
   }
-  bitmapObj = std::move(bitmap);
-  pngAlpha = std::move(alpha);
+  rows = std::move(loaded);
 }
 
 void TGIS_LayerPNG::SetUp() {
@@ -180,7 +154,7 @@ void TGIS_LayerPNG::SetUp() {
 }
 
 void TGIS_LayerPNG::Alive() {
-  if (bitmapObj) return;
+  if (rows) return;
   try {
     LoadPicture(false);
   } catch (const std::exception&) {
@@ -190,9 +164,7 @@ void TGIS_LayerPNG::Alive() {
 
 void TGIS_LayerPNG::Dormant() {
   TGIS_LayerPixel::Dormant();
-  bitmapObj.reset();
-  pngAlpha.clear();
-  pngAlpha.shrink_to_fit();
+  rows.reset();
 }
 
 void TGIS_LayerPNG::SetAntialias(bool _value) {
@@ -217,22 +189,27 @@ void TGIS_LayerPNG::GetLineReader(T_GetLineFunc& _reader) {
 
 double TGIS_LayerPNG::SetFileScale(double _dwidth, double _swidth) {
   if (!FAntialias || !(_swidth > 0) || !std::isfinite(_dwidth)) return 1.0;
-  if (!bitmapObj) {
+  if (!rows) {
     try {
       Alive();
     } catch (const std::exception&) {
       return 1.0;
     }
-    if (!bitmapObj) return 1.0;
+    if (!rows) return 1.0;
   }
   const double r = std::clamp(_dwidth / _swidth, kMinAntialiasRatio, kMaxAntialiasRatio);
-  const int32_t w =
-      std::max(1, static_cast<int32_t>(std::nearbyint(bitmapObj->Width() * r)));
-  const int32_t h =
-      std::max(1, static_cast<int32_t>(std::nearbyint(bitmapObj->Height() * r)));
+  const int32_t w = std::max(1, static_cast<int32_t>(std::nearbyint(FBitWidth * r)));
+  const int32_t h = std::max(1, static_cast<int32_t>(std::nearbyint(FBitHeight * r)));
   if (w == scaledWidth && h == scaledHeight && scaledBmp && scaledBmp->Width() == w) return r;
+  // Resampling wants the picture whole, for as long as it lasts.
+  TGIS_PixelBuffer whole(FBitWidth, FBitHeight);
+  for (int32_t y = 0; y < FBitHeight; ++y) {
+    const uint8_t* colour = rows->Colour(y);
+    if (!colour) return 1.0;
+    std::memcpy(whole.Row(y), colour, static_cast<size_t>(3) * FBitWidth);
+  }
   auto scaled = std::make_unique<TGIS_PixelBuffer>(w, h);
-  ScaleBitmap(*bitmapObj, *scaled);
+  ScaleBitmap(whole, *scaled);
   scaledBmp = std::move(scaled);
   scaledWidth = w;
   scaledHeight = h;
@@ -241,13 +218,15 @@ double TGIS_LayerPNG::SetFileScale(double _dwidth, double _swidth) {
 
 int32_t TGIS_LayerPNG::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _start,
                                 int32_t _bytes) {
-  if (!bitmapObj || bitmapObj->Height() <= 0 || _bytes <= 0) return 0;
-  const int32_t row = std::clamp(_linenr, 0, bitmapObj->Height() - 1);
-  const int64_t rowBytes = 3 * int64_t{bitmapObj->Width()};
+  if (!rows || FBitHeight <= 0 || _bytes <= 0) return 0;
+  const int32_t row = std::clamp(_linenr, 0, FBitHeight - 1);
+  const int64_t rowBytes = 3 * int64_t{FBitWidth};
   const int64_t start = std::clamp<int64_t>(_start, 0, rowBytes);
   const int64_t count = std::min<int64_t>(_bytes, rowBytes - start);
   if (count <= 0) return 0;
-  std::memcpy(_buffer, bitmapObj->Row(row) + start, static_cast<size_t>(count));
+  const uint8_t* colour = rows->Colour(row);
+  if (!colour) return 0;
+  std::memcpy(_buffer, colour + start, static_cast<size_t>(count));
   return static_cast<int32_t>(count);
 }
 
@@ -278,7 +257,7 @@ int32_t TGIS_LayerPNG::ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t 
                                      int32_t _bytes) {
   if (!defaultPartialTransparent) return TGIS_LayerPixel::ReadAlphaLine(_buffer, _linenr, _start,
                                                                          _bytes);
-  if (pngAlpha.empty() || FBitWidth <= 0 || FBitHeight <= 0 || _bytes <= 0) return 0;
+  if (!HasAlphaRows() || FBitWidth <= 0 || FBitHeight <= 0 || _bytes <= 0) return 0;
   const double z = extZoom;
   int64_t start = _start;
   int64_t count = _bytes;
@@ -298,7 +277,8 @@ int32_t TGIS_LayerPNG::ReadAlphaLine(uint8_t* _buffer, int32_t _linenr, int32_t 
   start = std::max<int64_t>(start, 0);
   count = std::min<int64_t>(count, _bytes);
   row = std::clamp<int64_t>(row, 0, FBitHeight - 1);
-  const uint8_t* a = pngAlpha.data() + row * FBitWidth;
+  const uint8_t* a = rows->Alpha(static_cast<int32_t>(row));
+  if (!a) return 0;
   for (int64_t i = 0; i < count; ++i) {
     const int64_t column = z < 1 && z > 0 ? start + static_cast<int64_t>(i / z) : start + i;
     // Sampled every 1/z-th value, a row can run out before the count does: the last value holds.

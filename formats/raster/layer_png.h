@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "formats/raster/layer_pixel.h"
 #include "foundation/pixel_buffer.h"
 
+class TGIS_PngLayerRows;
+
 // How the PNG layer treats the picture's transparency.
 enum TPNGTransparencyMode : int32_t { ptmNone = 0, ptmBit = 1, ptmPartial = 2 };
 
-// A PNG picture as a raster layer. The picture is decoded once into a 24-bit bitmap from which
-// every row is served. A picture with an alpha channel (or partly transparent palette entries)
-// becomes a partly transparent layer whose alpha rows are kept; one with a transparent colour or
-// fully transparent palette entries gives the base a colour key. With Antialias on, the picture
-// is resampled (Lanczos-3) to the display size.
+// A PNG picture as a raster layer. The picture is checked whole on opening; its rows are then
+// decoded again as they are asked for (TGIS_PngLayerRows), so that it is never held whole. A
+// picture with an alpha channel (or partly transparent palette entries) becomes a partly
+// transparent layer that serves alpha rows too; one with a transparent colour or fully
+// transparent palette entries gives the base a colour key. With Antialias on, the picture is
+// resampled (Lanczos-3) to the display size.
 class TGIS_LayerPNG : public TGIS_LayerPixel {
  public:
   TGIS_LayerPNG();
@@ -24,7 +26,7 @@ class TGIS_LayerPNG : public TGIS_LayerPixel {
   void SetUp() override;
   // Decodes the picture again after Dormant.
   void Alive() override;
-  // Releases the picture and its alpha rows; the resampled picture stays.
+  // Releases the picture's rows; the resampled picture stays.
   void Dormant() override;
   void SetAntialias(bool _value) override;
   // 1 without antialiasing; with it, the display ratio limited to 0.1 .. 2, after resampling
@@ -36,10 +38,10 @@ class TGIS_LayerPNG : public TGIS_LayerPixel {
   uint32_t TransparentColor() const { return trColor; }
   int32_t ScaledWidth() const { return scaledWidth; }
   int32_t ScaledHeight() const { return scaledHeight; }
-  // Whether the decoded picture is held (False while dormant).
-  bool HasPicture() const { return bitmapObj != nullptr; }
-  // Whether the alpha rows are held (only for a partly transparent picture).
-  bool HasAlphaRows() const { return !pngAlpha.empty(); }
+  // Whether the picture's rows are served (False while dormant).
+  bool HasPicture() const { return rows != nullptr; }
+  // Whether alpha rows are served (only for a partly transparent picture).
+  bool HasAlphaRows() const { return rows != nullptr && isPartialTransparent; }
 
  protected:
   void GetLineReader(T_GetLineFunc& _reader) override;
@@ -49,16 +51,14 @@ class TGIS_LayerPNG : public TGIS_LayerPixel {
   int32_t ReadScaledLine(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
 
  private:
-  // Decodes the file (or the caller's stream) into bitmapObj and, for a partly transparent
-  // picture, pngAlpha; the first decoding also settles the transparency. Raises on failure.
+  // Reads the file (or the caller's stream) and checks its picture whole into rows; the first
+  // decoding also settles the transparency. Raises on failure.
   void LoadPicture(bool _first);
 
   std::unique_ptr<TGIS_PixelBuffer> scaledBmp;
   int32_t scaledWidth = 0;
   int32_t scaledHeight = 0;
-  std::unique_ptr<TGIS_PixelBuffer> bitmapObj;
+  std::unique_ptr<TGIS_PngLayerRows> rows;
   uint32_t trColor = 0;
   TPNGTransparencyMode trMode = ptmNone;
-  // The alpha rows of a partly transparent picture, FBitWidth bytes a row.
-  std::vector<uint8_t> pngAlpha;
 };

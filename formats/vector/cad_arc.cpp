@@ -13,8 +13,28 @@ constexpr double kStepSlack = 1e-9;
 constexpr double kMostSteps = 1 << 20;
 // How far a chord may stray from the ellipse, as a share of the arc's extent.
 constexpr double kStrayOfExtent = 5e-3;
+constexpr double kHalfTurn = 3.14159265358979323846;
+constexpr double kTurn = 2 * kHalfTurn;
+// Angles closer than this (radians) are one.
+constexpr double kSameAngle = 1e-11;
+
+// Into 0..2 pi (2 pi itself excluded); one that is not a number counts as 0.
+double IntoOneTurn(double _angle) {
+  if (!std::isfinite(_angle)) return 0;
+  _angle = std::fmod(_angle, kTurn);
+  if (_angle < 0) _angle += kTurn;
+  return _angle >= kTurn ? 0 : _angle;
+}
 
 }  // namespace
+
+double CounterClockwiseSweep(double _start, double _end) {
+  if (std::fabs(_end - _start) <= kSameAngle) return 0;
+  const double start = IntoOneTurn(_start), end = IntoOneTurn(_end);
+  const double sweep = end - start;
+  if (std::fabs(sweep) <= kSameAngle) return std::isfinite(_end - _start) ? kTurn : 0;
+  return sweep < 0 ? sweep + kTurn : sweep;
+}
 
 int ArcSteps(double _sweep) {
   const double steps = std::ceil(std::fabs(_sweep) / kMaxArcStep - kStepSlack);
@@ -30,8 +50,14 @@ int EllipseArcSteps(const EllipseArc& _arc) {
   const int steps = ArcSteps(_arc.Sweep);
   const double major = VectorLength(_arc.Major), minor = VectorLength(_arc.Minor);
   const double reach = std::max(major, minor);
-  // A circle's chords keep within an eighth of their step (in radians) of their own length.
-  if (!(reach > 0) || std::fabs(major - minor) <= 1e-9 * reach) return steps;
+  if (!(reach > 0)) return steps;
+  if (std::fabs(major - minor) <= 1e-9 * reach) {
+    // A circle's arc spans at least its chord over the square root of 3 along some axis; its
+    // chords stray reach h² / 8 over a step h. An arc of a few steps needs its extent measured.
+    const double step = std::fabs(_arc.Sweep) / steps;
+    const double chord = 2 * std::sin(std::min(std::fabs(_arc.Sweep), kHalfTurn) / 2);
+    if (step * step / 8 <= kStrayOfExtent * chord / std::sqrt(3.0)) return steps;
+  }
   // The arc's extent, from its samples at the sweep's steps.
   TGIS_Point3D low{1e300, 1e300, 1e300, 0}, high{-1e300, -1e300, -1e300, 0};
   ForEachEllipseArcPointInSteps(_arc, steps, [&](const TGIS_Point3D& _p) {

@@ -24,6 +24,12 @@ struct EllipseArc {
 // more than 0.061 % of the radius (of the major semi-axis) from the curve, whatever its size.
 inline constexpr double kMaxArcStep = 4 * 3.14159265358979323846 / 180;
 
+// The sweep (radians) of an arc counter-clockwise from `_start` to `_end`, in 0..2 pi: each angle
+// taken into one turn first, a turn added where the start lies after the end. Angles equal as given
+// sweep nothing; angles that differ by whole turns sweep a full one (0 to 2 pi is a full circle).
+// An angle that is not a number counts as 0.
+double CounterClockwiseSweep(double _start, double _end);
+
 // The length of a vector of three dimensions.
 double VectorLength(const TGIS_Point3D& _v);
 
@@ -31,10 +37,10 @@ double VectorLength(const TGIS_Point3D& _v);
 // one.
 int ArcSteps(double _sweep);
 
-// The steps an arc is drawn in: those of its sweep, more where the ellipse is flat and the arc
-// short (a few degrees about the end of a long axis bend sharply within one step), so that no
-// chord strays more than half a percent of the arc's extent from it (where the sweep's
-// steps keep within that, they stay).
+// The steps an arc is drawn in: those of its sweep, more where the arc is short against its
+// radius of curvature (a few degrees about the end of a flat ellipse's long axis, or a bulge of a
+// few degrees on a long chord), so that no chord strays more than half a percent of the arc's
+// extent from it (where the sweep's steps keep within that, they stay).
 int EllipseArcSteps(const EllipseArc& _arc);
 
 // Hands the points of the arc drawn in `_steps` equal steps of its parameter to `_sink`, the

@@ -1,5 +1,17 @@
 #include "geodesy/projections/american_polyconic.h"
 
+#include <cmath>
+
+#include "geodesy/angle_constants.h"
+
+namespace {
+
+// How far the place a point names back may lie from the place projected (radians): the inverse
+// settles to 1e-12, and rounding far out leaves a little more.
+constexpr double kArcsCross = 1e-9;
+
+}  // namespace
+
 TGIS_CSProjPolyconicAmerican::TGIS_CSProjPolyconicAmerican(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
   SetTraits(gisProjectionTypeConic,
@@ -40,6 +52,15 @@ void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
     x = std::sin(E) * cot;
     y = phi - P_phi0 + cot * (1 - std::cos(E));
   }
+  // Far from the central meridian the parallels' arcs cross each other: a point that names
+  // another place back belongs to that place, and this one is refused.
+  double backLam, backPhi;
+  if (std::fabs(phi) > 1e-10 && std::fabs(phi) < kHalfPi &&
+      (!PlaceOf(x, y, backLam, backPhi) || std::fabs(backPhi - phi) > kArcsCross ||
+       std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kArcsCross)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, x, y);
 }
 
@@ -47,15 +68,36 @@ void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjPolyconicAmerican::PlaceOf(double _x, double _y, double& _lam, double& _phi) {
+  double x = _x, y = _y;
+  double phi;
+  // The central meridian is its own image, true to scale, poles included (where the iteration
+  // below finds no slope).
+  if (x == 0) {
+    _lam = 0;
+    _phi = P_es != 0 ? InverseMeridianDistance(y + Q_ml0, P_es, Q_en) : y + P_phi0;
+    return std::fabs(_phi) <= kHalfPi + 1e-9;
+  }
+  // The angle round the parallel's own cone from both its sine and cosine: a place more than a
+  // quarter turn round it (far from the central meridian) keeps its side of the arc.
+  double sinE, cosE;
   if (P_es != 0) {
     y += Q_ml0;
     if (std::fabs(y) <= 1e-10) {
-      InverseEpilogue(_coords, x, 0);
-      return;
+      _lam = x;
+      _phi = 0;
+      return true;
     }
     const double r = y * y + x * x;
     phi = y;
-    bool converged = false;
+    bool converged = false, settled = false;
     for (int i = 0; i < 19 && !converged; ++i) {
       const double s = std::sin(phi), c = std::cos(phi);
       if (std::fabs(c) < 1e-12) break;
@@ -69,39 +111,40 @@ void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
                             2 * (y - ml) * (k * mlp - 1 / (s * c)) - mlp - mlp);
       phi += delta;
       converged = std::fabs(delta) <= 1e-12;
+      // Next to a pole the steps may hover a little above that; PROJ's 1e-10 stands then.
+      settled = std::fabs(delta) <= 1e-10;
     }
-    if (!converged) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return;
-    }
-    const double s = std::sin(phi);
-    lam = std::asin(x * std::tan(phi) * std::sqrt(1 - P_es * s * s)) / s;
+    if (!converged && !settled) return false;
+    const double s = std::sin(phi), c = std::cos(phi);
+    // The parallel's radius over its sine: x = m sin E, y = ML + m (1 - cos E).
+    const double inverseM = std::tan(phi) * std::sqrt(1 - P_es * s * s);
+    sinE = x * inverseM;
+    cosE = 1 - (y - MeridianDistance(phi, s, c, Q_en)) * inverseM;
   } else {
     y += P_phi0;
     if (std::fabs(y) <= 1e-10) {
-      InverseEpilogue(_coords, x, 0);
-      return;
+      _lam = x;
+      _phi = 0;
+      return true;
     }
     const double B = x * x + y * y;
     phi = y;
     bool converged = false;
-    for (int i = 0; i < 9 && !converged; ++i) {
+    for (int i = 0; i < 19 && !converged; ++i) {
       const double t = std::tan(phi);
       const double delta =
           (y * (phi * t + 1) - phi - 0.5 * (phi * phi + B) * t) / ((phi - y) / t - 1);
       phi -= delta;
-      converged = std::fabs(delta) < 1e-10;
+      converged = std::fabs(delta) < 1e-12;
     }
-    if (!converged) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return;
-    }
-    lam = std::asin(x * std::tan(phi)) / std::sin(phi);
+    if (!converged) return false;
+    const double t = std::tan(phi);
+    sinE = x * t;
+    cosE = 1 - (y - phi) * t;
   }
   // Far out the iteration settles on a latitude past a pole: the point is off the map.
-  if (!(std::fabs(phi) <= kHalfPi)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
-  InverseEpilogue(_coords, lam, phi);
+  if (!(std::fabs(phi) <= kHalfPi)) return false;
+  _phi = phi;
+  _lam = std::atan2(sinE, cosE) / std::sin(phi);
+  return std::isfinite(_lam);
 }

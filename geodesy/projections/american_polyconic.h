@@ -1,7 +1,8 @@
 #pragma once
 
 // American polyconic: every parallel is an arc of the circle of its own tangent cone, and the
-// central meridian is true to scale.
+// central meridian is true to scale. Far from the central meridian the arcs cross each other:
+// a place whose point names another place back is refused.
 
 #include "geodesy/projection_class.h"
 
@@ -13,6 +14,9 @@ class TGIS_CSProjPolyconicAmerican : public geodesy::ProjectionClass<TGIS_CSProj
 
  protected:
   void PrepareParams() override;
+  // The place (longitude difference, latitude) of a plane point in units of a; false off the
+  // map.
+  bool PlaceOf(double _x, double _y, double& _lam, double& _phi);
 
   // Meridian arc of the latitude of origin (ellipsoid), or minus that latitude (sphere).
   double Q_ml0 = 0;

@@ -242,7 +242,9 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
       }
       lam = std::atan2(x, yp);
     }
-    phi = LatitudeFromAuthalic(SafeArcSin(ab), Q_apa);
+    // The authalic series alone leaves a few 1e-10 radian (a millimetre) far from the centre;
+    // the latitude is solved from q itself, to the last digit.
+    phi = LatitudeFromAuthalicQ(std::clamp(ab, -1.0, 1.0) * Q_qp, P_e, P_one_es);
   } else {
     const double r = std::hypot(x, y);
     if (r / 2 > 1) {

@@ -10,6 +10,9 @@ namespace {
 
 // A pole (within rounding) has its central cylindrical image at infinity.
 constexpr double kPolarCap = 1e-10;
+// How far past a pole or the meridian opposite the centre an inverse may land through rounding
+// (the frame takes it back to the edge).
+constexpr double kRoundingPastEdge = 1e-9;
 
 }  // namespace
 
@@ -31,16 +34,10 @@ void TGIS_CSProjCassini::PrepareParams() {
   }
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_79_99, 0, GIS_DEG_89_99);
   // The sphere's formulas are closed and hold over the whole globe. The ellipsoid's series is
-  // the map over the hemisphere around the central meridian wherever it does not fold over
-  // itself, which the forward checks point by point; beyond a quarter turn its values run off
-  // by thousands of kilometres and are refused.
+  // the map wherever it does not fold over itself, which the forward checks point by point (as
+  // far as the series inverse, PROJ's, names the place back, also beyond a quarter turn from
+  // the central meridian).
   ProjectBeyondValidity();
-  if (P_es != 0) {
-    const double lon0 = FParameters.GetCentralMeridian();
-    FClampXMin = lon0 - kHalfPi;
-    FClampXMax = lon0 + kHalfPi;
-    RefuseOutsideWindow();
-  }
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidForward(double _lam, double _phi) const {
@@ -71,15 +68,24 @@ bool TGIS_CSProjCassini::EllipsoidInverse(double _x, double _y, TGIS_Point& _ans
   // The central meridian is its own image, poles included, where Newton's steps find no slope.
   if (_x == 0) {
     _answer = {0, InverseMeridianDistance(Q_m0 + _y, P_es, Q_en)};
-    return std::fabs(_answer.Y) <= kHalfPi;
+    return std::fabs(_answer.Y) <= kHalfPi + kRoundingPastEdge;
   }
-  // The series inverse alone is off by millimetres a few degrees from the central meridian.
-  // An answer that the forward does not take back to the point, or that lies beyond a quarter
-  // turn from the central meridian, is not where any point of the map projects.
+  // The series inverse alone is off by millimetres a few degrees from the central meridian:
+  // Newton's steps on the forward series take it to the place, first from the series inverse
+  // (where the series fold, the place it names, as PROJ's inverse names it), else from the
+  // sphere's. An answer that the forward does not take back to the point, or that lies beyond
+  // half a turn from the central meridian, is not where any point of the map projects.
+  const auto forward = [this](const TGIS_Point& p) { return EllipsoidForward(p.X, p.Y); };
+  const auto within = [](const TGIS_Point& p) {
+    return std::fabs(p.X) <= kPi + kRoundingPastEdge && std::fabs(p.Y) <= kHalfPi + kRoundingPastEdge;
+  };
+  const bool bySeries = geodesy::InvertForwardSeries(
+      forward, [this](const TGIS_Point& p) { return EllipsoidSeriesInverse(p.X, p.Y); },
+      {_x, _y}, _answer);
+  if (bySeries && within(_answer)) return true;
   const bool found = geodesy::InvertForwardSeries(
-      [this](const TGIS_Point& p) { return EllipsoidForward(p.X, p.Y); },
-      [this](const TGIS_Point& p) { return EllipsoidStart(p.X, p.Y); }, {_x, _y}, _answer);
-  return found && std::fabs(_answer.X) <= kHalfPi && std::fabs(_answer.Y) <= kHalfPi;
+      forward, [this](const TGIS_Point& p) { return EllipsoidStart(p.X, p.Y); }, {_x, _y}, _answer);
+  return found && within(_answer);
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidStart(double _x, double _y) {

@@ -2,7 +2,8 @@
 
 // World projections of the sphere with a forward formula only: Aitoff, Winkel tripel (the mean of
 // Aitoff and the equirectangular projection of a standard parallel), August's epicycloidal and
-// Larrivee's. Their inverse reports Error 100.
+// Larrivee's. Aitoff and Winkel tripel are inverted by Newton's steps on the forward; the inverse
+// of the other two reports Error 100.
 
 #include "geodesy/projection_class.h"
 
@@ -10,9 +11,12 @@ class TGIS_CSProjAitof : public geodesy::ProjectionClass<TGIS_CSProjAitof> {
  public:
   TGIS_CSProjAitof(int _epsg, std::string_view _wkt);
   void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Unproject3D_Ref(TGIS_Point3D& _coords) override;
 
  protected:
   void PrepareParams() override;
+  // The point (units of the radius) of a place (longitude difference, latitude).
+  TGIS_Point PointOf(double _lam, double _phi) const;
 
   double Q_cosphi1 = 1;
   // 0 for Aitoff, 1 for Winkel tripel.

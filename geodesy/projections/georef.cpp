@@ -1,6 +1,7 @@
 #include "geodesy/projections/georef.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "geodesy/angle_constants.h"
@@ -10,14 +11,17 @@ namespace {
 using geodesy::GridLetter;
 using geodesy::GridLetterIndex;
 
-double RoundedToFiveDecimals(double _v) { return std::round(_v * 100000) / 100000; }
+// Positions are counted in billionths of a minute from 180 W and 90 S, cut (not rounded) as
+// GeographicLib's GEOREF cuts them: a text names the cell that holds its place. A place on a
+// cell's edge comes out of radians within a few hundredths of a unit of it (some 2e-8 m): that
+// much counts as on the edge.
+constexpr long long kUnitsPerDegree = 60000000000LL;
+constexpr long long kUnitsPerDigit = 1000000;  // the last digit: thousandths of a minute
+constexpr double kOnEdge = 0.05;
 
-// Thousandths of a minute in the degree's fraction, as five digits.
-std::string Minutes(double _degrees) {
-  char buf[32];
-  const double fraction = _degrees - std::trunc(_degrees);
-  std::snprintf(buf, sizeof buf, "%.5lld", std::llround(fraction * 60000));
-  return buf;
+long long UnitsFrom(double _degrees, int _origin) {
+  const double units = _degrees * static_cast<double>(kUnitsPerDegree);
+  return static_cast<long long>(std::floor(units + kOnEdge)) + _origin * kUnitsPerDegree;
 }
 
 }  // namespace
@@ -29,21 +33,20 @@ TGIS_CSProjGEOREF::TGIS_CSProjGEOREF(int _epsg, std::string_view _wkt)
 
 std::string TGIS_CSProjGEOREF::ProjectedTxt(const TGIS_Point& _coords, int _prec) {
   const int prec = std::clamp(_prec, 0, 5);
-  double lon = RoundedToFiveDecimals(AdjustLongitude(_coords.X) / kDegree + 180);
-  double lat = RoundedToFiveDecimals(_coords.Y / kDegree + 90);
-  // The pole and the antimeridian belong to the last cell: a thousandth of a minute short.
-  if (std::fabs(lat - 180) <= 1e-7) lat = 179.99998333333335;
-  if (std::fabs(lon - 360) <= 1e-7) lon = 359.9999833333333;
+  const double lon = AdjustLongitude(_coords.X) / kDegree;
+  const double lat = _coords.Y / kDegree;
   // The negated comparisons also refuse NaN.
-  if (!(lon >= 0 && lon <= 360 && lat >= 0 && lat <= 180)) {
+  if (!(lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90)) {
     FError = GIS_PROJ_ERROR_DOMAIN;
     return "?";
   }
-  const int lonQuadrangle = static_cast<int>(lon / 15);
-  const int latQuadrangle = static_cast<int>(lat / 15);
-  const std::optional<char> letters[] = {GridLetter(lonQuadrangle), GridLetter(latQuadrangle),
-                                         GridLetter(static_cast<int>(lon - 15 * lonQuadrangle)),
-                                         GridLetter(static_cast<int>(lat - 15 * latQuadrangle))};
+  // The pole and the antimeridian belong to the last cell.
+  const long long x = std::min(UnitsFrom(lon, 180), 360 * kUnitsPerDegree - 1);
+  const long long y = std::min(UnitsFrom(lat, 90), 180 * kUnitsPerDegree - 1);
+  const int lonDegrees = static_cast<int>(x / kUnitsPerDegree);
+  const int latDegrees = static_cast<int>(y / kUnitsPerDegree);
+  const std::optional<char> letters[] = {GridLetter(lonDegrees / 15), GridLetter(latDegrees / 15),
+                                         GridLetter(lonDegrees % 15), GridLetter(latDegrees % 15)};
   std::string text;
   for (const std::optional<char>& letter : letters) {
     if (!letter) {
@@ -52,7 +55,12 @@ std::string TGIS_CSProjGEOREF::ProjectedTxt(const TGIS_Point& _coords, int _prec
     }
     text += *letter;
   }
-  return text + Minutes(lon).substr(0, prec) + Minutes(lat).substr(0, prec);
+  const auto digits = [prec](long long _units) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.5lld", _units % kUnitsPerDegree / kUnitsPerDigit);
+    return std::string(buf).substr(0, static_cast<size_t>(prec));
+  };
+  return text + digits(x) + digits(y);
 }
 
 TGIS_Point TGIS_CSProjGEOREF::UnprojectedTxt(std::string_view _coords) {

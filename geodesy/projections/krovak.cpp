@@ -4,6 +4,9 @@
 
 namespace {
 
+// How far (metres) the correction taken at the corrected point may miss the one applied: the
+// polynomial is smooth enough over the grid's region for micrometres.
+constexpr double kCorrectionGivesBack = 1e-3;
 constexpr double kPseudoStandardParallel = 78.5 * kDegree;
 constexpr double kAzimuth = 30.28813975277778 * kDegree;
 
@@ -134,8 +137,16 @@ void TGIS_CSProjKrovak::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   if (Q_mod) {
     const TGIS_Point d = CorrectionAt(P_a * xp - kCorrection.X0, P_a * yp - kCorrection.Y0);
-    xp -= d.X / P_a;
-    yp -= d.Y / P_a;
+    const double xm = xp - d.X / P_a, ym = yp - d.Y / P_a;
+    // The inverse takes the correction at the corrected point: far from the grid's region the
+    // polynomial differs there, and the point would name another place. Such places are refused.
+    const TGIS_Point back = CorrectionAt(P_a * xm - kCorrection.X0, P_a * ym - kCorrection.Y0);
+    if (!(std::hypot(P_a * (xm - xp) + back.X, P_a * (ym - yp) + back.Y) <= kCorrectionGivesBack)) {
+      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+      return;
+    }
+    xp = xm;
+    yp = ym;
   }
   // Westing becomes X and southing Y; the north-oriented forms negate both, false origin
   // included.

@@ -1,6 +1,17 @@
 #include "geodesy/projections/laborde_oblique_mercator.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/series_inverse.h"
+
+namespace {
+
+// How far the place a point names back may lie from the place projected (radians): Newton's
+// steps settle to a micrometre.
+constexpr double kSeriesGiveBack = 1e-9;
+
+}  // namespace
 
 TGIS_CSProjLabordeMadagaskar::TGIS_CSProjLabordeMadagaskar(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
@@ -34,6 +45,7 @@ void TGIS_CSProjLabordeMadagaskar::PrepareParams() {
   Q_Cd = 6 * Q_Ca * Q_Cb;
   SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
               kDeg9_99);
+  ProjectBeyondValidity();
 }
 
 double TGIS_CSProjLabordeMadagaskar::SphereLatitude(double _phi) const {
@@ -43,9 +55,8 @@ double TGIS_CSProjLabordeMadagaskar::SphereLatitude(double _phi) const {
   return 2 * (std::atan(std::exp(v1 - v2 + Q_C)) - kQuarterPi);
 }
 
-void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
-  double lam, phi;
-  if (!ForwardPrologue(_coords, lam, phi)) return;
+TGIS_Point TGIS_CSProjLabordeMadagaskar::PointOf(double _lam, double _phi) const {
+  const double lam = _lam, phi = _phi;
   const double ps = SphereLatitude(phi);
   const double I1 = ps - Q_p0s;
   const double c = std::cos(ps), c2 = c * c, sp = std::sin(ps), s2 = sp * sp;
@@ -61,12 +72,49 @@ void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
   const double y = Q_kRg * (I1 + L * (I2 + L * I3));
   const double v1 = 3 * x * y * y - x * x * x;
   const double v2 = y * y * y - 3 * x * x * y;
-  ForwardEpilogue(_coords, x + Q_Ca * v1 + Q_Cb * v2, y + Q_Ca * v2 - Q_Cb * v1);
+  return {x + Q_Ca * v1 + Q_Cb * v2, y + Q_Ca * v2 - Q_Cb * v1};
+}
+
+void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
+  double lam, phi;
+  if (!ForwardPrologue(_coords, lam, phi)) return;
+  const TGIS_Point p = PointOf(lam, phi);
+  // The series name a place only as far as no other place has the same point.
+  double backLam, backPhi;
+  if (!PlaceOf(p.X, p.Y, backLam, backPhi) || std::fabs(backPhi - phi) > kSeriesGiveBack ||
+      std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kSeriesGiveBack) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  ForwardEpilogue(_coords, p.X, p.Y);
 }
 
 void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
+  InverseEpilogue(_coords, lam, phi);
+}
+
+bool TGIS_CSProjLabordeMadagaskar::PlaceOf(double _x, double _y, double& _lam, double& _phi) const {
+  // The inverse series are off by centimetres at the island's edges: Newton's steps on the
+  // forward series from their answer take it to the place whose point this is.
+  TGIS_Point place;
+  const bool found = geodesy::InvertForwardSeries(
+      [this](const TGIS_Point& p) { return PointOf(p.X, p.Y); },
+      [this](const TGIS_Point& p) { return SeriesPlaceOf(p.X, p.Y); }, {_x, _y}, place);
+  if (!found || !(std::fabs(place.Y) <= kHalfPi) || !(std::fabs(place.X) <= kPi)) return false;
+  _lam = place.X;
+  _phi = place.Y;
+  return true;
+}
+
+TGIS_Point TGIS_CSProjLabordeMadagaskar::SeriesPlaceOf(double _x, double _y) const {
+  const double x = _x, y = _y;
   const double x2 = x * x, y2 = y * y;
   const double v1 = 3 * x * y2 - x * x2;
   const double v2 = y * y2 - 3 * x2 * y;
@@ -95,5 +143,5 @@ void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
   const double I10 = (1 + 2 * T) / (6 * d);
   const double I11 = (5 + T * (28 + 24 * T)) / (120 * d * K);
   const double X = xc * xc;
-  InverseEpilogue(_coords, xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8));
+  return {xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8)};
 }

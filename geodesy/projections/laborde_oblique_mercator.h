@@ -2,7 +2,9 @@
 
 // Laborde's oblique Mercator of the Madagascar grid: the ellipsoid is mapped conformally onto a
 // sphere at the latitude of origin, the sphere is projected in a transverse-Mercator-like series,
-// and a complex cubic correction turns the result to the azimuth of the initial line.
+// and a complex cubic correction turns the result to the azimuth of the initial line. The inverse
+// is that of the forward series (the inverse series' answer polished by Newton's steps); places
+// are projected where they lie as far as no other place shares their point.
 
 #include "geodesy/projection_class.h"
 
@@ -30,4 +32,9 @@ class TGIS_CSProjLabordeMadagaskar : public geodesy::ProjectionClass<TGIS_CSProj
  private:
   // The conformal-sphere latitude of an ellipsoidal latitude.
   double SphereLatitude(double _phi) const;
+  // The point (units of a) of a place (longitude difference, latitude), and back; the inverse
+  // series' approximate answer.
+  TGIS_Point PointOf(double _lam, double _phi) const;
+  bool PlaceOf(double _x, double _y, double& _lam, double& _phi) const;
+  TGIS_Point SeriesPlaceOf(double _x, double _y) const;
 };

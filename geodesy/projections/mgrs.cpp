@@ -16,7 +16,6 @@ constexpr double kSouthLimit = -1.3962634015954636;  // 80 degrees south
 constexpr double kNorthLimit = 1.4660765716752369;   // 84 degrees north
 constexpr double kSquare = 100000;
 constexpr double kRowCycle = 2000000;
-constexpr double kCentralEasting = 500000;
 // Southern zones count northings down from 10,000 km at the equator.
 constexpr double kLargestNorthing = 10000000;
 constexpr int kLastBand = 19;  // X, which reaches 84 degrees north
@@ -41,11 +40,39 @@ int WholeZonesOrBands(double _v) {
 }
 
 // A grid reference names the metre cell that holds the place, so its digits are cut, not
-// rounded: a place 0.7 m east of a grid line lies in the cell that starts on that line. A place
-// on a grid line (a central meridian, say) comes out of radians a hair short of it: within a
-// micrometre it counts as on the line.
-constexpr double kOnGridLine = 1e-6;
-long long WholeMetres(double _v) { return static_cast<long long>(std::floor(_v + kOnGridLine)); }
+// rounded: a place 0.7 m east of a grid line lies in the cell that starts on that line. The cut
+// is taken on the micrometre first, as GeographicLib's GeoConvert takes it (a place a micrometre
+// short of a line stays in the cell below it). A place on a grid line, a central meridian say,
+// comes out of radians within a nanometre of it: 10 nm counts as on the line.
+constexpr double kOnGridLine = 1e-8;
+long long WholeMetres(double _v) {
+  const long long micrometres = static_cast<long long>(std::floor((_v + kOnGridLine) * 1e6));
+  const long long metres = micrometres / 1000000;
+  return micrometres % 1000000 < 0 ? metres - 1 : metres;
+}
+
+// The row of 100-km squares counted from the equator (negative south of it) that a band's
+// letter names: the row letters repeat every 2,000 km, and a band (8 degrees, 6 to 9 rows at
+// most) reaches one of each cycle. `_band` counts from the equator (-10 for C, 9 for X),
+// `_column` from the square at 100 km east, `_cycleRow` is the row within the cycle. Rows one
+// beyond those a band reaches everywhere hold part of it only in the columns where the band's
+// edge crosses them (northings 7,100 and 8,000 km); band X stops short of the pole's northing.
+std::optional<int> RowOfBand(int _band, int _column, int _cycleRow) {
+  const bool north = _band >= 0;
+  const double centre = 100 * (8 * _band + 4) / 90.0;
+  const int lowest = _band > -10 ? static_cast<int>(std::floor(centre - 4.3 - 0.1 * north)) : -90;
+  const int highest = _band < 9 ? static_cast<int>(std::floor(centre + 4.4 - 0.1 * north)) : 94;
+  const int base = (lowest + highest) / 2 - kRows / 2;
+  const int row = (_cycleRow - base + 5 * kRows) % kRows + base;
+  if (row >= lowest && row <= highest) return row;
+  const int band = north ? _band : -_band - 1;
+  const int folded = row >= 0 ? row : -row - 1;
+  const int column = _column < 4 ? _column : 7 - _column;
+  if ((folded == 70 && band == 8 && column >= 2) || (folded == 71 && band == 7 && column <= 2) ||
+      (folded == 79 && band == 9 && column >= 1) || (folded == 80 && band == 8 && column <= 1))
+    return row;
+  return std::nullopt;
+}
 
 // The northing within the 2,000-km cycle of the row letters.
 long long CycleNorthing(double _n) {
@@ -135,7 +162,9 @@ std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, i
          northing.substr(2, _prec);
 }
 
-std::optional<std::string> TGIS_CSProjMGRS::polarText(const TGIS_Point& _coords, int _prec) {
+std::optional<std::string> TGIS_CSProjMGRS::polarText(const TGIS_Point& _place, int _prec) {
+  // The cap's halves and the stereographic take the longitude within one turn.
+  const TGIS_Point _coords{AdjustLongitude(_place.X), _place.Y};
   const bool north = _coords.Y > 0;
   const bool east = _coords.X > 0;
   char zone = north ? (east ? 'Z' : 'Y') : (east ? 'B' : 'A');
@@ -190,8 +219,7 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
     const std::optional<int> band = GridLetterIndex(*zoneLetter, 2);
     const std::optional<int> column = GridLetterIndex(square[0], 8 * ((zone - 1) % 3));
     if (band && column)
-      position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second,
-                             std::pow(10.0, 5 - static_cast<int>(digits.size() / 2)));
+      position = utmPosition(zone, *band, *column, square[1], offsets->first, offsets->second);
   } else {
     const char letter = *zoneLetter >= 'a' && *zoneLetter <= 'z'
                             ? static_cast<char>(*zoneLetter - 'a' + 'A')
@@ -203,51 +231,21 @@ TGIS_Point TGIS_CSProjMGRS::UnprojectedTxt(std::string_view _coords) {
 }
 
 std::optional<TGIS_Point> TGIS_CSProjMGRS::utmPosition(int _zone, int _band, int _column, char _row,
-                                                       double _easting, double _northing,
-                                                       double _cell) {
+                                                       double _easting, double _northing) {
   // Bands C to X; columns of 100 km from 100,000 to 899,999 m east; rows lettered A to V.
   const std::optional<int> letter = GridLetterIndex(_row);
   if (_band < 0 || _band > kLastBand || _column < 0 || _column >= kColumns || !letter ||
       *letter >= kRows)
     return std::nullopt;
-  const int row = *GridLetterIndex(_row, -15 * ((_zone - 1) % 2), kRows);
+  const std::optional<int> row =
+      RowOfBand(_band - 10, _column, *GridLetterIndex(_row, -15 * ((_zone - 1) % 2), kRows));
+  if (!row) return std::nullopt;
   const double easting = (_column + 1) * kSquare + _easting;
-  const double inCycle = row * kSquare + _northing;
-  const double south = (_band * 8.0 - 80) * kDegree;
-  const double north = (_band == kLastBand ? 84.0 : _band * 8.0 - 72) * kDegree;
-
-  // The row letters repeat every 2,000 km: the band tells which cycle the cell lies in, the one
-  // cycle whose cell reaches the band's latitudes (a band spans less than a cycle).
+  const double northing = *row * kSquare + _northing + (_band < 10 ? kLargestNorthing : 0);
   Q_utm->SetZone(_band < 10 ? -_zone : _zone);
-  for (int cycle = 0; cycle * kRowCycle <= kLargestNorthing; ++cycle) {
-    const double northing = inCycle + cycle * kRowCycle;
-    if (!cellMeetsLatitudes(easting, northing, _cell, south, north)) continue;
-    const TGIS_Point position = Q_utm->Unproject({easting, northing});
-    if (Q_utm->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
-    return position;
-  }
-  return std::nullopt;
-}
-
-bool TGIS_CSProjMGRS::cellMeetsLatitudes(double _easting, double _northing, double _cell,
-                                         double _south, double _north) {
-  // Texts from elsewhere may round their digits to whole metres instead of cutting them: the
-  // point may then lie half a metre outside the cell they name.
-  const double west = _easting - 1, east = _easting + _cell + 1;
-  const double bottom = _northing - 1, top = _northing + _cell + 1;
-  // Along a grid line of constant northing the latitude is furthest from the equator at the
-  // zone's edges and nearest at its central meridian, so these points bound the cell's.
-  const double middle = std::clamp(kCentralEasting, west, east);
-  double lowest = kHalfPi, highest = -kHalfPi;
-  for (const TGIS_Point corner :
-       {TGIS_Point{west, bottom}, TGIS_Point{east, bottom}, TGIS_Point{middle, bottom},
-        TGIS_Point{west, top}, TGIS_Point{east, top}, TGIS_Point{middle, top}}) {
-    const TGIS_Point position = Q_utm->Unproject(corner);
-    if (Q_utm->Error() != GIS_PROJ_ERROR_NONE || !std::isfinite(position.Y)) return false;
-    lowest = std::min(lowest, position.Y);
-    highest = std::max(highest, position.Y);
-  }
-  return highest >= _south && lowest <= _north;
+  const TGIS_Point position = Q_utm->Unproject({easting, northing});
+  if (Q_utm->Error() != GIS_PROJ_ERROR_NONE) return std::nullopt;
+  return position;
 }
 
 std::optional<TGIS_Point> TGIS_CSProjMGRS::polarPosition(char _zone, char _column, char _row,

@@ -32,13 +32,10 @@ class TGIS_CSProjMGRS : public geodesy::ProjectionClass<TGIS_CSProjMGRS, TGIS_CS
  private:
   std::optional<std::string> utmText(const TGIS_Point& _coords, int _prec);
   std::optional<std::string> polarText(const TGIS_Point& _coords, int _prec);
-  // The south-west corner of the cell of side _cell (metres) that the letters and the digits'
-  // offsets name; none when they name no place in the band.
+  // The south-west corner of the cell that the letters and the digits' offsets name; none when
+  // the row letter names no square of the band.
   std::optional<TGIS_Point> utmPosition(int _zone, int _band, int _column, char _row,
-                                        double _easting, double _northing, double _cell);
-  // The cell reaches latitudes between _south and _north (radians) in the zone set on Q_utm.
-  bool cellMeetsLatitudes(double _easting, double _northing, double _cell, double _south,
-                          double _north);
+                                        double _easting, double _northing);
   std::optional<TGIS_Point> polarPosition(char _zone, char _column, char _row, double _easting,
                                           double _northing);
 };

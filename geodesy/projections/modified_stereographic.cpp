@@ -1,11 +1,15 @@
 #include "geodesy/projections/modified_stereographic.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
 
 namespace {
 
 constexpr double kEps = 1e-10;
-constexpr int kMaxSteps = 19;
+// How far the place a point names back may lie from the place projected (radians).
+constexpr double kPolynomialGivesBack = 1e-8;
+constexpr int kMaxSteps = 40;
 
 constexpr double kSphereRadius = 6370997;
 constexpr double kClarke1866A = 6378206.4;
@@ -74,6 +78,7 @@ void TGIS_CSProjMillerOblatedStereographic::PrepareParams() {
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_89_99,
                              FParameters.GetLatitudeOfOrigin(), GIS_DEG_89_99, -GIS_DEG_89_99,
                              GIS_DEG_89_99);
+  ProjectEveryPlace();
 }
 
 void TGIS_CSProjMillerOblatedStereographic::UseFigure(double _a, double _es) {
@@ -97,20 +102,26 @@ void TGIS_CSProjMillerOblatedStereographic::Project3D_Ref(TGIS_Point3D& _coords)
   const TGIS_Point z{s * coschi * std::sin(lam),
                      s * (Q_cchio * sinchi - Q_schio * coschi * coslam)};
   const TGIS_Point xy = ComplexPolynomial(z, Q_zcoeff, static_cast<int>(Q_zcoeff.size()) - 1);
+  double backLam, backPhi;
+  if (!std::isfinite(xy.X) || !std::isfinite(xy.Y) || !PlaceOf(xy.X, xy.Y, backLam, backPhi) ||
+      std::fabs(backPhi - phi) > kPolynomialGivesBack ||
+      std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kPolynomialGivesBack) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, xy.X, xy.Y);
 }
 
-void TGIS_CSProjMillerOblatedStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  double x, y;
-  if (!InversePrologue(_coords, x, y)) return;
+bool TGIS_CSProjMillerOblatedStereographic::PlaceOf(double _x, double _y, double& _lam,
+                                                    double& _phi) {
   const int n = static_cast<int>(Q_zcoeff.size()) - 1;
-  TGIS_Point z{x, y};
+  TGIS_Point z{_x, _y};
   bool settled = false;
   for (int step = 0; step < kMaxSteps && !settled; ++step) {
     TGIS_Point der;
     const TGIS_Point f = ComplexPolynomialDerivative(z, Q_zcoeff, n, der);
     // delta = -(f - t) / f'
-    const double rx = x - f.X, ry = y - f.Y;
+    const double rx = _x - f.X, ry = _y - f.Y;
     const double den = der.X * der.X + der.Y * der.Y;
     const double dx = (rx * der.X + ry * der.Y) / den;
     const double dy = (ry * der.X - rx * der.Y) / den;
@@ -118,14 +129,12 @@ void TGIS_CSProjMillerOblatedStereographic::Unproject3D_Ref(TGIS_Point3D& _coord
     z.Y += dy;
     settled = std::fabs(dx) + std::fabs(dy) <= kEps;
   }
-  if (!settled) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (!settled) return false;
   const double rho = std::hypot(z.X, z.Y);
   if (std::fabs(rho) <= kEps) {
-    InverseEpilogue(_coords, 0, P_phi0);
-    return;
+    _lam = 0;
+    _phi = P_phi0;
+    return true;
   }
   const double c = 2 * std::atan(rho / 2);
   const double sinc = std::sin(c), cosc = std::cos(c);
@@ -139,11 +148,20 @@ void TGIS_CSProjMillerOblatedStereographic::Unproject3D_Ref(TGIS_Point3D& _coord
     settled = std::fabs(next - phi) <= kEps;
     phi = next;
   }
-  if (!settled) {
+  if (!settled) return false;
+  _lam = std::atan2(z.X * sinc, rho * Q_cchio * cosc - z.Y * Q_schio * sinc);
+  _phi = phi;
+  return std::isfinite(_lam) && std::isfinite(_phi);
+}
+
+void TGIS_CSProjMillerOblatedStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
-  const double lam = std::atan2(z.X * sinc, rho * Q_cchio * cosc - z.Y * Q_schio * sinc);
   InverseEpilogue(_coords, lam, phi);
 }
 
@@ -159,6 +177,7 @@ void TGIS_CSProjLeeOblatedStereographic::PrepareParams() {
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_89_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, FParameters.GetLatitudeOfOrigin(), GIS_DEG_89_99,
                      -GIS_DEG_89_99, GIS_DEG_89_99);
+  ProjectEveryPlace();
 }
 
 TGIS_CSProjGS48::TGIS_CSProjGS48(int _epsg, std::string_view _wkt) : ProjectionClass(_epsg, _wkt) {
@@ -172,6 +191,7 @@ void TGIS_CSProjGS48::PrepareParams() {
   TGIS_CSProjMillerOblatedStereographic::PrepareParams();
   UseFigure(kSphereRadius, 0);
   SetValidity(P_lam0, kDeg_44_99, P_phi0, kDeg_44_99);
+  ProjectEveryPlace();
 }
 
 TGIS_CSProjGS50::TGIS_CSProjGS50(int _epsg, std::string_view _wkt) : ProjectionClass(_epsg, _wkt) {
@@ -190,6 +210,7 @@ void TGIS_CSProjGS50::PrepareParams() {
   else
     UseFigure(kSphereRadius, 0);
   SetValidity(P_lam0, kDeg_34_99, P_phi0, kDeg_34_99);
+  ProjectEveryPlace();
 }
 
 TGIS_CSProjModifiedStererographicsForAlaska::TGIS_CSProjModifiedStererographicsForAlaska(
@@ -208,4 +229,5 @@ void TGIS_CSProjModifiedStererographicsForAlaska::PrepareParams() {
   else
     UseFigure(kSphereRadius, 0);
   SetValidityLatitudeBounded(P_lam0, kDeg_19_99, P_phi0, kDeg_19_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+  ProjectEveryPlace();
 }

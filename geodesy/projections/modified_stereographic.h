@@ -3,7 +3,9 @@
 // Modified stereographic projections: the oblique stereographic projection of the conformal
 // sphere followed by a complex polynomial that spreads the scale error over a chosen region.
 // Miller's and Lee's oblated forms, the 48-state and 50-state US forms and Alaska's; the last
-// three work on a figure of their own that replaces the datum's inside the projection.
+// three work on a figure of their own that replaces the datum's inside the projection. Places
+// beyond the region are projected where they lie as far as the polynomial names them: a place
+// whose point the inverse gives back elsewhere (far out the polynomial folds) is refused.
 
 #include <vector>
 
@@ -23,6 +25,11 @@ class TGIS_CSProjMillerOblatedStereographic
   // Works on the fixed figure of semi-major axis _a and squared eccentricity _es, whatever the
   // datum, centred on the conformal latitude of the latitude of origin.
   void UseFigure(double _a, double _es);
+  // The place (longitude difference, latitude) of a plane point in units of the figure's
+  // radius; false when the steps do not settle or the point lies beyond the projection's.
+  bool PlaceOf(double _x, double _y, double& _lam, double& _phi);
+  // Takes every place where it lies; called last by each class's preparation.
+  void ProjectEveryPlace() { ProjectBeyondValidity(); }
 
   // The polynomial's coefficients C[0..n] as complex numbers (X real, Y imaginary).
   std::vector<TGIS_Point> Q_zcoeff;

@@ -1,5 +1,7 @@
 #include "geodesy/projections/new_zealand_map_grid.h"
 
+#include <cmath>
+
 #include "geodesy/angle_constants.h"
 
 namespace {
@@ -46,23 +48,33 @@ void TGIS_CSProjNewZealandMapGrid::PrepareParams() {
   Q_tpsi = kTpsi;
   SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
               kDeg9_99);
+  ProjectBeyondValidity();
 }
+
+// How far the place a point names back may lie from the place projected (radians): the steps
+// settle far closer.
+constexpr double kNamesItsPlace = 1e-9;
 
 void TGIS_CSProjNewZealandMapGrid::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double d = (phi - P_phi0) * kRadiansToSeries;
   const TGIS_Point z = ComplexPolynomial({d * Horner(Q_tpsi, d), lam}, Q_bf, 5);
+  double backLam, backPhi;
+  if (!PlaceOf(z.Y, z.X, backLam, backPhi) || std::fabs(backPhi - phi) > kNamesItsPlace ||
+      std::fabs(backLam - lam) * std::cos(phi) > kNamesItsPlace) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   ForwardEpilogue(_coords, z.Y, z.X);
 }
 
-void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
-  double x, y;
-  if (!InversePrologue(_coords, x, y)) return;
-  const TGIS_Point target{y, x};
+bool TGIS_CSProjNewZealandMapGrid::PlaceOf(double _x, double _y, double& _lam,
+                                           double& _phi) const {
+  const TGIS_Point target{_y, _x};
   TGIS_Point z = target;
   bool converged = false;
-  for (int i = 0; i < 19 && !converged; ++i) {
+  for (int i = 0; i < 40 && !converged; ++i) {
     TGIS_Point der;
     const TGIS_Point f = ComplexPolynomialDerivative(z, Q_bf, 5, der);
     // delta = -(f - target) / der
@@ -74,9 +86,34 @@ void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
     z.Y += di;
     converged = std::fabs(dr) + std::fabs(di) <= 1e-10;
   }
-  if (!converged) {
+  if (!converged) return false;
+  // The latitude series of the inverse is the forward's inverse only to some 1e-9 radian near
+  // New Zealand and drifts beyond: Newton's steps on the forward's series from its answer.
+  const double psi = z.X;
+  double d = psi * Horner(Q_tphi, psi);
+  for (int i = 0; i < 20; ++i) {
+    double value = 0, slope = 0;
+    for (std::size_t k = Q_tpsi.size(); k-- > 0;) {
+      value = value * d + Q_tpsi[k];
+      slope = slope * d + static_cast<double>(k + 1) * Q_tpsi[k];
+    }
+    const double step = (d * value - psi) / slope;
+    d -= step;
+    if (!std::isfinite(d)) return false;
+    if (std::fabs(step) <= 1e-14 * (1 + std::fabs(d))) break;
+  }
+  _lam = z.Y;
+  _phi = P_phi0 + d * kSeriesToRadians;
+  return std::isfinite(_lam) && std::isfinite(_phi) && std::fabs(_phi) <= kHalfPi;
+}
+
+void TGIS_CSProjNewZealandMapGrid::Unproject3D_Ref(TGIS_Point3D& _coords) {
+  double x, y;
+  if (!InversePrologue(_coords, x, y)) return;
+  double lam, phi;
+  if (!PlaceOf(x, y, lam, phi)) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
-  InverseEpilogue(_coords, z.Y, P_phi0 + z.X * Horner(Q_tphi, z.X) * kSeriesToRadians);
+  InverseEpilogue(_coords, lam, phi);
 }

@@ -192,8 +192,11 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi
   if (!(square >= 0)) return false;
   const double root = std::sqrt(square);
   const double sign = _phi < 0 ? -1 : 1;
-  // The parallel's offset along the central meridian, c = ya - r + sign * root.
-  const double c = ya - sign * xa * xa / (root + std::fabs(r));
+  // The parallel's offset along the central meridian, c = ya - r + sign * root. The inverse's
+  // steps may pass a latitude beyond a pole, where r turns against the latitude's sign and the
+  // plain form holds no cancelling.
+  const bool outward = r * sign > 0;
+  const double c = outward ? ya - sign * xa * xa / (root + std::fabs(r)) : ya - r + sign * root;
   const double b = xc + d * (c + r - _yc);
   // The abscissa where the parallel's circle meets the meridian's line (none where it misses):
   // (b - sign d q) / (1 + d^2), with q^2 = r^2 (1 + d^2) - b^2 = r^2 - (b - d r)(b + d r).
@@ -205,7 +208,8 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PointAt(double _lam, double _phi
   const double along = r * r - _x * _x;
   if (!(along >= 0)) return false;
   // c + r - sign * sqrt(r^2 - x^2).
-  _y = c + sign * _x * _x / (std::fabs(r) + std::sqrt(along));
+  _y = outward ? c + sign * _x * _x / (std::fabs(r) + std::sqrt(along))
+               : c + r - sign * std::sqrt(along);
   return true;
 }
 

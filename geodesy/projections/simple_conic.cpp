@@ -88,11 +88,19 @@ void TGIS_CSProjEuler::PrepareParams() {
   }
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, sig, GIS_DEG_179_99,
                              -GIS_DEG_89_99, GIS_DEG_89_99);
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjEuler::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
+  // The tangent of Murdoch's second and of the perspective names a place only within a quarter
+  // turn of the mean parallel; beyond it the arcs' radius comes round again.
+  const bool tangent = Q_mode == kMurdoch2 || Q_mode == kPerspective;
+  if (tangent && std::fabs(phi - Q_sig) >= kHalfPi) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   double rho;
   if (Q_mode == kMurdoch2)
     rho = Q_rho_c + std::tan(Q_sig - phi);
@@ -100,6 +108,12 @@ void TGIS_CSProjEuler::Project3D_Ref(TGIS_Point3D& _coords) {
     rho = Q_c2 * (Q_c1 - std::tan(phi - Q_sig));
   else
     rho = Q_rho_c - phi;
+  // An arc past the cone's apex: its points lie on the arc of another place, which the inverse
+  // (that takes the radius as a distance) names.
+  if (Q_n > 0 ? rho < 0 : rho > 0) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+    return;
+  }
   const double theta = Q_n * lam;
   ForwardEpilogue(_coords, rho * std::sin(theta), Q_rho_0 - rho * std::cos(theta));
 }
@@ -148,6 +162,7 @@ void TGIS_CSProjMurdoch_II::PrepareParams() {
   const double latMax = Q_sig >= 0 ? GIS_DEG_89_99 : kDeg_34_99;
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(), GIS_DEG_179_99, Q_sig, GIS_DEG_89_99,
                              latMin, latMax);
+  ProjectBeyondValidity();
 }
 
 TGIS_CSProjMurdoch_III::TGIS_CSProjMurdoch_III(int _epsg, std::string_view _wkt)
@@ -172,4 +187,5 @@ void TGIS_CSProjPerspectiveConic::PrepareParams() {
   SetValidityLatitudeBounded(FParameters.GetCentralMeridian(),
                              Q_sig >= 0 ? GIS_DEG_179_99 : GIS_DEG_89_99, Q_sig, kDeg_69_99,
                              -GIS_DEG_89_99, GIS_DEG_89_99);
+  ProjectBeyondValidity();
 }

@@ -96,12 +96,9 @@ void TGIS_CSProjStereographic::SetPolarValidity(bool _north) {
                        -GIS_DEG_89_99, GIS_DEG_59_99);
   // The map is drawn down to 59.99 degrees across the equator, but the formula holds up to the
   // other pole, which it sends out of the plane: a place beyond the drawn extent is projected
-  // where it lies down to half a degree short of that pole (some 460 earth radii out).
-  constexpr double far_side = 89.5 * kDegree;
-  if (_north)
-    ProjectBeyondValidity(-far_side, kHalfPi);
-  else
-    ProjectBeyondValidity(-kHalfPi, far_side);
+  // where it lies as far as the plane reaches (the inverse's 1e10 m, some 0.15 degree short of
+  // that pole), as far as the inverse takes plane points back.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjStereographic::Project3D_Ref(TGIS_Point3D& _coords) {

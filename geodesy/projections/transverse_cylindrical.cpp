@@ -40,6 +40,9 @@ void TGIS_CSProjTransverseCylindricalEqualArea::PrepareParams() {
   Q_rk0 = 1 / P_k0;
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_89_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
+  // The transverse cylinder takes the whole sphere: the far hemisphere lies beyond a quarter
+  // turn of the central line.
+  ProjectBeyondValidity();
 }
 
 void TGIS_CSProjTransverseCylindricalEqualArea::Project3D_Ref(TGIS_Point3D& _coords) {

@@ -160,6 +160,25 @@ std::vector<PngRowReader::Span> PngRowReader::Spans() const {
   return spans;
 }
 
+bool PngRowReader::NextSpan(RowSpan& out) {
+  if (!valid_) return false;
+  if (next_y_ < 0) {
+    spans_ = Spans();
+    pass_ = 0;
+    if (!spans_.empty()) next_y_ = spans_[0].y0;
+  }
+  while (pass_ < spans_.size() && next_y_ >= height_) {
+    if (++pass_ < spans_.size()) next_y_ = spans_[pass_].y0;
+  }
+  if (pass_ >= spans_.size()) return false;
+  const Span& s = spans_[pass_];
+  const std::uint8_t* bgra = NextRow();
+  if (!bgra) return false;
+  out = {next_y_, s.x0, s.dx, s.count, bgra};
+  next_y_ += s.dy;
+  return true;
+}
+
 const std::uint8_t* PngRowReader::NextRow() {
   State& s = *state_;
   if (s.row.empty()) s.row.resize(s.row_bytes);

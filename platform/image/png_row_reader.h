@@ -46,16 +46,22 @@ class PngRowReader {
   // or ends early; pixels delivered before then stay delivered.
   template <typename SpanSink>
   bool ReadSpans(SpanSink&& span) {
-    if (!valid_) return false;
-    for (const Span& s : Spans()) {
-      for (std::int32_t y = s.y0; y < height_; y += s.dy) {
-        const std::uint8_t* bgra = NextRow();
-        if (!bgra) return false;
-        span(y, s.x0, s.dx, s.count, bgra);
-      }
-    }
-    return true;
+    RowSpan s;
+    while (NextSpan(s)) span(s.y, s.x0, s.step, s.count, s.bgra);
+    return valid_;
   }
+
+  // One span as ReadSpans delivers it; bgra stays good until the next call.
+  struct RowSpan {
+    std::int32_t y = 0, x0 = 0, step = 1, count = 0;
+    const std::uint8_t* bgra = nullptr;
+  };
+  // The next span in ReadSpans' order, so that a caller can stop and go on later. False after
+  // the last span, or when the data is damaged or ends early (the reader then not Valid).
+  bool NextSpan(RowSpan& out);
+  // Whether the rows come in seven passes: the even rows from the first six, pieced together,
+  // then every odd row whole in the last.
+  bool Interlaced() const { return interlaced_; }
 
  private:
   struct State;
@@ -76,6 +82,10 @@ class PngRowReader {
   PngTransparency transparency_ = PngTransparency::None;
   std::uint32_t transparent_color_ = 0;
   bool interlaced_ = false;
+  // Where NextSpan stands: the pass and the row of it that comes next.
+  std::vector<Span> spans_;
+  std::size_t pass_ = 0;
+  std::int32_t next_y_ = -1;
 };
 
 }  // namespace platform::image

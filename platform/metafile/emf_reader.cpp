@@ -19,8 +19,8 @@ constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;  // "EMF+" opening a com
 constexpr std::size_t kMinHeader = 88;
 constexpr std::uint32_t kStockObject = 0x80000000;
 
-// The smallest size of a record of each kind played: its type and size, then its fixed fields.
-// A record shorter than its kind's is damaged.
+// The smallest size of a record of each kind played, and of some kinds only skipped: its type
+// and size, then its fixed fields. A record shorter than its kind's is damaged.
 struct MinimumSize {
   std::uint32_t type;
   std::uint32_t size;
@@ -35,7 +35,12 @@ constexpr MinimumSize kMinimumSizes[] = {
     {58, 12}, {62, 24}, {63, 24},  {64, 24},  {67, 12}, {71, 32}, {75, 16},  {76, 100},
     {77, 108}, {80, 76}, {81, 80}, {82, 104}, {83, 76}, {84, 76}, {85, 28},  {86, 28},
     {87, 28}, {88, 28}, {89, 28},  {90, 32},  {91, 32}, {92, 28}, {93, 32},  {94, 32},
-    {95, 52}, {98, 12}, {114, 108}, {115, 12}};
+    {95, 52}, {98, 12}, {114, 108}, {115, 12},
+    // Kinds skipped: colour adjustment, flood fill, region painting, masked and parallelogram
+    // blits, text of many strings, small text, transparent blit, gradients, linked fonts,
+    // justification.
+    {23, 32}, {53, 24}, {72, 40}, {73, 32}, {74, 32}, {78, 128}, {79, 140}, {96, 40}, {97, 40},
+    {108, 36}, {116, 108}, {118, 36}, {119, 20}, {120, 16}};
 
 std::uint32_t MinimumSizeOf(std::uint32_t type) {
   for (const MinimumSize& m : kMinimumSizes)
@@ -113,8 +118,15 @@ class EmfPlayback {
     damaged_ = true;
     return false;
   }
+  // Puts `object` in the slot `index`; one past the table the header declares is damaged.
+  bool Create(std::uint32_t index, MetafileObject object) {
+    return player_.CreateObject(index, std::move(object)) || Damaged();
+  }
+  bool InTable(std::uint32_t index) const { return index < player_.ObjectTableSize(); }
+  bool WorldTransform(std::uint32_t type, const RecordBytes& r);
   // The pixels of a record's bitmap, given the offsets and sizes of its header and its rows;
-  // none when they lie past the record (damaged), cannot be decoded, or pass the bitmap cap.
+  // none when they lie past the record, do not make the bitmap the header declares or cannot be
+  // decoded (all damaged), or pass the bitmap cap.
   QImage RecordDib(const RecordBytes& r, std::size_t fields);
   bool Poly(std::uint32_t type, const RecordBytes& r, bool wide);
   bool PolyPoly(std::uint32_t type, const RecordBytes& r, bool wide);
@@ -140,13 +152,18 @@ QImage EmfPlayback::RecordDib(const RecordBytes& r, std::size_t fields) {
     return {};
   }
   const std::span<const std::uint8_t> header = r.Span(off_bmi, cb_bmi);
+  const std::span<const std::uint8_t> bits = r.Span(off_bits, cb_bits);
   const std::optional<QSize> size = DibSize(header);
-  if (!size) {
+  if (!size || !DibSound(header, bits)) {
     Damaged();
     return {};
   }
-  if (!player_.AdmitBitmap(size->width(), size->height())) return {};
-  return DecodeDib(header, r.Span(off_bits, cb_bits));
+  // An embedded picture costs four times the pixels of a bitmap of few colours.
+  const int weight = DibEmbedsPicture(header) ? 4 : 1;
+  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
+  QImage pixels = DecodeDib(header, bits);
+  if (pixels.isNull()) Damaged();
+  return pixels;
 }
 
 bool EmfPlayback::Poly(std::uint32_t type, const RecordBytes& r, bool wide) {
@@ -209,13 +226,17 @@ bool EmfPlayback::CreatePen(const RecordBytes& r) {
   pen.color = r.U32(24) & 0xFFFFFF;
   pen.brush = LogBrushOf(gdi::kBrushSolid, pen.color, 0);
   pen.style = PlainPenStyle(pen.style, pen.width);
-  return player_.CreateObject(r.U32(8), pen);
+  return Create(r.U32(8), pen);
 }
 
 bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
   const std::uint32_t entries = r.U32(48);
   if (entries > r.size() / 4 || !r.Has(52, std::size_t{entries} * 4)) return Damaged();
-  if (entries > 16) return false;
+  if (entries > 16) {
+    // A pen of more dashes than any style has is not played; its slot is still taken.
+    Create(r.U32(8), HeldObject{});
+    return false;
+  }
   gdi::PenObject pen;
   pen.style = static_cast<int>(r.U32(28));
   pen.width = static_cast<int>(std::min<std::uint32_t>(r.U32(32), 1u << 30));
@@ -225,13 +246,18 @@ bool EmfPlayback::ExtCreatePen(const RecordBytes& r) {
                          pen.color, 0);
   for (std::uint32_t i = 0; i < entries; ++i)
     pen.dashes.push_back(static_cast<float>(r.U32(52 + 4 * std::size_t{i})));
-  return player_.CreateObject(r.U32(8), pen);
+  return Create(r.U32(8), pen);
 }
 
 bool EmfPlayback::PatternBrush(const RecordBytes& r) {
   const QImage pixels = RecordDib(r, 16);
-  if (pixels.isNull()) return false;
-  return player_.CreateObject(r.U32(8), MetafileBrush{QBrush(pixels), false});
+  // A pattern left out (damaged, or past the bitmap cap) still takes its slot, so that selecting
+  // it is no second loss.
+  if (pixels.isNull()) {
+    Create(r.U32(8), HeldObject{});
+    return false;
+  }
+  return Create(r.U32(8), MetafileBrush{QBrush(pixels), false});
 }
 
 bool EmfPlayback::Text(const RecordBytes& r, bool wide) {
@@ -303,6 +329,21 @@ bool EmfPlayback::AlphaBlend(const RecordBytes& r) {
   const QRectF source(r.I32(44), r.I32(48), r.I32(100), r.I32(104));
   player_.AlphaBlend(dest, pixels, source, static_cast<int>((blend >> 16) & 0xFF),
                      ((blend >> 24) & 1) != 0);
+  return true;
+}
+
+// A matrix that is not finite, or that cannot be inverted, maps every later shape to nothing or
+// to a line: such a record is damaged, as is one whose product with the present transform is no
+// longer finite.
+bool EmfPlayback::WorldTransform(std::uint32_t type, const RecordBytes& r) {
+  const QTransform xform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28));
+  const int mode = type == 35 ? 4 : r.I32(32);
+  if (mode == 1) return player_.ModifyWorldTransform(xform, mode);
+  const double determinant = xform.m11() * xform.m22() - xform.m12() * xform.m21();
+  const bool finite = std::isfinite(determinant) && std::isfinite(xform.dx()) &&
+                      std::isfinite(xform.dy());
+  if (mode < 1 || mode > 4) return false;
+  if (!finite || determinant == 0 || !player_.ModifyWorldTransform(xform, mode)) return Damaged();
   return true;
 }
 
@@ -399,25 +440,26 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       player_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
       return true;
     case 33:
-      player_.SaveDC();
-      return true;
+      return player_.SaveDC() || Damaged();
     case 34:
       return player_.RestoreDC(r.I32(8));
     case 35:
-    case 36: {
-      const QTransform xform(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28));
-      return player_.ModifyWorldTransform(xform, type == 35 ? 4 : r.I32(32));
-    }
+    case 36:
+      return WorldTransform(type, r);
     case 37: {
       const std::uint32_t index = r.U32(8);
       if (index & kStockObject) return player_.SelectStockObject(index & ~kStockObject);
+      // An object past the table, or a slot no object holds, is one the file never made: the
+      // record creating it was lost.
+      if (!InTable(index) || player_.ObjectSlotFree(index)) return Damaged();
       return player_.SelectObject(index);
     }
     case 38:
       return CreatePen(r);
     case 39:
-      return player_.CreateObject(r.U32(8), BrushOf(r.U32(12), r.U32(16), r.U32(20)));
+      return Create(r.U32(8), BrushOf(r.U32(12), r.U32(16), r.U32(20)));
     case 40:
+      if (!InTable(r.U32(8))) return Damaged();
       player_.DeleteObject(r.U32(8));
       return true;
     case 41:
@@ -445,7 +487,7 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return true;
     }
     case 49:
-      return player_.CreateObject(r.U32(8), HeldObject{});
+      return Create(r.U32(8), HeldObject{});
     case 54:
       player_.LineTo(r.Point32(8));
       return true;
@@ -481,7 +523,7 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return true;
     case 71: {
       const auto rects = RegionRects(r, 32, r.U32(24));
-      if (!rects) return Damaged();
+      if (!rects || !InTable(r.U32(28))) return Damaged();
       return player_.FillDeviceRegion(*rects, r.U32(28));
     }
     case 75: {
@@ -506,7 +548,7 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
     case 81:
       return StretchDibits(r);
     case 82:
-      return player_.CreateObject(r.U32(8), FontOf(r, 12));
+      return Create(r.U32(8), FontOf(r, 12));
     case 83:
       return Text(r, false);
     case 84:
@@ -518,7 +560,24 @@ bool EmfPlayback::Play(std::uint32_t type, const RecordBytes& r) {
       return ExtCreatePen(r);
     case 114:
       return AlphaBlend(r);
+    case 72:  // region painting: skipped, its region and brush checked
+    case 73:
+    case 74:
+      if (!RegionRects(r, type == 72 ? 40 : 28, r.U32(24)) || (type == 72 && !InTable(r.U32(28))))
+        return Damaged();
+      return false;
+    case 119:  // linked fonts: skipped, their count checked
+      if (20 + std::uint64_t{r.U32(8)} * 8 > r.size()) return Damaged();
+      return false;
+    case 118: {  // gradients: skipped, their vertices and shapes checked
+      const std::uint64_t vertices = r.U32(24), shapes = r.U32(28);
+      const std::uint64_t shape_size = r.U32(32) == 2 ? 12 : 8;
+      if (36 + vertices * 16 + shapes * shape_size > r.size()) return Damaged();
+      return false;
+    }
     default:
+      // A kind the format does not define, or keeps reserved, is a record damaged in its type.
+      if (type == 0 || type == 69 || type == 107 || type == 117 || type > 122) return Damaged();
       return false;
   }
 }

@@ -22,12 +22,15 @@ namespace {
 constexpr double kSubPixels = 16;
 constexpr std::int64_t kNullBrush = 0x80000005, kBlackPen = 0x80000007, kNullPen = 0x80000008;
 constexpr std::int64_t kPenHandle = 1, kBrushHandle = 2;
+// Pictures stretched by averaging their pixels, as the recording canvas stretches them.
+constexpr std::int64_t kHalftone = 4;
 
 enum Record : std::uint32_t {
   kPolyBezierTo = 5,
   kPolylineTo = 6,
   kSetBkMode = 18,
   kSetPolyFillMode = 19,
+  kSetStretchBltMode = 21,
   kMoveTo = 27,
   kModifyWorldTransform = 36,
   kSelectObject = 37,
@@ -61,6 +64,7 @@ class EmfEngine final : public ShapePaintEngine {
     const float scale = static_cast<float>(1 / kSubPixels);
     writer_.Add(kModifyWorldTransform, {FloatWord(scale), 0, 0, FloatWord(scale), 0, 0, 4});
     writer_.Add(kSetBkMode, {1});
+    writer_.Add(kSetStretchBltMode, {kHalftone});
     writer_.ReserveHandles(3);
     return true;
   }

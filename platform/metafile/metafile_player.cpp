@@ -113,19 +113,26 @@ double OutlineInside(const QPainterPath& path, const QTransform& t, const QRectF
   return length;
 }
 
-// The part `from` of `pixels` reduced to at most twice the size `dest` covers on the picture,
-// `from` then the whole of it: a bitmap drawn smaller than it is costs its recording and every
-// replay its whole size otherwise.
-QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest) {
-  const QSize most(static_cast<int>(std::clamp(std::ceil(2 * dest.width()), 1.0, 65536.0)),
-                   static_cast<int>(std::clamp(std::ceil(2 * dest.height()), 1.0, 65536.0)));
-  if (from.width() <= most.width() && from.height() <= most.height()) return pixels;
+// The part `from` of `pixels`, reduced to at most the size `dest` covers on a picture of
+// `picture` pixels, `from` then the whole of it or its place in it: a bitmap drawn smaller than
+// it is, or only in part, costs its recording, every conversion and every replay its whole size
+// otherwise. Pictures are drawn without smoothing, so a reduction by sampling loses nothing.
+QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest, const QSizeF& picture) {
+  const auto side = [](double covered, double most) {
+    return static_cast<int>(std::clamp(std::ceil(std::min(covered, most)), 1.0, 65536.0));
+  };
+  const QSize most(side(dest.width(), picture.width()), side(dest.height(), picture.height()));
+  const QRect part = from.toAlignedRect();
+  if (from.width() <= most.width() && from.height() <= most.height()) {
+    if (part == pixels.rect() || !pixels.rect().contains(part)) return pixels;
+    from.translate(-part.topLeft());
+    return pixels.copy(part);
+  }
   // Sampled, as drawing it stretched would: a smoothed reduction costs a copy of the whole.
-  const QRect whole = pixels.rect();
-  const QImage part = from.toAlignedRect() == whole ? pixels : pixels.copy(from.toAlignedRect());
-  const QImage reduced =
-      part.scaled(std::min(most.width(), part.width()), std::min(most.height(), part.height()),
-                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const QImage whole_part = part == pixels.rect() ? pixels : pixels.copy(part);
+  const QImage reduced = whole_part.scaled(std::min(most.width(), whole_part.width()),
+                                           std::min(most.height(), whole_part.height()),
+                                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
   from = QRectF(QPointF(0, 0), reduced.size());
   return reduced;
 }
@@ -365,19 +372,25 @@ QTransform MetafilePlayer::PageTransform() const {
 
 bool MetafilePlayer::SetObjectTableSize(std::size_t size) {
   objects_.assign(std::min(size, kMaxObjects), std::monostate{});
+  freed_ = {};
+  never_used_ = 0;
   return size <= kMaxObjects;
 }
 
 bool MetafilePlayer::CreateObject(std::size_t index, MetafileObject object) {
-  if (index >= kMaxObjects) return false;
-  if (index >= objects_.size()) objects_.resize(index + 1);
+  if (index >= objects_.size()) return false;
+  // Slots skipped over by an index given outright are free below the never-used ones.
+  for (; never_used_ < index; ++never_used_) freed_.push(never_used_);
+  never_used_ = std::max(never_used_, index + 1);
   objects_[index] = std::move(object);
   return true;
 }
 
-std::optional<std::size_t> MetafilePlayer::FreeSlot() const {
-  for (std::size_t i = 0; i < objects_.size(); ++i)
-    if (std::holds_alternative<std::monostate>(objects_[i])) return i;
+std::optional<std::size_t> MetafilePlayer::FreeSlot() {
+  while (!freed_.empty() && !std::holds_alternative<std::monostate>(objects_[freed_.top()]))
+    freed_.pop();
+  if (!freed_.empty()) return freed_.top();
+  if (never_used_ < objects_.size()) return never_used_;
   return std::nullopt;
 }
 
@@ -415,15 +428,18 @@ bool MetafilePlayer::SelectStockObject(std::uint32_t number) {
 }
 
 void MetafilePlayer::DeleteObject(std::size_t index) {
-  if (index < objects_.size()) objects_[index] = std::monostate{};
+  if (index >= objects_.size() || std::holds_alternative<std::monostate>(objects_[index])) return;
+  objects_[index] = std::monostate{};
+  if (index < never_used_) freed_.push(index);
 }
 
-void MetafilePlayer::SaveDC() {
+bool MetafilePlayer::SaveDC() {
   if (saved_.size() >= kMaxSavedStates) {
     ++overflow_saves_;
-    return;
+    return false;
   }
   saved_.push_back(state_);
+  return true;
 }
 
 bool MetafilePlayer::RestoreDC(int which) {
@@ -1134,7 +1150,8 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
   }
   // Reduced first, so that a large bitmap is neither copied nor turned whole.
   QRectF from = source.normalized();
-  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(dest.normalized()));
+  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(dest.normalized()),
+                          picture_rect_.size());
   // A negative width or height mirrors the picture, as stretching to such a rectangle does.
   const bool flip_x = (dest.width() < 0) != (source.width() < 0);
   const bool flip_y = (dest.height() < 0) != (source.height() < 0);
@@ -1153,10 +1170,19 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
   if (path_open_ || !Ready()) return;
   // Reduced first, so that a large bitmap is not converted whole.
   QRectF from = source.normalized();
-  // Blended pixels come premultiplied by their alpha.
-  QImage pixels = Reduced(image, from, painter_.transform().mapRect(dest.normalized()))
-                      .convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage pixels = Reduced(image, from, painter_.transform().mapRect(dest.normalized()),
+                          picture_rect_.size());
+  if (pixels.colorCount() > 0) {
+    // Palette pixels carry no alpha of their own: they stay indexed, with an opaque table, and
+    // cost a quarter of the bytes to record.
+    QList<QRgb> table = pixels.colorTable();
+    for (QRgb& colour : table) colour |= 0xFF000000u;
+    pixels.setColorTable(table);
+  } else {
+    // Blended pixels come premultiplied by their alpha.
+    pixels = pixels.convertToFormat(source_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  }
   painter_.setOpacity(std::clamp(constant_alpha, 0, 255) / 255.0);
   painter_.drawImage(dest.normalized(), pixels, from);
   painter_.setOpacity(1);

@@ -6,7 +6,9 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <queue>
 #include <span>
 #include <string>
 #include <variant>
@@ -169,18 +171,28 @@ class MetafilePlayer {
   void SetArcDirection(int direction) { state_.arc_clockwise = direction == 2; }
   void SetMiterLimit(double limit) { state_.miter_limit = limit; }
 
-  // Objects. An index past the table's cap is refused (false).
+  // Objects. The table holds the slots the file's header declares (up to a cap); an index past
+  // them is refused (false), as damage the readers count.
   bool SetObjectTableSize(std::size_t size);
+  std::size_t ObjectTableSize() const { return objects_.size(); }
+  // Whether the slot holds no object (none created there, or the one there deleted).
+  bool ObjectSlotFree(std::size_t index) const {
+    return index >= objects_.size() || std::holds_alternative<std::monostate>(objects_[index]);
+  }
   bool CreateObject(std::size_t index, MetafileObject object);
-  // The lowest free slot, as the 16-bit format fills its table; none when full.
-  std::optional<std::size_t> FreeSlot() const;
+  // The lowest free slot, as the 16-bit format fills its table; none when full. Found in
+  // logarithmic time, so that a file creating objects in a large full table costs no more than
+  // one creating them in a small one.
+  std::optional<std::size_t> FreeSlot();
   bool SelectObject(std::size_t index);
   // Stock objects by their number (white brush 0 .. default GUI font 17).
   bool SelectStockObject(std::uint32_t number);
   void DeleteObject(std::size_t index);
 
-  // State stack: a negative `which` counts back from the top.
-  void SaveDC();
+  // State stack: a negative `which` counts back from the top. A save past the stack's depth cap
+  // is only counted, so that restores stay balanced, and answers false: no drawing nests so
+  // deep, and a file of thousands of saves never restored is damaged.
+  bool SaveDC();
   bool RestoreDC(int which);
 
   // Lines and areas.
@@ -304,6 +316,10 @@ class MetafilePlayer {
   // Saves past the stack's cap: restores undo these first, so a deep file stays balanced.
   std::size_t overflow_saves_ = 0;
   std::vector<MetafileObject> objects_;
+  // Slots freed below `never_used_`, lowest first (some may have been taken again since); the
+  // slots from `never_used_` on were never taken.
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> freed_;
+  std::size_t never_used_ = 0;
   QPainterPath path_;  // picture pixels
   bool has_path_ = false;
   bool path_open_ = false;

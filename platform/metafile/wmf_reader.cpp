@@ -3,6 +3,8 @@
 // parameters mostly come last to first. The file's window is mapped onto the whole picture.
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/metafile/dib_image.h"
@@ -51,13 +53,23 @@ constexpr MinimumSize kMinimumSizes[] = {
     {0x041F, 14}, {0x0324, 8},  {0x0325, 8},  {0x0538, 8},  {0x0817, 22}, {0x081A, 22},
     {0x0830, 22}, {0x0127, 8},  {0x012D, 8},  {0x01F0, 8},  {0x02FA, 16}, {0x02FC, 14},
     {0x02FB, 24}, {0x0142, 50}, {0x0521, 8},  {0x0A32, 14}, {0x0940, 22}, {0x0B41, 26},
-    {0x0F43, 28}};
+    {0x0F43, 28}, {0x0626, 10}};
 
 std::uint16_t MinimumSizeOf(std::uint16_t function) {
   for (const MinimumSize& m : kMinimumSizes)
     if (m.function == function) return m.size;
   return 6;
 }
+
+// Every function the format defines; a record of another number is damaged in its function.
+constexpr std::uint16_t kFunctions[] = {
+    0x0000, 0x001E, 0x0035, 0x0037, 0x00F7, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107,
+    0x0108, 0x0127, 0x012A, 0x012B, 0x012C, 0x012D, 0x012E, 0x0139, 0x0142, 0x0149, 0x014C,
+    0x01F0, 0x01F9, 0x0201, 0x0209, 0x020A, 0x020B, 0x020C, 0x020D, 0x020E, 0x020F, 0x0211,
+    0x0213, 0x0214, 0x0220, 0x0228, 0x0231, 0x0234, 0x02FA, 0x02FB, 0x02FC, 0x0324, 0x0325,
+    0x0410, 0x0412, 0x0415, 0x0416, 0x0418, 0x0419, 0x041B, 0x041F, 0x0429, 0x0436, 0x0521,
+    0x0538, 0x0548, 0x061C, 0x061D, 0x0626, 0x06FF, 0x0817, 0x081A, 0x0830, 0x0922, 0x0940,
+    0x0A32, 0x0B23, 0x0B41, 0x0D33, 0x0F43};
 
 class WmfPlayback {
  public:
@@ -76,8 +88,9 @@ class WmfPlayback {
     damaged_ = true;
     return false;
   }
-  // A DIB of `info` (header, colour table, rows) decoded; none when its header is damaged, it
-  // passes the bitmap cap, or it does not decode.
+  // A DIB of `info` (header, colour table, rows) decoded; none when it is damaged (its header,
+  // rows or codes do not make the bitmap it declares, or it does not decode) or passes the
+  // bitmap cap.
   QImage Dib(const RecordBytes& info);
   bool Create(MetafileObject object);
   bool Poly(std::uint16_t function, const RecordBytes& r);
@@ -105,14 +118,25 @@ QImage WmfPlayback::Dib(const RecordBytes& info) {
   }
   const auto split = static_cast<std::size_t>(head);
   const std::span<const std::uint8_t> header = info.Span(0, split);
+  const std::span<const std::uint8_t> bits = info.Span(split, info.size() - split);
   const std::optional<QSize> size = DibSize(header);
-  if (!size || !player_.AdmitBitmap(size->width(), size->height())) return {};
-  return DecodeDib(header, info.Span(split, info.size() - split));
+  if (!size || !DibSound(header, bits)) {
+    Damaged();
+    return {};
+  }
+  // An embedded picture costs four times the pixels of a bitmap of few colours.
+  const int weight = DibEmbedsPicture(header) ? 4 : 1;
+  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
+  QImage pixels = DecodeDib(header, bits);
+  if (pixels.isNull()) Damaged();
+  return pixels;
 }
 
 bool WmfPlayback::Create(MetafileObject object) {
   const std::optional<std::size_t> slot = player_.FreeSlot();
-  return slot && player_.CreateObject(*slot, std::move(object));
+  // No free slot: the file creates more objects than its header declares.
+  if (!slot) return Damaged();
+  return player_.CreateObject(*slot, std::move(object));
 }
 
 bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
@@ -291,13 +315,14 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       return true;
     }
     case 0x001E:
-      player_.SaveDC();
-      return true;
+      return player_.SaveDC() || Damaged();
     case 0x0127:
       return player_.RestoreDC(r.I16(6));
     case 0x012D:
+      if (r.U16(6) >= player_.ObjectTableSize()) return Damaged();
       return player_.SelectObject(r.U16(6));
     case 0x01F0:
+      if (r.U16(6) >= player_.ObjectTableSize()) return Damaged();
       player_.DeleteObject(r.U16(6));
       return true;
     case 0x02FA: {
@@ -361,7 +386,12 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
     case 0x0B41:
     case 0x0F43:
       return DibBlit(function, r);
+    case 0x0626:  // escapes: skipped, their data checked to lie within the record
+      if (!r.Has(10, r.U16(8))) return Damaged();
+      return false;
     default:
+      if (std::find(std::begin(kFunctions), std::end(kFunctions), function) == std::end(kFunctions))
+        return Damaged();
       return false;
   }
 }

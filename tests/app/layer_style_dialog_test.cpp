@@ -24,6 +24,7 @@
 #include "app/controls/unique_value_styles.h"
 #include "app/layer_panel.h"
 #include "formats/vector/shp/layer_shp.h"
+#include "foundation/calendar_days.h"
 #include "foundation/variant_convert.h"
 #include "styling/params_label.h"
 #include "styling/params_line.h"
@@ -286,5 +287,52 @@ TEST(LayerStyleDialog, EachValueTheWizardFindsGetsASectionPickingItsShapes) {
     for (int32_t k = 1; k < list.Count(); ++k)
       EXPECT_NE(shown.find(list.getItem(k).Legend()), std::string::npos) << shown;
     Press(again, QDialogButtonBox::Cancel);
+  }
+}
+
+// Numbers of every size the engine writes (exponents with either sign, values that need all
+// seventeen digits to read back) give queries that compile and pick their own shapes.
+TEST(LayerStyleDialog, TheUniqueValueWizardsNumbersReadBackInTheQuery) {
+  const double values[] = {5e-5, -1.5e-7, 1e-5, 1.5e7, 1e20, 0.1 + 0.2, 1.0 / 3, -2.5, 42};
+  MemoryLayer layer;
+  layer.AddField("V", gisFieldTypeFloat, 24, 17);
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    AddPoint(layer, static_cast<double>(i), 0)->SetField("V", values[i]);
+  std::vector<TGIS_Variant> found;
+  for (const double value : values) found.emplace_back(value);
+  ApplyUniqueValues(layer, "V", found);
+  TGIS_ParamsList& list = layer.ParamsList();
+  ASSERT_EQ(list.Count(), static_cast<int32_t>(std::size(values)) + 1);
+  for (int32_t k = 1; k < list.Count(); ++k) {
+    const std::string query = static_cast<TGIS_ParamsSectionVector&>(list.getItem(k)).Query();
+    std::set<int32_t> picked;
+    auto loop = TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), query));
+    while (loop->MoveNext()) picked.insert(loop->Current()->Uid());
+    EXPECT_EQ(picked, std::set<int32_t>{k}) << query;
+  }
+}
+
+// Dates of every era, the first day of the calendar among them, give sections that pick their
+// shapes.
+TEST(LayerStyleDialog, TheUniqueValueWizardsDatesPickTheirShapes) {
+  const double days[] = {static_cast<double>(foundation::DaysFromCivil(1, 1, 1)),
+                         static_cast<double>(foundation::DaysFromCivil(100, 2, 28)),
+                         static_cast<double>(foundation::DaysFromCivil(1899, 12, 29)), 0,
+                         static_cast<double>(foundation::DaysFromCivil(2024, 2, 29))};
+  MemoryLayer layer;
+  layer.AddField("D", gisFieldTypeDate, 8, 0);
+  for (std::size_t i = 0; i < std::size(days); ++i)
+    AddPoint(layer, static_cast<double>(i), 0)->SetField("D", TGIS_Variant(TGIS_VarDate{days[i]}));
+  const UniqueValues found = CollectUniqueValues(layer, "D");
+  ASSERT_EQ(found.Values.size(), std::size(days));
+  ApplyUniqueValues(layer, "D", found.Values);
+  TGIS_ParamsList& list = layer.ParamsList();
+  for (int32_t k = 1; k < list.Count(); ++k) {
+    auto& section = static_cast<TGIS_ParamsSectionVector&>(list.getItem(k));
+    std::set<int32_t> picked;
+    auto loop =
+        TGIS_LayerVectorEnumeratorFactory::GetEnumerator(layer.Loop(layer.Extent(), section.Query()));
+    while (loop->MoveNext()) picked.insert(loop->Current()->Uid());
+    EXPECT_EQ(picked, std::set<int32_t>{k}) << section.Query() << " " << section.Legend();
   }
 }

@@ -46,7 +46,9 @@ const std::vector<Layer>& Layers() {
       {"styling", {"drawing"}, true},
       {"viewer", {"styling", "crs"}, true},
       // The window control: the viewer on a widget of the platform's controls.
-      {"viewer/window", {"viewer", "platform"}, true},
+      {"viewer/window", {"viewer", "platform", "viewer/view3d"}, true},
+      // The 3D view: grids and shapes with Z through OpenGL, shown by the window control.
+      {"viewer/view3d", {"vector", "formats/raster", "platform"}, true},
       // Printing on the system's printers, apart from the viewer so that tools load no printing.
       {"viewer/print", {"viewer", "platform"}, true},
       {"shapes", {"viewer", "styling"}, true},

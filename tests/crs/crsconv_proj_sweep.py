@@ -29,12 +29,18 @@ classes, not failed, where they are understood:
 - a row differs from PROJ for a reason projected_table_proj_compare.py lists (or OTHER_ROWS), or
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
+- the source is a Lambert azimuthal equal-area system, whose inverse PROJ takes from a short
+  series (a millimetre off far from the centre), or the target one centred on a pole, whose
+  distance from it PROJ takes from a difference that cancels next to the pole (a millimetre at
+  20 m), and the point agrees with the exact inverse of PROJ's forward projection (solved here by
+  Newton's steps) and the distance from the pole taken in 50 digits;
 - a latitude within 1e-7 radian of a pole read from a projected system, whose inverse takes it for
   the pole itself;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
 import ctypes
+import decimal
 import math
 import os
 import random
@@ -53,6 +59,7 @@ import projected_table_proj_compare as table  # noqa: E402
 PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS = 12, 15
 PJ_PROJ_4, PJ_WKT1_GDAL = 1, 4
 WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
+LAMBERT_AZIMUTHAL_EQUAL_AREA = '9821'  # the ellipsoidal method's EPSG code
 
 # Ellipsoids the geodetic registry holds with other values than the EPSG dataset (a few
 # millimetres in the axes): points on them differ from PROJ by that much.
@@ -326,6 +333,91 @@ def reversed_exactly(src, dst, shifts, points):
     return cs2cs(geocentric % ellipsoid_words(dst.proj), with_shift(dst.proj, None), back)
 
 
+def inverted_exactly(src, points):
+    """The source's projected points taken to longitude and latitude on its own ellipsoid by
+    Newton's steps on PROJ's forward projection, which is exact where its inverse is a series."""
+    geographic = '+proj=longlat %s +no_defs +type=crs' % ellipsoid_words(src.proj)
+    projected = with_shift(src.proj, None)
+    found = cs2cs(projected, geographic, points)
+    h = 1e-7
+    for _ in range(3):
+        at = cs2cs(geographic, projected, found)
+        east = cs2cs(geographic, projected, [(p[0] + h, p[1], p[2]) if p else None
+                                             for p in found])
+        north = cs2cs(geographic, projected, [(p[0], p[1] + h, p[2]) if p else None
+                                              for p in found])
+        better = []
+        for p, want, f, fe, fn in zip(found, points, at, east, north):
+            if not (p and want and f and fe and fn):
+                better.append(None)
+                continue
+            a, b = (fe[0] - f[0]) / h, (fn[0] - f[0]) / h
+            c, d = (fe[1] - f[1]) / h, (fn[1] - f[1]) / h
+            rx, ry, det = want[0] - f[0], want[1] - f[1], a * d - b * c
+            better.append((p[0] + (d * rx - b * ry) / det, p[1] + (a * ry - c * rx) / det, p[2])
+                          if det else None)
+        found = better
+    return found
+
+
+def geographic_of(system):
+    """A system's latitudes and longitudes (from Greenwich) on its own ellipsoid."""
+    geographic = System()
+    geographic.proj = '+proj=longlat %s +no_defs +type=crs' % ellipsoid_words(system.proj)
+    return geographic
+
+
+def polar_laea(system):
+    """Whether the system is a Lambert azimuthal equal-area projection centred on a pole."""
+    return (not system.geographic and '+proj=laea' in system.proj.split() and
+            re.search(r'\+lat_0=-?90(\.0*)?\s', system.proj + ' ') is not None)
+
+
+def polar_laea_exactly(dst, places):
+    """Places (on the target's ellipsoid) projected by a polar azimuthal equal-area system, the
+    distance from the pole a sqrt(qp - q(phi)) taken in 50 digits (PROJ's double difference of
+    the two q keeps only rounding next to the pole: a millimetre at 20 m), the direction PROJ's."""
+    geographic, projected = geographic_of(dst).proj, with_shift(dst.proj, None)
+    centre = cs2cs(geographic, projected, [(0, 90 if '+lat_0=90' in dst.proj else -90, 0)])[0]
+    axes = cs2cs(geographic, '+proj=geocent %s +units=m +no_defs +type=crs' % (
+        ellipsoid_words(dst.proj)), [(0, 0, 0), (0, 90, 0)])
+    theirs = cs2cs(geographic, projected, places)
+    ctx = decimal.Context(prec=50)
+    a, b = decimal.Decimal(axes[0][0]), decimal.Decimal(axes[1][2])
+    es = ctx.divide(a * a - b * b, a * a)
+    e = es.sqrt(ctx)
+
+    def q(s):
+        if e == 0:
+            return 2 * s
+        return ctx.multiply(1 - es, ctx.divide(s, 1 - es * s * s) - ctx.divide(
+            ctx.divide(1 - e * s, 1 + e * s).ln(ctx), 2 * e))
+    out = []
+    for place, p in zip(places, theirs):
+        if not (place and p and centre):
+            out.append(None)
+            continue
+        # 1 - sin |phi| from the colatitude, without cancelling.
+        away = 2 * math.sin(math.radians(90 - abs(place[1])) / 2) ** 2
+        rho = float(a * (q(decimal.Decimal(1)) - q(1 - decimal.Decimal(away))).sqrt(ctx))
+        rho /= dst.to_metre
+        dx, dy = p[0] - centre[0], p[1] - centre[1]
+        d = math.hypot(dx, dy)
+        out.append((centre[0] + dx * rho / d, centre[1] + dy * rho / d, p[2]) if d else p)
+    return out
+
+
+def exactly(src, dst, shifts, points):
+    """As through_wgs84, with the source's azimuthal equal-area inverse solved exactly, and a
+    polar azimuthal equal-area target's distance from the pole taken exactly."""
+    target = geographic_of(dst) if polar_laea(dst) else dst
+    if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA:
+        out = through_wgs84(geographic_of(src), target, shifts, inverted_exactly(src, points))
+    else:
+        out = through_wgs84(src, target, shifts, points)
+    return polar_laea_exactly(dst, out) if target is not dst else out
+
+
 def parse(line):
     f = line.split()
     if len(f) != 3:
@@ -481,6 +573,14 @@ def report(refs, outputs, status):
             engine = through_wgs84(src, dst, shifts, given)
         else:
             engine = [None] * len(lines)
+        if ((src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst)) and
+                not (dst.our_shift and any(dst.our_shift[3:]))):
+            # PROJ takes this inverse's latitude from a short authalic series, a millimetre off
+            # far from the centre, and a polar forward's distance from the pole from a difference
+            # that cancels next to it: the engine's answer is checked against exact ones.
+            engine = exactly(src, dst, shifts if causes else pick, given)
+            causes.append('PROJ\'s azimuthal equal-area inverse (a short series) or polar '
+                          'forward (cancelling next to the pole), checked against exact ones')
         for i, line in enumerate(lines):
             ours = parse(out[i])
             if not given[i]:

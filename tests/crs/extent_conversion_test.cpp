@@ -167,7 +167,7 @@ TEST(ExtentConversion, UnknownAndSameSystemsPassTheExtentThrough) {
   EXPECT_EQ(utm->BoundingPolygon(unknown), nullptr);
 }
 
-TEST(ExtentConversion, GeographicExtentsConvertByTwoCorners) {
+TEST(ExtentConversion, GeographicExtentsWithoutAShiftConvertByTwoCorners) {
   // The meridian of Paris in grads on a datum without a shift: the origin comes out at the
   // meridian's longitude, as a point does.
   TGIS_CSGeographicCoordinateSystem paris(-1, "paris grads", 6326, 8903, 9105);
@@ -178,14 +178,7 @@ TEST(ExtentConversion, GeographicExtentsConvertByTwoCorners) {
   EXPECT_EQ(paris.Error(), GIS_CS_ERROR_NONE);
   expectExtentNear(paris.ExtentFromWGS(origin), {0, 0, 0, 0}, 1e-9);
 
-  // Between two datums the corners go the way of their points.
-  TGIS_CSCoordinateSystem* ed50 = cs(4230);
   TGIS_CSCoordinateSystem* wgs = cs(4326);
-  const TGIS_Extent w = wgs->ExtentFromCS(ed50, kNorthSea);
-  EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_NONE);
-  const TGIS_Point low = wgs->FromCS(ed50, {kNorthSea.XMin, kNorthSea.YMin});
-  const TGIS_Point high = wgs->FromCS(ed50, {kNorthSea.XMax, kNorthSea.YMax});
-  expectExtentNear(w, {low.X, low.Y, high.X, high.Y}, 1e-9);
 
   const std::unique_ptr<crs::CsPolygon> world = wgs->GetValidityPolygon(false);
   ASSERT_TRUE(world);
@@ -207,12 +200,76 @@ TEST(ExtentConversion, ThroughADatumShiftTheWorldsEdgesStay) {
     expectExtentNear(other->ExtentFromCS(wgs, world), world, 1e-12);
     expectExtentNear(wgs->ExtentFromCS(other, world), world, 1e-12);
     expectExtentNear(other->ExtentFromCS(cs(32631), {-2.9e7, -2e7, 3e7, 2e7}), world, 1e-12);
-    // A window up to the pole: its meridians at the window's lower latitude, as points go.
+    // A window up to the pole reaches the pole.
     const TGIS_Extent cap = other->ExtentFromCS(wgs, {-10, 80, 10, 90});
-    const TGIS_Point low = other->FromCS(wgs, {-10, 80});
-    const TGIS_Point side = other->FromCS(wgs, {10, 80});
-    expectExtentNear(cap, {low.X, low.Y, side.X, 90}, 1e-12);
+    EXPECT_EQ(cap.YMax, 90);
     EXPECT_EQ(other->Error(), GIS_CS_ERROR_NONE);
+  }
+}
+
+// Through a datum shift a window's sides bow: the converted window holds every converted point
+// of the window (a grid of them, edges and poles included), and passes them by centimetres only.
+// Its corners alone missed the North Sea's western edge by 28 m.
+TEST(ExtentConversion, ThroughADatumShiftTheWindowHoldsEveryPoint) {
+  TGIS_CSCoordinateSystem* wgs = cs(4326);
+  const TGIS_Extent windows[] = {kNorthSea,         {-10, 80, 10, 90},     {-180, -90, 180, 90},
+                                 {170, -50, 180, -30}, {-180, 60, -170, 89.9}, {-120, 20, -60, 55},
+                                 {100, -89.99, 140, -60}, {0.001, 0.001, 0.002, 0.002}};
+  for (const int geographic : {4230, 4267, 4277, 4314, 4258, 4301}) {
+    TGIS_CSCoordinateSystem* other = cs(geographic);
+    for (const TGIS_Extent& window : windows) {
+      for (const bool toWgs : {true, false}) {
+        SCOPED_TRACE(std::to_string(geographic) + (toWgs ? " to WGS 84 " : " from WGS 84 ") +
+                     std::to_string(window.XMin) + " " + std::to_string(window.YMin));
+        TGIS_CSCoordinateSystem* from = toWgs ? other : wgs;
+        TGIS_CSCoordinateSystem* to = toWgs ? wgs : other;
+        const TGIS_Extent converted = to->ExtentFromCS(from, window);
+        TGIS_Extent points{kInf, kInf, -kInf, -kInf};
+        constexpr int kSteps = 60;
+        for (int i = 0; i <= kSteps; ++i) {
+          for (int j = 0; j <= kSteps; ++j) {
+            const TGIS_Point p{window.XMin + (window.XMax - window.XMin) * i / kSteps,
+                               window.YMin + (window.YMax - window.YMin) * j / kSteps};
+            const TGIS_Point q = to->FromCS(from, p);
+            // A point next to the antimeridian may be carried across it, where the world's edge
+            // stays the window's edge.
+            const bool across = std::fabs(q.X - p.X) > 180;
+            if (std::fabs(p.X) < 180 && !across) {
+              EXPECT_GE(q.X, converted.XMin) << p.X << " " << p.Y;
+              EXPECT_LE(q.X, converted.XMax) << p.X << " " << p.Y;
+            }
+            EXPECT_GE(q.Y, converted.YMin) << p.X << " " << p.Y;
+            EXPECT_LE(q.Y, converted.YMax) << p.X << " " << p.Y;
+            if (std::fabs(p.Y) < 90 && std::fabs(p.X) < 180 && !across) {
+              points.XMin = std::min(points.XMin, q.X);
+              points.XMax = std::max(points.XMax, q.X);
+            }
+            points.YMin = std::min(points.YMin, q.Y);
+            points.YMax = std::max(points.YMax, q.Y);
+          }
+        }
+        // A millionth of a degree is some 11 cm. A window that reaches a pole takes every
+        // longitude: the pole's image lies off the pole.
+        if (std::fabs(window.YMin) < 90 && std::fabs(window.YMax) < 90) {
+          if (window.XMin > -180) {
+          EXPECT_LT(points.XMin - converted.XMin, 1e-6);
+        }
+          if (window.XMax < 180) {
+          EXPECT_LT(converted.XMax - points.XMax, 1e-6);
+        }
+        } else {
+          EXPECT_EQ(converted.XMin, -180);
+          EXPECT_EQ(converted.XMax, 180);
+        }
+        // The world's edges stay edges.
+        if (window.YMin > -90) {
+          EXPECT_LT(points.YMin - converted.YMin, 1e-6);
+        }
+        if (window.YMax < 90) {
+          EXPECT_LT(converted.YMax - points.YMax, 1e-6);
+        }
+      }
+    }
   }
 }
 

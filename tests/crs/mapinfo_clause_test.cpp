@@ -206,18 +206,36 @@ TEST(MapinfoClause, RefusedClauses) {
            "CoordSys Earth Projection 1, 999, 4, 1, NAN, 3",
            "CoordSys Earth Projection 1, 99999999999, 4",
            "8",
+           // Too few numbers for the type: the rest would be read as defaults.
+           "CoordSys Earth Projection 8, 104, \"m\", 3",
+           "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 30",
+           "8, 104, \"m\", 3, 0, 0.9996",
+           // Numbers in notations no clause has.
+           "CoordSys Earth Projection 8, 104, \"m\", 0x1p1, 0, 0.9996, 500000, 0",
+           "CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 0x7A120, 0",
+           "CoordSys Earth Projection 1, 999, 4, 0x10, 2, 3",
+           // A cone of two parallels with one at a pole.
+           "CoordSys Earth Projection 3, 104, \"m\", 3, 45, 30, 90, 0, 0",
+           "CoordSys Earth Projection 3, 104, \"m\", 3, 45, -90, 60, 0, 0",
+           // A plan in a unit no table holds.
+           "CoordSys NonEarth Units \"furlongs\" Bounds (0, 0) (1000, 1000)",
        })
     EXPECT_THROW(GisMapInfoCoordSysToCS(clause), EConvertError) << clause;
 }
 
+// A word ends the list of values: after every value the type takes it is read past, before
+// them the clause is cut short, and its missing values would place it elsewhere.
 TEST(MapinfoClause, AWordEndsTheList) {
   for (const char* stop : {"X", "Y2"}) {
-    const std::string clause =
+    const std::string whole =
+        std::string("CoordSys Earth Projection 8, 104, \"m\", 3, 0, 0.9996, 500000, 0 ") + stop;
+    auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(whole));
+    ASSERT_NE(pcs, nullptr) << whole;
+    EXPECT_NEAR(pcs->Projection()->CentralMeridian(), 3 * kDeg, 1e-12) << whole;
+    EXPECT_EQ(pcs->Projection()->FalseEasting(), 500000) << whole;
+    const std::string cut =
         std::string("CoordSys Earth Projection 8, 104, \"m\", 3, ") + stop + ", 0.9996, 500000";
-    auto* pcs = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(clause));
-    ASSERT_NE(pcs, nullptr) << clause;
-    EXPECT_NEAR(pcs->Projection()->CentralMeridian(), 3 * kDeg, 1e-12) << clause;
-    EXPECT_EQ(pcs->Projection()->FalseEasting(), 0) << clause;
+    EXPECT_THROW(GisMapInfoCoordSysToCS(cut), EConvertError) << cut;
   }
 }
 

@@ -321,6 +321,19 @@ TEST(WktParser, DamagedTextsAreRefusedWithWhy) {
       {changed("GEOGCS", "GEOGCX"), "its GEOGCS is missing or unreadable"},
       {changed("false_easting", "false_eastinx"), "its parameter False_Easting is missing"},
       {changed("6378137", "NaN"), "a name without its finite number"},
+      // Units of no size, negative or not a number, as PROJ refuses them.
+      {changed("\"Meter\",1", "\"Meter\",0"), "its UNIT \"Meter\" is not a positive size"},
+      {changed("\"Meter\",1", "\"Meter\",-1"), "its UNIT \"Meter\" is not a positive size"},
+      {changed("0.017453292519943295", "0"), "its UNIT \"Degree\" is not a positive size"},
+      {changed("\"Meter\",1", "\"Meter\",nan"), "a name without its finite number"},
+      // Datum shifts that are no number, or no datum's.
+      {changed("298.257223563]", "298.257223563],TOWGS84[1e300,0,0,0,0,0,0]"),
+       "its TOWGS84 holds a value no datum's shift has"},
+      {changed("298.257223563]", "298.257223563],TOWGS84[1,nan,0,0,0,0,0]"),
+       "its TOWGS84 holds a value that is no number"},
+      {changed("298.257223563]", "298.257223563],TOWGS84[0,0,0,0,0,0,-1e6]"),
+       "its TOWGS84 holds a value no datum's shift has"},
+      {changed("298.257223563]", "298.257223563],TOWGS84[-87,-98,-121,0,0,0,0]"), nullptr},
       {changed(",PARAMETER[\"false_northing\",0]", ""), nullptr},
       {utm.substr(0, utm.size() - 1), nullptr},
   };

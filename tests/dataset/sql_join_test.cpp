@@ -3,12 +3,15 @@
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/variant_convert.h"
 #include "platform/dataset/sql/sql_data_set.h"
 #include "shapes/shape.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 #include "vector/data_set_table.h"
 
@@ -177,3 +180,91 @@ TEST_F(SqlJoin, QueriesSelectShapesByJoinedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys as a text, each drawn from a few letters of both cases, digits, "_" and a blank, so
+// that case and punctuation decide many orders.
+std::string RandomKey(std::mt19937& _random) {
+  static constexpr char kLetters[] = "aAbB_0 zZ";
+  std::uniform_int_distribution<int> length(1, 4);
+  std::uniform_int_distribution<int> letter(0, static_cast<int>(sizeof kLetters) - 2);
+  std::string key;
+  for (int n = length(_random); n > 0; --n) key += kLetters[letter(_random)];
+  return key;
+}
+
+}  // namespace
+
+// Text keys joined through a table in SQLite's own ORDER BY order give what SQLite's own LEFT
+// JOIN gives, shape by shape: letter case and punctuation sort as the database sorts them.
+TEST(SqlJoinSweep, TextKeysJoinAsTheDatabaseJoinsThem) {
+  constexpr const char* kSweepConnection = "join_sweep";
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", kSweepConnection);
+    database.setDatabaseName(":memory:");
+    ASSERT_TRUE(database.open());
+  }
+  std::mt19937 random(SweepSeed());
+  // The fixed cases first: "road_1" sorts before "roads" in the database, after it upper-cased.
+  std::vector<std::vector<std::string>> tables{{"road_1", "roads", "A", "a", "B", "_"}};
+  std::vector<std::vector<std::string>> keysOf{{"roads", "a", "A", "road_1", "b", "_", "x"}};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(RandomKey(random));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 60; ++i) keys.push_back(RandomKey(random));
+    tables.push_back(rows);
+    keysOf.push_back(keys);
+  }
+  for (std::size_t round = 0; round < tables.size(); ++round) {
+    QSqlDatabase database = QSqlDatabase::database(kSweepConnection);
+    QSqlQuery sql(database);
+    ASSERT_TRUE(sql.exec("DROP TABLE IF EXISTS t"));
+    ASSERT_TRUE(sql.exec("DROP TABLE IF EXISTS s"));
+    ASSERT_TRUE(sql.exec("CREATE TABLE t (k TEXT, v INTEGER)"));
+    ASSERT_TRUE(sql.exec("CREATE TABLE s (uid INTEGER, k TEXT)"));
+    ASSERT_TRUE(sql.prepare("INSERT INTO t VALUES (?, ?)"));
+    // Each key once, so that the database's answer is one value.
+    std::vector<std::string> unique;
+    for (const std::string& key : tables[round])
+      if (std::find(unique.begin(), unique.end(), key) == unique.end()) unique.push_back(key);
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+      sql.bindValue(0, QString::fromStdString(unique[i]));
+      sql.bindValue(1, static_cast<int>(i + 1));
+      ASSERT_TRUE(sql.exec());
+    }
+    MemoryLayer layer;
+    layer.AddField("KEY", gisFieldTypeString, 10, 0);
+    ASSERT_TRUE(sql.prepare("INSERT INTO s VALUES (?, ?)"));
+    for (const std::string& key : keysOf[round]) {
+      TGIS_Shape* shape = AddPoint(layer, 0, 0);
+      shape->SetField("KEY", key);
+      sql.bindValue(0, static_cast<int>(shape->Uid()));
+      sql.bindValue(1, QString::fromStdString(key));
+      ASSERT_TRUE(sql.exec());
+    }
+    platform::SqlDataSet rows{kSweepConnection, "SELECT * FROM t ORDER BY k"};
+    rows.Open();
+    vector::DataSetTable table{rows};
+    layer.SetJoinPrimary("KEY");
+    layer.SetJoinForeign("k");
+    layer.SetJoinDB(&table);
+    ASSERT_TRUE(sql.exec("SELECT s.uid, t.v FROM s LEFT JOIN t ON s.k = t.k ORDER BY s.uid"));
+    int missed = 0;
+    while (sql.next()) {
+      const TGIS_Shape* shape = layer.GetShape(sql.value(0).toLongLong());
+      ASSERT_NE(shape, nullptr);
+      const std::string expected = sql.value(1).isNull() ? "" : sql.value(1).toString().toStdString();
+      const std::string joined =
+          GisVarToStrOrEmpty(const_cast<TGIS_Shape*>(shape)->GetField("v"));
+      if (joined != expected) ++missed;
+      EXPECT_EQ(joined, expected) << "round " << round << ", key [" << GisVarToStrOrEmpty(
+                                         const_cast<TGIS_Shape*>(shape)->GetField("KEY"))
+                                  << "]";
+    }
+    EXPECT_EQ(missed, 0) << "round " << round;
+    layer.SetJoinDB(nullptr);
+  }
+  QSqlDatabase::removeDatabase(kSweepConnection);
+}

@@ -55,23 +55,34 @@ TEST_F(GdiPlusOffscreen, RubberFrameDrawnTwiceRestoresTheImage) {
   EXPECT_EQ(*bitmap.Pixels(), before);
 }
 
-// The zoom frame is the four lines through its corners on both back ends: its right and bottom
-// sides lie on x2 and y2, the pixels the aliased device draws.
-TEST_F(GdiPlusOffscreen, ZoomFrameCoversTheSamePixelsAsTheAliasedDevice) {
-  TBitmap aliasedBitmap{200, 200};
-  aliasedBitmap.Pixels()->fill(Qt::white);
-  TGIS_GDI32 aliased{&aliasedBitmap};
-  for (TGIS_GDI* device : {static_cast<TGIS_GDI*>(&target), static_cast<TGIS_GDI*>(&aliased)}) {
-    device->StartZooming();
-    device->DrawZoomingFrame(20, 30, 60, 90);
+// The zoom frame and the rubber-band frame on both back ends: their right and bottom sides lie
+// on x2 and y2, the pixels the aliased device draws.
+TEST_F(GdiPlusOffscreen, FramesCoverTheSamePixelsAsTheAliasedDevice) {
+  for (const bool zoom : {true, false}) {
+    SCOPED_TRACE(zoom ? "zoom frame" : "rubber-band frame");
+    bitmap.Pixels()->fill(Qt::white);
+    TBitmap aliasedBitmap{200, 200};
+    aliasedBitmap.Pixels()->fill(Qt::white);
+    TGIS_GDI32 aliased{&aliasedBitmap};
+    for (TGIS_GDI* device : {static_cast<TGIS_GDI*>(&target), static_cast<TGIS_GDI*>(&aliased)}) {
+      if (zoom) {
+        device->StartZooming();
+        device->DrawZoomingFrame(20, 30, 60, 90);
+      } else {
+        device->SetLinePen(kRed, psSolid, nullptr, bsSolid, 1);
+        device->DrawRectangleFrame(20, 30, 60, 90);
+      }
+    }
+    int right = 0;
+    int bottom = 0;
+    for (int k = 30; k <= 90; ++k) right += At(60, k) != qRgb(255, 255, 255);
+    for (int k = 20; k <= 60; ++k) bottom += At(k, 90) != qRgb(255, 255, 255);
+    EXPECT_GT(right, 20);
+    EXPECT_GT(bottom, 15);
+    EXPECT_EQ(At(61, 60), qRgb(255, 255, 255));
+    EXPECT_EQ(At(40, 91), qRgb(255, 255, 255));
+    EXPECT_TRUE(*bitmap.Pixels() == *aliasedBitmap.Pixels()) << "the frames differ";
   }
-  int right = 0;
-  int bottom = 0;
-  for (int k = 30; k <= 90; ++k) right += At(60, k) != qRgb(255, 255, 255);
-  for (int k = 20; k <= 60; ++k) bottom += At(k, 90) != qRgb(255, 255, 255);
-  EXPECT_GT(right, 20);
-  EXPECT_GT(bottom, 15);
-  EXPECT_TRUE(*bitmap.Pixels() == *aliasedBitmap.Pixels()) << "the frames differ";
 }
 
 TEST_F(GdiPlusOffscreen, TranslucentPhaseBlendsAtItsOpacity) {

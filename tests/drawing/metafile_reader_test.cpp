@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QResource>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <ostream>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -539,6 +543,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
     Bytes bytes;
     bool refused;
     std::uint64_t damaged;
+    bool cut = damaged > 0;
   };
   const std::vector<Case> cases = {
       {"not a metafile", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, true, 0},
@@ -552,7 +557,8 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
        with(with(with(good_emf, 32, 0), 16, 0x7FFFFFFF), 20, 0x7FFFFFFF), true, 0},
       {"emf object table of 65535 handles", with(good_emf, 56, 0xFFFF), false, 0},
       {"a million tiny records", tiny.Finish(), false, 0},
-      {"saves 100000 deep", deep.Finish(), false, 0},
+      // No drawing nests a thousand saves: those past the stack's depth are damaged.
+      {"saves 100000 deep", deep.Finish(), false, 100000 - 1024, false},
       {"wmf record size 0", wmf_zero_bytes, false, 1},
       {"wmf without placement or window extent", wmf_without_window, true, 0},
       {"wmf cut", Bytes(good_wmf.begin(), good_wmf.end() - 11), false, 1},
@@ -563,7 +569,7 @@ TEST(MetafileReader, HostileFilesEndInAResultOrARefusal) {
     EXPECT_EQ(!reading, c.refused) << c.what;
     if (reading) {
       EXPECT_EQ(reading->summary.damaged, c.damaged) << c.what;
-      EXPECT_EQ(reading->summary.cut, c.damaged > 0) << c.what;
+      EXPECT_EQ(reading->summary.cut, c.cut) << c.what;
       EXPECT_FALSE(reading->picture->Rendered(Qt::white).isNull()) << c.what;
     }
   }
@@ -641,6 +647,54 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
     w.Add(0x041B, {1200, 1200, 300, 300});
     return w.Finish();
   };
+  // A DIB header of `size` bytes declaring `width` x `height` pixels, with a colour table of
+  // `colours` entries (`declared` in the header), and the rows `bits`: stretched into the picture.
+  struct Dib {
+    std::uint32_t size = 40;
+    std::int32_t width = 4, height = 4;
+    std::uint16_t bit_count = 8;
+    std::uint32_t compression = 0, declared = 0, colours = 256;
+    Bytes bits = Bytes(16, 0);
+  };
+  const auto stretched = [](const Dib& d) {
+    Bytes header;
+    const auto put = [&](std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) header.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(d.size, 4);
+    put(static_cast<std::uint32_t>(d.width), 4);
+    put(static_cast<std::uint32_t>(d.height), 4);
+    put(1, 2);
+    put(d.bit_count, 2);
+    for (std::uint32_t v : {d.compression, 0u, 0u, 0u, d.declared, 0u}) put(v, 4);
+    header.resize(header.size() + 4 * std::size_t{d.colours}, 0x80);
+    Bytes tail = header;
+    tail.insert(tail.end(), d.bits.begin(), d.bits.end());
+    const auto header_size = static_cast<std::int64_t>(header.size());
+    return [=](EmfWriter& w) {
+      w.Add(81, {0, 0, 99, 99, 0, 0, 0, 0, 4, 4, 80, header_size, 80 + header_size,
+                 static_cast<std::int64_t>(d.bits.size()), 0, 0xCC0020, 10, 10},
+            tail);
+    };
+  };
+  const auto float_bits = [](float f) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &f, sizeof f);
+    return bits;
+  };
+  const std::int64_t nan = float_bits(std::numeric_limits<float>::quiet_NaN());
+  const std::int64_t inf = float_bits(std::numeric_limits<float>::infinity());
+  const std::int64_t one = float_bits(1), two = float_bits(2), four = float_bits(4);
+  const Bytes png_of_garbage = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4, 5, 6, 7, 8};
+  const auto png_of = [](int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -648,6 +702,61 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
   };
   const std::vector<Case> cases = {
       {"emf whole", emf([](EmfWriter&) {}), 0},
+      {"emf bitmap whole", emf(stretched({})), 0},
+      {"emf run-length bitmap ending at once", emf(stretched({.compression = 1, .bits = {0, 1}})),
+       0},
+      // Bitmaps whose bytes do not make the bitmap their header declares.
+      {"emf 8192 x 8192 32-bit bitmap of 16 bytes",
+       emf(stretched({.width = 8192, .height = 8192, .bit_count = 32, .colours = 0})), 1},
+      {"emf bitmap header of a huge size", emf(stretched({.size = 0x7FFFFFF0})), 1},
+      {"emf bitmap of 0xFFFF bits a pixel", emf(stretched({.bit_count = 0xFFFF})), 1},
+      {"emf bitmap of a huge colour count", emf(stretched({.declared = 0x7FFFFFFF})), 1},
+      {"emf bitmap of a negative width", emf(stretched({.width = -4})), 1},
+      {"emf top-down run-length bitmap",
+       emf(stretched({.height = -4, .compression = 1, .bits = {4, 1, 0, 0, 0, 1}})), 1},
+      {"emf run-length bitmap ending before its rows",
+       emf(stretched({.compression = 1, .bits = {4, 1, 0, 0}})), 1},
+      {"emf PNG bitmap whole",
+       emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of(4)})), 0},
+      {"emf PNG bitmap of another size than its header's",
+       emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of(8)})), 1},
+      {"emf PNG bitmap of garbage",
+       emf(stretched({.bit_count = 0, .compression = 5, .colours = 0, .bits = png_of_garbage})),
+       1},
+      // Objects past the table the header declares (one slot, the reserved one).
+      {"emf brush created and selected past the table",
+       emf([](EmfWriter& w) {
+         w.Add(39, {5000, 0, 0xFF, 0});
+         w.Add(37, {5000});
+       }),
+       2},
+      {"emf object selected from a slot none was made in",
+       emf([](EmfWriter& w) {
+         w.ReserveHandles(4);
+         w.Add(37, {2});
+       }),
+       1},
+      {"emf record of a kind the format does not define",
+       emf([](EmfWriter& w) { w.Add(200, {1, 2, 3}); }), 1},
+      {"emf region filled with a brush past the table",
+       emf([](EmfWriter& w) {
+         w.Add(71, {0, 0, 50, 50, 48, 9000, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50});
+       }),
+       1},
+      {"emf 2,000 saves never restored",
+       emf([](EmfWriter& w) {
+         for (int i = 0; i < 2000; ++i) w.Add(33, {});
+       }),
+       2000 - 1024},
+      // Transforms that lose every shape after them.
+      {"emf world transform of NaN",
+       emf([=](EmfWriter& w) { w.Add(35, {nan, 0, 0, one, 0, 0}); }), 1},
+      {"emf world transform of infinity",
+       emf([=](EmfWriter& w) { w.Add(35, {inf, 0, 0, one, 0, 0}); }), 1},
+      {"emf singular world transform",
+       emf([=](EmfWriter& w) { w.Add(35, {one, two, two, four, 0, 0}); }), 1},
+      {"emf world transform multiplied by zero",
+       emf([](EmfWriter& w) { w.Add(36, {0, 0, 0, 0, 0, 0, 2}); }), 1},
       {"emf rectangle too short", emf([](EmfWriter& w) { w.Add(43, {0, 0}); }), 1},
       {"emf polyline of more points than it holds",
        emf([](EmfWriter& w) { w.Add(87, {0, 0, 10, 10, 1000, 0}); }), 1},
@@ -678,6 +787,19 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
       {"wmf polygon of more points than it holds",
        wmf([](WmfBuilder& w) { w.Add(0x0324, {500}); }), 1},
       {"wmf text longer than its record", wmf([](WmfBuilder& w) { w.Add(0x0521, {200}); }), 1},
+      {"wmf object selected and deleted past the table",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x012D, {7});
+         w.Add(0x01F0, {7});
+       }),
+       2},
+      {"wmf record of a function the format does not define",
+       wmf([](WmfBuilder& w) { w.Add(0x0AFF, {1, 2}); }), 1},
+      {"wmf more objects created than the table holds",
+       wmf([](WmfBuilder& w) {
+         for (int i = 0; i < 5; ++i) w.Add(0x02FC, {0, 0, 0, 0});
+       }),
+       2},
   };
   for (const Case& c : cases) {
     const auto reading = Read(c.bytes);
@@ -712,6 +834,7 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   const Bytes zigzag_points = Points16(zigzag);
   const auto polyline = [&](int pen_style, std::size_t points) {
     EmfWriter w(1024, 1024);
+    w.ReserveHandles(2);
     w.Add(38, {1, pen_style, 1, 0, 0x000080});
     w.Add(37, {1});
     w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
@@ -731,6 +854,7 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   // area is left out.
   const auto polyline_wide = [&](int width, std::size_t points) {
     EmfWriter w(1024, 1024);
+    w.ReserveHandles(2);
     w.Add(95, {1, 0, 0, 0, 0, 0x10000, width, 0, 0x204080, 0, 0});
     w.Add(37, {1});
     w.Add(87, {0, 0, 1023, 1023, static_cast<std::int64_t>(points)},
@@ -784,6 +908,7 @@ TEST(MetafileReader, CostsPastTheCapsAreCountedAndNamed) {
   using Part = std::function<void(EmfWriter&)>;
   const auto picture = [](int side, std::initializer_list<Part> parts) {
     EmfWriter w(side, side);
+    w.ReserveHandles(3);
     for (const Part& part : parts) part(w);
     return w.Finish();
   };
@@ -954,6 +1079,31 @@ TEST(MetafileWriter, RoundTripKeepsThePicture) {
       EXPECT_GT(agreement.inked, agreement.sampled / 10);
       EXPECT_GE(agreement.Share(), kGoal);
     }
+}
+
+// The written EMF stretches its pictures in halftone, as the recording canvas does: the mode is
+// set before the first picture record.
+TEST(MetafileWriter, EmfStretchesPicturesInHalftone) {
+  const auto first = Read(metafile_fixtures::RecordFamiliesEmf());
+  ASSERT_TRUE(first);
+  const Bytes emf = platform::image::EmfFromRecording(*first->picture);
+  const auto word = [&](std::size_t _at) {
+    return static_cast<std::uint32_t>(emf[_at] | emf[_at + 1] << 8 | emf[_at + 2] << 16 |
+                                      static_cast<std::uint32_t>(emf[_at + 3]) << 24);
+  };
+  std::optional<std::uint32_t> mode;
+  bool pictureBeforeMode = false;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const std::uint32_t type = word(at);
+    const std::uint32_t size = word(at + 4);
+    ASSERT_GE(size, 8u);
+    if (type == 21 && !mode) mode = word(at + 8);         // EMR_SETSTRETCHBLTMODE
+    if ((type == 81 || type == 114) && !mode) pictureBeforeMode = true;  // STRETCHDIBITS, ALPHABLEND
+    at += size;
+  }
+  ASSERT_TRUE(mode.has_value());
+  EXPECT_EQ(*mode, 4u);  // HALFTONE
+  EXPECT_FALSE(pictureBeforeMode);
 }
 
 // A picture with transparent pixels keeps them in a WMF, which has no alpha: what lies under

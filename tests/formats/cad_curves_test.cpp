@@ -47,6 +47,40 @@ TEST(CadArcs, EllipsesFollowTheirMajorAxisAndNormal) {
   EXPECT_EQ(out.size(), 24u);
 }
 
+// An arc runs counter-clockwise from its start to its end and no further, each angle first
+// brought into one turn, as ezdxf's arc_angle_span_deg answers (ARC and ELLIPSE of DXF and DWG,
+// hatch edges alike).
+TEST(CadArcs, SweepRunsCounterClockwiseWithinOneTurn) {
+  const struct {
+    double Start, End, Sweep;  // degrees
+  } cases[] = {
+      {350, 10, 20},        // crosses 0
+      {10.4, 20.6, 10.2},   // ends between whole degrees: not rounded past the end
+      {0, 360, 360},        // a full turn
+      {-10, 10, 20},        // a negative angle takes one turn first: -10 is 350
+      {-90, 360, 90},       // not a turn and a quarter
+      {400, 30, 350},       // 40 to 30 counter-clockwise
+      {30, 400, 10},        // not 370
+      {30, 390, 360},       // a whole turn apart: a full circle
+      {360, 0, 360},
+      {-360, 0, 360},
+      {30, 30, 0},          // equal as given: nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << " to " << c.End);
+    EXPECT_NEAR(cad::CounterClockwiseSweep(c.Start * kPi / 180, c.End * kPi / 180) * 180 / kPi,
+                c.Sweep, 1e-9);
+  }
+  // ELLIPSE's parameters from 1 to 7.5 radians: 7.5 is 1.217 within the turn.
+  EXPECT_NEAR(cad::CounterClockwiseSweep(1, 7.5), 7.5 - 2 * kPi - 1, 1e-12);
+  EXPECT_NEAR(cad::CounterClockwiseSweep(-kPi / 2, 2 * kPi), kPi / 2, 1e-12);
+  for (const double bad : {1e300, -1e300, std::nan(""), HUGE_VAL, 1e6}) {
+    const double sweep = cad::CounterClockwiseSweep(bad, 1);
+    EXPECT_GE(sweep, 0);
+    EXPECT_LE(sweep, 2 * kPi);
+  }
+}
+
 TEST(CadArcs, StepsOfAtMostFourDegrees) {
   EXPECT_EQ(cad::ArcSteps(0), 1);
   EXPECT_EQ(cad::ArcSteps(kPi / 180), 1);
@@ -64,8 +98,11 @@ TEST(CadArcs, ShortArcsOfFlatEllipsesFollowTheirBend) {
   struct Case {
     double major, minor, start, sweep;  // degrees
   };
+  // Circles too: a bulge of 0.0167 on a chord of 805 sweeps 3.8 degrees of a radius of 12,051,
+  // whose one chord would lose a sagitta of 6.7.
   for (const Case& c : {Case{0.5, 0.025, -3, 6}, Case{100, 5, 178, 5}, Case{1, 0.05, 350, 20},
-                        Case{10, 1, -10, 15}, Case{3, 0.3, 80, 20}}) {
+                        Case{10, 1, -10, 15}, Case{3, 0.3, 80, 20}, Case{12051, 12051, 268.1, 3.83},
+                        Case{1, 1, 0, 3.9}, Case{5, 5, 200, 2.5}, Case{5, 5, 10, 9}}) {
     SCOPED_TRACE(testing::Message() << c.major << " x " << c.minor << " from " << c.start);
     const double start = c.start * kPi / 180, sweep = c.sweep * kPi / 180;
     std::vector<TGIS_Point3D> out;

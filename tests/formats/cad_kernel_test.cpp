@@ -31,7 +31,9 @@ TEST(CadBulge, ArcsOfTheirRadiusSweepAndSteps) {
       {1, 0, 5, 180, 45},           // a half circle below the chord
       {-1, 0, 5, -180, 45},         // clockwise: above it
       {0.5, 3.75, 6.25, 106.2602, 27},  // steps of at most 4 degrees
-      {0.01, 249.975, 250.025, 2.2918, 1},  // a flat arc: one step of under 4 degrees
+      {0.005, 499.9875, 500.0125, 1.1459, 1},  // a flat arc: one step keeps its sagitta
+      // Under 4 degrees, but one chord would lose a sagitta of 0.8 % of the arc's extent.
+      {0.0167, 149.6588, 149.7423, 3.8270, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bulge);

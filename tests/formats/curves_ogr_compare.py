@@ -2,10 +2,10 @@
 """The curves of drawings against OGR's reading of the same files, entity by entity, by the
 Hausdorff distance (2D, shapely) relative to the entity's size (the larger side of OGR's
 bounding box); every entity must stay within 1 %. Where OGR's own polyline strays more than
-0.5 % from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is the
-reference; such entities are counted apart with OGR's figure.
+0.5 % of that from the exact curve (ezdxf's, or the ellipse's own equation), the exact curve is
+the reference and its bounding box the size; such entities are counted apart with OGR's figure.
 
-Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED]. The public samples
+Usage: curves_ogr_compare.py LAYERDUMP SOURCE_DIR [SEED] [--seed SEED]. The public samples
 (shared/testdata/cad) must be found beside the source tree or above it (missing ones fail);
 without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
 
@@ -32,6 +32,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
     import ezdxf
@@ -98,8 +101,10 @@ def theirs_of(path):
 class Tally:
     """Per kind: the count, the largest distance, and the entities where OGR's own polyline
     strays more than STRAY from the exact curve (its fixed steps on a short arc of a flat
-    ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge beyond 1): those are
-    compared with the exact curve instead, and counted apart."""
+    ellipse, in a drawing or a design file, its sampling of a spline, its minor arc for a bulge
+    beyond 1, its chord for a hatch path's arc or bulge of a few degrees, its chord for an
+    ellipse whose end lies over a turn below its start): those are compared with the exact curve
+    instead, and counted apart."""
 
     def __init__(self):
         self.worst = collections.defaultdict(lambda: (0.0, ""))
@@ -109,21 +114,66 @@ class Tally:
 
     def check(self, kind, name, ours_geometry, theirs_geometry, exact=None):
         a, b = flat(ours_geometry), flat(theirs_geometry)
-        minx, miny, maxx, maxy = b.bounds
-        size = max(maxx - minx, maxy - miny)
+
+        def size_of(line):
+            minx, miny, maxx, maxy = line.bounds
+            return max(maxx - minx, maxy - miny)
+        size = size_of(b)
         relative = lambda d: d / size if size > 0 else d
         if exact is not None:
             stray = relative(b.hausdorff_distance(flat(exact)))
             if stray > STRAY:
                 count, largest = self.ogr_strays[kind]
                 self.ogr_strays[kind] = (count + 1, max(largest, stray))
+                # The entity's size is the exact curve's then: OGR's wrong polyline may be a
+                # mere chord of it (an ellipse of 8,429 drawn as a chord of 67).
                 b = flat(exact)
+                size = size_of(b)
         ratio = relative(a.hausdorff_distance(b))
         self.counts[kind] += 1
         if ratio > self.worst[kind][0]:
             self.worst[kind] = (ratio, name)
         if not ratio <= LIMIT:
             self.failures.append(f"{kind} {name}: Hausdorff {ratio:.4%} of its size {size:.6g}")
+        return ratio
+
+    def check_long(self, kind, name, ours_geometry, theirs_geometry):
+        """A long polyline: its corners paired with the other's in order, once each side's run
+        of corners closer than a billionth of its size is taken as one (written at 15 digits,
+        OGR's part and merge such corners otherwise); paired, each point of one lies within the
+        largest distance between paired corners of the other (a bound on the Hausdorff distance
+        found in linear time). Where they cannot be paired, 4,000 points spread along each are
+        measured to the other (the Hausdorff distance sampled: its full form takes the square
+        of the corners' count)."""
+        minx, miny, maxx, maxy = flat(theirs_geometry).bounds
+        size = max(maxx - minx, maxy - miny)
+        near = 1e-9 * size
+
+        def corners(geometry):
+            out = []
+            for line in lines_of(geometry):
+                kept = []
+                for p in line.coords:
+                    if not kept or math.dist(p[:2], kept[-1]) > near:
+                        kept.append(p[:2])
+                out.append(kept)
+            return out
+        a, b = corners(ours_geometry), corners(theirs_geometry)
+        if [len(l) for l in a] == [len(l) for l in b]:
+            apart = max((math.dist(p, q) for la, lb in zip(a, b) for p, q in zip(la, lb)),
+                        default=0.0)
+        else:
+            one, other = flat(ours_geometry), flat(theirs_geometry)
+            apart = 0.0
+            for g, h in ((one, other), (other, one)):
+                for k in range(4001):
+                    apart = max(apart, h.distance(g.interpolate(k / 4000, normalized=True)))
+        ratio = apart / size if size > 0 else apart
+        self.counts[kind] += 1
+        if ratio > self.worst[kind][0]:
+            self.worst[kind] = (ratio, name)
+        if not ratio <= LIMIT:
+            self.failures.append(f"{kind} {name}: {ratio:.4%} of its size {size:.6g} apart")
         return ratio
 
     def missing(self, kind, name):
@@ -145,11 +195,19 @@ def exact_of(entity):
     """ezdxf's curve of a DXF entity, finely flattened."""
     if entity.dxftype() == "SPLINE":
         return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
+    if entity.dxftype() == "HATCH":
+        loops = [[(p.x, p.y) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
+                 for loop in ezdxf.path.from_hatch(entity)]
+        return MultiLineString(loops) if len(loops) != 1 else LineString(loops[0])
     path = ezdxf.path.make_path(entity)
+    return LineString([(p.x, p.y) for p in path.flattening(extent_of(path) * 1e-5, segments=32)])
+
+
+def extent_of(path):
+    """The larger side of the bounding box of a path's control vertices."""
     vertices = list(path.control_vertices())
-    extent = max(max(v.x for v in vertices) - min(v.x for v in vertices),
-                 max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
-    return LineString([(p.x, p.y) for p in path.flattening(extent * 1e-5, segments=32)])
+    return max(max(v.x for v in vertices) - min(v.x for v in vertices),
+               max(v.y for v in vertices) - min(v.y for v in vertices), 1e-12)
 
 
 # DXF -------------------------------------------------------------------------------------------
@@ -176,6 +234,9 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
     for _ in range(90):
         r = log_uniform(rng, 0.5, 10000)
         start, end = rng.uniform(0, 360), rng.uniform(0, 360)
+        if rng.random() < 0.3:
+            # Angles outside one turn: the arc runs from the start to the end within one turn.
+            start, end = start + 360 * rng.randint(-2, 2), end + 360 * rng.randint(-2, 2)
         attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
         kinds[msp.add_arc(random_centre(rng), r, start, end, dxfattribs=attribs).dxf.handle] = "ARC"
     for _ in range(50):
@@ -190,6 +251,9 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
             start, end = 0, 2 * math.pi
         else:
             start, end = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
+            if rng.random() < 0.3:
+                start += 2 * math.pi * rng.randint(-2, 2)
+                end += 2 * math.pi * rng.randint(-2, 2)
         attribs = {"extrusion": (0, 0, -1)} if rng.random() < 0.2 else {}
         e = msp.add_ellipse(random_centre(rng), major_axis=(a * math.cos(turn), a * math.sin(turn)),
                             ratio=ratio, start_param=start, end_param=end, dxfattribs=attribs)
@@ -229,7 +293,8 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         scale = log_uniform(rng, 0.5, 10000)
         cx, cy = random_centre(rng)
         points = [(cx + rng.uniform(0, scale), cy + rng.uniform(0, scale), 0, 0,
-                   rng.choice([0, rng.uniform(-3, 3), rng.uniform(-0.3, 0.3)])) for _ in range(rng.randint(2, 7))]
+                   rng.choice([0, rng.uniform(-3, 3), rng.uniform(-0.3, 0.3), rng.uniform(-0.035, 0.035)]))
+                  for _ in range(rng.randint(2, 7))]
         e = msp.add_lwpolyline(points, format="xyseb", close=rng.random() < 0.4)
         kinds[e.dxf.handle] = "LWPOLYLINE bulge"
     for i in range(80):
@@ -301,8 +366,12 @@ def check_dxf(layerdump, work, seed, tally):
     ours.update({("fit", h): r for h, r in ours_of(layerdump, fit_path, "DXF_HANDLE").items()})
     theirs = dict(theirs_of(path))
     theirs.update({("twin", h): g for h, g in theirs_of(twin_path)})
-    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace() if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE")}
+    exacts = {e.dxf.handle: exact_of(e) for e in doc.modelspace()
+              if e.dxftype() in ("SPLINE", "LWPOLYLINE", "ELLIPSE", "ARC")}
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
+    # OGR draws a hatch path's arc or bulge of a few degrees as its chord.
+    exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items()
+                   if isinstance(kind, str) and kind.startswith("HATCH")})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
         if isinstance(kind, tuple) and isinstance(kind[1], LineString):
@@ -311,13 +380,16 @@ def check_dxf(layerdump, work, seed, tally):
             kind, reference = kind[0], theirs.get(("twin", kind[1]))
         else:
             reference = theirs.get(handle)
+        exact = exacts.get(handle)
+        if reference is None and exact is not None:
+            # OGR skips an arc whose angles lie more than a turn apart: the exact curve holds.
+            kind, reference = kind + " (ezdxf)", exact
         if reference is None:
             tally.failures.append(f"{kind} {handle}: OGR read nothing")
             continue
         if mine not in ours:
             tally.missing(kind, handle)
             continue
-        exact = exacts.get(handle)
         tally.check(kind, handle, shapely_wkt.loads(ours[mine]["WKT"]), reference, exact)
 
 
@@ -449,10 +521,18 @@ def check_focused(layerdump, work, samples, tally):
     kinds = {e.dxf.handle: e.dxftype() for e in doc.modelspace()}
     for handle, geometry in theirs_of(r12):
         kind = kinds.get(handle)
-        # Long plain polylines (contours) hold no curve and cost the comparison most of its time.
-        long_plain = kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000
-        if kind in ("ARC", "CIRCLE", "POLYLINE") and handle in ours and not long_plain:
-            tally.check("example_r12 " + kind, handle, shapely_wkt.loads(ours[handle]["WKT"]), geometry)
+        if kind not in ("ARC", "CIRCLE", "POLYLINE"):
+            continue
+        if handle not in ours:
+            tally.missing("example_r12 " + kind, handle)
+            continue
+        mine = shapely_wkt.loads(ours[handle]["WKT"])
+        # Long plain polylines (contours) hold no curve: their corners are paired, which costs
+        # linear time where the Hausdorff distance costs the square.
+        if kind == "POLYLINE" and sum(len(l.coords) for l in lines_of(geometry)) > 2000:
+            tally.check_long("example_r12 " + kind, handle, mine, geometry)
+        else:
+            tally.check("example_r12 " + kind, handle, mine, geometry)
 
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
@@ -465,6 +545,24 @@ def check_focused(layerdump, work, samples, tally):
     edges = spline_hatch.paths.add_edge_path()
     edges.add_spline(control_points=[(0, 0), (30, 0), (30, 30), (0, 30)], degree=3)
     edges.add_line((0, 30), (0, 0))
+    # Against ezdxf's exact curve: angles outside one turn (an ARC from -90 to 360 drawn as 450
+    # degrees, 400 to 30 as 10 clockwise, an ELLIPSE from 1 to 7.5 radians as 375 degrees, one
+    # from -4.64 to -10.94 as 359 degrees, which OGR draws as a chord) and a bulge of 3.8 degrees
+    # on a chord of 805 drawn as its chord, its sagitta of 6.7 lost.
+    exact_cases = [("ARC -90-360", msp.add_arc((0, 0), 10, -90, 360)),
+                   ("ARC 400-30", msp.add_arc((0, 0), 10, 400, 30)),
+                   ("ARC 30-400", msp.add_arc((0, 0), 10, 30, 400)),
+                   ("ELLIPSE -pi/2-2pi", msp.add_ellipse((0, 0), (10, 0), 0.5, -math.pi / 2, 2 * math.pi)),
+                   ("ELLIPSE 1-7.5", msp.add_ellipse((0, 0), (10, 0), 0.5, 1, 7.5)),
+                   ("ELLIPSE -4.64 to -10.94", msp.add_ellipse((-4312.07, -527.37), (-3844.86, 2082.61), 0.82889,
+                                                               -4.64177, -10.94198)),
+                   ("LWPOLYLINE bulge 0.0167", msp.add_lwpolyline([(0, 0, 0, 0, 0.0167), (805, 0, 0, 0, 0)],
+                                                                   format="xyseb"))]
+    # An MPOLYGON of an outer square and an inner loop with a bulge: a shell and a hole (ezdxf's
+    # paths), not one ring running from one loop into the other.
+    mpolygon = msp.add_mpolygon()
+    mpolygon.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    mpolygon.paths.add_polyline_path([(3, 3, 0.5), (6, 3), (6, 6), (3, 6)], is_closed=True)
     path = os.path.join(work, "focused.dxf")
     doc.saveas(path)
     ours = ours_of(layerdump, path, "DXF_HANDLE")
@@ -476,6 +574,16 @@ def check_focused(layerdump, work, samples, tally):
                          ("SPLINE", spline)):
         tally.check("focused " + name, entity.dxf.handle, shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]),
                     theirs[entity.dxf.handle])
+    # Its rings as ezdxf's loops, each one a ring of its own (as a HATCH's loops are).
+    loops = [[(p.x, p.y) for p in loop.flattening(1e-4)] for loop in ezdxf.path.from_hatch(mpolygon)]
+    mine = shapely_wkt.loads(ours[mpolygon.dxf.handle]["WKT"])
+    if len(lines_of(mine)) != len(loops):
+        tally.failures.append(f"MPOLYGON of {len(loops)} loops drawn as {len(lines_of(mine))} rings")
+    tally.check("focused MPOLYGON shell and hole (ezdxf)", mpolygon.dxf.handle, mine,
+                MultiLineString(loops))
+    for name, entity in exact_cases:
+        tally.check("focused " + name + " (ezdxf)", entity.dxf.handle,
+                    shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]), exact_of(entity))
     last = shapely_wkt.loads(ours[spline.dxf.handle]["WKT"]).coords[-1]
     if math.dist(last[:2], (0, 10)) > 1e-9:
         tally.failures.append(f"SPLINE ends at {last[:2]}, not at its last control point (0, 10)")
@@ -496,18 +604,19 @@ def samples_folder(source):
 
 
 def main():
+    given = seed_option(sys.argv)
     layerdump, source = sys.argv[1:3]
     samples = samples_folder(source)
     if samples is None:
         print("FAIL the DXF and DWG samples (shared/testdata/cad) not found")
         return 1
     with tempfile.TemporaryDirectory() as work:
-        return compare(layerdump, work, samples, sys.argv[3] if len(sys.argv) > 3 else None)
+        return compare(layerdump, work, samples,
+                       given or (sys.argv[3] if len(sys.argv) > 3 else None))
 
 
 def compare(layerdump, work, samples, given_seed):
-    seed = int(given_seed) if given_seed is not None else int.from_bytes(os.urandom(4), "little")
-    print(f"seed {seed} (give it as the third argument to repeat this run)")
+    seed = sweep_seed(given_seed)
     tally = Tally()
     check_focused(layerdump, work, samples, tally)
     check_dxf(layerdump, work, seed, tally)

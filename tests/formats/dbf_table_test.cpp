@@ -122,6 +122,29 @@ TEST(DbfTable, ValuesOfEveryType) {
   EXPECT_TRUE(table.GetField(1, "", 7).IsEmpty());
 }
 
+// Dates as other programs write them, the calendar's first day and GDAL's blank-padded years
+// among them, read as OGR reads them.
+TEST(DbfTable, DatesOfEveryEraReadAsOgrReadsThem) {
+  const struct {
+    const char* cell;
+    const char* text;  // empty: no date
+  } cases[] = {{"00010101", "0001-01-01"}, {"   10101", "0001-01-01"},
+               {"01000228", "0100-02-28"}, {" 1000228", "0100-02-28"},
+               {"18991229", "1899-12-29"}, {"18991230", "1899-12-30"},
+               {"20240229", "2024-02-29"}, {"20230229", ""},
+               {"        ", ""},           {"00000000", ""}};
+  std::vector<std::string> rows;
+  for (const auto& c : cases) rows.push_back(std::string(c.cell).substr(0, 8));
+  const auto path = writeTable("dates.dbf", MakeTable({{"D", 'D', 8, 0}}, rows));
+  shp::FieldTable fields;
+  TGIS_FileDBF table(path, fields);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TGIS_Variant value = table.GetField(static_cast<int>(i + 1), "D", -1);
+    EXPECT_EQ(value.IsNull() ? std::string() : foundation::VarToText(value), cases[i].text)
+        << "[" << cases[i].cell << "]";
+  }
+}
+
 TEST(DbfTable, FloatTextThatIsNoNumberNamesTheField) {
   const auto path = writeTable("badfloat.dbf", MakeTable({{"F", 'F', 4, 0}}, {"abcd"}));
   shp::FieldTable fields;

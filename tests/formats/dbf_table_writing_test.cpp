@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,22 @@ TEST(DbfValueText, NumbersFitTheirColumns) {
     TGIS_Variant value;
     int size;
     int decimal;
-    const char* text;
+    const char* text;  // null: too wide for the column
   };
   const Case cases[] = {
-      {12.345, 6, 2, " 12.35"},     {123456.0, 6, 2, "999.99"}, {-123456.0, 6, 2, "-99.99"},
-      {123456, 4, 0, "9999"},       {-42, 5, 0, "  -42"},        {TGIS_VarNull{}, 3, 0, "   "},
-      {TGIS_Variant(), 4, 1, " 0.0"}, {"abc", 4, 1, " 0.0"},       {"2.5", 5, 2, " 2.50"},
+      {12.345, 6, 2, " 12.35"},       {123456.0, 6, 2, nullptr}, {-123456.0, 6, 2, nullptr},
+      {12345.678, 6, 2, nullptr},     {123456, 4, 0, nullptr},   {-123456, 4, 0, nullptr},
+      {-999, 4, 0, "-999"},           {-42, 5, 0, "  -42"},      {TGIS_VarNull{}, 3, 0, "   "},
+      {TGIS_Variant(), 4, 1, " 0.0"}, {"abc", 4, 1, " 0.0"},     {"2.5", 5, 2, " 2.50"},
       {true, 4, 1, "-1.0"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(shp::DbfNumberText(c.value, c.size, c.decimal), c.text) << c.text;
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = shp::DbfNumberText(c.value, c.size, c.decimal);
+    EXPECT_EQ(text.has_value(), c.text != nullptr) << GisVarToStrOrEmpty(c.value);
+    if (text && c.text) {
+      EXPECT_EQ(*text, c.text);
+    }
+  }
 }
 
 TEST(DbfValueText, FloatsInExponentForm) {
@@ -87,6 +94,7 @@ TEST(DbfTableWriting, WrittenTableReadsBack) {
         const auto it = row.find(name);
         return it == row.end() ? TGIS_Variant() : it->second;
       });
+    EXPECT_EQ(table.NumbersTooWide(), 1);
     table.WriteHeader();
   }
   // Widths and decimals brought to what the columns hold.
@@ -108,7 +116,7 @@ TEST(DbfTableWriting, WrittenTableReadsBack) {
   EXPECT_EQ(read.Field(1).Name(), "AMOUNT");
   EXPECT_EQ(bytes.size(), static_cast<std::size_t>(table.Header().HeaderSize + 2 * table.Header().RecordSize + 1));
   EXPECT_EQ(GisVarToStrOrEmpty(table.GetField(1, "NAME_OF_TWE", -1)), "\u017e\u00e1k");
-  EXPECT_EQ(GisVarToDoubleOrZero(table.GetField(1, "AMOUNT", -1)), 9.9999);  // "9.9999": too wide
+  EXPECT_TRUE(table.GetField(1, "AMOUNT", -1).IsNull());  // too wide: written missing
   EXPECT_EQ(GisVarToInt64(table.GetField(1, "COUNT", -1)), 7);
   EXPECT_EQ(GisVarToDoubleOrZero(table.GetField(1, "RATIO", -1)), 0.25);
   EXPECT_TRUE(GisVarToBoolean(table.GetField(1, "OK", -1)));

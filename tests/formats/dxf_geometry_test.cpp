@@ -96,12 +96,14 @@ TEST(BulgeArcs, HalfCirclesBothWays) {
   ExpectPoint(out[22], 1 - std::sin(2 * kPi / 180), std::cos(2 * kPi / 180));
 }
 
-// Every arc in steps of at most 4 degrees, whatever its radius in drawing units.
+// Every arc in steps of at most 4 degrees, whatever its radius in drawing units, and in more
+// where one chord of a flat arc would stray from it more than half a percent of its extent.
 TEST(BulgeArcs, ShallowSmallAndDegenerateSegmentsAndTheLongWayRound) {
   const struct {
     TGIS_Point3D P, Q;
     std::size_t Points;
-  } cases[] = {{{0, 0, 0, 0.01}, {10, 0, 0, 0}, 2}, {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 7},
+  } cases[] = {{{0, 0, 0, 0.005}, {10, 0, 0, 0}, 2}, {{0, 0, 0, 0.0167}, {805, 0, 0, 0}, 3},
+               {{0, 0, 0, 0.1}, {2, 0, 0, 0}, 7},
                {{0, 0, 0, 1}, {0.5, 0, 0, 0}, 46},  {{0, 0, 0, 0.5}, {0.5, 0, 0, 0}, 28},
                {{0, 0, 0, 0}, {2, 0, 0, 0}, 2},     {{1, 1, 0, 1}, {1, 1, 0, 0}, 2}};
   for (const auto& c : cases) {

@@ -247,10 +247,17 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
                {40, "5"}, {50, "0"}, {51, "360"}, {73, "1"}, {98, "0"},
                {0, "HATCH"}, {91, "1"}, {92, "2"}, {72, "0"}, {93, "2"}, {10, "0"}, {20, "0"},
                {10, "1"}, {20, "0"},
-               {0, "MPOLYGON"}, {10, "0"}, {20, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"},
-               {10, "1"}, {20, "1"}, {10, "0"}, {20, "1"}}),
+               {0, "MPOLYGON"}, {10, "0"}, {20, "0"}, {91, "1"}, {92, "2"}, {73, "1"}, {72, "0"},
+               {93, "4"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"},
+               {10, "0"}, {20, "1"},
+               // An outer square and an inner one: a shell and its hole, as ezdxf reads them.
+               {0, "MPOLYGON"}, {10, "0"}, {20, "0"}, {91, "2"}, {92, "2"}, {73, "1"}, {72, "0"},
+               {93, "4"}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "10"},
+               {10, "0"}, {20, "10"}, {92, "2"}, {73, "1"}, {72, "0"}, {93, "4"}, {10, "3"},
+               {20, "3"}, {10, "6"}, {20, "3"}, {10, "6"}, {20, "6"}, {10, "3"}, {20, "6"},
+               {76, "1"}, {11, "1"}, {21, "0"}}),
       "hatches");
-  ASSERT_EQ(layer->Items().size(), 5u);
+  ASSERT_EQ(layer->Items().size(), 6u);
   ExpectPoints(PointsOf(Item(*layer, 0)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
   EXPECT_EQ(Item(*layer, 0).GetNumParts(), 1);
   // Line edges meet end to start: each corner once.
@@ -261,6 +268,12 @@ TEST(DxfLayer, HatchesAndMultiPolygons) {
   EXPECT_EQ(Item(*layer, 2).GetNumPoints(), static_cast<int>(circle.size()) + 1);
   EXPECT_EQ(Item(*layer, 3).GetNumPoints(), 0);
   ExpectPoints(PointsOf(Item(*layer, 4)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  const TGIS_Shape& holed = Item(*layer, 5);
+  ASSERT_EQ(holed.GetNumParts(), 2);
+  EXPECT_EQ(holed.GetPartSize(0), 5);
+  EXPECT_EQ(holed.GetPartSize(1), 5);
+  ExpectPoints(PointsOf(holed), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0},
+                                 {3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}});
 }
 
 // The last vertex's bulge bends the closing segment of a closed polyline path (73 = 1) back to

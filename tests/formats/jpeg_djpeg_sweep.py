@@ -13,8 +13,10 @@ down to 1 x 1 and off the MCU grid, EXIF orientation, which neither decoder appl
 encode_baseline for four components (ink amounts and YCCK, with and without an Adobe marker),
 and in the codings it refuses (arithmetic coding, 12-bit samples, samplings it has no layout
 for). Decoded pictures, at full size and reduced by 2, 4 and 8 and through the raster layer,
-are held to djpeg -nosmooth (replicated chroma, as ours) within the decoder tests' tolerance: 4
+are held to djpeg (subsampled chroma interpolated, as ours) within the decoder tests' tolerance: 4
 levels per channel and less than 1 on average (the two integer transforms round differently).
+Four-component pictures subsampled down, whose inks the decoder combines as it stores them and
+so cannot interpolate, are held to djpeg -nosmooth (repeated chroma, as ours there).
 Refused pictures must be refused with their result code.
 Hostile copies (cut, bytes flipped, markers put in or taken out, sizes no data can back,
 zero-length segments, missing tables, a height given by a DNL marker) must end in a picture or
@@ -47,6 +49,23 @@ UNLAID_SAMPLINGS = ["4x1", "1x4", "3x1", "1x3", "4x2", "2x4", "3x2", "4x4", "2x2
                     "2x2,2x1,1x1", "2x1,1x2,1x1", "1x1,2x1,1x1", "2x2,1x1,2x2"]
 SPECIAL_SIZES = [(1, 1), (1, 23), (29, 1), (17, 9), (8, 8), (16, 16), (15, 17), (9, 31), (2, 2),
                  (33, 7), (64, 1), (1, 64), (7, 16)]
+
+
+def four_subsampled(path):
+    """Whether the file's frame has four components, not all sampled alike."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 2
+    while at + 4 <= len(data) and data[at] == 0xFF:
+        marker, length = data[at + 1], struct.unpack(">H", data[at + 2:at + 4])[0]
+        if marker in (0xC0, 0xC1, 0xC2):
+            count = data[at + 9] if at + 9 < len(data) else 0
+            samplings = {data[at + 11 + 3 * c] for c in range(count) if at + 11 + 3 * c < len(data)}
+            return count == 4 and len(samplings) > 1
+        if marker == 0xDA:
+            return False
+        at += 2 + length
+    return False
 
 
 def run(argv, out_path=None, limit=TIME_LIMIT):
@@ -291,7 +310,8 @@ class Sweep:
 
     def djpeg(self, path, scale):
         out = os.path.join(self.scratch, "ref.pnm")
-        argv = ["djpeg", "-nosmooth"] + (["-scale", "1/%d" % scale] if scale > 1 else []) + ["-outfile", out, path]
+        smoothing = ["-nosmooth"] if four_subsampled(path) else []
+        argv = ["djpeg"] + smoothing + (["-scale", "1/%d" % scale] if scale > 1 else []) + ["-outfile", out, path]
         rc, err, _, _ = run(argv, limit=60)
         return rc, err, out
 

@@ -244,7 +244,7 @@ TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
   ASSERT_NE(out, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
-  ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+  ASSERT_TRUE(jpeg_test::Run("djpeg -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
   const std::optional<jpeg_test::Picture> reference =
       jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
   ASSERT_TRUE(reference.has_value());

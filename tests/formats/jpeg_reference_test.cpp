@@ -67,7 +67,7 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
   ASSERT_TRUE(jpeg_test::Run("cjpeg " + options + " -outfile " + dir + "/t.jpg " + dir +
                              "/in.ppm 2>/dev/null"));
   ASSERT_TRUE(
-      jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+      jpeg_test::Run("djpeg -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
   const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
   ASSERT_TRUE(reference.has_value());
   ExpectClose(jpeg_test::DecodeAll(jpeg_test::ReadFile(dir + "/t.jpg"), 1), *reference);
@@ -122,7 +122,7 @@ TEST(JpegReferenceScaled, EverySamplingAtEveryScaleWithinTolerance) {
       const std::vector<uint8_t> jpeg = jpeg_test::ReadFile(dir + "/t.jpg");
       for (const int32_t scale : {1, 2, 4, 8}) {
         SCOPED_TRACE(std::string(picture.name) + ", " + options + ", 1/" + std::to_string(scale));
-        ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+        ASSERT_TRUE(jpeg_test::Run("djpeg -scale 1/" + std::to_string(scale) +
                                    " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
         const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
         ASSERT_TRUE(reference.has_value());
@@ -164,7 +164,7 @@ TEST(JpegReferenceScaled, ReducedPicturesAreCloseToTheReferencesReducedPictures)
                                dir + "/in.ppm 2>/dev/null"));
     const std::vector<uint8_t> jpeg = jpeg_test::ReadFile(dir + "/t.jpg");
     for (const int32_t scale : {2, 4, 8}) {
-      ASSERT_TRUE(jpeg_test::Run("djpeg -nosmooth -scale 1/" + std::to_string(scale) +
+      ASSERT_TRUE(jpeg_test::Run("djpeg -scale 1/" + std::to_string(scale) +
                                  " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
       const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
       ASSERT_TRUE(reference.has_value());
@@ -205,7 +205,7 @@ TEST(JpegReferenceCut, CutBaselineFilesAsReference) {
       std::fwrite(cut.data(), 1, cut.size(), f);
       std::fclose(f);
       // The reference warns of the cut and so exits 2, with the picture written.
-      jpeg_test::Run("djpeg -nosmooth -ppm -outfile " + dir + "/ref.pnm " + dir +
+      jpeg_test::Run("djpeg -ppm -outfile " + dir + "/ref.pnm " + dir +
                      "/cut.jpg 2>/dev/null");
       const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
       ASSERT_TRUE(reference.has_value());

@@ -72,6 +72,20 @@ expect "$dgn/bspline_count_past_element.dgn" "declares 50 poles but holds 3"
 expect "$corpus/non_finite_numbers.dxf" "5 entities left out"
 expect "$corpus/overflowing_geometry.dxf" "3 entities left out"
 expect "$corpus/bad_group_code.dxf" "0090 File structure error .* as line 7"
+# Binary drawings whose bytes were changed: the reading loses its place (a code no group has, a
+# group 0 that names nothing, an item of two handles) and says so, never drops an entity quietly.
+expect "$corpus/binary_r12_byte_deleted_in_number.dxf" "0090 File structure error"
+expect "$corpus/binary_r12_entity_code_changed.dxf" "0090 File structure error"
+expect "$corpus/binary_r12_entity_name_zeroed.dxf" "0090 File structure error"
+# A BLOCKS section after the entities holds none of the drawing's own.
+expect_read "$corpus/blocks_after_entities.dxf" 2
+# Designs: shapes and line strings of one vertex left out as OGR leaves them, a shape whose last
+# vertex was damaged read closed and said.
+expect "$dgn/line_string_one_vertex.dgn" "holds 1 points, too few for a line or a ring"
+expect "$dgn/shape_one_vertex.dgn" "holds 1 points, too few for a line or a ring"
+expect "$dgn/shape_last_vertex_damaged.dgn" "ring is not closed"
+# A cell library member whose type byte was zeroed.
+expect "$dgn/cells_library_member_type_zeroed.dgn" "is of no type the format defines"
 expect "$corpus/cut_after_code.dxf" "0090 File structure error .* as line 8"
 # Changed bytes of a drawing, found by the checks of its objects and object map.
 dwg="$2/tests/fuzz/corpus/dwg_read"

@@ -2,6 +2,7 @@
 NAME.shx and NAME.dbf, each record's table row holding its number in "ID" (or the values
 given)."""
 import math
+import os
 import struct
 import sys
 
@@ -73,3 +74,21 @@ def patch(codes, points):
 
 corners = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (5, 5, 1), (6, 5, 1), (5, 6, 1)]
 write('patch_no_kind', 31, [patch([0, -1], corners), patch([7, -2], corners)])
+# A point layer beside definitions PROJ refuses: a unit of no size, a negative one, an angular
+# unit of 0, a datum shift of 1e300 or NaN. The layer is in no known system, said.
+geographic = ('GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,'
+              '298.257223563]{shift}],PRIMEM["Greenwich",0.0],UNIT["Degree",{degree}]]')
+utm = ('PROJCS["UTM",' + geographic + ',PROJECTION["Transverse_Mercator"],'
+       'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],'
+       'PARAMETER["Central_Meridian",3.0],PARAMETER["Scale_Factor",0.9996],'
+       'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",{metre}]]')
+for name, text in (('unit_zero', utm.format(shift='', degree='0.0174532925199433', metre='0')),
+                   ('unit_negative', utm.format(shift='', degree='0.0174532925199433', metre='-1')),
+                   ('angular_zero', geographic.format(shift='', degree='0')),
+                   ('shift_huge', geographic.format(shift=',TOWGS84[1e300,0,0,0,0,0,0]',
+                                                    degree='0.0174532925199433')),
+                   ('shift_nan', geographic.format(shift=',TOWGS84[1e300,nan,0,0,0,0,0]',
+                                                   degree='0.0174532925199433'))):
+    write('prj_' + name, 1, [struct.pack('<2d', 1, 2)])
+    with open(os.path.join(folder, 'prj_' + name + '.prj'), 'w') as f:
+        f.write(text)

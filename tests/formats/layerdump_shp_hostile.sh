@@ -6,7 +6,9 @@
 # - a number column holding 1e400: read as empty, said, exit 1;
 # - a multipatch of parts too short for a triangle: "TIN Z EMPTY", exit 0;
 # - multipatch parts whose code names no kind of part: left out of the faces (as OGR reads them),
-#   said, exit 1.
+#   said, exit 1;
+# - a point beside a .prj of a unit of no size, a negative one, an angular unit of 0, a datum
+#   shift of 1e300 or NaN: the layer is in no known system, said, exit 1.
 # Usage: layerdump_shp_hostile.sh LAYERDUMP.
 set -uo pipefail
 export LC_ALL=C
@@ -42,5 +44,11 @@ check patch_no_kind 1 "record 1: multipatch parts of no known part type are left
   '^"TIN Z (((0 0 0,1 0 0,0 1 0,0 0 0)))",1$'
 check patch_no_kind 1 "record 2: multipatch parts of no known part type are left out" \
   '^GEOMETRYCOLLECTION EMPTY,2$'
+for prj in unit_zero unit_negative angular_zero shift_huge shift_nan; do
+  check "prj_$prj" 1 "its coordinate system is unknown: Well-known text refused" "^POINT (1 2),1$"
+  "$layerdump" --info "$work/prj_$prj.shp" >"$work/info" 2>/dev/null
+  grep -q '^coordinate system: unknown$' "$work/info" ||
+    { echo "FAIL prj_$prj: not in the unknown system"; failures=$((failures + 1)); }
+done
 [ "$failures" -eq 0 ] || exit 1
 echo "all hostile shapefiles ended as they should"

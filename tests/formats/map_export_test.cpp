@@ -186,6 +186,27 @@ TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("no")));
 }
 
+// Drivers whose files cannot hold the export are refused before anything is written: a virtual
+// raster points at a data set that is gone, netCDF cannot write through memory files, GIF and
+// XYZ keep one band (and XYZ no missing values).
+TEST_F(MapExport, DriversThatCannotHoldTheExportAreRefusedUpFront) {
+  const auto refused = [&](const std::string& _name, bool _grid) {
+    const std::string path = folder.File(_name);
+    try {
+      if (_grid)
+        viewer.ExportToGrid(path, {0, 0, 100, 100}, 30, 20, 0, 0);
+      else
+        viewer.ExportToImage(path, {0, 0, 100, 100}, 30, 20, 90, 0, 96);
+      ADD_FAILURE() << _name << " was written";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, 4), "0036") << _name << ": " << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << _name;
+  };
+  for (const char* name : {"map.vrt", "map.nc", "map.gif", "map.xyz"}) refused(name, false);
+  for (const char* name : {"grid.vrt", "grid.nc", "grid.xyz"}) refused(name, true);
+}
+
 TEST_F(MapExport, GridsArePlacedWithCellsOfEitherShape) {
   // No raster layer: every cell is without a value.
   // ".asc" has no writer of the engine's own: GDAL's writes it.

@@ -14,8 +14,8 @@ own tags and its placement over such a picture. For each:
 - a window around the picture, drawn as the chart draws it (rasterdump --window, at about 2.5
   output pixels a source pixel): a warped picture is sampled bilinearly, so its ramps give back
   the point sampled, which must be where GDAL's placement puts the output pixel's centre (within
-  the colour's rounding and 1 % of a pixel, and on average 1 % of a level from the exact point's
-  rounding); gdalwarp -r near must take the
+  the colour's rounding and 1 % of a pixel, and the shift of the whole drawing that best explains
+  its levels within 1 % of a pixel); gdalwarp -r near must take the
   pixel that placement names and cover what our drawing covers. A picture drawn without warping
   (a turn too small to count) is held to gdalwarp -r near pixel by pixel.
 Half as many north-up pictures again (a world file without rotation terms) are each drawn into
@@ -83,6 +83,20 @@ class Placement:
         return (gt[0] + gt[1] * col + gt[2] * row, gt[3] + gt[4] * col + gt[5] * row)
 
 
+def least_shift(intervals):
+    """The shift nearest to none that comes closest to every interval (the shifts each sample
+    allows): a drawing placed as GDAL places it, even a hair off (a warp's rounding, 1e-7 of a
+    pixel), is explained by a shift of about nothing however its samples fall on the levels;
+    one moved as a whole by a hundredth of a pixel needs that shift, whichever samples show it."""
+    if not intervals:
+        return 0.0
+    low = max(lo for lo, _ in intervals)
+    high = min(hi for _, hi in intervals)
+    if low > high:
+        return (low + high) / 2  # no one shift fits all: the best compromise
+    return min(max(0.0, low), high) if high >= 0 else high
+
+
 class Check:
     def __init__(self, rasterdump, scratch):
         self.rasterdump = rasterdump
@@ -90,7 +104,7 @@ class Check:
         self.failures = []
         self.worst_corner = 0.0
         self.worst_pixel = 0.0
-        self.worst_mean = 0.0
+        self.worst_shift = 0.0
         self.worst_direct = 0.0
         self.direct_pixels = 0
         self.direct_edges = 0
@@ -174,10 +188,12 @@ class Check:
         drawn with bilinear samples, which give back the point sampled as column + 0.5 in red and
         row + 0.5 in green wherever the four samples lie on the picture. That point, rounded to
         the colour's level, is held to where GDAL's placement puts the output pixel's centre: off
-        by no more than half a level (the rounding) and 1 % of a pixel, and on average by 1 % of a
-        level from the rounding of the exact point. gdalwarp -r near takes, where the centre lies clear of a pixel's edge, the pixel
+        by no more than half a level (the rounding) and 1 % of a pixel; and the drawing as a whole
+        is shifted from that placement by no more than 1 % of a pixel (the least shift that
+        explains its levels). gdalwarp -r near takes, where the centre lies clear of a pixel's edge, the pixel
         that placement names, and covers what our drawing covers."""
-        residuals = []
+        # Per axis, the shifts of GDAL's placement that each sample allows.
+        allowed = ([], [])
         worst = 0.0
         bad = 0
         for u, v, mine, theirs in self.draw(case, path, place, width, height) or []:
@@ -193,27 +209,21 @@ class Check:
                 if covered != inside and (min(abs(u), abs(u - width), abs(v), abs(v - height)) > 1):
                     bad += 1
             if covered and 0.5 <= u <= width - 0.5 and 0.5 <= v <= height - 0.5:
-                for got, want in ((mine[0] - 0.5, u), (mine[1] - 0.5, v)):
-                    # A point on a pixel's edge samples half a level: rounded up or down, it is
-                    # placed exactly, and counts as such in the mean (a placement that puts many
-                    # points on edges, seed 918005713 case 4, would show a bias of rounding); on
-                    # the edge means within what the map coordinates' rounding leaves of the
-                    # point's place (seed 1827356158 case 0: a centimetre pixel a thousand
-                    # kilometres out). The mean is of the levels ours gives beyond those of the
-                    # exact point: output pixels in step with the picture's put their points at a
-                    # few places between two levels, whose rounding need not average out (seed
-                    # 1535382947 case 5).
-                    tie = abs(abs(got - want) - 0.5) <= max(1e-9, place.rounding())
-                    exact = math.floor(want + 1) - 0.5
-                    residuals.append(0.0 if tie else got - exact)
+                slack = max(1e-9, place.rounding())
+                for axis, (got, want) in enumerate(((mine[0] - 0.5, u), (mine[1] - 0.5, v))):
+                    # The level names the point within half a level: the point sampled lies
+                    # between got - 0.5 and got + 0.5, so GDAL's point shifted by that much
+                    # (within the rounding of the map coordinates) gives this level.
+                    allowed[axis].append((got - 0.5 - want - slack, got + 0.5 - want + slack))
                     worst = max(worst, abs(got - want) - 0.5)
         self.worst_pixel = max(self.worst_pixel, worst)
-        mean = sum(residuals) / len(residuals) if residuals else 0.0
-        self.worst_mean = max(self.worst_mean, abs(mean))
+        shift = max(abs(least_shift(intervals)) for intervals in allowed)
+        self.worst_shift = max(self.worst_shift, shift)
         if bad:
             self.fail(case, "%d output pixels where gdalwarp or our cover disagree with the placement" % bad)
-        if worst > TOLERANCE or abs(mean) > TOLERANCE:
-            self.fail(case, "points sampled up to %.4g pixels past rounding, %.4g on average" % (worst, mean))
+        if worst > TOLERANCE or shift > TOLERANCE:
+            self.fail(case, "points sampled up to %.4g pixels past rounding; the drawing as a whole "
+                      "shifted %.4g pixels from GDAL's placement" % (worst, shift))
 
     def direct(self, case, path, place, width, height, window=None):
         """A picture the layer draws without warping (north up, or a turn too small to count):
@@ -361,11 +371,11 @@ def main():
             check.picture("geomatrix.tif's placement", w, h,
                           (a, d, b, e, gt[0] + a / 2 + b / 2, gt[3] + d / 2 + e / 2))
     print("%d pictures; corners within %.3g pixels of GDAL's; warped pictures sampled up to %.3g pixels "
-          "past rounding and %.3g on average; %d of %d output pixels within %g of a pixel edge; "
+          "past rounding, the drawing shifted up to %.3g pixels as a whole; %d of %d output pixels within %g of a pixel edge; "
           "pictures drawn without warping: %d of %d output pixels clear of a pixel edge differ from "
           "gdalwarp -r near's (%d within %g of an edge left aside), centres up to %.3g pixels from "
           "the pixel drawn"
-          % (check.cases, check.worst_corner, check.worst_pixel, check.worst_mean, check.ambiguous,
+          % (check.cases, check.worst_corner, check.worst_pixel, check.worst_shift, check.ambiguous,
              check.pixels, TOLERANCE, check.direct_differing, check.direct_pixels,
              check.direct_edges, TOLERANCE, check.worst_direct))
     for failure in check.failures:

@@ -40,14 +40,16 @@ except ImportError:
 EPSG_CODES = [4326, 4258, 32633, 32760, 3857, 27700, 2180, 3035, 28992, 2056]
 GRID_KINDS = ["u16", "i16", "u32", "i32", "f32", "f64"]
 # Kinds every run holds first: white-is-zero grey of each depth, CMYK of both layouts, JPEG of
-# separate planes, signed 32-bit grids.
+# separate planes and in subsampled YCbCr, signed 32-bit grids.
 FIXED_KINDS = ["white1", "white4", "white8", "cmyk PIXEL", "cmyk BAND", "jpeg BAND", "jpeg PIXEL",
-               "i32"]
-# The largest difference of a JPEG page's sample from GDAL's: the rounding of the inverse DCT
-# and of the colour conversion, as the decoder against djpeg. YCbCr pages with subsampled
-# chroma differ more (up to 20 at sharp edges): the decoder replicates chroma, as djpeg
-# -nosmooth does, where GDAL's libjpeg interpolates it; those differences are told as KNOWN.
+               "jpeg YCBCR", "i32"]
+# The largest difference of a JPEG page's sample from GDAL's: the rounding of the inverse DCT,
+# as the decoder against djpeg. In YCbCr pages (their subsampled chroma interpolated exactly as
+# GDAL's libjpeg interpolates it) the colour conversion carries the transforms' roundings in Y,
+# Cb and Cr into blue and red, 1.772 and 1.402 times: the decoder's own tolerance against djpeg
+# (4 levels) holds for them.
 JPEG_TOLERANCE = 1
+JPEG_YCBCR_TOLERANCE = 4
 
 
 def random_bytes(rnd, count, levels=256):
@@ -90,9 +92,9 @@ def tiff_case(rnd, path, fixed=None):
         else:
             options.append(f"BLOCKYSIZE={rnd.choice([16, 32, h])}")
         if bands == 3:
-            interleave = variant or rnd.choice(["PIXEL", "BAND"])
+            interleave = "PIXEL" if variant == "YCBCR" else variant or rnd.choice(["PIXEL", "BAND"])
             options.append(f"INTERLEAVE={interleave}")
-            if interleave == "PIXEL" and rnd.random() < 0.5:
+            if variant == "YCBCR" or (interleave == "PIXEL" and rnd.random() < 0.5):
                 options.append("PHOTOMETRIC=YCBCR")
     if kind == "white":
         options.append("PHOTOMETRIC=MINISWHITE")
@@ -461,7 +463,7 @@ def main():
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     rnd = random.Random(seed)
     failing = 0
-    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0, "YCbCr told": 0}
+    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0, "YCbCr": 0}
     keep = os.environ.get("SWEEP_KEEP")
     with tempfile.TemporaryDirectory() as folder:
         if keep:
@@ -491,16 +493,10 @@ def main():
             else:
                 # JPEG pages are held to GDAL's decoding within the decoder's rounding.
                 jpeg = "COMPRESS=JPEG" in label
-                if "PHOTOMETRIC=YCBCR" in label:
-                    # Subsampled chroma is replicated here and interpolated by libjpeg: the
-                    # difference is told, not counted (see JPEG_TOLERANCE).
-                    told = []
-                    compare(tool, path, label, told, keyed, JPEG_TOLERANCE)
-                    for t in told:
-                        print(f"KNOWN seed {seed} {t}")
-                    counts["YCbCr told"] += 1
-                else:
-                    compare(tool, path, label, problems, keyed, JPEG_TOLERANCE if jpeg else 0)
+                ycbcr = "PHOTOMETRIC=YCBCR" in label
+                counts["YCbCr"] += ycbcr
+                tolerance = (JPEG_YCBCR_TOLERANCE if ycbcr else JPEG_TOLERANCE) if jpeg else 0
+                compare(tool, path, label, problems, keyed, tolerance)
                 if path.endswith(".tif") and any(f"TIFF {k} " in label for k in GRID_KINDS):
                     compare_values(tool, path, label, problems)
             for n in range(2):
@@ -516,8 +512,7 @@ def main():
                 for p in problems:
                     print(f"FAIL seed {seed} {p}")
     print(f"raster sweep, seed {seed}: {counts['tiff']} TIFF ({counts['two-bit refused']} of "
-          f"two-bit samples, refused; {counts['YCbCr told']} YCbCr JPEG, their differences "
-          f"told), {counts['png']} PNG, {counts['hostile']} hostile copies, "
+          f"two-bit samples, refused; {counts['YCbCr']} YCbCr JPEG), {counts['png']} PNG, {counts['hostile']} hostile copies, "
           f"{failing} failing cases")
     return min(failing, 100)
 

@@ -240,6 +240,21 @@ expect "registration with NaN points: pixel units" "$(grep '^extent' "$scratch/i
   "extent: -0.5 -28.5 36.5 0.5"
 expect "registration with NaN points: reason" "$(grep -c 'the registration r.tab places nothing' "$scratch/err")" 1
 
+# A CoordSys clause that is cut short, holds a number in another notation, puts a cone's
+# parallel at a pole or names a unit no table holds is refused and said: the picture falls back
+# to pixel units with exit 1, as for any registration that places nothing.
+for clause in 'CoordSys Earth Projection 8, 104, "m", 3' \
+              'CoordSys Earth Projection 8, 104, "m", 0x1p1, 0, 0.9996, 500000, 0' \
+              'CoordSys Earth Projection 3, 104, "m", 3, 45, 30, 90, 0, 0' \
+              'CoordSys NonEarth Units "furlongs"'; do
+  printf '%s\n' 'Definition Table' '  File "r.jpg"' '  Type "RASTER"' '  (0,200) (0,0) Label "Pt 1",' \
+    '  (120,200) (10,0) Label "Pt 2",' '  (100,190) (0,5) Label "Pt 3"' "  $clause" > "$scratch/r.tab"
+  status=0; "$rasterdump" "$scratch/r.jpg" --info > "$scratch/info" 2> "$scratch/err" || status=$?
+  expect "$clause: exit" "$status" 1
+  expect "$clause: pixel units" "$(grep '^extent' "$scratch/info")" "extent: -0.5 -28.5 36.5 0.5"
+  expect "$clause: reason" "$(grep -c 'r.tab places nothing.*CoordSys clause' "$scratch/err")" 1
+done
+
 # Metafiles go through the picture loader: the picture at its size at 96 dpi on white, --info
 # with the frame and the record counts, damaged files refused with exit 1.
 metafiles="$corpus/metafile"
@@ -264,7 +279,7 @@ for damaged in damaged_records.emf:3 damaged_records.wmf:2 hostile_record_size_z
     status=0; "$rasterdump" "$metafiles/$file" $how > "$scratch/out" 2> "$scratch/err" || status=$?
     expect "$file $how: exit" "$status" 1
     expect "$file $how: message" \
-      "$(grep -o 'records damaged (too short for their kind, or sized or pointing past the end of the file) and skipped: [0-9]*' "$scratch/err" | grep -o '[0-9]*$')" \
+      "$(grep -o 'records damaged (.*) and skipped: [0-9]*' "$scratch/err" | grep -o '[0-9]*$')" \
       "${damaged##*:}"
     expect "$file $how: written" "$([ -s "$scratch/out" ] && echo yes)" yes
   done

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/vector/shp/layer_shp.h"
 #include "shapes/shape.h"
@@ -113,11 +115,12 @@ TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
       {"line_zm", gisShapeTypeArc, gisDimensionXYZM, "3D Measured Line String",
        "LINESTRING ZM (0 0 1 10,4 0 2 20,4 4 3 30)",
        "LINESTRING ZM (10 0 2 11,14 0 3 21,14 4 4 31)"},
-      {"polygon", gisShapeTypePolygon, gisDimensionXY, "Polygon", "POLYGON ((0 0,4 0,4 4,0 0))",
-       "POLYGON ((10 0,14 0,14 4,10 0))"},
+      // The counter-clockwise triangles are written clockwise, as outer rings are.
+      {"polygon", gisShapeTypePolygon, gisDimensionXY, "Polygon", "POLYGON ((0 0,4 4,4 0,0 0))",
+       "POLYGON ((10 0,14 4,14 0,10 0))"},
       {"polygon_zm", gisShapeTypePolygon, gisDimensionXYZM, "3D Measured Polygon",
-       "POLYGON ZM ((0 0 1 10,4 0 2 20,4 4 3 30,0 0 1 10))",
-       "POLYGON ZM ((10 0 2 11,14 0 3 21,14 4 4 31,10 0 2 11))"},
+       "POLYGON ZM ((0 0 1 10,4 4 3 30,4 0 2 20,0 0 1 10))",
+       "POLYGON ZM ((10 0 2 11,14 4 4 31,14 0 3 21,10 0 2 11))"},
       {"multipoint_m", gisShapeTypeMultiPoint, gisDimensionXYM, "Measured Multi Point",
        "MULTIPOINT M ((0 0 10),(4 0 20),(4 4 30))", "MULTIPOINT M ((10 0 11),(14 0 21),(14 4 31))"},
   };
@@ -169,4 +172,108 @@ TEST(ShapefileWritingOgr, MergeKeepsTheFilesType) {
     EXPECT_NE(summary.find("Geometry: 3D Measured Polygon\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Feature Count: 1\n"), std::string::npos) << summary;
   }
+}
+
+// Rings go into the file with outer rings clockwise and holes counter-clockwise, whichever way
+// they ran in the layer (GeoJSON's outer rings run counter-clockwise), so OGR reads each hole as
+// a hole: the areas and rings are OGR's, Z and M staying with their vertices.
+TEST(ShapefileWritingOgr, RingsAreWrittenOuterClockwiseHolesCounterClockwise) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  using Ring = std::vector<std::pair<double, double>>;
+  const Ring outerCcw{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring outerCw{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const Ring holeCw{{2, 2}, {2, 5}, {5, 5}, {5, 2}, {2, 2}};
+  const Ring holeCcw{{2, 2}, {5, 2}, {5, 5}, {2, 5}, {2, 2}};
+  const Ring islandCcw{{3, 3}, {4, 3}, {4, 4}, {3, 4}, {3, 3}};
+  const std::string holed = "((0 0,0 10,10 10,10 0,0 0),(2 2,5 2,5 5,2 5,2 2))";
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    std::string wkt;
+    const char* area;
+  } cases[] = {
+      {"as GeoJSON turns them", {outerCcw, holeCw}, "POLYGON " + holed, "91"},
+      {"all counter-clockwise", {outerCcw, holeCcw}, "POLYGON " + holed, "91"},
+      {"as the format turns them", {outerCw, holeCcw}, "POLYGON " + holed, "91"},
+      {"hole first", {holeCw, outerCcw},
+       "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,5 2,5 5,2 5,2 2))", "91"},
+      {"an island in the hole", {outerCcw, holeCw, islandCcw},
+       "MULTIPOLYGON (" + holed + ",((3 3,3 4,4 4,4 3,3 3)))", "92"},
+  };
+  const fs::path dir = shp_test::ScratchDir("ogr_ring_turns");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vector_test::MemoryLayer source;
+    TGIS_Shape* shape = source.CreateShape(gisShapeTypePolygon, gisDimensionXY);
+    shape->Lock(gisLockProjection);
+    for (const Ring& ring : c.rings) {
+      shape->AddPart();
+      for (const auto& [x, y] : ring) shape->AddPoint({x, y});
+    }
+    shape->Unlock();
+    const fs::path file = dir / "rings.shp";
+    {
+      TGIS_LayerSHP target;
+      target.SetPath(file.string());
+      target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    }
+    const std::string all = test_support::CommandOutput(
+        "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+    EXPECT_NE(all.find("  " + c.wkt + "\n"), std::string::npos) << all;
+    const std::string area = test_support::CommandOutput(
+        "ogrinfo -ro -q -geom=NO -sql 'SELECT OGR_GEOM_AREA AS a FROM rings' '" + file.string() +
+        "' 2>&1");
+    EXPECT_NE(area.find(std::string("a (Real) = ") + c.area + "\n"), std::string::npos) << area;
+  }
+
+  // Z and M go with their vertices when a ring is turned.
+  vector_test::MemoryLayer source;
+  TGIS_Shape* shape = source.CreateShape(gisShapeTypePolygon, gisDimensionXYZM);
+  shape->Lock(gisLockProjection);
+  shape->AddPart();
+  for (const auto& [x, y] : outerCcw) shape->AddPoint3D({x, y, x + 100 * y, -x});
+  shape->Unlock();
+  const fs::path file = dir / "zm.shp";
+  {
+    TGIS_LayerSHP target;
+    target.SetPath(file.string());
+    target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+  }
+  const std::string all = test_support::CommandOutput(
+      "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+  EXPECT_NE(all.find("  POLYGON ZM ((0 0 0 -0,0 10 1000 -0,10 10 1010 -10,10 0 10 -10,0 0 0 -0))\n"),
+            std::string::npos)
+      << all;
+}
+
+// A number too wide for its column is written as a missing value, never as another number, and
+// the layer says so; OGR reads the missing values and the others as written.
+TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  vector_test::MemoryLayer source;
+  source.AddField("AMOUNT", gisFieldTypeNumber, 6, 2);
+  source.AddField("DEPTH", gisFieldTypeNumber, 4, 0);
+  const struct {
+    double amount;
+    int depth;
+  } rows[] = {{12345.678, -999}, {12.5, -123456}, {-99.99, 9999}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    TGIS_Shape* shape = source.CreateShape(gisShapeTypePoint, gisDimensionXY);
+    shape->Lock(gisLockProjection);
+    shape->AddPart();
+    shape->AddPoint({static_cast<double>(i), 0});
+    shape->Unlock();
+    shape->SetField("AMOUNT", rows[i].amount);
+    shape->SetField("DEPTH", rows[i].depth);
+  }
+  const fs::path file = shp_test::ScratchDir("ogr_too_wide") / "wide.shp";
+  TGIS_LayerSHP target;
+  target.SetPath(file.string());
+  target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+  EXPECT_EQ(target.ReadWarnings(),
+            std::vector<std::string>{"2 numbers too wide for their columns were written as missing"});
+  const std::string csv = test_support::CommandOutput(
+      "ogr2ogr -f CSV /vsistdout/ '" + file.string() + "' 2>&1");
+  // OGR's CSV writer quotes the integer column's values.
+  EXPECT_EQ(csv, "AMOUNT,DEPTH\n,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "formats/raster/tiff/layer_tiff.h"
 #include "formats/raster/tiff/tiff_decoder.h"
 #include "foundation/exception.h"
 #include "foundation/stream.h"
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, FaxDecodingTest,
     ::testing::Values(FaxCase{"g3_1d", "tiffcp -c g3:1d -r 16"},
                       FaxCase{"g3_1d_lsb2msb", "tiffcp -c g3:1d -f lsb2msb"},
+                      FaxCase{"g3_1d_fill", "tiffcp -c g3:1d:fill -r 16"},
                       FaxCase{"g4", "tiffcp -c g4 -r 30"},
                       FaxCase{"g4_lsb2msb", "tiffcp -c g4 -f lsb2msb"},
                       FaxCase{"huffman_rle", "gdal_translate -q -co NBITS=1 -co COMPRESS=CCITTRLE"}),
@@ -114,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Group 4 strips with a byte zeroed or a bit flipped: the decoder says a strip is damaged exactly
 // when libtiff warns of it (bad code words, rows ended early, line lengths that do not match),
-// and a sound copy says nothing. Sixty damaged copies from the seed.
+// and a sound copy says nothing. Sixty damaged copies from each seed: a fresh one, and those
+// that once found a row read past its reference row's changes into what earlier rows left there
+// (libtiff warns where that gives 302 pixels of 301, and not where it happens to give 301).
 TEST(FaxDecoding, DamagedGroup4StripsAreReportedWhereLibtiffWarns) {
   if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
   const uint32_t width = 301, height = 70;
@@ -141,19 +145,52 @@ TEST(FaxDecoding, DamagedGroup4StripsAreReportedWhereLibtiffWarns) {
   };
   ASSERT_TRUE(libtiffQuiet(sound));
   EXPECT_TRUE(oursQuiet(sound));
-  std::mt19937 rng(SweepSeed());
-  int damaged = 0;
-  for (int k = 0; k < 60; ++k) {
-    std::vector<uint8_t> bytes = sound;
-    const TGIS_FileTIFF_StripInfo64& strip = page.strips[rng() % page.strips.size()];
-    const size_t at = static_cast<size_t>(strip.StripOffsets) + rng() % static_cast<size_t>(strip.StripByteCounts);
-    if (k % 2 == 0) bytes[at] = 0;
-    else bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
-    const bool quiet = libtiffQuiet(bytes);
-    damaged += quiet ? 0 : 1;
-    EXPECT_EQ(oursQuiet(bytes), quiet) << "copy " << k << ": byte " << at;
+  for (const unsigned seed : {SweepSeed(), 592234295u, 763045659u, 206386756u, 554629485u,
+                              797026096u, 448803568u}) {
+    std::mt19937 rng(seed);
+    int damaged = 0;
+    for (int k = 0; k < 60; ++k) {
+      std::vector<uint8_t> bytes = sound;
+      const TGIS_FileTIFF_StripInfo64& strip = page.strips[rng() % page.strips.size()];
+      const size_t at = static_cast<size_t>(strip.StripOffsets) +
+                        rng() % static_cast<size_t>(strip.StripByteCounts);
+      if (k % 2 == 0) bytes[at] = 0;
+      else bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+      const bool quiet = libtiffQuiet(bytes);
+      damaged += quiet ? 0 : 1;
+      EXPECT_EQ(oursQuiet(bytes), quiet) << "seed " << seed << " copy " << k << ": byte " << at;
+    }
+    EXPECT_GT(damaged, 20) << "seed " << seed;
   }
-  EXPECT_GT(damaged, 20);
+}
+
+class FaxLayer : public TGIS_LayerTIFF {
+ public:
+  using TGIS_LayerTIFF::ReadLine;
+};
+
+// A Group 3 page whose ends of line are padded with fill bits (T4Options bit 2) opens and reads
+// every row as the uncoded picture it came from, as libtiff reads it.
+TEST(FaxDecoding, Group3PagesWithFillBitsReadAsTheirPicture) {
+  if (!tiff_test::HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is missing";
+  const uint32_t width = 301, height = 70;
+  const std::string dir = tiff_test::ScratchDir("g3_fill_layer");
+  tiff_test::WriteFile(dir + "/raw.tif",
+                       tiff_test::MakeRawTiff(width, height, 1, 1, BilevelPicture(width, height)));
+  ASSERT_TRUE(tiff_test::Run("tiffcp -c g3:1d:fill -r 16 " + dir + "/raw.tif " + dir + "/fill.tif"));
+  ASSERT_EQ(tiff_test::ParseTiff(tiff_test::ReadFile(dir + "/fill.tif")).faxOptions & 4u, 4u);
+  FaxLayer raw, fill;
+  raw.SetPath(dir + "/raw.tif");
+  raw.Open();
+  fill.SetPath(dir + "/fill.tif");
+  ASSERT_NO_THROW(fill.Open());
+  const int32_t bytes = static_cast<int32_t>((width + 7) / 8);  // one bit a pixel, as stored
+  std::vector<uint8_t> expected(static_cast<size_t>(bytes)), got(static_cast<size_t>(bytes));
+  for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+    ASSERT_EQ(raw.ReadLine(expected.data(), y, 0, bytes), bytes);
+    ASSERT_EQ(fill.ReadLine(got.data(), y, 0, bytes), bytes);
+    ASSERT_EQ(got, expected) << "row " << y;
+  }
 }
 
 // Group 3 with two-dimensional rows (or uncompressed mode in either group) is a coding the fax

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/projected_coordinate_system.h"
 #include "formats/raster/tiff/layer_tiff.h"
@@ -359,6 +360,114 @@ TEST(TiffLayer, GeoKeysDefineSystems) {
   EXPECT_EQ(byCode->Geocs()->EPSG(), 4326);
   // A user-defined transformation ends the reading: no system.
   EXPECT_EQ(WithKeys({1024, 0, 1, 1, 3075, 0, 1, 32767, 3072, 0, 1, 32633})->CS()->EPSG(), 0);
+}
+
+namespace {
+
+// Keys as GDAL writes them for a system without codes: (key, value) pairs, the Double keys
+// through the parameter tag.
+std::unique_ptr<TiffLayer> WithKeyValues(std::vector<std::pair<int, double>> _keys,
+                                         std::string _ascii = {}) {
+  const auto isDouble = [](int _key) {
+    return _key == 2053 || _key == 2055 || (_key >= 2057 && _key <= 2061) ||
+           (_key >= 3077 && _key <= 3096);
+  };
+  std::vector<uint64_t> keys;
+  std::vector<double> doubles;
+  for (const auto& [key, value] : _keys) {
+    if (key == 3073) {
+      keys.insert(keys.end(), {3073, 34737, _ascii.size(), 0});
+    } else if (isDouble(key)) {
+      keys.insert(keys.end(), {static_cast<uint64_t>(key), 34736, 1, doubles.size()});
+      doubles.push_back(value);
+    } else {
+      keys.insert(keys.end(), {static_cast<uint64_t>(key), 0, 1, static_cast<uint64_t>(value)});
+    }
+  }
+  return WithKeys(keys, doubles, _ascii);
+}
+
+}  // namespace
+
+TEST(TiffLayer, UserDefinedKeysPlaceAsTheSystemTheyDefine) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, double>> keys;
+    int epsg;  // the coded system the keys define
+    TGIS_Point plane;
+  };
+  const std::vector<Case> cases = {
+      {"Lambert conic 2SP, false origin keys",
+       {{1024, 1}, {2048, 32767}, {2050, 6171}, {2054, 9102}, {2057, 6378137},
+        {2059, 298.257222101}, {2061, 0}, {3072, 32767}, {3075, 8}, {3076, 9001}, {3078, 49},
+        {3079, 44}, {3084, 3}, {3085, 46.5}, {3086, 700000}, {3087, 6600000}},
+       2154, {489908.6, 6587897.2}},
+      {"Lambert conic 2SP in US survey feet",
+       {{1024, 1}, {2048, 4269}, {3072, 32767}, {3075, 8}, {3076, 9003},
+        {3078, 41.0333333333333}, {3079, 40.6666666666667}, {3084, -74},
+        {3085, 40.1666666666667}, {3086, 984250}, {3087, 0}},
+       2263, {1000000, 200000}},
+      {"transverse Mercator in US survey feet",
+       {{1024, 1}, {2048, 4267}, {3072, 32767}, {3075, 1}, {3076, 9003}, {3080, -154},
+        {3081, 54}, {3082, 500000}, {3083, 0}, {3092, 0.9999}},
+       26735, {588068.3, 4187597.0}},
+      {"prime meridian by longitude only",
+       {{1024, 1}, {2048, 32767}, {2050, 6903}, {2054, 9102}, {2057, 6378298.3},
+        {2059, 294.73}, {2061, -3.6879388888888}, {3072, 32767}, {3075, 9}, {3076, 9001}, {3080, 0},
+        {3081, 40}, {3082, 600000}, {3083, 600000}, {3092, 0.9988085293}},
+       2062, {1031506.1, 432534.0}},
+      {"Hotine A",
+       {{1024, 1}, {2048, 4742}, {3072, 32767}, {3075, 3}, {3076, 9001}, {3082, 804671},
+        {3083, 0}, {3088, 102.25}, {3089, 4}, {3093, 0.99984}, {3094, 323.025796466667},
+        {3096, 323.130102361111}},
+       3375, {471557.1, 537375.5}},
+      {"Hotine B",
+       {{1024, 1}, {2048, 32767}, {2050, 6150}, {2054, 9102}, {2057, 6377397.155},
+        {2059, 299.1528128}, {3072, 32767}, {3075, 9815}, {3076, 9001}, {3082, 2600000},
+        {3083, 1200000}, {3088, 7.43958333333333}, {3089, 46.9524055555556}, {3093, 1},
+        {3094, 90}, {3096, 90}},
+       2056, {2695168.0, 1243743.6}},
+      {"two-parallel Mercator beside a zero latitude of origin",
+       {{1024, 1}, {2048, 4326}, {3072, 32767}, {3075, 7}, {3076, 9001}, {3078, -41},
+        {3080, 100}, {3081, 0}, {3082, 0}, {3083, 0}},
+       3994, {6365756.1, -3358340.8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto layer = WithKeyValues(c.keys);
+    auto* own = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(layer->CS());
+    ASSERT_NE(own, nullptr) << layer->DataFault();
+    TGIS_CSCoordinateSystem* coded = TGIS_CSFactory::ByEPSG(c.epsg);
+    ASSERT_NE(coded, nullptr);
+    const TGIS_Point expected = coded->ToWGS(c.plane);
+    const TGIS_Point got = own->ToWGS(c.plane);
+    EXPECT_NEAR(got.X, expected.X, 1e-9);
+    EXPECT_NEAR(got.Y, expected.Y, 1e-9);
+  }
+}
+
+TEST(TiffLayer, EsriTextInTheCitationDefinesWhatTheKeysCannot) {
+  // Krovak east-north as GDAL writes it: a user-defined model type, the system in the citation.
+  const std::string wkt =
+      "ESRI PE String = PROJCS[\"S-JTSK_Krovak_East_North\",GEOGCS[\"GCS_S_JTSK\","
+      "DATUM[\"D_S_JTSK\",SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Krovak\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],PARAMETER[\"Scale_Factor\",0.9999],"
+      "PARAMETER[\"Azimuth\",30.28813975277778],PARAMETER[\"Longitude_Of_Center\",24.83333333333333],"
+      "PARAMETER[\"Latitude_Of_Center\",49.5],PARAMETER[\"X_Scale\",-1.0],"
+      "PARAMETER[\"Y_Scale\",1.0],PARAMETER[\"XY_Plane_Rotation\",90.0],UNIT[\"Meter\",1.0]]|";
+  auto layer = WithKeyValues({{1024, 32767}, {2048, 32767}, {2050, 6156}, {2054, 9102},
+                              {2057, 6377397.155}, {2059, 299.1528128}, {2061, 0}, {3073, 0},
+                              {3076, 9001}},
+                             wkt);
+  auto* own = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(layer->CS());
+  ASSERT_NE(own, nullptr) << layer->DataFault();
+  const TGIS_Point plane{-479759.3, -1136481.1};
+  const TGIS_Point expected = TGIS_CSFactory::ByEPSG(5514)->ToWGS(plane);
+  const TGIS_Point got = own->ToWGS(plane);
+  EXPECT_NEAR(got.X, expected.X, 1e-9);
+  EXPECT_NEAR(got.Y, expected.Y, 1e-9);
 }
 
 TEST(TiffLayer, DamagedGeoKeysAreSkipped) {

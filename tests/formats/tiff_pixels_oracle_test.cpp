@@ -25,7 +25,6 @@ class TiffPixels : public TGIS_LayerTIFF {
   using TGIS_LayerTIFF::FNoDataValue;
   using TGIS_LayerTIFF::ReadLine;
   using TGIS_LayerTIFF::realBitCount;
-  using TGIS_LayerTIFF::signed16Bits;
   using TGIS_LayerTIFF::wordDivider;
 };
 
@@ -132,8 +131,7 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
       ASSERT_EQ(layer.ReadGridLine(line, y, 0, w), w);
       ASSERT_EQ(line, values);
       for (int x = 0; x < w; ++x) {
-        double expected = _e.At(0, y, x);
-        if (layer.signed16Bits && expected < layer.FNoDataValue) expected = layer.FNoDataValue;
+        const double expected = _e.At(0, y, x);
         if (values[static_cast<size_t>(x)] != static_cast<float>(expected) && ++mismatches < 5)
           ADD_FAILURE() << "row " << y << " column " << x << ": " << values[static_cast<size_t>(x)]
                         << " against " << expected;

@@ -133,15 +133,18 @@ TEST(TiffPixels, AltitudeZonesOfAGridWithoutAStoredRangeColourBeforeTheFirstDraw
   EXPECT_EQ(layer.MapGridValue(layer.GetParams(), 3.0f), TGIS_Color(0xFF0000));
 }
 
-TEST(TiffPixels, SignedGridValuesBelowNoDataRiseToIt) {
-  Page page = PlainPage(4, 1, 1, 16, {{339, 3, {2}, {}, {}}});
-  Put<int16_t>(page, {-10000, -9999, -9998, 5});
+// Only the no-data value itself is missing: values below it are values, as GDAL reads them.
+TEST(TiffPixels, SignedGridValuesBelowNoDataStayValues) {
+  Page page = PlainPage(5, 1, 1, 16, {{339, 3, {2}, {}, {}}});
+  Put<int16_t>(page, {-10000, -9999, -9998, 5, -32768});
   auto layer = Open("s16.tif", page, -9999);
-  TGIS_SingleArray values(4);
-  ASSERT_EQ(layer->ReadGridValues(values, 0, 0, 4), 4);
-  EXPECT_EQ(values, (TGIS_SingleArray{-9999, -9999, -9998, 5}));
+  TGIS_SingleArray values(5);
+  ASSERT_EQ(layer->ReadGridValues(values, 0, 0, 5), 5);
+  EXPECT_EQ(values, (TGIS_SingleArray{-10000, -9999, -9998, 5, -32768}));
   TGIS_DoubleArray one(1);
-  EXPECT_FALSE(layer->GetPixelValues({0, 0}, one));
+  EXPECT_TRUE(layer->GetPixelValues({0, 0}, one));
+  EXPECT_EQ(one[0], -10000);
+  EXPECT_FALSE(layer->GetPixelValues({1, 0}, one));
   EXPECT_TRUE(layer->GetPixelValues({3, 0}, one));
   EXPECT_EQ(one[0], 5);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/utf8.h"
+#include "tests/support/command_output.h"
+
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +54,29 @@ TEST(CodePage, EveryByteOfASingleBytePageSurvivesARoundTrip) {
     ASSERT_TRUE(GisCodePageSupported(codePage)) << codePage;
     EXPECT_EQ(GisWideToAnsiCP(GisAnsiToWideCP(all, codePage), codePage), all) << codePage;
   }
+}
+
+// Every byte of the Macintosh code page decodes to what Python's mac_roman codec gives and
+// encodes back.
+TEST(CodePage, MacintoshAgreesWithPythonsMacRoman) {
+  const std::string python = test_support::CommandOutput(
+      "python3 -c \"print(''.join('%d %d\\n' % (b, ord(bytes([b]).decode('mac_roman'))) "
+      "for b in range(256)), end='')\" 2>/dev/null");
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  std::istringstream lines(python);
+  int byte = 0;
+  std::uint32_t expected = 0;
+  int checked = 0;
+  while (lines >> byte >> expected) {
+    const std::string one(1, static_cast<char>(byte));
+    const std::string text = GisAnsiToWideCP(one, 10000);
+    std::string utf8;
+    foundation::AppendUtf8(utf8, static_cast<char32_t>(expected));
+    EXPECT_EQ(text, utf8) << "byte " << byte;
+    EXPECT_EQ(GisWideToAnsiCP(utf8, 10000), one) << "byte " << byte;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 256);
 }
 
 TEST(CodePage, ThreadsShareTheFirstUseOfATable) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "foundation/alias_list.h"
+#include "foundation/file_stream.h"
 #include "tests/foundation/scratch_folder.h"
 
 namespace {
@@ -237,6 +238,22 @@ TEST(Paths, LinuxNamesWithColonsAndBackslashesNameTheirOwnFiles) {
     EXPECT_EQ(GisExtractName(c.path), c.name) << c.path;
   }
   EXPECT_EQ(GisRelativePath(base, base + "/x:y.shp"), "x:y.shp");
+
+  // Every routine that tests or opens a file finds it where GisAbsolutePath puts it.
+  folder.Write("m/e.shp", "meant");
+  for (const std::string& path : {std::string("m\\e.shp"), base + "\\m\\e.shp", base + "/m\\e.shp"}) {
+    EXPECT_EQ(GisNativePath(path), base + "/m/e.shp") << path;
+    EXPECT_TRUE(GisFileExistsNoRaise(path)) << path;
+    EXPECT_TRUE(GisPathExists(path)) << path;
+    TGIS_FileStream stream(path, fmOpenRead);
+    std::string text(5, ' ');
+    EXPECT_EQ(stream.Read(text.data(), 5), 5) << path;
+    EXPECT_EQ(text, "meant") << path;
+  }
+  EXPECT_TRUE(GisDirectoryExistsNoRaise("m\\"));
+  // A Linux name that exists as it stands stays that name.
+  EXPECT_EQ(GisNativePath("b\\s.shp"), "b\\s.shp");
+  EXPECT_FALSE(GisFileExistsNoRaise("m\\missing.shp"));
   ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 

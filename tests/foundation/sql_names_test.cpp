@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ TEST(SqlNames, SafeSqlNameFallsBackToPrefixAndTickCount) {
        {"\xD0\xB4\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB3\xD0\xB8", "a-b", "ab\xF0\x9F\x98\x80"})
     EXPECT_TRUE(IsTickName(GisSafeSqlName(text), "NAME")) << GisSafeSqlName(text);
   EXPECT_TRUE(IsTickName(GisSafeSqlNameEx("##", "FLD"), "FLD"));
+  // Names made one after another, many within one millisecond, all differ.
+  std::set<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.insert(GisSafeSqlName("##"));
+  EXPECT_EQ(names.size(), 1000u);
 }
 
 TEST(SqlNames, QuoteSqlNameBracketsAnythingNotPlainOrQuoted) {

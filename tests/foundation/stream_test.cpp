@@ -87,6 +87,8 @@ TEST(TGIS_Stream, ReadLineEndsLinesAtEveryLineEnd) {
       {std::string("a\r\r\nb"), {"a", "", "b"}},
       {std::string("a\n\rb"), {"a", "", "b"}},
       {std::string("a\rb"), {"a", "b"}},
+      {std::string("a\r\rb"), {"a", "", "b"}},  // CR-only text keeps its empty lines
+      {std::string("\r\r\r"), {"", "", ""}},
       {std::string("ab\rc"), {"ab", "c"}},
       {std::string("a\r\x1A" "b"), {"a", "", "b"}},
       {std::string("a\r\0b", 4), {"a", "", "b"}},
@@ -222,6 +224,19 @@ TEST(TGIS_Stream, ReadTokenSkipsSeparatorsAndStopsAtByte26) {
   EXPECT_EQ(eof.stream.ReadToken(), "ab");
 }
 
+// In UTF-16 the separators are code units too: a token holds its ASCII characters whole.
+TEST(TGIS_Stream, ReadTokenReadsUtf16TokensByCodeUnits) {
+  for (const int32_t codePage : {1200, 1201}) {
+    MemoryText m(GisWideToAnsiCP("  12\t\xC5\x84x\r\n\xF0\x9F\x8C\x8A \x1A" "ab", codePage));
+    m.stream.SetCodePage(codePage);
+    EXPECT_EQ(m.stream.ReadToken(), "12") << codePage;
+    EXPECT_EQ(m.stream.ReadToken(), "\xC5\x84x") << codePage;
+    EXPECT_EQ(m.stream.ReadToken(), "\xF0\x9F\x8C\x8A") << codePage;
+    EXPECT_EQ(m.stream.ReadToken(), "") << codePage;
+    EXPECT_EQ(m.stream.ReadToken(), "ab") << codePage;
+  }
+}
+
 TEST(TGIS_Stream, TextIsDecodedInItsCodePageWithoutByteOrderMarks) {
   MemoryText m(std::string("\xEF\xBB\xBF" "a\xE9\r\n\xE9t\xE9"));
   m.stream.SetCodePage(65001);
@@ -241,7 +256,9 @@ TEST(TGIS_Stream, ReadLineReadsUtf16LinesByCodeUnits) {
                                "\r\r" + lines[4];
       MemoryText m(GisWideToAnsiCP(text, codePage), byteByByte);
       m.stream.SetCodePage(codePage);
-      EXPECT_EQ(ReadAllLines(m.stream), lines) << codePage << " " << byteByByte;
+      std::vector<std::string> expected = lines;
+      expected.insert(expected.begin() + 4, "");  // CR CR ends two lines
+      EXPECT_EQ(ReadAllLines(m.stream), expected) << codePage << " " << byteByByte;
 
       MemoryText longText(GisWideToAnsiCP(longLine + "\r\nnext", codePage), byteByByte);
       longText.stream.SetCodePage(codePage);

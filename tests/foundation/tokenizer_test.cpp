@@ -48,13 +48,15 @@ TEST(TGIS_Tokenizer, ExecuteExSplitsDelimitedRecords) {
   } cases[] = {
       {"a,,b", ',', '"', {"a", "", "b"}},
       {"a,", ',', '"', {"a", ""}},
+      {"a, ", ',', '"', {"a", ""}},  // the blank after the last separator is no field's end
+      {"a,b , ", ',', '"', {"a", "b", ""}},
       {",", ',', '"', {"", ""}},
       {"", ',', '"', {}},
       {"   ", ',', '"', {}},
       {" a , b ", ',', '"', {"a", "b"}},
       {"\"x,y\",z", ',', '"', {"x,y", "z"}},
       {"\" keep \",z", ',', '"', {" keep ", "z"}},  // no doubled quote: taken as it stands
-      {"\" say \"\"hi\"\" \",z", ',', '"', {"say \"hi\"", "z"}},  // doubled quote: trimmed too
+      {"\" say \"\"hi\"\" \",z", ',', '"', {" say \"hi\" ", "z"}},  // doubled quote: kept whole
       {"\"x\" y,z", ',', '"', {}},                                // junk after the closing quote
       {"\"open,end", ',', '"', {"open,end"}},                     // no closing quote
       {"a b   c", ' ', '"', {"a", "b", "c"}},

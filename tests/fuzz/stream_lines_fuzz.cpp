@@ -26,7 +26,7 @@ struct Line {
 };
 
 // The rules written out one byte at a time: LF, zero and byte 26 end a line; CR does too and
-// takes one LF or CR after it along. A line longer than 16,384 bytes comes in pieces, in UTF-8
+// takes one LF after it along (a second CR ends another line). A line longer than 16,384 bytes comes in pieces, in UTF-8
 // cut before a character that does not fit whole.
 std::vector<Line> ModelLines(const std::string& bytes, bool utf8) {
   constexpr size_t kPiece = 16384;
@@ -52,8 +52,7 @@ std::vector<Line> ModelLines(const std::string& bytes, bool utf8) {
     size_t next = end;
     if (next < bytes.size()) {
       const char ending = bytes[next++];
-      if (ending == '\r' && next < bytes.size() && (bytes[next] == '\n' || bytes[next] == '\r'))
-        ++next;
+      if (ending == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
     }
     lines.push_back({bytes.substr(at, end - at), static_cast<int64_t>(next)});
     at = next;

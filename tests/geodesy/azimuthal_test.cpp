@@ -108,6 +108,31 @@ TEST(LambertAzimuthalEqualArea, PolarEllipsoidMapsAllButTheOtherPole) {
   }
 }
 
+// The oblique ellipsoidal inverse far from the centre: the latitude solved from the authalic q to
+// the last digit (the short series alone, as PROJ takes it, is a millimetre off here). Expected
+// places are the exact inverse, solved in 40 digits.
+TEST(LambertAzimuthalEqualArea, ObliqueEllipsoidInverseIsExactFarFromTheCentre) {
+  auto laea = MakeProjection(9820, 7019,
+                             {{gppLatitudeOfOrigin, 52},
+                              {gppCentralMeridian, 10},
+                              {gppFalseEasting, 4321000},
+                              {gppFalseNorthing, 3210000}});
+  const struct {
+    double x, y, lon, lat;
+  } cases[] = {
+      {569453.848501787987, 2310907.064887801185, -32.597313733266237, 34.139398458573594},
+      {2003946.143927263562, 1346053.933398300083, -14.545999912688663, 31.802047924440936},
+      {12321319.9328, -5299450.3608, 99.999999999901995, -59.999999999876036},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point p = laea->Unproject({c.x, c.y});
+    EXPECT_EQ(laea->Error(), 0) << c.x << " " << c.y;
+    // 1e-13 radian: well under a micrometre.
+    EXPECT_NEAR(p.X, c.lon * kDeg, 1e-13) << c.x << " " << c.y;
+    EXPECT_NEAR(p.Y, c.lat * kDeg, 1e-13) << c.x << " " << c.y;
+  }
+}
+
 TEST(AzimuthalEquidistant, EquatorialSphereProjectsBeyondItsExtentWhereItLies) {
   // The extent ends 89.99 degrees from the centre; a point beyond it keeps its distance.
   auto aeqd = MakeProjection(810003, kSphere, {});

@@ -188,7 +188,15 @@ TEST(ProjectionsFarFromCentre, InverseTakesThePeersPointsBack) {
     const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
                               std::to_string(c.lat);
     EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
-    EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
+    if (std::fabs(c.lat) == 90) {
+      // Next to a pole these inverses find the latitude only to the square root of the
+      // rounding: the pole's point comes back a hair short of it, as PROJ's inverse gives it
+      // (89.999999146 for Putnins P6'), never past it.
+      EXPECT_NEAR(ll.Y / kDeg, c.lat, 2e-6) << where;
+      EXPECT_LE(std::fabs(ll.Y / kDeg), 90) << where;
+    } else {
+      EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
+    }
     // The longitude of a pole is any.
     if (std::fabs(c.lat) < 90) {
       const double dlon = std::remainder(ll.X / kDeg - c.lon, 360.0);

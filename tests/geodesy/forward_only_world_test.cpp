@@ -1,5 +1,6 @@
-// Aitoff, Winkel tripel, August and Larrivee: their centres, Winkel's standard parallel, and
-// the inverse they do not have.
+// Aitoff, Winkel tripel, August and Larrivee: their centres, Winkel's standard parallel, the
+// inverse August and Larrivee do not have and the one Aitoff and Winkel tripel take from their
+// forward.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ constexpr double kR = 6371000;
 TEST(ForwardOnlyWorld, CentreAndEquator) {
   for (int code : {810005, 810006, 810007, 810030}) {
     auto prj = MakeProjection(code, kSphere, {{gppCentralMeridian, 100}, {gppFalseEasting, 10}});
-    EXPECT_FALSE(prj->IsRevertible());
     const TGIS_Point c = prj->Project({100 * kDeg, 0});
     EXPECT_NEAR(c.X, 10, 1e-9) << code;
     EXPECT_NEAR(c.Y, 0, 1e-9) << code;
@@ -26,6 +26,16 @@ TEST(ForwardOnlyWorld, CentreAndEquator) {
     EXPECT_EQ(prj->Error(), 0);
     EXPECT_GT(w.X, 10) << code;
     const TGIS_Point back = prj->Unproject(c);
+    if (code == 810005 || code == 810006) {
+      EXPECT_TRUE(prj->IsRevertible());
+      EXPECT_NEAR(back.X, 100 * kDeg, 1e-12) << code;
+      EXPECT_NEAR(back.Y, 0, 1e-12) << code;
+      const TGIS_Point home = prj->Unproject(w);
+      EXPECT_NEAR(home.X, -100 * kDeg, 1e-11) << code;
+      EXPECT_NEAR(home.Y, 20 * kDeg, 1e-11) << code;
+      continue;
+    }
+    EXPECT_FALSE(prj->IsRevertible());
     EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN) << code;
     EXPECT_EQ(back.X, GIS_PROJ_INVALID) << code;
   }

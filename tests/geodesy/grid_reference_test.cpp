@@ -52,6 +52,10 @@ TEST(GridReference, KnownTexts) {
   EXPECT_EQ(georef->ProjectedTxt(p, 0), "NKDG");
   // The pole lies in the last minute of the last cell.
   EXPECT_EQ(georef->ProjectedTxt(Degrees(3, 90)), "NMDQ0000059999");
+  // The digits are cut to the cell that holds the place: four millionths of a degree south of
+  // 46 N lie in the last thousandth of a minute below it, not in the cell north of it.
+  EXPECT_EQ(georef->ProjectedTxt(Degrees(10.5, 45.999996)), "NKLA3000059999");
+  EXPECT_EQ(georef->ProjectedTxt(Degrees(-0.0000001, -0.0000001)), "MFQQ5999959999");
   EXPECT_EQ(georef->Error(), 0);
 }
 
@@ -127,6 +131,33 @@ TEST(GridReference, TextsJustInsideABandReadBackThere) {
   EXPECT_NEAR(corner.X, square.X, 1e-9);
   EXPECT_NEAR(corner.Y, square.Y, 1e-9);
   EXPECT_EQ(mgrs->Error(), 0);
+}
+
+// Band X's row letters name squares up to the pole's northing only; GeoConvert's readings (the
+// south-west corner) and refusals. A cap place beyond 180 is wrapped before its text is made.
+TEST(GridReference, BandXAndCapsAsGeoConvertReadsThem) {
+  auto mgrs = Grid(kMGRS);
+  const struct {
+    const char* text;
+    double lon, lat;  // NaN: refused
+  } cases[] = {
+      {"01XDV55", -178.4227624679, 71.6456704770},
+      {"60XWV1234512345", 178.2093177790, 84.7535166429},
+      {"01XAR", NAN, NAN},
+      {"01XAV", NAN, NAN},
+      {"01XHA", -168.319178215, 71.905108557},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point p = mgrs->UnprojectedTxt(c.text);
+    if (std::isnan(c.lon)) {
+      EXPECT_GT(std::fabs(p.X), 1e300) << c.text;
+    } else {
+      EXPECT_LT(Metres(p, Degrees(c.lon, c.lat)), 0.05) << c.text;
+    }
+  }
+  EXPECT_EQ(mgrs->ProjectedTxt(Degrees(192.27, 89.76)), "YZH9433726037");
+  EXPECT_EQ(mgrs->ProjectedTxt(Degrees(200, 85)), "YYN1002221959");
+  EXPECT_EQ(Grid(kF16GRS)->ProjectedTxt(Degrees(-200, -85), 1), "BBG87");
 }
 
 TEST(GridReference, BlanksAndLowerCaseReadTheSame) {

@@ -79,6 +79,25 @@ TEST(InternationalMapWorldPolyconic, InverseFindsBothCoordinates) {
   }
 }
 
+// Far from the sheet the inverse's steps pass a latitude beyond the pole on their way, where the
+// parallel's radius turns against the latitude's sign: they still reach the place PROJ projects
+// (cs2cs +proj=imw_p +lon_0=10 +lat_1=30 +lat_2=45 +R=6371000).
+TEST(InternationalMapWorldPolyconic, InverseStepsPastThePoleStillConverge) {
+  auto prj = MakeProjection(kImw, 7035,
+                            {{gppCentralMeridian, 10},
+                             {gppStandardParallel_1, 30},
+                             {gppStandardParallel_2, 45}});
+  const TGIS_Point place{93.9577577602974 * kDeg, 6.178256968566498 * kDeg};
+  const TGIS_Point p = prj->Project(place);
+  ASSERT_EQ(prj->Error(), 0);
+  EXPECT_NEAR(p.X, 11574264.403912, 1e-3);
+  EXPECT_NEAR(p.Y, -1497784.914495, 1e-3);
+  const TGIS_Point back = prj->Unproject({11574264.403911956, -1497784.914494933});
+  ASSERT_EQ(prj->Error(), 0);
+  EXPECT_NEAR(back.X, place.X, 1e-10);
+  EXPECT_NEAR(back.Y, place.Y, 1e-10);
+}
+
 TEST(InternationalMapWorldPolyconic, UnusableParallelsAreRejected) {
   const Sheet sheets[] = {{30, -30, 0}, {0, 45, 0}, {40, 40, 0}};
   for (const Sheet& s : sheets) {

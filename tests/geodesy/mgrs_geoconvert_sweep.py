@@ -15,7 +15,14 @@ Checks, each at the texts' 1 m precision:
 - our reader reads GeoConvert's text back to the place (within 1.5 m);
 - our text is GeoConvert's, letter for letter and digit for digit (both cut the digits to the
   metre cell holding the place), on the corners of every zone and band as well;
-- our texts whose row letter is moved 1,000 km (bands C to W, which span less) are refused.
+- our texts whose row letter is moved 1,000 km (bands C to W, which span less) are refused as
+  GeoConvert refuses them (band C's squares reach beyond 80 S, where such a text may name a
+  place: then the place GeoConvert names, within 1.5 m);
+- random texts of band X (any column and row letter of the zone's sets, any digits) read as
+  GeoConvert reads them: the same south-west corner (within 1.5 m), or refused where GeoConvert
+  finds the square in no place of the zone and band (the row letters' cycle stops at the
+  pole's northing).
+Places in the polar caps are given with longitudes beyond 180 E and W as well (wrapped first).
 The figures per band: points, texts identical to GeoConvert's, same 100-km square, largest
 distances. A new seed each run, printed (--seed SEED or MGRS_SWEEP_SEED repeats one,
 MGRS_SWEEP_POINTS sets the points per band, default 400). Exits 77 without GeoConvert."""
@@ -64,8 +71,26 @@ def places(rng, count):
                 if not excepted(lon, lat):
                     out.append((band, lon, lat))
     for _ in range(count):
-        out.append((NORTH_CAP, rng.uniform(-180, 180), rng.uniform(84.000001, 90)))
-        out.append((SOUTH_CAP, rng.uniform(-180, 180), rng.uniform(-90, -80.000001)))
+        out.append((NORTH_CAP, rng.uniform(-360, 360), rng.uniform(84.000001, 90)))
+        out.append((SOUTH_CAP, rng.uniform(-360, 360), rng.uniform(-90, -80.000001)))
+    return out
+
+
+COLUMN_SETS = ('ABCDEFGH', 'JKLMNPQR', 'STUVWXYZ')
+
+
+def band_x_texts(rng, count):
+    """Random texts of band X outside Svalbard's zones (31 to 37), which GeoConvert follows."""
+    out = []
+    while len(out) < count:
+        zone = rng.randint(1, 60)
+        if 31 <= zone <= 37:
+            continue
+        column = rng.choice(COLUMN_SETS[(zone - 1) % 3])
+        row = rng.choice(ROW_LETTERS)
+        digits = rng.choice([0, 1, 2, 5])
+        numbers = ''.join(str(rng.randint(0, 9)) for _ in range(2 * digits))
+        out.append(f'{zone:02d}X{column}{row}{numbers}')
     return out
 
 
@@ -148,17 +173,35 @@ def main():
             s[key] = max(s[key], gap)
             if gap > limit:
                 failures.append(f'{place} {ours[i]}: {what} is {gap:.1f} m away ({back})')
+    band_x = band_x_texts(rng, int(os.environ.get('MGRS_SWEEP_POINTS', '400')))
+    ours_x = run([crsconv, '--grid', 'MGRS', '-I'], band_x)
+    theirs_x = run([geoconvert, '-n', '-p', '4'], band_x)
+    x_named = 0
+    for text, ours_row, theirs_row in zip(band_x, ours_x, theirs_x):
+        our_place, their_place = position(ours_row, False), position(theirs_row, True)
+        x_named += their_place is not None
+        if our_place is None and their_place is None:
+            continue
+        if our_place is None or their_place is None or metres(our_place, their_place) > ROUND_TRIP_LIMIT:
+            failures.append(f'{text}: ours {ours_row}, GeoConvert {theirs_row}')
+    print(f'band X: {len(band_x)} random texts, {x_named} naming a place for GeoConvert')
+    moved_theirs = run([geoconvert, '-n', '-p', '4'], [moved_row(ours[i]) for i in movable])
     refused = sum(1 for row in moved if row.startswith('*'))
-    for i, row in zip(movable, moved):
-        if not row.startswith('*'):
-            failures.append(f'{moved_row(ours[i])} (row moved 1,000 km from {ours[i]}) reads as {row}')
+    for i, row, their_row in zip(movable, moved, moved_theirs):
+        ours_at, theirs_at = position(row, False), position(their_row, True)
+        if ours_at is None and theirs_at is None:
+            continue
+        if ours_at is None or theirs_at is None or metres(ours_at, theirs_at) > ROUND_TRIP_LIMIT:
+            failures.append(f'{moved_row(ours[i])} (row moved 1,000 km from {ours[i]}) reads as '
+                            f'{row}, GeoConvert {their_row}')
 
     for label in list(BANDS) + [NORTH_CAP, SOUTH_CAP]:
         s = stats[label]
         print(f'{label}: {s["n"]} points, {s["same"]} texts as GeoConvert\'s, {s["square"]} same '
               f'square; largest: round trip {s["trip"]:.2f} m, GeoConvert reading ours '
               f'{s["them"]:.2f} m, ours reading GeoConvert\'s {s["read"]:.2f} m')
-    print(f'{refused} of {len(moved)} texts with the row letter moved 1,000 km refused')
+    print(f'{refused} of {len(moved)} texts with the row letter moved 1,000 km refused, '
+          f'{sum(1 for r in moved_theirs if position(r, True) is None)} by GeoConvert')
     for line in failures[:40]:
         print(line)
     if failures:

@@ -58,3 +58,22 @@ TEST(ModifiedStereographic, FixedFigures) {
     EXPECT_GT(std::hypot(wgs.X - sphere.X, wgs.Y - sphere.Y), 1000) << code;
   }
 }
+
+// Beyond their regions the polynomials still name places far out (PROJ's points), until they
+// fold: a place whose point would name another one is refused, never moved to the region's edge.
+TEST(ModifiedStereographic, BeyondTheRegionWhereTheyLieOrRefused) {
+  auto gs50 = MakeProjection(810038, kWGS84, {});
+  const TGIS_Point far = gs50->Project({-60 * kDeg, 10 * kDeg});
+  EXPECT_EQ(gs50->Error(), 0);
+  EXPECT_NEAR(far.X, 7714699.187070, 1e-5);
+  EXPECT_NEAR(far.Y, -3401598.323407, 1e-5);
+  const TGIS_Point back = gs50->Unproject(far);
+  EXPECT_NEAR(back.X, -60 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, 10 * kDeg, 1e-12);
+  const TGIS_Point other = gs50->Project({-160 * kDeg, 60 * kDeg});
+  EXPECT_NEAR(other.X, -2151594.811744, 1e-5);
+  EXPECT_NEAR(other.Y, 2180306.517287, 1e-5);
+  // PROJ's point for 150 W, 60 S lies 1.4e10 m out and names no place back.
+  gs50->Project({-150 * kDeg, -60 * kDeg});
+  EXPECT_EQ(gs50->Error(), GIS_PROJ_ERROR_DOMAIN);
+}

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kClarke1866 = 7008;
 constexpr int kInternational = 7022;
+constexpr double kHalfPiTest = 1.5707963267948966;
 
 }  // namespace
 
@@ -28,26 +29,40 @@ TEST(AmericanPolyconic, EquatorAndCentralMeridian) {
 }
 
 // Beyond the 59.99 degrees it draws either side of the central meridian, and up to the pole, a
-// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back.
+// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back;
+// farther out, where the parallels' arcs cross, a place whose point names another place back
+// (PROJ's inverse of it fails) is refused.
 TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   const struct {
     int ellipsoid;
-    double lon0, lon, lat, x, y;
+    double lon0, lon, lat, x, y;  // x NaN: refused
   } cases[] = {
       {kClarke1866, 0, 70, 28.64788975654116, 6459172.5952, 1797802.2892},
-      {kClarke1866, 0, 150, -40, 7564194.7206, -16212039.5881},
-      {kClarke1866, 0, -120, 75, -1542108.4246, 7470484.2622},
+      {kClarke1866, 0, 150, -40, NAN, NAN},
+      {kClarke1866, 0, -120, 75, NAN, NAN},
       {kClarke1866, 0, 179, 89.995, 9.7471, 6682513.1557},
-      {7035, -96, 150, -40, -7271576.1905, -13191656.4470},
+      {7035, -96, 150, -40, NAN, NAN},
+      {7035, -96, -30, -40, 5122096.6099, -9771608.5579},
   };
   for (const auto& c : cases) {
     auto poly = MakeProjection(9818, c.ellipsoid,
                                {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, c.lon0}});
     const TGIS_Point p = poly->Project({c.lon * kDeg, c.lat * kDeg});
+    if (std::isnan(c.x)) {
+      EXPECT_EQ(poly->Error(), GIS_PROJ_ERROR_DOMAIN) << c.lon << " " << c.lat;
+      continue;
+    }
     EXPECT_EQ(poly->Error(), 0) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon << " " << c.lat;
+    const TGIS_Point back = poly->Unproject(p);
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-9) << c.lon << " " << c.lat;
   }
+  // The poles come back from their points on the central meridian.
+  auto pole = MakeProjection(9818, 7035, {});
+  const TGIS_Point south = pole->Unproject({0, -10007543.398010});
+  EXPECT_EQ(pole->Error(), 0);
+  EXPECT_NEAR(south.Y, -kHalfPiTest, 1e-12);
   // Far out the inverse's iteration settles past a pole (103 S, 99.5 N for these images of
   // places 108 and 142 degrees from the central meridian): refused, not answered.
   auto ellipsoid = MakeProjection(
@@ -70,11 +85,23 @@ TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {
   const TGIS_Point back = nzmg->Unproject(origin);
   EXPECT_NEAR(back.X, 173 * kDeg, 1e-12);
   EXPECT_NEAR(back.Y, -41 * kDeg, 1e-12);
-  // The extent reaches 182.99 degrees east: 176.5 W is taken as 183.5 E, the nearer side.
+  // 176.5 W is 183.5 E, beyond the extent's 182.99: projected where it lies.
   const TGIS_Point west = nzmg->Project({-176.5 * kDeg, -41 * kDeg});
-  const TGIS_Point bound = nzmg->Project({182.99 * kDeg, -41 * kDeg});
+  const TGIS_Point east = nzmg->Project({183.5 * kDeg, -41 * kDeg});
   EXPECT_EQ(nzmg->Error(), 0);
-  EXPECT_DOUBLE_EQ(west.X, bound.X);
+  EXPECT_NEAR(west.X, east.X, 1e-6);
+  EXPECT_NEAR(west.Y, east.Y, 1e-6);
+  EXPECT_NEAR(west.X, 3392831.066477, 1e-5);  // PROJ's nzmg
+  EXPECT_NEAR(west.Y, 5971291.912591, 1e-5);
+  // Far out the polynomial folds: a place whose point names another place is refused (PROJ's
+  // point for 100 E comes back as 117.36 W, 44.81 S), so two places never share a point.
+  const TGIS_Point far = nzmg->Project({100 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), GIS_PROJ_ERROR_DOMAIN);
+  EXPECT_EQ(far.X, GIS_PROJ_INVALID);
+  const TGIS_Point kept = nzmg->Project({150 * kDeg, -41 * kDeg});
+  EXPECT_EQ(nzmg->Error(), 0);
+  EXPECT_NEAR(kept.X, 622409.936, 1e-3);
+  EXPECT_NEAR(kept.Y, 5727474.112, 1e-3);
 }
 
 TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
@@ -93,4 +120,44 @@ TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
   const TGIS_Point back = scaled->Unproject(s);
   EXPECT_NEAR(back.X, p.X, 1e-10);
   EXPECT_NEAR(back.Y, p.Y, 1e-10);
+}
+
+// Places beyond the grids' regions: where the formulas still name them, as PROJ puts them
+// (tcea, Laborde at Mauritius); where they fold or their corrections no longer give the place
+// back, refused (the modified Krovak far from its region), never moved to the region's edge.
+TEST(NationalGrids, BeyondTheirRegionsWhereTheyLieOrRefused) {
+  auto tcea = MakeProjection(810111, 7035, {});
+  const TGIS_Point ketchikan = tcea->Project({-131.6 * kDeg, 55.3 * kDeg});
+  EXPECT_EQ(tcea->Error(), 0);
+  EXPECT_NEAR(ketchikan.X, -2712173.821645, 1e-5);
+  EXPECT_NEAR(ketchikan.Y, 12752878.466809, 1e-5);
+  const TGIS_Point back = tcea->Unproject(ketchikan);
+  EXPECT_NEAR(back.X, -131.6 * kDeg, 1e-12);
+  EXPECT_NEAR(back.Y, 55.3 * kDeg, 1e-12);
+  // Laborde at Mauritius: PROJ's point (its series), which the inverse gives back.
+  auto laborde = MakeProjection(810121, kInternational,
+                                {{gppScaleFactor, 0.9995}, {gppFalseEasting, 400000},
+                                 {gppFalseNorthing, 800000}});
+  const TGIS_Point mauritius = laborde->Project({57.5 * kDeg, -20.2 * kDeg});
+  EXPECT_EQ(laborde->Error(), 0);
+  EXPECT_NEAR(mauritius.X, 1561521.551, 1e-3);
+  EXPECT_NEAR(mauritius.Y, 619268.195, 1e-3);
+  const TGIS_Point island = laborde->Unproject(mauritius);
+  EXPECT_NEAR(island.X, 57.5 * kDeg, 1e-11);
+  EXPECT_NEAR(island.Y, -20.2 * kDeg, 1e-11);
+  // Half a turn away the series fold: refused.
+  laborde->Project({-100 * kDeg, 0});
+  EXPECT_EQ(laborde->Error(), GIS_PROJ_ERROR_DOMAIN);
+  for (int code : {1042, 1043}) {
+    auto krovak = MakeProjection(code, 7004, {});
+    const TGIS_Point prague = krovak->Project({14.42 * kDeg, 50.09 * kDeg});
+    EXPECT_EQ(krovak->Error(), 0) << code;
+    const TGIS_Point home = krovak->Unproject(prague);
+    EXPECT_NEAR(home.X, 14.42 * kDeg, 1e-11) << code;
+    EXPECT_NEAR(home.Y, 50.09 * kDeg, 1e-11) << code;
+    for (const TGIS_Point far : {TGIS_Point{20 * kDeg, -60 * kDeg}, TGIS_Point{-180 * kDeg, -90 * kDeg}}) {
+      krovak->Project(far);
+      EXPECT_EQ(krovak->Error(), GIS_PROJ_ERROR_DOMAIN) << code;
+    }
+  }
 }

@@ -22,8 +22,9 @@ point). A case may name its reach: places farther from its central
 meridian, which ours refuses by design, are not compared, and a band around the central meridian
 and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
 there in the unit tests); nor are places within 1e-6 radian past the meridian opposite the
-centre, which they project as they lie rather than across the cut; nor the inverses of places
-within 1e-7 radian of a pole, which the inverses take for the pole (their forwards are compared).
+centre, which they project as they lie rather than across the cut. Within 1e-7 radian of a pole,
+where most inverses find the latitude only to the square root of the rounding, an inverse is held
+to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -39,6 +40,9 @@ import os
 import random
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import sweep_seed  # noqa: E402
 
 DEG_TO_RAD = 0.017453292519943296
 RAD_TO_DEG = 57.295779513082321
@@ -242,22 +246,24 @@ def globe_case(proj, crsconv, case, rng):
                                                   [f"{a!r} {b!r}" for a, b in inputs])], "globe", True)
     ours_inv = [finite(l) for l in ours_inv[0]]
     n = len(places)
-    # Ours forward of our answers for the plane points: an answer whose image is the plane
-    # point is right where PROJ's inverse series falls short of its own forward.
+    # PROJ's forward of our answers for the plane points: an answer that PROJ itself projects
+    # onto the plane point is right where PROJ's inverse series falls short of its own forward.
     answers = [a or (0.0, 0.0) for a in ours_inv[2 * n:]]
-    ours_back, problem3 = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
-                                                   [f"{a!r} {b!r}" for a, b in answers])],
-                                        "globe", True)
-    ours_back = [finite(l) for l in ours_back[0]]
-    if problem3:
-        problem2 = problem2 or problem3
+    ours_back = proj_points(proj, theirs, PJ_FWD, answers, sx, sy)
     diffs = [p for p in (problem, problem2) if p]
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
-    def inverse_takes_the_pole(place):
-        # The inverses take a latitude within 1e-7 radian of a pole for the pole itself (next to
-        # it most find the latitude only to the square root of the rounding).
-        return 0 < 90 - abs(place[1]) <= math.degrees(1e-7)
+    def next_to_pole(place):
+        # Next to a pole most inverses find the latitude only to the square root of the
+        # rounding: there an inverse is held to 1e-7 radian (never past the pole), not 1e-8
+        # degree.
+        return 90 - abs(place[1]) <= math.degrees(1e-7)
+
+    def comes_back(inv, *places):
+        if inv is None or abs(inv[1]) > 90:
+            return False
+        tol = math.degrees(1e-7) if next_to_pole(places[0]) else 1e-8
+        return any(p is not None and same_place(inv, p, tol) for p in places)
 
     def within_reach(place):
         # The projections take a longitude within 1e-6 radian past the meridian opposite the
@@ -288,26 +294,26 @@ def globe_case(proj, crsconv, case, rng):
                          not same_place(back, place, tol / METRES_PER_DEGREE)):
                 diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj {fwd[0]:.6f} {fwd[1]:.6f}")
             inv = ours_inv[k]
-            if case["forward_only"] or inverse_takes_the_pole(place):
+            if case["forward_only"]:
                 continue
-            if inv is None or not (same_place(inv, place, 1e-8) or same_place(inv, back, 1e-8)):
+            if not comes_back(inv, place, back):
                 diffs.append(f"{text}: inverse of proj's {fwd[0]!r} {fwd[1]!r}: ours {inv}")
         mine, inv = ours_fwd[k], ours_inv[n + k]
+        own_tol = math.degrees(1e-7) if next_to_pole(place) else 1e-7
         if mine is not None and not case["forward_only"] and within_reach(place) and \
-                not inverse_takes_the_pole(place) and (inv is None or not same_place(inv, place, 1e-7)):
+                (inv is None or abs(inv[1]) > 90 or not same_place(inv, place, own_tol)):
             diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
     for k, plane in enumerate(planes if not case["forward_only"] else []):
         place, image = p_plane[k], p_plane_back[k]
-        if place is None or image is None or not within_reach(place) or \
-                inverse_takes_the_pole(place):
+        if place is None or image is None or not within_reach(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue
         inv = ours_inv[2 * n + k]
-        image = ours_back[k] if k < len(ours_back) else None
-        own = image is not None and \
+        image = ours_back[k] if inv is not None and k < len(ours_back) else None
+        lands = image is not None and \
             math.hypot(image[0] - plane[0], image[1] - plane[1]) <= tol + 1e-10 * math.hypot(*plane)
-        if inv is None or not (same_place(inv, place, 1e-8) or own):
+        if not (comes_back(inv, place) or lands):
             diffs.append(f"{case['name']}: inverse of {plane[0]!r} {plane[1]!r}: ours {inv}, "
                          f"proj {place[0]!r} {place[1]!r}")
     return diffs, n + len(planes)
@@ -356,8 +362,9 @@ def main(crsconv, case_file):
         if not report(c["name"], c["tol"], [c["grid"], forward[k], theirs_forward, ours_inverse,
                                             theirs_inverse]):
             failures += 1
-    seed = int(os.environ.get("PROJ_COMPARE_SEED", random.SystemRandom().randrange(1 << 30)))
-    print(f"whole-globe cases: seed {seed} (PROJ_COMPARE_SEED={seed} repeats them)")
+    print("whole-globe cases:")
+    seed = sweep_seed(os.environ.get("PROJ_COMPARE_SEED"),
+                      repeat="CORVAXA_SEED={seed} " + " ".join(sys.argv))
     for c in globes:
         diffs, n = globe_case(proj, crsconv, c, random.Random(f"{seed} {c['name']}"))
         print("\n".join(diffs[:int(os.environ.get("PROJ_COMPARE_SHOW", "8"))] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))

@@ -482,5 +482,31 @@ FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10"
   "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
 globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
+# Classes that once moved places beyond their regions onto the edge: places where they lie as
+# far as the formula names them, refused beyond.
+globe "New Zealand Map Grid (globe)" "9811 ellps=7022" \
+  "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl" 1 1 173 -41
+globe "Modified stereographic, 50 states" "810038 ellps=7008" "+proj=gs50 +ellps=clrk66" 1 1 -120 45
+globe "Modified stereographic, 50 states, sphere" "810038 ellps=7035" "+proj=gs50 +R=6370997" \
+  1 1 -120 45
+globe "Modified stereographic, 48 states" "810037 ellps=7035" "+proj=gs48 +R=6370997" 1 1 -96 39
+globe "Modified stereographic, Alaska" "810039 ellps=7008" "+proj=alsk +ellps=clrk66" 1 1 -152 64
+globe "Miller oblated stereographic" "810035 ellps=7035" "+proj=mil_os +R=6371000" 1 1 20 18
+globe "Lee oblated stereographic" "810036 ellps=7035" "+proj=lee_os +R=6371000" 1 1 -165 -10
+globe "Murdoch II" "810050 ellps=7035" "+proj=murd2 +lat_1=29.5 +lat_2=45.5 +R=6371000" 1 1 0 37.5
+globe "Perspective conic" "810053 ellps=7035 StandardParallel_1=-50 StandardParallel_2=-20 CentralMeridian=40" \
+  "+proj=pconic +lat_1=-50 +lat_2=-20 +lon_0=40 +R=6371000" 1 1 40 -35
+globe "Transverse cylindrical equal-area" \
+  "810111 ellps=7035 CentralMeridian=-130 ScaleFactor=0.9" "+proj=tcea +lon_0=-130 +k_0=0.9 +R=6371000" \
+  1 1 -130 0
+globe "Laborde oblique Mercator (globe)" \
+  "810121 ellps=7022 ScaleFactor=0.9995 FalseEasting=400000 FalseNorthing=800000" \
+  "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
+  1 1 46.44 -18.9
+globe "American polyconic (globe)" "9818 ellps=7030 LatitudeOfOrigin=30 CentralMeridian=-54" \
+  "+proj=poly +lat_0=30 +lon_0=-54 +ellps=WGS84" 1 1 -54 30
+globe "Polar stereographic A (globe)" \
+  "9810 ellps=7030 LatitudeOfOrigin=90 ScaleFactor=0.994 FalseEasting=2000000 FalseNorthing=2000000" \
+  "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84" 1 1 0 90
 
 /usr/bin/python3 "$(dirname "$0")/proj_compare.py" "$crsconv" "$cases"

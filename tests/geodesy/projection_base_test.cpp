@@ -211,19 +211,24 @@ TEST(ProjectionFrame, CopyHasClassDefaultsAndDatumChangePreparesAtOnce) {
   EXPECT_EQ(copy->Ellipsoid()->EPSG(), 7022);
 }
 
-TEST(ProjectionFrame, ForwardClampsIntoValidityExtent) {
-  // The New Zealand grid's extent reaches 9.99 degrees from 173 E.
+TEST(ProjectionFrame, BeyondTheValidityExtentPlacesAreProjectedWhereTheyLieOrRefused) {
+  // The New Zealand grid's extent reaches 9.99 degrees from 173 E; 185 E lies beyond it, where the
+  // polynomial still names one place per point: PROJ's point (nzmg), not the border's.
   auto nzmg = MakeProjection(9811, 7022, {});
-  const TGIS_Point clamped = nzmg->Project({185 * kDeg, -41 * kDeg});
+  const TGIS_Point beyond = nzmg->Project({185 * kDeg, -41 * kDeg});
   EXPECT_EQ(nzmg->Error(), 0);
-  const TGIS_Point border = nzmg->Project({182.99 * kDeg, -41 * kDeg});
-  EXPECT_DOUBLE_EQ(clamped.X, border.X);
-  EXPECT_DOUBLE_EQ(clamped.Y, border.Y);
-  // A class whose formula holds only inside its extent refuses instead.
+  EXPECT_NEAR(beyond.X, 3518945.389075, 1e-5);
+  EXPECT_NEAR(beyond.Y, 5955886.026484, 1e-5);
+  // Where a formula folds over itself it refuses instead: the ellipsoidal Cassini's series at
+  // 170 E, 30 N (PROJ's own inverse of its point fails there too); 95 E, 10 N it takes, as
+  // PROJ's series do.
   auto cassini = MakeProjection(9806, 7030, {});
-  const TGIS_Point refused = cassini->Project({95 * kDeg, 10 * kDeg});
+  const TGIS_Point refused = cassini->Project({170 * kDeg, 30 * kDeg});
   EXPECT_EQ(cassini->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(refused.X, GIS_PROJ_INVALID);
+  const TGIS_Point taken = cassini->Project({95 * kDeg, 10 * kDeg});
+  EXPECT_NEAR(taken.X, 10117948.1073, 1e-3);
+  EXPECT_NEAR(taken.Y, 4273817.9441, 1e-3);
 }
 
 TEST(ProjectionFrame, LongitudeAcrossTheAntimeridianIsProjectedWhereItLies) {

@@ -98,11 +98,11 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
   };
   const Case cases[] = {
       // The ellipsoidal transverse Mercator runs off to infinity at the equator a quarter turn
-      // from its central meridian; Cassini's series hold within a quarter turn of it.
+      // from its central meridian; Cassini's series fold over themselves far from it.
       {"transverse Mercator 85 degrees east on the equator", 9807, kWGS84,
        {{gppCentralMeridian, 3}}, false, 88, 0},
       {"UTM 90 degrees west in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, -87, 1},
-      {"Cassini 95 degrees east", 9806, kWGS84, {}, false, 95, 10},
+      {"Cassini 170 degrees east", 9806, kWGS84, {}, false, 170, 30},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
       // Within a degree of the pole away from its apex a cone's point lies hundreds of earth
@@ -149,4 +149,20 @@ TEST(ProjectionWindow, TransverseSeriesInverses) {
     EXPECT_NEAR(back.X, lon * kDeg, 1e-11) << lon << " " << lat;
     EXPECT_NEAR(back.Y, lat * kDeg, 1e-11) << lon << " " << lat;
   }
+}
+
+// The polar stereographic takes the far hemisphere as far as its inverse takes plane points back
+// (1e10 m): 89.8 degrees across, thousands of earth radii out, as PROJ puts it.
+TEST(ProjectionWindow, PolarStereographicTakesWhatItsInverseGives) {
+  auto prj = MakeProjection(9810, kWGS84, {{gppLatitudeOfOrigin, 90}, {gppScaleFactor, 0.994}});
+  const TGIS_Point far = prj->Project({30 * kDeg, -89.8 * kDeg});
+  EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE);
+  EXPECT_NEAR(far.X, 3596112740.3850, 1e-3);
+  EXPECT_NEAR(far.Y, -6228649976.0925, 1e-3);
+  const TGIS_Point back = prj->Unproject(far);
+  EXPECT_NEAR(back.X, 30 * kDeg, 1e-11);
+  EXPECT_NEAR(back.Y, -89.8 * kDeg, 1e-11);
+  // The far pole itself lies out of the plane.
+  prj->Project({30 * kDeg, -90 * kDeg});
+  EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_DOMAIN);
 }

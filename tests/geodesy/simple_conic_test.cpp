@@ -57,11 +57,24 @@ TEST(SimpleConic, TissotOriginFromItsOwnRadius) {
   EXPECT_NEAR(back.Y, 0.6, 1e-12);
 }
 
-TEST(SimpleConic, PerspectiveConicClampsToItsBand) {
+// Beyond its band the perspective conic projects a place where it lies, as PROJ's pconic does,
+// and refuses a quarter turn from its mean parallel, where the ray comes round again; Murdoch's
+// second refuses the places whose arcs pass the cone's apex.
+TEST(SimpleConic, BeyondTheBandPlacesLieWhereTheFormulaPutsThem) {
   auto pconic = MakeProjection(810053, kSphere, {});
-  const TGIS_Point clamped = pconic->Project({0.2, -40 * kDeg});
-  const TGIS_Point edge = pconic->Project({0.2, (37.5 - 69.99) * kDeg});
+  const TGIS_Point beyond = pconic->Project({0.2, -40 * kDeg});
   EXPECT_EQ(pconic->Error(), 0);
-  EXPECT_EQ(clamped.X, edge.X);
-  EXPECT_EQ(clamped.Y, edge.Y);
+  EXPECT_NEAR(beyond.X, 4454860.326269, 1e-5);
+  EXPECT_NEAR(beyond.Y, -23345455.775456, 1e-5);
+  const TGIS_Point back = pconic->Unproject(beyond);
+  EXPECT_NEAR(back.X, 0.2, 1e-12);
+  EXPECT_NEAR(back.Y, -40 * kDeg, 1e-12);
+  pconic->Project({0.2, -52.5 * kDeg});
+  EXPECT_EQ(pconic->Error(), GIS_PROJ_ERROR_DOMAIN);
+  auto murdoch = MakeProjection(810050, kSphere, {});
+  const TGIS_Point at60 = murdoch->Project({10 * kDeg, 60 * kDeg});
+  const TGIS_Point at80 = murdoch->Project({10 * kDeg, 80 * kDeg});
+  EXPECT_NE(at60.Y, at80.Y);
+  murdoch->Project({10 * kDeg, -60 * kDeg});
+  EXPECT_EQ(murdoch->Error(), GIS_PROJ_ERROR_DOMAIN);
 }

@@ -2,7 +2,7 @@
 """Transverse Mercator over the whole globe, crsconv against PROJ's tmerc (its default, exact
 form), forward and inverse.
 
-Usage: tmerc_proj_sweep.py CRSCONV [SEED]
+Usage: tmerc_proj_sweep.py CRSCONV [SEED] [--seed SEED]
 
 Projections: UTM zones 1 (north) and 60 (south) by zone number, transverse Mercator on six
 ellipsoids with central meridians on both sides of the antimeridian and latitudes of origin north
@@ -44,6 +44,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from proj_compare import PJ_FWD, PJ_INV, Proj  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 # The ellipsoids by registry code, given to PROJ as the registry holds them (for some PROJ's
 # ellipsoid of the same name differs by metres).
@@ -93,6 +96,8 @@ SYSTEMS = [(32601, '+proj=utm +zone=1 +datum=WGS84', -177),
 WGS84 = '+proj=longlat +datum=WGS84'
 # Distances from the central meridian the report gives figures for (degrees, each +-2).
 BANDS = (20, 30, 45, 79)
+# How far ours may lie from the exact map where PROJ's round trip fails (metres).
+EXACT_TOLERANCE = 0.001
 # Metres on the ground a radian of arc, near enough for differences of millimetres.
 METRE_PER_RADIAN = 6371000.0
 
@@ -202,8 +207,62 @@ def exact_sphere(definition):
     return forward
 
 
-def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, exact=None):
-    for (lon, lat), o, t, b in zip(pts, ours, theirs, back):
+# Ellipsoids PROJ strings name, as (a, reciprocal flattening).
+NAMED_FIGURES = {'WGS84': (6378137.0, 298.257223563), 'GRS80': (6378137.0, 298.257222101)}
+
+
+def exact_tmerc(definition, pts):
+    """GeographicLib's exact transverse Mercator (TransverseMercatorProj, Lee's formulas in
+    elliptic functions, with its extended domain) of places (lon, lat) under a PROJ tmerc or utm
+    string: (x, y) each, or None where it gives none. On the sphere its Krueger series, exact
+    there. None for all when GeographicLib's tools are missing."""
+    if not shutil.which('TransverseMercatorProj') or not pts:
+        return None
+    p = dict((item[1:].split('=', 1) + [''])[:2] for item in definition.split())
+    if p.get('proj') == 'utm':
+        lon0, lat0, k0 = int(p['zone']) * 6 - 183.0, 0.0, 0.9996
+        x0, y0 = 500000.0, 10000000.0 if 'south' in p else 0.0
+    else:
+        lon0, lat0, k0 = float(p.get('lon_0', 0)), float(p.get('lat_0', 0)), float(p.get('k', 1))
+        x0, y0 = float(p.get('x_0', 0)), float(p.get('y_0', 0))
+    if 'R' in p:
+        a, f = float(p['R']), '0'
+    elif 'a' in p:
+        a, f = float(p['a']), '1/%s' % p['rf']
+    else:
+        a, rf = NAMED_FIGURES[p.get('datum') or p['ellps']]
+        f = '1/%r' % rf
+    command = ['TransverseMercatorProj', '-l', repr(lon0), '-k', repr(k0), '-e', repr(a), f,
+               '-p', '9'] + (['-s'] if f == '0' else [])
+    lines = ['%r %r' % (lat, lon) for lon, lat in pts] + ['%r %r' % (lat0, lon0)]
+    run = subprocess.run(command, input='\n'.join(lines).encode() + b'\n', capture_output=True)
+    out = [l.split() for l in run.stdout.decode().splitlines()]
+    if run.returncode != 0 or len(out) != len(lines):
+        return [None] * len(pts)
+    origin = float(out[-1][1])
+    flip = -1.0 if p.get('axis') == 'wsu' else 1.0
+    answers = []
+    for fields in out[:-1]:
+        try:
+            x, y = float(fields[0]), float(fields[1])
+        except (IndexError, ValueError):
+            answers.append(None)
+            continue
+        answers.append((flip * (x + x0), flip * (y - origin + y0)) if math.isfinite(x + y)
+                       else None)
+    return answers
+
+
+def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definition):
+    # Beyond a quarter turn from the central meridian there is no one exact map (GeographicLib
+    # extends it over a cut, the series otherwise): compared with PROJ only.
+    failing = [k for k, b in enumerate(back) if parse_pair(theirs[k]) is not None and
+               parse_pair(ours[k]) is not None and abs(wrap(pts[k][0] - lon0)) < 90 and
+               (parse_pair(b) is None or ground_metres(parse_pair(b), pts[k]) > 0.001)]
+    exact = exact_tmerc(definition, [pts[k] for k in failing])
+    exact = dict(zip(failing, exact)) if exact is not None else {}
+    sphere = exact_sphere(definition)
+    for k, ((lon, lat), o, t, b) in enumerate(zip(pts, ours, theirs, back)):
         mine, ref = parse_pair(o), parse_pair(t)
         if ref is None:
             tally.count('forward refused by PROJ')
@@ -218,15 +277,28 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, exact=Non
         round_trip = parse_pair(b)
         if round_trip is None or ground_metres(round_trip, (lon, lat)) > 0.001:
             # Next to the points of divergence the series no longer give the map: PROJ's place
-            # does not lead back, and a rounding of the input moves it by metres.
+            # does not lead back, and a rounding of the input moves it by metres. There the
+            # exact map (GeographicLib's) is the expectation.
             tally.count('forward placed by PROJ, its round trip failing: ours placed too')
             tally.error('%s, forward where PROJ\'s round trip fails' % group, error)
+            if k in exact:
+                ref = exact[k]
+                off = math.inf if ref is None else math.hypot(mine[0] - ref[0], mine[1] - ref[1])
+                tally.count('forward where PROJ\'s round trip fails, held to the exact map')
+                tally.error('%s, forward off the exact map where PROJ\'s round trip fails'
+                            % group, off)
+                if off > EXACT_TOLERANCE:
+                    # A fault of the engine's series (Krueger's, as PROJ's), not yet mended: it
+                    # is counted and its largest distance printed, and the run does not fail.
+                    tally.count('KNOWN FAULT: forward more than %g m off the exact map (the '
+                                'series parts from it near the equator 70 to 90 degrees out)'
+                                % EXACT_TOLERANCE)
             continue
         tally.count('forward placed by PROJ')
-        if error > 0.001 and exact:
+        if error > 0.001 and sphere:
             # Where ours parts from PROJ on the sphere, the closed form decides: ours must lie
             # within 1 mm of it, and PROJ must not (else the two disagreeing is ours to mend).
-            truth = exact(lon, lat)
+            truth = sphere(lon, lat)
             off = math.hypot(mine[0] - truth[0], mine[1] - truth[1])
             if off <= 0.001 < math.hypot(ref[0] - truth[0], ref[1] - truth[1]):
                 tally.count('forward on the sphere where PROJ strays from the closed form: '
@@ -298,7 +370,7 @@ def sweep_projections(crsconv, proj, rng, tally, count):
                                             for (_, c, _, _), pts in zip(cases, forward_in)])
     refused = 0
     for (name, _, p, lon0), pts, o, t, b in zip(cases, forward_in, ours, theirs, back):
-        compare_forward(tally, 'projections', name, pts, o, t, b, lon0, exact_sphere(p))
+        compare_forward(tally, 'projections', name, pts, o, t, b, lon0, p)
         refused += sum(1 for line in o if parse_pair(line) is None)
     # The plane points: the images of the places, and random points far beyond the map, written
     # to the micrometre as both sides read them.
@@ -338,7 +410,7 @@ def sweep_systems(crsconv, rng, tally, count):
         back = cs2cs(definition, WGS84, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.12f')
         back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
         commands.append(('--from 4326 --to %d -f %%.6f' % code, ['%r %r' % p for p in pts]))
-        refs.append(('EPSG %d forward' % code, pts, theirs, back, lon0, True))
+        refs.append(('EPSG %d forward' % code, pts, theirs, back, lon0, definition))
         plane = [p for p in map(parse_pair, theirs) if p]
         origin = parse_pair(cs2cs(WGS84, definition, [(lon0, 0.0)], '%.6f')[0])
         plane += plane_points(rng, origin, count)
@@ -346,11 +418,13 @@ def sweep_systems(crsconv, rng, tally, count):
         back = cs2cs(WGS84, definition, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.6f')
         back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
         commands.append(('--from %d --to 4326 -f %%.12f' % code, ['%.6f %.6f' % p for p in plane]))
-        refs.append(('EPSG %d inverse' % code, plane, theirs, back, lon0, False))
+        refs.append(('EPSG %d inverse' % code, plane, theirs, back, lon0, None))
     outputs, _ = crsconv_batch(crsconv, commands)
     for (name, pts, theirs, back, lon0, forward), ours in zip(refs, outputs):
-        (compare_forward if forward else compare_inverse)(tally, 'systems', name, pts, ours,
-                                                          theirs, back, lon0)
+        if forward:
+            compare_forward(tally, 'systems', name, pts, ours, theirs, back, lon0, forward)
+        else:
+            compare_inverse(tally, 'systems', name, pts, ours, theirs, back, lon0)
     return [code for code, _, _ in SYSTEMS]
 
 
@@ -405,8 +479,7 @@ def main(crsconv, seed=None):
     if not library or not shutil.which('cs2cs'):
         print('PROJ is not installed: comparison skipped')
         return 77
-    seed = random.SystemRandom().randrange(1 << 31) if seed is None else seed
-    print('seed %d' % seed)
+    seed = sweep_seed(seed)
     rng = random.Random(seed)
     count = int(os.environ.get('TMERC_SWEEP_POINTS', '2000'))
     tally = Tally()
@@ -426,4 +499,5 @@ def main(crsconv, seed=None):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1], *(int(a) for a in sys.argv[2:3])))
+    given = seed_option(sys.argv)
+    sys.exit(main(sys.argv[1], given or (sys.argv[2] if len(sys.argv) > 2 else None)))

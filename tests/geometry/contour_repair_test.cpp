@@ -60,7 +60,7 @@ TEST(SplitSelfCrossings, AFigureEightBecomesTwoRingsWithTheSameTotalArea) {
   eight.Lock(gisLockExtent);
   eight.AddPart();
   for (const TGIS_Point& p : Ring{{0, 0}, {4, 4}, {4, 0}, {0, 2}})
-    eight.AddPoint3D({p.X, p.Y, 5, 0});
+    eight.AddPoint3D({p.X, p.Y, p.X + 2 * p.Y, 0});
   eight.Unlock();
   auto engine = EngineFor(&eight);
   auto contour = AsRead(eight, *engine);
@@ -70,16 +70,15 @@ TEST(SplitSelfCrossings, AFigureEightBecomesTwoRingsWithTheSameTotalArea) {
   EXPECT_NEAR(AreaSum(*contour), before, 1e-12);
   EXPECT_TRUE(contour->isChanged);
   EXPECT_TRUE(ChainsConsistent(*contour));
-  // Both rings pass through the crossing (4/3, 4/3), made with Z and M 0.
+  // Both rings pass through the crossing (4/3, 4/3), made with the Z along its edges: the
+  // corners lie on the plane Z = X + 2 Y, and so does the crossing.
   for (int p = 0; p < 2; ++p) {
     int atCrossing = 0;
     for (const auto& v : contour->GetPart(p)->VerticesList) {
+      EXPECT_NEAR(v->NativePoint3.Z, v->NativePoint2.X + 2 * v->NativePoint2.Y, 1e-12);
       if (GisPointDistance(v->NativePoint2, {4.0 / 3, 4.0 / 3}) < 1e-12) {
         ++atCrossing;
-        EXPECT_EQ(v->NativePoint3.Z, 0);
         EXPECT_FALSE(v->CommonVertex);
-      } else {
-        EXPECT_EQ(v->NativePoint3.Z, 5);
       }
     }
     EXPECT_EQ(atCrossing, 1);

@@ -163,8 +163,9 @@ TEST(GeoJsonWriter, TextsByClassAndDimension) {
       // OGR writes no measure without Z: a third number would be read as the elevation.
       {Make<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 3, 4}}}),
        R"({"type":"Point","coordinates":[1,2]})"},
+      // Nor with Z: OGR writes three numbers of an XYZM point.
       {Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{1, 2, 3, 4}}}),
-       R"({"type":"Point","coordinates":[1,2,3,4]})"},
+       R"({"type":"Point","coordinates":[1,2,3]})"},
       {Make<TGIS_ShapeMultiPoint>(gisDimensionXYZ, {{{1, 2, 3, 0}, {4, 5, 6, 0}}}),
        R"({"type":"MultiPoint","coordinates":[[1,2,3],[4,5,6]]})"},
       {Make<TGIS_ShapeArc>(gisDimensionXY, {{{1, 2, 0, 0}, {3, 4, 0, 0}}, {{5, 6, 0, 0}, {7, 8, 0, 0}}}),
@@ -207,13 +208,17 @@ TEST(GeoJsonWriter, ReadsBackToTheSameShape) {
   const auto polygon = Make<TGIS_ShapePolygon>(
       gisDimensionXYZM, {{{0, 0, 1, 2}, {0, 9, 1, 2}, {9, 9, 1, 2}, {0, 0, 1, 2}},
                          {{1, 2, 3, 4}, {1, 3, 3, 4}, {2, 3, 3, 4}, {1, 2, 3, 4}}});
+  // XYZM writes X, Y and Z, as OGR does: the measure is left behind.
   const auto again = Read(polygon->ExportToJSON());
-  EXPECT_EQ(again->Dimension(), gisDimensionXYZM);
+  EXPECT_EQ(again->Dimension(), gisDimensionXYZ);
   const Parts a = StoredParts(*polygon), b = StoredParts(*again);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = 0; j < a[i].size(); ++j)
-      EXPECT_TRUE(interchange_test::SamePoint(a[i][j], b[i][j]));
+    for (std::size_t j = 0; j < a[i].size(); ++j) {
+      TGIS_Point3D written = a[i][j];
+      written.M = 0;
+      EXPECT_TRUE(interchange_test::SamePoint(written, b[i][j]));
+    }
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST(CombineArcPolygon, EmptyOperands) {
   EXPECT_TRUE(Clip({{1, 1}}, Square(0, 0, 2), kIntersection).empty());
 }
 
-// The pieces keep the Z and M of the line's vertices; a crossing takes those of the vertex that
-// starts its segment.
+// The pieces keep the Z and M of the line's vertices; a crossing with the flat square takes those
+// interpolated along the line's segment (GEOS: 0 1 5.5, 1 1 6, 2 1 6.5).
 TEST(CombineArcPolygon, PiecesKeepZAndM) {
   auto line = std::make_unique<TGIS_ShapeArc>(gisDimensionXYZM);
   line->Lock(gisLockExtent);
@@ -85,7 +85,7 @@ TEST(CombineArcPolygon, PiecesKeepZAndM) {
   ASSERT_TRUE(inside);
   ASSERT_EQ(inside->GetNumParts(), 1);
   ASSERT_EQ(inside->GetPartSize(0), 3);
-  const TGIS_Point3D expected[] = {{0, 1, 5, 50}, {1, 1, 6, 60}, {2, 1, 6, 60}};
+  const TGIS_Point3D expected[] = {{0, 1, 5.5, 55}, {1, 1, 6, 60}, {2, 1, 6.5, 65}};
   for (int i = 0; i < 3; ++i) {
     const TGIS_Point3D p = inside->GetPoint3D(0, i);
     EXPECT_EQ(p.X, expected[i].X);

@@ -143,19 +143,23 @@ TEST(OrientParts, RingsMeetingInCornersLieOnTheSideTheyComeFrom) {
     Ring ring;
     std::vector<double> areas;  // of the rings after the outer one, in order
     std::vector<bool> holes;    // whether each has the outer ring as its parent
+    double outer = -100;        // the outer ring's area
   };
+  // Through two corners, the inner half would be a hole touching the outer ring at both: the
+  // interior falls apart there, and the outer ring takes the notch instead (GEOS's make_valid:
+  // the notched square and the triangle outside).
   const std::vector<Case> cases{
       {"inside at a corner of the box", {{0, 0}, {2, 1}, {1, 2}}, {1.5}, {true}},
       {"inside at a corner on an edge", {{5, 0}, {6, 2}, {4, 2}}, {2}, {true}},
       {"outside at a corner on an edge", {{5, 0}, {4, -2}, {6, -2}}, {-2}, {false}},
-      {"through two corners", {{5, 0}, {6, 2}, {7, 0}, {6, -2}}, {2, -2}, {true, false}},
+      {"through two corners", {{5, 0}, {6, 2}, {7, 0}, {6, -2}}, {-2}, {false}, -98},
   };
   for (const Case& c : cases) {
     auto polygon = Polygon({outer, c.ring});
     auto engine = EngineFor(polygon.get());
     auto contour = Fixed(*polygon, *engine);
     ASSERT_EQ(contour->PartsCount(), static_cast<int>(c.areas.size()) + 1) << c.name;
-    EXPECT_NEAR(contour->GetPart(0)->SignedArea2 / 2, -100, 1e-12) << c.name;
+    EXPECT_NEAR(contour->GetPart(0)->SignedArea2 / 2, c.outer, 1e-12) << c.name;
     for (std::size_t k = 0; k < c.areas.size(); ++k) {
       const T_ContourPart* part = contour->GetPart(static_cast<int>(k) + 1);
       EXPECT_NEAR(part->SignedArea2 / 2, c.areas[k], 1e-12) << c.name << " " << k;

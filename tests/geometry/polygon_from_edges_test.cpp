@@ -97,3 +97,27 @@ TEST(PolygonFromEdges, ThePolygonMethodReplacesItsGeometryRepaired) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two L-shaped polygons touching at two corners round an empty square notch: whatever way the
+// chaining runs round the notch, the repaired answer is the two polygons (GEOS: a shell with a
+// hole touching it at two points has a disconnected interior), of area 3 each, no hole.
+TEST(PolygonFromEdges, TwoPolygonsTouchingAtTwoCornersRoundANotchStayTwo) {
+  const std::vector<Ring> edges = {
+      {{0, 0}, {2, 0}}, {{2, 0}, {2, 1}}, {{2, 1}, {1, 1}}, {{1, 1}, {1, 2}}, {{1, 2}, {0, 2}},
+      {{0, 2}, {0, 0}}, {{2, 1}, {3, 1}}, {{3, 1}, {3, 3}}, {{3, 3}, {1, 3}}, {{1, 3}, {1, 2}},
+      {{1, 2}, {2, 2}}, {{2, 2}, {2, 1}}};
+  for (int turn = 0; turn < 12; ++turn) {
+    std::vector<Ring> shuffled(edges.begin() + turn, edges.end());
+    shuffled.insert(shuffled.end(), edges.begin(), edges.begin() + turn);
+    const auto polygon = Chain(shuffled, 0, true);
+    ASSERT_NE(polygon, nullptr) << turn;
+    const std::vector<Ring> rings = PartsOf(*polygon);
+    ASSERT_EQ(rings.size(), 2u) << turn;
+    for (const Ring& ring : rings) EXPECT_DOUBLE_EQ(std::fabs(SignedArea(ring)), 3) << turn;
+    EXPECT_EQ(SignedArea(rings[0]) > 0, SignedArea(rings[1]) > 0) << turn;
+  }
+}
+
+}  // namespace

@@ -217,8 +217,8 @@ TEST(PolygonOverlay, VerticalEdgesAtCrossings) {
   ExpectAreas(Areas({tall}, {wide}, kSymmetrical), {-1, -1, -1, -1});
 }
 
-// Results keep the native Z and M of the operands' vertices; a crossing takes those of the
-// vertex that starts its segment in the first operand.
+// Results keep the native Z and M of the operands' vertices; a crossing takes those interpolated
+// along the edge of the operand that carries them.
 TEST(PolygonOverlay, ResultsKeepZAndM) {
   auto a = std::make_unique<TGIS_ShapePolygon>(gisDimensionXYZM);
   a->Lock(gisLockExtent);
@@ -232,13 +232,14 @@ TEST(PolygonOverlay, ResultsKeepZAndM) {
   auto result = engine.CombinePolygons(a.get(), b.get(), kDifference);
   ASSERT_TRUE(result);
   ASSERT_EQ(result->GetNumParts(), 1);
-  // A minus B's lower-right quadrant: (2, 1) and (1, 0) are crossings on A's segments from
-  // (2, 2) and from (2, 0); (1, 1) is B's own corner, which has no Z or M.
+  // A minus B's lower-right quadrant: (2, 1) and (1, 0) are crossings halfway along A's
+  // segments from (2, 2) and from (2, 0) (GEOS: Z 3.5 and 2.5); (1, 1) is B's own corner, which
+  // has no Z or M.
   const struct {
     TGIS_Point at;
     double z;
     double m;
-  } expected[] = {{{0, 2}, 2, 20}, {{2, 1}, 3, 30}, {{1, 0}, 4, 40}, {{1, 1}, 0, 0}};
+  } expected[] = {{{0, 2}, 2, 20}, {{2, 1}, 3.5, 35}, {{1, 0}, 2.5, 25}, {{1, 1}, 0, 0}};
   int checked = 0;
   for (int i = 0; i < result->GetPartSize(0); ++i) {
     const TGIS_Point3D p = result->GetPoint3D(0, i);

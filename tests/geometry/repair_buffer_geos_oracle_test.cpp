@@ -21,6 +21,7 @@
 #include "overlay_fixtures.h"
 #include "random_shapes.h"
 #include "relate_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 #ifdef CORVAXA_HAVE_GEOS
 #include <geos_c.h>
@@ -206,12 +207,16 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
   figures.push_back({{{0, 0}, {20, 20}, {20, 0}, {0, 20}}});
   figures.push_back({Square(0, 0, 10), Square(5, 5, 10)});
   figures.push_back({oneStroke(300, 100)});
-  for (int walk = 0; walk < 6; ++walk) {
-    Ring ring{{0, 0}};
-    for (int k = 0; k < Integer(10, 300); ++k)
-      ring.push_back({ring.back().X + Uniform(-40, 40), ring.back().Y + Uniform(-40, 40)});
-    figures.push_back({ring});
-  }
+  // Six walks the same on every run, and six more drawn from a fresh seed.
+  RandomShapes fresh(SweepSeed());
+  for (RandomShapes* random : {static_cast<RandomShapes*>(this), &fresh})
+    for (int walk = 0; walk < 6; ++walk) {
+      Ring ring{{0, 0}};
+      for (int k = 0; k < random->Integer(10, 300); ++k)
+        ring.push_back({ring.back().X + random->Uniform(-40, 40),
+                        ring.back().Y + random->Uniform(-40, 40)});
+      figures.push_back({ring});
+    }
   ExpectBufferAreasAsGeos(figures, {0.5, 3.0, -0.5, -3.0}, 1e-3);
 }
 

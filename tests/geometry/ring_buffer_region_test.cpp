@@ -197,3 +197,37 @@ TEST(RingBufferRegion, StarsCrossingMillionsOfTimesAnswerOrAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bow tie has no area: taken as clockwise, as GEOS takes it, its buffer is its right lobe's
+// (GEOS's bounds 3.586 -1 11 11 at 1, 6.414 2.414 9 7.586 at -1), whichever corner it starts at
+// and whichever way it runs (the left lobe's for the mirrored ties).
+TEST(RingBufferRegion, ABowTieKeepsTheLobeGeosKeeps) {
+  const struct {
+    Ring ring;
+    double distance;
+    double xMin, xMax;
+  } cases[] = {
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 1, 3.5857864376269, 11},
+      {{{10, 0}, {0, 10}, {0, 0}, {10, 10}}, 1, 3.5857864376269, 11},
+      {{{0, 10}, {10, 0}, {10, 10}, {0, 0}}, 1, -1, 6.4142135623731},
+      {{{10, 10}, {0, 0}, {0, 10}, {10, 0}}, 1, -1, 6.4142135623731},
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, -1, 6.4142135623731, 9},
+      {{{0, 10}, {10, 0}, {10, 10}, {0, 0}}, -1, 1, 3.5857864376269},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Ring> region =
+        geometry::RingBufferRegion({c.ring}, geometry::BufferCircleTemplate(1, 9), c.distance,
+                                   kUnbounded)
+            .value();
+    ASSERT_FALSE(region.empty());
+    double xMin = 1e300, xMax = -1e300;
+    for (const Ring& ring : region)
+      for (const TGIS_Point& p : ring) xMin = std::min(xMin, p.X), xMax = std::max(xMax, p.X);
+    EXPECT_NEAR(xMin, c.xMin, 1e-9) << c.ring[0].X << " " << c.ring[0].Y << " " << c.distance;
+    EXPECT_NEAR(xMax, c.xMax, 1e-9) << c.ring[0].X << " " << c.ring[0].Y << " " << c.distance;
+  }
+}
+
+}  // namespace

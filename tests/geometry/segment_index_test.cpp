@@ -325,3 +325,35 @@ TEST(SegmentIndex, ClearCrossingsAreCountedUpToTheMost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Few segments are read pair by pair instead of through the index: both ways agree on random
+// short rings on a small grid (corners repeated, edges along each other, rings crossing
+// themselves, crossings near other segments), at margins from none to a cell.
+TEST(SegmentIndex, FewSegmentsFindTheClearCrossingsTheIndexFinds) {
+  std::mt19937_64 random(SweepSeed());
+  std::uniform_int_distribution<int> cell(0, 6), corners(3, 30);
+  const double margins[] = {1e-9, 0.1, 0.5, 1.0};
+  int crossing = 0;
+  for (int k = 0; k < 2000; ++k) {
+    Segments segments;
+    const int count = corners(random);
+    TGIS_Point first{double(cell(random)), double(cell(random))};
+    TGIS_Point last = first;
+    for (int c = 1; c < count; ++c) {
+      const TGIS_Point next{double(cell(random)), double(cell(random))};
+      segments.push_back({last, next});
+      last = next;
+    }
+    segments.push_back({last, first});
+    for (const double margin : margins) {
+      const bool indexed = geometry::FindClearCrossing(SegmentIndex(segments), margin).has_value();
+      EXPECT_EQ(geometry::HasClearCrossing(segments, margin), indexed) << k << " " << margin;
+      crossing += indexed ? 1 : 0;
+    }
+  }
+  EXPECT_GT(crossing, 100);
+}
+
+}  // namespace

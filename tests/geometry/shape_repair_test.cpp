@@ -124,9 +124,9 @@ TEST(FixShape, ARepairedSelfCrossingRingKeepsZAndMOfItsCorners) {
   ASSERT_TRUE(polygon);
   auto fixed = engine.FixShapeCopy(polygon.get());
   ASSERT_TRUE(fixed);
-  // The crossing point is made: it has Z and M 0.
+  // The crossing point is made: the mean of the Z and M along its two edges (GEOS: Z 4).
   EXPECT_EQ(geometry::ExportShapeToWKT(*fixed),
-            "MULTIPOLYGON ZM(((1 1 0 0,0 0 1 2,0 2 7 8,1 1 0 0)),((1 1 0 0,2 2 3 4,2 0 5 6,1 1 0 0)))");
+            "MULTIPOLYGON ZM(((1 1 4 5,0 0 1 2,0 2 7 8,1 1 4 5)),((1 1 4 5,2 2 3 4,2 0 5 6,1 1 4 5)))");
 }
 
 TEST(FixShape, RingsLyingOnEachOtherCancelAndFailTheCheck) {

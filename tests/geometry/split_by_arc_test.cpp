@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "contour_fixtures.h"
@@ -197,6 +198,29 @@ TEST(SplitByArc, HolesStayWithThePieceAroundThem) {
   for (const auto& piece : *pieces) areas.push_back(RingAreas(piece.get()));
   std::sort(areas.begin(), areas.end());
   EXPECT_EQ(areas, (std::vector<std::vector<double>>{{-60, 4}, {-40}}));
+}
+
+// A random ring of 2,000 corners (crossing itself about a million times) cut by a random line of
+// 2,000 corners: refused at once with the budget's reason, as overlays past their bound are, where
+// the repair and the cuts ran past two minutes.
+TEST(SplitByArc, ShapesCrossedPastTheBudgetAreRefusedAtOnce) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> place(0, 100);
+  Ring ring, chain;
+  for (int k = 0; k < 2000; ++k) ring.push_back({place(random), place(random)});
+  for (int k = 0; k < 2000; ++k) chain.push_back({place(random), place(random)});
+  auto polygon = Polygon({ring});
+  auto cutter = Line({chain});
+  TGIS_Topology engine;
+  EXPECT_EQ(engine.SplitByArc(polygon.get(), cutter.get()), nullptr);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortBudget);
+  // A plain square cut by the line's first 20 corners is still cut.
+  auto square = Polygon({Square(0, 0, 100)});
+  auto shorter = Line({Ring(chain.begin(), chain.begin() + 20)});
+  const auto pieces = engine.SplitByArc(square.get(), shorter.get());
+  ASSERT_TRUE(pieces);
+  EXPECT_GT(pieces->size(), 10u);
+  EXPECT_EQ(engine.AbortReason(), gisTopologyAbortNone);
 }
 
 }  // namespace

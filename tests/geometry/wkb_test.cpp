@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -41,7 +42,15 @@ TEST(WkbWriter, ByteLayoutOfTheIsoForm) {
   const auto xyz = geometry::ExportShapeToWKB(*FromWkt("POINT(1 2 3)"));
   ASSERT_EQ(xyz.size(), 29u);
   EXPECT_EQ(std::vector<std::uint8_t>(xyz.begin(), xyz.begin() + 5), Bytes({1, 0xE9, 3, 0, 0}));
-  EXPECT_EQ(geometry::ExportShapeToWKB(TGIS_ShapePoint(gisDimensionXY)), Bytes({1, 1, 0, 0, 0}));
+  // An empty point as GEOS and OGR write it (ExportToIsoWkb): POINT(NaN NaN).
+  const auto empty = geometry::ExportShapeToWKB(TGIS_ShapePoint(gisDimensionXY));
+  ASSERT_EQ(empty.size(), 21u);
+  EXPECT_EQ(std::vector<std::uint8_t>(empty.begin(), empty.begin() + 5), Bytes({1, 1, 0, 0, 0}));
+  for (const std::size_t at : {5u, 13u}) {
+    double value = 0;
+    std::memcpy(&value, empty.data() + at, sizeof value);
+    EXPECT_TRUE(std::isnan(value));
+  }
   EXPECT_EQ(geometry::ExportShapeToWKB(TGIS_ShapePolygon(gisDimensionXYZ)),
             Bytes({1, 0xEE, 3, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(geometry::ExportShapeToWKB(TGIS_ShapeArc(gisDimensionXY)),
@@ -124,7 +133,7 @@ TEST(WkbReader, CollectionMembersWithTheirOwnSridAndDimension) {
   const auto shape = FromWkb(bytes);
   ASSERT_TRUE(dynamic_cast<TGIS_ShapeComplex*>(shape.get()));
   EXPECT_EQ(Wkt(static_cast<TGIS_ShapeComplex&>(*shape)),
-            "GEOMETRYCOLLECTION(POINT(1 2),LINESTRING Z(0 0 5,1 1 6))");
+            "GEOMETRYCOLLECTION Z(POINT Z(1 2 0),LINESTRING Z(0 0 5,1 1 6))");
 }
 
 TEST(WkbReader, RoundTripsEveryClassAndDimension) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/geojson_reader.h"
+#include "geometry/gml_reader.h"
 #include "geometry/wkt_reader.h"
 #include "geometry/wkt_ring_groups.h"
 #include "interchange_fixtures.h"
@@ -157,6 +159,41 @@ TEST(WktWriter, ReaderReadsBackWhatTheWriterWrote) {
         "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))"}) {
     const auto shape = GisCreateShapeFromWKT(text, nullptr, {}, false, -1, nullptr);
     EXPECT_EQ(geometry::ExportShapeToWKT(*shape), text);
+  }
+}
+
+// A collection's tag is its members' dimension, whatever the collection was made with, and a
+// member of fewer dimensions is lifted to the others': the texts OGR writes for the same
+// GeoJSON and GML (ogr.CreateGeometryFromJson / FromGML, ExportToIsoWkt), which our reader reads
+// back to the same text.
+TEST(WktWriter, CollectionsTakeTheirMembersDimensionAndReadBack) {
+  const auto json = GisCreateShapeFromJSON(
+      R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[1,2]}]})",
+      nullptr, {}, false, -1, nullptr);
+  const auto gml = GisCreateShapeFromGML(
+      R"(<gml:MultiGeometry xmlns:gml="http://www.opengis.net/gml"><gml:geometryMember>)"
+      R"(<gml:Point><gml:coordinates>1,2</gml:coordinates></gml:Point></gml:geometryMember>)"
+      R"(<gml:geometryMember><gml:LineString><gml:coordinates>0,0,1 1,1,2</gml:coordinates>)"
+      R"(</gml:LineString></gml:geometryMember></gml:MultiGeometry>)",
+      nullptr, {}, false, -1, nullptr);
+  auto nested = std::make_unique<TGIS_ShapeComplex>(gisDimensionXY);
+  nested->AddShape(Make<TGIS_ShapePoint>(gisDimensionXYM, {{{1, 2, 0, 3}}}));
+  auto inner = std::make_unique<TGIS_ShapeComplex>(gisDimensionXY);
+  inner->AddShape(Make<TGIS_ShapeArc>(gisDimensionXYZ, {{{0, 0, 1, 0}, {1, 1, 2, 0}}}));
+  nested->AddShape(std::move(inner));
+  const std::pair<const TGIS_Shape*, const char*> cases[] = {
+      {json.get(), "GEOMETRYCOLLECTION(POINT(1 2))"},
+      {gml.get(), "GEOMETRYCOLLECTION Z(POINT Z(1 2 0),LINESTRING Z(0 0 1,1 1 2))"},
+      {nested.get(),
+       "GEOMETRYCOLLECTION ZM(POINT ZM(1 2 0 3),GEOMETRYCOLLECTION ZM(LINESTRING ZM(0 0 1 0,1 1 2 "
+       "0)))"},
+  };
+  for (const auto& [shape, text] : cases) {
+    ASSERT_TRUE(shape) << text;
+    EXPECT_EQ(geometry::ExportShapeToWKT(*shape), text);
+    const auto back = GisTryCreateShapeFromWKT(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(geometry::ExportShapeToWKT(*back), text);
   }
 }
 

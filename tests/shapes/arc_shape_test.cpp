@@ -143,6 +143,7 @@ TEST(ArcCommonPoint, PointsOnSegmentsOnly) {
     TGIS_ShapePoint point;
     point.AddPoint(c.p);
     EXPECT_EQ(arc.IsCommonPoint(&point), c.common) << c.p.X << "," << c.p.Y;
+    EXPECT_EQ(point.IsCommonPoint(&arc), c.common) << c.p.X << "," << c.p.Y;
   }
   TGIS_ShapeArc crossing;
   AddLine(crossing, {{5, -5}, {5, 5}});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shapes/geometry_routines.h"
+#include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
 #include "shapes/shape_polygon.h"
 
@@ -143,6 +144,23 @@ TEST(PolygonClip, EdgesAlongTheAxesKeepTheirCoordinates) {
   EXPECT_DOUBLE_EQ(clipped->Area(), 50);
 }
 
+// The points a clip makes on an edge take the Z and M along it: a square on the plane
+// Z = X + 2 Y (M = 10 X) clipped by a box keeps every vertex on the plane where it is cut.
+TEST(PolygonClip, PointsMadeOnEdgesTakeZAndMAlongThem) {
+  TGIS_ShapePolygon square(gisDimensionXYZM);
+  square.AddPart();
+  for (const TGIS_Point& p : {TGIS_Point{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+    square.AddPoint3D({p.X, p.Y, p.X + 2 * p.Y, 10 * p.X});
+  const auto clipped = square.ClipToExtent3D({2.5, -5, 7.5, 20}, false);
+  ASSERT_NE(clipped, nullptr);
+  ASSERT_EQ(clipped->GetNumParts(), 1);
+  for (int pos = 0; pos < clipped->GetPartSize(0); ++pos) {
+    const TGIS_Point3D p = clipped->GetPoint3D(0, pos);
+    EXPECT_DOUBLE_EQ(p.Z, p.X + 2 * p.Y) << p.X << " " << p.Y;
+    EXPECT_DOUBLE_EQ(p.M, 10 * p.X) << p.X << " " << p.Y;
+  }
+}
+
 TEST(PolygonCentroid, DegenerateRingsFallBackToTheBoxCentre) {
   TGIS_ShapePolygon line;
   AddRing(line, {{0, 0}, {4, 4}, {8, 8}});
@@ -193,12 +211,21 @@ TEST(PolygonCommonPoint, EveryRingCountsAndTheBoundaryIsCommon) {
   const struct {
     TGIS_Point p;
     bool common;
-  } cases[] = {{{5, 5}, false}, {{22, 25}, true}, {{1, 1}, true}, {{0, 5}, true},
-               {{10, 3}, true}, {{4, 5}, true},  {{15, 5}, false}};
+  } cases[] = {{{5, 5}, false}, {{22, 25}, true}, {{1, 1}, true},  {{0, 5}, true},
+               {{10, 3}, true}, {{4, 5}, true},   {{15, 5}, false}, {{6, 5}, true},
+               {{10, 10}, true}, {{5, 6}, true}, {{30, 25}, false}};
+  // The same answer whichever shape is asked, for a point and for a multipoint holding it.
   for (const auto& c : cases) {
     TGIS_ShapePoint point;
     point.AddPoint(c.p);
     EXPECT_EQ(polygon.IsCommonPoint(&point), c.common) << c.p.X << " " << c.p.Y;
+    EXPECT_EQ(point.IsCommonPoint(&polygon), c.common) << c.p.X << " " << c.p.Y;
+    TGIS_ShapeMultiPoint multi;
+    multi.AddPart();
+    multi.AddPoint(c.p);
+    multi.AddPoint({50, 50});
+    EXPECT_EQ(polygon.IsCommonPoint(&multi), c.common) << c.p.X << " " << c.p.Y;
+    EXPECT_EQ(multi.IsCommonPoint(&polygon), c.common) << c.p.X << " " << c.p.Y;
   }
 }
 

@@ -59,6 +59,25 @@ TEST(IniAccessor, StringsAreEscapedAndNilReadsAsMissing) {
   EXPECT_EQ(ini.ReadRaw("Missing"), "nil");
 }
 
+// Blanks at either end of a text survive the file, which trims its values; files written
+// before, with blanks inside and escapes of their own, read as they did.
+TEST(IniAccessor, EdgeBlanksSurviveTheFile) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("a.qzrgp", "[Halvorix Layer]\nOld=a b\\^J  \n");
+  const std::string values[] = {"  km", " nil", "nil ", " ",    "   ",    " weird/ n.shp",
+                                "a b ", "@x ",  "@ x",  " \t ", "tab\t ", "\\^` "};
+  {
+    TGIS_Ini ini(path);
+    for (size_t i = 0; i < std::size(values); ++i)
+      ini.WriteString("K" + std::to_string(i), values[i], "");
+    ini.Save();
+  }
+  TGIS_Ini ini(path);
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(ini.ReadString("K" + std::to_string(i), "D"), values[i]) << "[" << values[i] << "]";
+  EXPECT_EQ(ini.ReadString("Old", ""), "a b\n");
+}
+
 TEST(IniAccessor, SectionSelectionCreatesMissingSectionsOnWrite) {
   ScratchFolder folder;
   const std::string path =

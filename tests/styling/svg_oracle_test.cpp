@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "drawing/gdiplus_device.h"
@@ -14,6 +17,7 @@
 #include "styling/symbol_list.h"
 #include "styling/symbol_viewer.h"
 #include "tests/foundation/scratch_folder.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -51,8 +55,8 @@ bool Interior(const QImage& _image, int _x, int _y) {
   return true;
 }
 
-QImage DrawSymbol(const std::string& _path) {
-  auto bitmap = std::make_unique<TBitmap>(kSize, kSize);
+QImage DrawSymbol(const std::string& _path, int _size = kSize) {
+  auto bitmap = std::make_unique<TBitmap>(_size, _size);
   bitmap->Pixels()->fill(Qt::white);
   {
     TGIS_GDIPlus device(bitmap.get());
@@ -61,9 +65,9 @@ QImage DrawSymbol(const std::string& _path) {
     auto symbol = GisSymbolList().Prepare(_path);
     EXPECT_NE(symbol, nullptr) << _path;
     if (symbol) {
-      symbol->Prepare(viewer, -kSize, kGisRenderColor, kGisRenderColor, 0, 0,
+      symbol->Prepare(viewer, -_size, kGisRenderColor, kGisRenderColor, 0, 0,
                       gisLabelPositionMiddleCenter, true);
-      symbol->Draw(kSize / 2, kSize / 2);
+      symbol->Draw(_size / 2, _size / 2);
       symbol->Unprepare();
     }
     device.ReleaseCanvas(true);
@@ -71,7 +75,101 @@ QImage DrawSymbol(const std::string& _path) {
   return bitmap->Pixels()->convertToFormat(QImage::Format_RGB32);
 }
 
+// The share of rsvg-convert's interior pixels that ours match, drawn at `_size` pixels; pixels
+// white in both (the ground) are not counted.
+double InteriorAgreement(const std::string& _svg, const std::string& _png, int _size) {
+  const std::string command = "rsvg-convert -w " + std::to_string(_size) + " -h " +
+                              std::to_string(_size) + " -b white '" + _svg + "' -o '" + _png + "'";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << command;
+    return 0;
+  }
+  const QImage expected = QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
+  const QImage actual = DrawSymbol(_svg, _size);
+  int sampled = 0;
+  int agreeing = 0;
+  for (int y = 0; y < _size; ++y)
+    for (int x = 0; x < _size; ++x) {
+      if (!Interior(expected, x, y)) continue;
+      const QRgb white = qRgb(255, 255, 255);
+      if (expected.pixel(x, y) == white && actual.pixel(x, y) == white) continue;
+      ++sampled;
+      if (Near(actual.pixel(x, y), expected.pixel(x, y), kTolerance)) ++agreeing;
+    }
+  return sampled == 0 ? 1 : 1.0 * agreeing / sampled;
+}
+
+// A random symbol of the shapes whose SVG rules matter: rounded rectangles with one radius or
+// radii past half a side, paths of open and closed subpaths under either fill rule, some of
+// them crossing themselves.
+std::string RandomSymbol(std::mt19937& _rng) {
+  std::uniform_real_distribution<double> at(5, 95);
+  const auto number = [&](double _v) {
+    std::ostringstream s;
+    s << static_cast<int>(_v);
+    return s.str();
+  };
+  const char* colours[] = {"#d02020", "#2040c0", "#20a040", "#e0a000", "#8020a0"};
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+         "viewBox=\"0 0 100 100\">\n";
+  const int shapes = 1 + static_cast<int>(_rng() % 3);
+  for (int s = 0; s < shapes; ++s) {
+    const char* colour = colours[_rng() % 5];
+    if (_rng() % 3 == 0) {
+      const double x = at(_rng) * 0.5, y = at(_rng) * 0.5;
+      const double w = 10 + at(_rng) * 0.5, h = 10 + at(_rng) * 0.5;
+      svg << "<rect x=\"" << number(x) << "\" y=\"" << number(y) << "\" width=\"" << number(w)
+          << "\" height=\"" << number(h) << "\"";
+      const double radius = 2 + at(_rng) * 0.4;  // at times past half a side
+      switch (_rng() % 3) {
+        case 0: svg << " rx=\"" << number(radius) << "\""; break;
+        case 1: svg << " ry=\"" << number(radius) << "\""; break;
+        default:
+          svg << " rx=\"" << number(radius) << "\" ry=\"" << number(radius / 2) << "\"";
+      }
+      svg << " fill=\"" << colour << "\"/>\n";
+      continue;
+    }
+    svg << "<path d=\"";
+    const int subpaths = 1 + static_cast<int>(_rng() % 3);
+    for (int p = 0; p < subpaths; ++p) {
+      const int corners = 3 + static_cast<int>(_rng() % 3);
+      for (int k = 0; k < corners; ++k)
+        svg << (k == 0 ? "M" : " L") << number(at(_rng)) << " " << number(at(_rng));
+      svg << (_rng() % 2 == 0 ? " Z " : " ");
+    }
+    svg << "\" fill=\"" << colour << "\"";
+    if (_rng() % 3 != 0) svg << " fill-rule=\"" << (_rng() % 2 == 0 ? "evenodd" : "nonzero") << "\"";
+    svg << "/>\n";
+  }
+  svg << "</svg>\n";
+  return svg.str();
+}
+
 }  // namespace
+
+// Generated symbols drawn on the antialiased device against rsvg-convert: 95 % of the interior
+// pixels of each must agree.
+TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
+  if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  std::mt19937 rng(SweepSeed());
+  ScratchFolder folder;
+  constexpr int kDrawn = 96;
+  double worst = 1;
+  for (int k = 0; k < 60; ++k) {
+    const std::string text = RandomSymbol(rng);
+    const std::string path = folder.File("symbol" + std::to_string(k) + ".svg");
+    std::ofstream(path) << text;
+    const double share = InteriorAgreement(path, path + ".png", kDrawn);
+    worst = std::min(worst, share);
+    EXPECT_GE(share, kGoal) << text;
+  }
+  std::cout << "[ oracle ] generated symbols: the worst agrees on " << worst * 100
+            << " % of its interior pixels\n";
+  GisSymbolList().Clear();
+}
 
 TEST(SvgOracle, FixturesAgreeWithRsvgOnInteriorPixels) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)

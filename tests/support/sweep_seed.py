@@ -1,22 +1,66 @@
 """The seed of a randomised sweep: the one given (to repeat a run that failed), else CORVAXA_SEED
-when it is set, else a fresh draw, so that every run of CI tries other cases. It is printed
-with the command line that repeats the run."""
+when it is set (scripts/test-pass runs the seeds kept in tests/sweep_seeds.txt so), else, when
+CORVAXA_SEED_REPLAY names the record of an earlier pass, the seed the same draw took there (a
+second pass that tests only what differs, such as the locale), else a fresh draw, so that every
+run of CI tries other cases. CORVAXA_SEED_RECORD names the file each draw is appended to. The
+seed is printed with the command line that repeats the run."""
 import os
 import random
 import sys
 
+_draws = 0
+
+
+def _draw_name():
+    """The draw's name in a record: the script, its arguments (the seed option left out) and how
+    many draws the run made before."""
+    global _draws
+    name = " ".join([os.path.basename(sys.argv[0]), *sys.argv[1:]]) + f"#{_draws}"
+    _draws += 1
+    return name
+
+
+def _replayed(draw):
+    record = os.environ.get("CORVAXA_SEED_REPLAY")
+    if not record:
+        return None
+    try:
+        with open(record, encoding="utf-8") as lines:
+            for line in lines:
+                name, _, seed = line.rstrip("\n").rpartition(" ")
+                if name == draw:
+                    return int(seed)
+    except OSError:
+        pass
+    return None
+
+
+def _record(draw, seed):
+    record = os.environ.get("CORVAXA_SEED_RECORD")
+    if record:
+        # One write of the whole line: the tests of a pass append to one file at once.
+        descriptor = os.open(record, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+        try:
+            os.write(descriptor, f"{draw} {seed}\n".encode())
+        finally:
+            os.close(descriptor)
+
 
 def sweep_seed(*given, repeat=None):
     """The first of `given` that names a seed (texts; None and "random" name none), else
-    CORVAXA_SEED, else a fresh draw. `repeat` is the command that repeats the run, with "{seed}"
-    for the seed; by default this one with --seed."""
+    CORVAXA_SEED, else the replayed seed, else a fresh draw. `repeat` is the command that repeats
+    the run, with "{seed}" for the seed; by default this one with --seed."""
+    draw = _draw_name()
     named = [g for g in given if g is not None and g != "random"]
     if named:
         seed = int(named[0])
     elif os.environ.get("CORVAXA_SEED"):
         seed = int(os.environ["CORVAXA_SEED"])
     else:
-        seed = random.SystemRandom().randrange(1, 2**31)
+        seed = _replayed(draw)
+        if seed is None:
+            seed = random.SystemRandom().randrange(1, 2**31)
+    _record(draw, seed)
     command = (repeat or " ".join(sys.argv) + " --seed {seed}").replace("{seed}", str(seed))
     print(f"seed {seed} (repeat with: {command})", flush=True)
     return seed

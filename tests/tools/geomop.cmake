@@ -42,3 +42,15 @@ set_tests_properties(tools.geomop_hostile_oracle PROPERTIES SKIP_RETURN_CODE 77 
 add_test(NAME tools.geomop_rings_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_rings_oracle.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_rings_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Z and M of what overlays, repairs and splits make: shapes on tilted planes (every vertex of
+# every answer on the plane) and shapes with a Z of their own at each vertex (the Z of every
+# vertex GEOS also has equal to GEOS's), 1,100 cases (skipped when shapely is missing).
+add_test(NAME tools.geomop_z_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_z_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_z_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Overlays of random grid unions (shared edges, corners touching, holes touching their outer
+# ring), now and then half a cell apart: every answer valid by GEOS and by our isvalid, and
+# GEOS's point set, 2,400 pairs (skipped when shapely is missing).
+add_test(NAME tools.geomop_grid_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_grid_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_grid_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -57,3 +57,62 @@ def report(title, pairs, compared, failures):
           ", ".join(f"{n} {what}" for what, n in compared.items()) +
           f" compared, {len(failures)} differences")
     return 1 if failures else 0
+
+
+def coordinates(g):
+    """Every corner of a shapely geometry, as (x, y)."""
+    if hasattr(g, "geoms"):
+        return [c for part in g.geoms for c in coordinates(part)]
+    if g.geom_type == "Polygon":
+        return [c[:2] for ring in [g.exterior, *g.interiors] for c in ring.coords]
+    return [c[:2] for c in g.coords]
+
+
+def exact_hull(points):
+    """The convex hull of the points in exact rational arithmetic (the doubles as they are): its
+    corners in turn, without corners in the middle of a side; one corner for a point, two for
+    points on one line."""
+    from fractions import Fraction
+    corners = sorted({(Fraction(x), Fraction(y)) for x, y in points})
+    if len(corners) <= 2:
+        return corners
+
+    def turn(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    def chain(ordered):
+        kept = []
+        for p in ordered:
+            while len(kept) >= 2 and turn(kept[-2], kept[-1], p) <= 0:
+                kept.pop()
+            kept.append(p)
+        return kept
+    lower, upper = chain(corners), chain(reversed(corners))
+    hull = lower[:-1] + upper[:-1]
+    return hull if len(hull) > 2 else [corners[0], corners[-1]]
+
+
+HULL_KIND = {1: "Point", 2: "LineString"}
+
+
+def hull_difference(ours, theirs, points, relative):
+    """What is wrong with `ours`, the engine's convex hull of the points, or None. GEOS's hull
+    `theirs` is the expectation (kind, and area within `relative` of the hull's size) unless its
+    kind is not that of the exact hull: GEOS's double-double orientation calls corners a hair
+    off one line collinear, and can call exactly collinear points a polygon. There the answer
+    must be the exact hull: its kind, and its corners those of the exact hull as written to 15
+    significant digits."""
+    exact = exact_hull(points)
+    kind = HULL_KIND.get(len(exact), "Polygon")
+    if theirs.geom_type == kind:
+        # The area of a sliver hull is summed from another first corner: its rounding is that of
+        # the hull's size (a square of its perimeter), not of its tiny area.
+        scale = max(theirs.area, (theirs.length / 4) ** 2)
+        if ours.geom_type != kind or abs(ours.area - theirs.area) > relative * scale:
+            return f"{ours.wkt[:200]}, GEOS {theirs.wkt[:200]}"
+        return None
+    written = {(float(f"{float(x):.15g}"), float(f"{float(y):.15g}")) for x, y in exact}
+    if ours.geom_type != kind or set(coordinates(ours)) != written:
+        return (f"{ours.wkt[:200]}, exact hull {kind} of corners {sorted(written)} (GEOS's "
+                f"{theirs.geom_type} proven wrong)")
+    return None

@@ -337,7 +337,8 @@ def ask_buffer(ask, label, text, g, distance):
         if ours.is_empty and theirs.is_empty:
             return None
         if ours.is_empty != theirs.is_empty:
-            if theirs.is_empty and distance < 0 and inset_remnant(ours, g, -distance):
+            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
+                                                     wide.is_exact_inset(ours, g, distance)):
                 return None
             if ours.is_empty and distance < 0 and theirs.area <= bound and \
                     no_inset_left(g, -distance):
@@ -345,6 +346,13 @@ def ask_buffer(ask, label, text, g, distance):
             return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
         off = ours.symmetric_difference(theirs).area
         if off > bound:
+            # GEOS may fill the remnant of a hole that the distance leaves, or miss the exact
+            # remnant of a convex polygon: held to those exactly.
+            if wide.is_exact_inset(ours, g, distance):
+                return None
+            beyond = wide.apart_beyond_filled_holes(ours, theirs, g, distance)
+            if beyond is not None and beyond <= bound:
+                return None
             return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
     ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
 

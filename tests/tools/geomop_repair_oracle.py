@@ -10,7 +10,8 @@ GEOS takes the ring's lines as a set: a stretch the ring runs along twice bounds
 where the even-odd rule of the repair counts it twice. Only rings that run over a stretch of
 their own may differ from GEOS, and rings where GEOS's answer strays from the even-odd rule: at a
 point inside each piece of ground the two answers do not share, the ring's edges around it,
-counted exactly, say ours is right. Both are counted in the output. Rings that once failed are
+counted exactly, say ours is right. Both are counted in the output. Where GEOS cannot overlay
+our answer with its own, our answer is held to the exact even-odd count at a grid of points. Rings that once failed are
 repaired on every run. Exits 77 (skipped) when shapely is missing."""
 import math
 import random
@@ -23,6 +24,7 @@ from geomop_batch import command_line, geomop as run_geomop, report, ring_text
 try:
     import numpy as np
     from shapely import wkt as shapely_wkt
+    from shapely.geometry import LineString, Point
     from shapely.validation import explain_validity, make_valid
 except ImportError:
     print("shapely not installed: skipped")
@@ -148,6 +150,24 @@ def geos_off_even_odd(ring, ours, theirs, least):
     return True
 
 
+def off_even_odd(ring, ours, across=48):
+    """A point of a grid over the ring's box where the answer covers what the ring bounds an even
+    number of times, or leaves out what it bounds an odd number of times (counted exactly), or
+    None; points within 1e-9 of the box's size from the ring's lines are left out (on the
+    boundary either answer is right)."""
+    line = LineString(ring + ring[:1])
+    x0, y0, x1, y1 = line.bounds
+    near = 1e-9 * max(x1 - x0, y1 - y0)
+    for i in range(across):
+        for j in range(across):
+            # Off the grid's lines by an odd fraction, so that few points fall on a ring's corner.
+            point = Point(x0 + (i + 0.5137) / across * (x1 - x0),
+                          y0 + (j + 0.4711) / across * (y1 - y0))
+            if line.distance(point) > near and even_odd_inside(ring, point) != ours.covers(point):
+                return point
+    return None
+
+
 def ground_apart(ours, theirs):
     """The area of the ground one answer covers and the other does not, or None when GEOS cannot
     overlay them, as they stand or cleaned by a buffer of 0."""
@@ -186,9 +206,13 @@ def main():
         theirs = make_valid(shapely_wkt.loads(text))
         apart = ground_apart(ours, theirs)
         if apart is None:
-            # GEOS cannot overlay the two (a TopologyException): the answer is valid and holds
-            # the even-odd area, and is counted here.
+            # GEOS cannot overlay the two (a TopologyException): the answer, valid and of the
+            # even-odd area, is held to the exact even-odd count on a grid of points instead.
             uncompared += 1
+            wrong = off_even_odd(pts, ours)
+            if wrong is not None:
+                failures.append(f"{kind}: the answer and the exact even-odd count part at "
+                                f"{wrong.wkt}\n  {text}")
             continue
         if apart > RELATIVE * scale:
             if runs_over_itself(pts):
@@ -201,7 +225,8 @@ def main():
                             f"(area {area}, GEOS {theirs.area!r})\n  {text}")
     print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there")
     print(f"{geos_strays} rings where GEOS's repair strays from the even-odd rule and ours holds it")
-    print(f"{uncompared} answers GEOS could not overlay with its own (valid, of the even-odd area)")
+    print(f"{uncompared} answers GEOS could not overlay with its own (held to the exact even-odd "
+          "count on a grid)")
     return report("makevalid of self-crossing rings", len(cases),
                   {"repairs": len(cases)}, failures)
 

@@ -12,9 +12,9 @@ holds one dimension): geomop answers "* * *" there, and those are not compared."
 import math
 import random
 import sys
-from fractions import Fraction
 
-from geomop_batch import command_line, built, geomop as run_geomop, report, ring_text, star
+from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
+                          report, ring_text, star)
 
 
 try:
@@ -79,19 +79,6 @@ def pair(rnd):
 
 
 
-def sliver_geos_flattens(ours, theirs):
-    """Whether GEOS answers a segment where the hull is a triangle of corners a hair off one line:
-    exact arithmetic on the doubles finds them not collinear, which GEOS's double-double
-    orientation misses (seed 1413181193)."""
-    if ours.geom_type != "Polygon" or theirs.geom_type != "LineString":
-        return False
-    corners = [(Fraction(x), Fraction(y)) for x, y in ours.exterior.coords[:-1]]
-    if len(corners) != 3 or ours.hausdorff_distance(theirs) > 1e-9 * theirs.length:
-        return False
-    (ax, ay), (bx, by), (cx, cy) = corners
-    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) != 0
-
-
 def main():
     rnd = random.Random(SEED)
     pairs = [pair(rnd) for _ in range(PAIRS)]
@@ -137,15 +124,11 @@ def main():
             continue
         if what == "hull":
             compared["hull"] += 1
-            theirs = ga.convex_hull
-            # The area of a sliver hull is summed from another first corner: its rounding is
-            # that of the hull's size (a square of its perimeter), not of its tiny area.
-            scale = max(theirs.area, (theirs.length / 4) ** 2)
-            if ours.geom_type != theirs.geom_type and sliver_geos_flattens(ours, theirs):
-                continue
-            if (ours.geom_type != theirs.geom_type or
-                    abs(ours.area - theirs.area) > RELATIVE * scale):
-                failures.append(f"hull: {answer}, GEOS {theirs.wkt}\n  {a}")
+            # Where GEOS takes corners a hair off one line for a segment (seed 1413181193), the
+            # exact hull is the expectation.
+            wrong = hull_difference(ours, ga.convex_hull, coordinates(ga), RELATIVE)
+            if wrong:
+                failures.append(f"hull: {wrong}\n  {a}")
             continue
         compared["overlay"] += 1
         theirs = {"union": ga.union, "intersection": ga.intersection,

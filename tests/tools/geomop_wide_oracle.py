@@ -35,11 +35,13 @@ import sys
 from collections import Counter
 from fractions import Fraction
 
-from geomop_batch import command_line, built, geomop as run_geomop, report, ring_text, star
+from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
+                          report, ring_text, star)
 
 try:
     from shapely import wkt as shapely_wkt
     from shapely.geometry import LineString, Point, Polygon
+    from shapely.geometry.polygon import orient
     from shapely.ops import polylabel, transform, unary_union
 except ImportError:
     print("shapely not installed: skipped")
@@ -52,7 +54,6 @@ NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
          "touches": "touches", "crosses": "crosses", "within": "within", "contains": "contains",
          "overlaps": "overlaps"}
 RELATIVE = 1e-9
-BUFFER_RELATIVE = 1e-3
 # Points per quarter circle of both engines' buffers.
 QUADRANT_SEGMENTS = 9
 # The engine reads every ring of a polygon by the even-odd rule: a ring beside or around the
@@ -722,9 +723,6 @@ def excuse_of(a, b, ga, gb):
     def reason(answer):
         if rounded_crossing_in_shared_stretch(a, b):
             return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
-        if geos_misses_point_on_segment(a, b):
-            return ("a corner lies exactly on a segment of the other shape, where GEOS's "
-                    "double-double orientation places it off")
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
         # Against a polygon only: two lines agree with GEOS there.
@@ -755,22 +753,48 @@ def split_at_near_corners(g, tolerance):
     return pieces or [g]
 
 
-def geos_misses_point_on_segment(a, b):
-    """Whether a corner of one shape lies exactly on a segment of the other (exact arithmetic on
-    the doubles) while GEOS, asked of that corner and that segment alone, finds them apart: its
-    double-double products can miss an exact zero (seed 1057268229 of this sweep)."""
-    for one, other in ((a, b), (b, a)):
-        for v in {tuple(v) for v in vertices(one)}:
-            ev = exact(v)
-            for p, q in segments(other):
-                ep, eq = exact(p), exact(q)
-                if ev in (ep, eq) or cross(ep, eq, ev) != 0:
-                    continue
-                axis = 0 if ep[0] != eq[0] else 1
-                lo, hi = sorted((ep[axis], eq[axis]))
-                if lo < ev[axis] < hi and not Point(v).intersects(LineString([p, q])):
-                    return True
-    return False
+def inside_segment(v, p, q):
+    """Whether the point lies on the segment p-q, between its ends, in exact arithmetic on the
+    doubles (a bounding-box test first, then the exact orientation)."""
+    v, p, q = tuple(v), tuple(p), tuple(q)
+    if v == p or v == q or not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
+                                min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
+        return False
+    return cross(exact(p), exact(q), exact(v)) == 0
+
+
+def with_corners_put_in(shape, corners):
+    """The shape with each of the corners that lies exactly inside one of its segments put into
+    that segment as a corner of its own: the same point set, written so that no orientation test
+    decides whether the corner is on the segment."""
+    def chain(points):
+        out = [points[0]]
+        for p, q in zip(points, points[1:]):
+            axis = 0 if p[0] != q[0] else 1
+            inner = sorted({c for c in corners if inside_segment(c, p, q)},
+                           key=lambda c: abs(Fraction(c[axis]) - Fraction(p[axis])))
+            out += inner
+            out.append(q)
+        return out
+    kind, data = shape
+    if kind == "polygon":
+        return kind, [chain(r) for r in data]
+    if kind == "multipolygon":
+        return kind, [[chain(r) for r in poly] for poly in data]
+    if kind == "line":
+        return kind, chain(data)
+    if kind == "multiline":
+        return kind, [chain(l) for l in data]
+    return shape
+
+
+def corner_on_segment(a, b):
+    """Whether a corner of one shape lies exactly inside a segment of the other. GEOS's
+    double-double orientation can place such a corner off the segment (seed 1057268229 of this
+    sweep), so that its answers for the pair are wrong: it is asked instead about the operands
+    with those corners put into the segments they lie on, the same point sets."""
+    return any(inside_segment(v, p, q) for one, other in ((a, b), (b, a))
+               for v in {tuple(v) for v in vertices(one)} for p, q in segments(other))
 
 
 def boxes_apart(ga, gb):
@@ -784,21 +808,39 @@ def written(g):
     return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
 
 
-def arc_turn(g):
-    """How far the arcs of a buffer of g may turn altogether: a full turn about each part, and
-    every corner's turn."""
+def turns(points):
+    """The signed turn at each corner of a chain (left turns positive), in radians."""
+    out = []
+    for a, b, c in zip(points, points[1:], points[2:]):
+        u = (b[0] - a[0], b[1] - a[1])
+        v = (c[0] - b[0], c[1] - b[1])
+        if u != (0, 0) and v != (0, 0):
+            out.append(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+    return out
+
+
+def arc_turn(g, distance):
+    """How far the arcs of the buffer of g at the distance turn altogether: a full turn about
+    each point; a half turn at each end of an open line and, at each corner of a line, its turn;
+    at each corner of a polygon's ring (its inside on the left) that turns away from the side
+    the buffer moves to, its turn (left turns outward, right turns inward)."""
     turn = 0.0
-    parts = getattr(g, "geoms", [g])
-    for part in parts:
-        rings = ([part.exterior] + list(part.interiors)) if part.geom_type == "Polygon" else [part]
-        for ring in rings:
-            pts = list(ring.coords)
+    for part in getattr(g, "geoms", [g]):
+        if part.is_empty:
+            continue
+        if part.geom_type == "Point":
             turn += 2 * math.pi
-            for a, b, c in zip(pts, pts[1:], pts[2:] + pts[1:2]):
-                u = (b[0] - a[0], b[1] - a[1])
-                v = (c[0] - b[0], c[1] - b[1])
-                if u != (0, 0) and v != (0, 0):
-                    turn += abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+        elif part.geom_type in ("LineString", "LinearRing"):
+            pts = [p for k, p in enumerate(part.coords) if k == 0 or p != part.coords[k - 1]]
+            if len(pts) >= 3 and pts[0] == pts[-1]:
+                turn += sum(abs(t) for t in turns(pts + pts[1:2]))
+            else:
+                turn += 2 * math.pi + sum(abs(t) for t in turns(pts))
+        else:
+            oriented = orient(part, 1.0)
+            for ring in [oriented.exterior, *oriented.interiors]:
+                pts = [p for k, p in enumerate(ring.coords) if k == 0 or p != ring.coords[k - 1]]
+                turn += sum(max(t if distance > 0 else -t, 0.0) for t in turns(pts + pts[1:2]))
     return turn
 
 
@@ -806,23 +848,140 @@ def buffer_tolerance(g, distance):
     """What a correct buffer may differ from GEOS's by, in area of their symmetric difference:
     both draw an arc of turn t as chords of a quarter over QUADRANT_SEGMENTS, each chord short of
     its arc by r^2 (a - sin a) / 2 but placed where each engine starts its arcs; two such
-    approximations differ by at most the sum of both shortfalls."""
+    approximations differ by at most the sum of both shortfalls, over the arcs the buffer has."""
     a = math.pi / 2 / QUADRANT_SEGMENTS
     per_radian = (a - math.sin(a)) / (2 * a)
-    return 2 * per_radian * distance * distance * arc_turn(g) + 1e-9 * max(g.area, g.length ** 2)
+    return (2 * per_radian * distance * distance * arc_turn(g, distance) +
+            1e-9 * max(g.area, g.length ** 2))
+
+
+def convex_inset(g, inset):
+    """What is left of the convex polygon g `inset` in from its boundary: the intersection of the
+    half-planes inside its sides, each moved in by the inset (no arcs: an inward offset of a
+    convex outline keeps its straight corners). None where g is not convex or holds holes."""
+    ring = list(g.exterior.coords)[:-1]
+    if g.interiors or len(ring) < 3 or not g.equals(g.convex_hull):
+        return None
+    if Polygon(ring).exterior.is_ccw is False:
+        ring.reverse()
+    remnant = ring
+    for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]):
+        length = math.hypot(x1 - x0, y1 - y0)
+        if length == 0:
+            continue
+        # Inside is to the left of the side: a point's signed distance in, less the inset.
+        def inside(p, x0=x0, y0=y0, x1=x1, y1=y1, length=length):
+            return ((x1 - x0) * (p[1] - y0) - (y1 - y0) * (p[0] - x0)) / length - inset
+        kept = []
+        for p, q in zip(remnant, remnant[1:] + remnant[:1]):
+            dp, dq = inside(p), inside(q)
+            if dp >= 0:
+                kept.append(p)
+            if (dp >= 0) != (dq >= 0):
+                k = dp / (dp - dq)
+                kept.append((p[0] + k * (q[0] - p[0]), p[1] + k * (q[1] - p[1])))
+        remnant = kept
+        if len(remnant) < 3:
+            return Polygon()
+    return Polygon(remnant)
 
 
 def inset_remnant(ours, g, inset):
     """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
-    is left of g `inset` in from its boundary: g's widest inscribed circle is wider than the inset
-    (so something is left; GEOS drops a remnant within a hundredth of the distance, as it
-    simplifies the outline by that much first, seed 226432725) and every corner of the answer
-    lies inside g and that far from its boundary."""
-    if g.geom_type != "Polygon" or polylabel(g, inset * 1e-6).distance(g.boundary) <= inset:
+    is left of g `inset` in from its boundary: something is left (GEOS drops a remnant within a
+    hundredth of the distance, as it simplifies the outline by that much first, seed 226432725),
+    proven by a point of g farther than the inset from its boundary: the centre of g's widest
+    inscribed circle (found to a thousandth of the inset), which must then lie inside the answer,
+    or else a corner of the answer; every corner of the answer lies inside g and that far from
+    its boundary; and for a convex g the answer's area is that of the exact remnant."""
+    if g.geom_type == "MultiPolygon":
+        return inset_remnants_of_parts(ours, g, inset)
+    if g.geom_type != "Polygon":
         return False
     corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
-    return all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
-               for c in corners)
+    if not all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
+               for c in corners):
+        return False
+    centre = polylabel(g, inset * 1e-3)
+    if centre.distance(g.boundary) > inset:
+        if not ours.contains(centre):
+            return False
+    elif not any(g.boundary.distance(Point(c)) > inset for c in corners):
+        return False
+    remnant = convex_inset(g, inset)
+    return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
+        RELATIVE * g.area
+
+
+def is_exact_inset(ours, g, distance):
+    """Whether `ours`, a negative buffer of the polygon g, is the exact remnant where g is convex,
+    or made of convex parts apart (an inward offset of a convex outline has no arcs: the
+    half-planes inside its sides, moved in): the two cover
+    the same ground within a millionth of the remnant's area and the rounding of g's. GEOS's
+    answer is held to nothing there; a rectangle shrunk by a hair less than half its width
+    leaves a sliver whose area GEOS gets wrong by half."""
+    if distance >= 0 or g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    parts = list(getattr(g, "geoms", [g]))
+    # Parts apart from each other shrink each on its own (no disc inside the whole straddles two).
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    remnants = [convex_inset(part, -distance) for part in parts]
+    if any(r is None for r in remnants):
+        return False
+    remnant = unary_union([r for r in remnants if not r.is_empty])
+    if remnant.is_empty or ours.is_empty:
+        return remnant.is_empty and ours.is_empty
+    return area_apart(ours, remnant) <= 1e-6 * remnant.area + RELATIVE * g.area
+
+
+def apart_beyond_filled_holes(ours, theirs, g, distance):
+    """The area between the engine's buffer and GEOS's of the polygon g at a positive distance,
+    less the hole remnants GEOS fills where ours keeps them: a hole of g whose widest inscribed
+    circle is wider than the distance keeps a remnant (GEOS simplifies the offset curve by a
+    hundredth of the distance first and may drop it); a piece GEOS covers and ours leaves open
+    inside such a hole counts as a remnant only when it is exactly what the distance leaves of
+    the hole (inset_remnant). None where GEOS cannot subtract the two."""
+    try:
+        apart = ours.symmetric_difference(theirs)
+        missing = theirs.difference(ours)
+    except Exception:  # a TopologyException of GEOS's overlay
+        return None
+    if distance <= 0 or g.geom_type not in ("Polygon", "MultiPolygon"):
+        return apart.area
+    holes_of_g = [Polygon(ring) for part in getattr(g, "geoms", [g]) for ring in part.interiors]
+    explained = 0.0
+    for piece in getattr(missing, "geoms", [missing]):
+        if piece.is_empty or piece.geom_type != "Polygon":
+            continue
+        inside = piece.representative_point()
+        for hole in holes_of_g:
+            if hole.contains(inside) and inset_remnant(piece, hole, distance):
+                explained += piece.area
+                break
+    return apart.area - explained
+
+
+def inset_remnants_of_parts(ours, g, inset):
+    """inset_remnant for a multipolygon whose parts lie apart (each shrinks on its own): the
+    pieces of the answer inside each part are that part's remnant, and a part that holds none
+    has none (its widest inscribed circle, found to a thousandth of the inset, is narrower)."""
+    parts = list(g.geoms)
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    pieces = [[] for _ in parts]
+    for piece in getattr(ours, "geoms", [ours]):
+        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
+        if not holder:
+            return False
+        pieces[holder[0]].append(piece)
+    for part, held in zip(parts, pieces):
+        if held:
+            if not inset_remnant(unary_union(held), part, inset):
+                return False
+        elif polylabel(part, inset * 1e-3).distance(part.boundary) + inset * 1e-3 >= inset:
+            return False
+    return True
 
 
 def reference_buffer(g, distance):
@@ -848,6 +1007,15 @@ def reference_buffer(g, distance):
         if holes(pieces) < holes(direct):
             return pieces
     return direct
+
+
+def area_apart(one, other):
+    """The area of the symmetric difference of two areas (of their areas' difference where GEOS
+    cannot subtract them)."""
+    try:
+        return one.symmetric_difference(other).area
+    except Exception:  # a TopologyException of GEOS's overlay
+        return abs(one.area - other.area)
 
 
 def holes(area):
@@ -954,27 +1122,47 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
 
         def buffer_check(answer):
             ours = shapely_wkt.loads(answer)
-            # Both engines draw arcs as chords, placed differently: where arcs make most of the
-            # area (a distance far beyond the shape's size) the chords alone may differ by more
-            # than the relative bound.
-            near = max(BUFFER_RELATIVE * max(theirs.area, ga.area), buffer_tolerance(ga, distance))
-            if abs(ours.area - theirs.area) <= near:
+            if ours.is_empty and theirs.is_empty:
                 return None
-            if theirs.is_empty and distance < 0 and inset_remnant(ours, ga, -distance):
+            if ours.is_empty != theirs.is_empty:
+                if theirs.is_empty and distance < 0 and (inset_remnant(ours, ga, -distance) or
+                                                         is_exact_inset(ours, ga, distance)):
+                    notes["buffer: GEOS's negative buffer empty where the engine's is the "
+                          "remnant the inset leaves"] += 1
+                    return None
+                return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
+            # Both engines draw arcs as chords, placed differently.
+            near = buffer_tolerance(ga, distance)
+            if area_apart(ours, theirs) <= near:
+                return None
+            if is_exact_inset(ours, ga, distance):
+                notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
+                      "the engine's on it"] += 1
+                return None
+            beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
+            if beyond is not None and beyond <= near:
+                notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
+                      "it exactly"] += 1
                 return None
             if ga_dim(ga) == 1:
                 noded = reference_buffer(ga, distance)
-                if abs(noded.area - theirs.area) > near and abs(ours.area - noded.area) <= near:
+                if area_apart(noded, theirs) > near and area_apart(ours, noded) <= near:
                     notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
                           "the same line noded, which the engine's agrees with"] += 1
                     return None
-            return f"area {ours.area!r}, GEOS {theirs.area!r}"
+            return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
+                    f"{near!r}), GEOS {theirs.area!r}")
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
 
     cases = []
     for _ in range(CASES):
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
         label = (name, fr.name, ta, tb)
+        if corner_on_segment(a, b):
+            notes["GEOS asked about the operands with the corners that lie exactly on the other's "
+                  "segments put into them"] += 1
+            ga = shapely_wkt.loads(wkt(with_corners_put_in(a, {tuple(v) for v in vertices(b)})))
+            gb = shapely_wkt.loads(wkt(with_corners_put_in(b, {tuple(v) for v in vertices(a)})))
         excuse = excuse_of(a, b, ga, gb)
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
@@ -993,12 +1181,11 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         for s, g in ((ta, ga), (tb, gb)):
             hull = g.convex_hull
 
-            def hull_check(answer, hull=hull):
+            def hull_check(answer, hull=hull, g=g):
                 ours = shapely_wkt.loads(answer)
-                scale = max(hull.area, (hull.length / 4) ** 2)
-                if ours.geom_type != hull.geom_type or all(
-                        abs(ours.area - h.area) > RELATIVE * scale for h in (hull, written(hull))):
-                    return f"{answer[:200]}, GEOS {hull.wkt[:200]}"
+                wrongs = [hull_difference(ours, h, coordinates(g), RELATIVE)
+                          for h in (hull, written(hull))]
+                return None if None in wrongs else wrongs[0]
             ask(f"convexhull\t{s}", (label, "hull", hull_check))
         size = max(math.sqrt(ga.area), ga.length / 4, fr.scale)
         bx0, by0, bx1, by1 = ga.bounds

@@ -13,6 +13,7 @@
 #include "rtree_test_support.h"
 #include "tests/support/sweep_seed.h"
 #include "vector/local_time.h"
+#include "vector/rtree_layout.h"
 
 namespace {
 
@@ -110,6 +111,37 @@ TEST(RTreeFile, EntriesAreWidenedByARelativeHairAndTouchingCounts) {
   EXPECT_EQ(tree.FindNext(2), -1);
 }
 
+struct TreePages {
+  std::size_t inTree = 0;
+  std::size_t free = 0;
+};
+
+// The pages of an index file reached from its root, and those on its free list.
+TreePages PagesOf(const std::vector<std::uint8_t>& _file, const TGIS_RTreeHeader& _header) {
+  const std::size_t count = _file.size() / kRTreePageSize;
+  const auto page = [&](std::int32_t _number) {
+    TGIS_RTreeBlock block{};
+    if (_number > 0 && static_cast<std::size_t>(_number) < count)
+      std::copy_n(_file.begin() + static_cast<std::ptrdiff_t>(_number) * kRTreePageSize,
+                  kRTreePageSize, block.begin());
+    TGIS_RTreePageData data;
+    vector::DecodePage(block, data);
+    return data;
+  };
+  TreePages pages;
+  std::vector<std::int32_t> waiting{_header.Root};
+  while (!waiting.empty() && pages.inTree <= count) {
+    const TGIS_RTreePageData data = page(waiting.back());
+    waiting.pop_back();
+    ++pages.inTree;
+    if (data.PageType == kRTreePageNode)
+      for (std::int32_t k = 0; k < data.Count; ++k) waiting.push_back(data.Entries[k].Uid);
+  }
+  for (std::int32_t free = _header.LastFree; free > 0 && pages.free <= count; ++pages.free)
+    free = page(free).PageType;
+  return pages;
+}
+
 // Many random boxes: every search answers what a scan of all boxes answers, after inserts,
 // after deleting a part, and after the file is closed and opened again.
 TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
@@ -165,10 +197,14 @@ TEST(RTreeFile, SearchesAgreeWithAScanThroughInsertsDeletesAndReopening) {
   }
   check(reopened);
   reopened.Commit(true);
-  const auto grownSize = static_cast<std::int64_t>(ReadBytes(path).size());
-  if (grownSize > fileSize) {
+  const std::vector<std::uint8_t> grown = ReadBytes(path);
+  if (static_cast<std::int64_t>(grown.size()) > fileSize) {
     EXPECT_EQ(reopened.Header().LastFree, 0) << "grew with pages free";
   }
+  // The file holds the header, the pages of the tree and the free ones, and nothing else.
+  const TreePages pages = PagesOf(grown, reopened.Header());
+  EXPECT_EQ(static_cast<std::size_t>(reopened.Header().PageCount), 1 + pages.inTree);
+  EXPECT_EQ(grown.size(), (1 + pages.inTree + pages.free) * kRTreePageSize);
 }
 
 TEST(RTreeFile, EmptiedLeafIsFreedAndReusedBeforeTheFileGrows) {

@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"$date(2020) - 1", -1, "BEG date:43831 SUB 1"},
         CompileCase{"n LIKE 'A%' OR m LIKE 'B_'", -1, "BEG [n] LIKE like#0 OR [m] LIKE like#1"},
         CompileCase{"Pop >= 1.5E3 AND pop <> 2", -1, "BEG [Pop] GE 1500 AND [Pop] NE 2"},
+        // Every number the engine writes, exponents with their signs.
+        CompileCase{
+            "x = 1E-5 OR y = 1.5E+7 OR z = -1.5e-7 OR w = 1E20 - 2", -1,
+            "BEG [x] EQ 1E-5 OR [y] EQ 15000000 OR [z] EQ USUB 1.5E-7 OR [w] EQ 1E20 SUB 2"},
         // A name may hold digits, #, $, ., @ and _ after its first character.
         CompileCase{"a_1.b#c$d@e = TRUE", -1, "BEG [a_1.b#c$d@e] EQ True"},
         // Lexical errors: the 1-based position where compilation stopped.
@@ -98,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"d = $date()", 12, nullptr}, CompileCase{"d = $date(1,2,3,4)", 19, nullptr},
         CompileCase{"d = $time(1,x)", 15, nullptr}, CompileCase{"d = $fortnight(1)", 15, nullptr},
         CompileCase{"d = $date(2020", 15, nullptr}, CompileCase{"x = 1.2.3", 10, nullptr},
-        CompileCase{"x = 1E-5", 7, nullptr}, CompileCase{"n = 'open", 10, nullptr},
-        CompileCase{"[open = 1", 1, nullptr}, CompileCase{"[] = 1", 1, nullptr},
-        CompileCase{"_a = 1", 1, nullptr}));
+        CompileCase{"x = 1E-", 8, nullptr}, CompileCase{"x = 1E+-5", 8, nullptr},
+        CompileCase{"n = 'open", 10, nullptr}, CompileCase{"[open = 1", 1, nullptr},
+        CompileCase{"[] = 1", 1, nullptr}, CompileCase{"_a = 1", 1, nullptr}));
 
 // Errors of structure are found when compiling, not when evaluating: the position is where the
 // text stops making sense (one past the end for a text that stops too early).

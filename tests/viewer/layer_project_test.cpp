@@ -154,6 +154,36 @@ TEST(ProjectLayer, TheRegistryOpensProjectFiles) {
   EXPECT_EQ(project.FileInfo(), "Generic Project Layer");
 }
 
+// The project layer's own settings in the outer project (caption, activity, transparency)
+// survive a save and a reopening beside those its own file holds.
+TEST(ProjectLayer, ItsOwnSettingsInTheOuterProjectComeBack) {
+  RegisterProjectLayer();
+  ProjectFolder folder;
+  folder.Layer("a", 3);
+  folder.Project("p.qzrgp", Lines({"a.tly"}));
+  const std::string outer =
+      folder.Project("outer.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Name=p", "Path=p.qzrgp"});
+  {
+    TestViewer viewer;
+    viewer.Open(outer);
+    TGIS_LayerAbstract* layer = viewer.Get("p");
+    ASSERT_TRUE(dynamic_cast<TGIS_LayerProject*>(layer));
+    layer->SetCaption("Proj caption");
+    layer->SetActive(false);
+    layer->SetTransparency(40);
+    viewer.MarkModified();
+    viewer.SaveProject();
+  }
+  TestViewer reopened;
+  reopened.Open(outer);
+  TGIS_LayerAbstract* layer = reopened.Get("p");
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->Caption(), "Proj caption");
+  EXPECT_FALSE(layer->Active());
+  EXPECT_EQ(layer->Transparency(), 40);
+  EXPECT_EQ(dynamic_cast<TGIS_LayerProject&>(*layer).Items().size(), 1u);
+}
+
 TEST(ProjectLayer, ItsCopyrightTextListsTheActiveMembers) {
   ProjectFolder folder;
   TGIS_LayerProject project;

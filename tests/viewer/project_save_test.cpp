@@ -13,6 +13,7 @@
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "styling/params_list.h"
+#include "styling/style_value_texts.h"
 #include "tests/viewer/project_fixture.h"
 #include "viewer/project/hierarchy.h"
 #include "viewer/project/ini_project.h"
@@ -197,6 +198,74 @@ TEST(ProjectSave, ViewerKeysOfTheMainSection) {
   EXPECT_NE(file.ReadString("Halvorix", "VisibleExtent.XMax", "<none>"), "<none>");
   EXPECT_EQ(file.ReadString("Halvorix", "CS.EPSG", "<none>"), "<none>");
   EXPECT_EQ(file.ReadString("Halvorix", "CS.WKT", "").rfind("PROJCS[", 0), 0u);
+}
+
+// Names holding the hierarchy's delimiters, its escape, a quote or blanks at their ends, and
+// paths beginning with a blank, come back whole: groups nested as they were, with their
+// captions, and every layer in its group.
+TEST(ProjectSave, OddNamesAndPathsComeBackWhole) {
+  ProjectFolder folder;
+  std::filesystem::create_directories(folder.File(" weird"));
+  const char* files[] = {"x=y", "k;l", "100%3D", "q\"t", " lead ", " weird/ n"};
+  std::vector<std::string> lines{"[Halvorix]"};
+  for (size_t i = 0; i < std::size(files); ++i) {
+    folder.Layer(files[i], static_cast<int>(i));
+    lines.push_back("[Halvorix Layer" + std::to_string(i + 1) + "]");
+    lines.push_back("Path=" + GisStringToText(std::string(files[i]) + ".tly"));
+  }
+  const std::string path = folder.Project("p.qzrgp", lines);
+  const std::vector<std::string> names{"x=y", "k;l", "100%3D", "q\"t", " lead ", " n"};
+  {
+    TestViewer viewer;
+    viewer.Open(path);
+    ASSERT_EQ(viewer.Items().size(), names.size());
+    TGIS_HierarchyManager& tree = viewer.Hierarchy();
+    tree.ClearGroups();
+    TGIS_HierarchyGroup* ab = tree.CreateGroup("A=B");
+    ab->SetCaption(" A=B caption ");
+    ab->AddLayer(viewer.Get("x=y"));
+    TGIS_HierarchyGroup* sub = ab->CreateGroup("sub;x");
+    sub->AddLayer(viewer.Get("k;l"));
+    sub->AddLayer(viewer.Get("100%3D"));
+    TGIS_HierarchyGroup* cd = tree.CreateGroup("C\\D");
+    cd->SetCaption("C\\D caption");
+    cd->AddLayer(viewer.Get("q\"t"));
+    tree.CreateGroup(" %5C ")->AddLayer(viewer.Get(" lead "));
+    tree.Group(" %5C ")->AddLayer(viewer.Get(" n"));
+    viewer.MarkModified();
+    viewer.SaveProject();
+  }
+  TestViewer reopened;
+  reopened.Open(path);
+  ASSERT_EQ(reopened.Items().size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(reopened.Items()[i]->Name(), names[i]) << files[i];
+  const TGIS_HierarchyManager& tree = reopened.Hierarchy();
+  EXPECT_EQ(tree.GroupsCount(), 3);
+  const auto members = [](const TGIS_HierarchyGroup* _group) {
+    std::vector<std::string> list;
+    if (!_group) return list;
+    for (int32_t i = 0; i < _group->LayersCount(); ++i) list.push_back(_group->Layer(i)->Name());
+    return list;
+  };
+  ASSERT_NE(tree.Group("A=B"), nullptr);
+  EXPECT_EQ(tree.Group("A=B")->Caption(), " A=B caption ");
+  EXPECT_EQ(members(tree.Group("A=B")), (std::vector<std::string>{"x=y"}));
+  ASSERT_NE(tree.Group("sub;x"), nullptr);
+  EXPECT_EQ(tree.Group("sub;x")->Parent(), tree.Group("A=B"));
+  EXPECT_EQ(members(tree.Group("sub;x")), (std::vector<std::string>{"k;l", "100%3D"}));
+  ASSERT_NE(tree.Group("C\\D"), nullptr);
+  EXPECT_EQ(tree.Group("C\\D")->Caption(), "C\\D caption");
+  EXPECT_EQ(members(tree.Group("C\\D")), (std::vector<std::string>{"q\"t"}));
+  EXPECT_EQ(members(tree.Group(" %5C ")), (std::vector<std::string>{" lead ", " n"}));
+  EXPECT_EQ(tree.Group("Other"), nullptr);
+
+  // An older file's "%" that is no escape of ours still names its layer.
+  TestViewer older;
+  older.Open(folder.Project("old.qzrgp", {"[Halvorix]", "[Halvorix Layer1]", "Path=100%3D.tly",
+                                          "[Halvorix Hierarchy]", "Index1=G=100%3D"}));
+  ASSERT_NE(older.Hierarchy().Group("G"), nullptr);
+  EXPECT_EQ(members(older.Hierarchy().Group("G")), (std::vector<std::string>{"100%3D"}));
 }
 
 TEST(ProjectSave, UnwritableSettingsFileGoesIntoTheProject) {

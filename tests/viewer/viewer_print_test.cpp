@@ -265,6 +265,36 @@ TEST(ViewerPrint, PrintDCPutsTheExtentBackAndTheTextureVariantKeepsIt) {
   EXPECT_EQ(viewer.Device(), gisDeviceWindow);
 }
 
+// The 3D view stands layers of the shapes type in its scene: the texture drawn for it leaves
+// them out, unless they are pixel layers; other layers and other prints draw them.
+TEST(ViewerPrint, TheTextureLeavesOutLayersOfShapesType) {
+  TestViewer viewer(400, 300);
+  const struct {
+    bool pixel;
+    TGIS_3DLayerType mode;
+    int texturePaints;
+  } cases[] = {{false, gis3DLayerTypeShapes, 0},
+               {true, gis3DLayerTypeShapes, 1},
+               {false, gis3DLayerTypeDem, 1},
+               {false, gis3DLayerTypeOff, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixel << " " << c.mode);
+    viewer.Close();
+    auto* layer = static_cast<PaintingLayer*>(
+        viewer.Add(std::make_unique<PaintingLayer>("map", TGIS_Extent{0, 0, 400, 300}, kGreen)));
+    layer->pixelLayer = c.pixel;
+    layer->View3D.Mode = c.mode;
+    viewer.FullExtent();
+    TBitmap page(200, 100);
+    TGIS_GDI32 device(&page);
+    double scale = 0;
+    viewer.PrintDCTexture(&device, TRect{0, 0, 200, 100}, TGIS_Extent{0, 0, 100, 50}, scale);
+    EXPECT_EQ(layer->paints, c.texturePaints);
+    viewer.PrintDC(&device, TRect{0, 0, 200, 100}, TGIS_Extent{0, 0, 100, 50}, scale);
+    EXPECT_EQ(layer->paints, c.texturePaints + 1);
+  }
+}
+
 // A page 3,500 pixels wide printed through the cache: a printer's 2,700-pixel tiles need two
 // columns, a document's 3,600-pixel tiles one; a texture for the 3D view is tiled alike but
 // reports no progress of its own.

@@ -1,5 +1,6 @@
 // The window control needs a Qt application object with widgets.
 #include <QApplication>
+#include <cstdlib>
 
 #include "styling/install_picture_hooks.h"
 #include "tests/support/installing_environment.h"
@@ -7,6 +8,10 @@
 #include "vector/shape_editor.h"
 
 namespace {
+
+// The window tests run where no OpenGL context starts, as on a display without one (the 3D
+// view's own tests start a display that has it).
+const bool kNoOpenGL = setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1) == 0;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
     new OffscreenQtEnvironment<QApplication>("viewer_window_tests"));

@@ -179,7 +179,8 @@ TEST_F(ShapeEditing, MouseGesturesMoveAddAndDeleteVertices) {
     EXPECT_EQ(roads->IsModified(), changed);
     Editor().CancelEdit();
     EXPECT_EQ(PointsOf(Shape(uid)), c.onSquare ? kSquare : kLine);
-    roads->SetIsModified(false);
+    // A cancelled edit leaves nothing for the next save to write.
+    EXPECT_FALSE(roads->IsModified());
   }
 }
 
@@ -242,6 +243,13 @@ TEST_F(ShapeEditing, CancelPutsTheGeometryBackAndTheWindowHearsEveryChange) {
   EXPECT_FALSE(Editor().InEdit());
   EXPECT_EQ(PointsOf(Shape(square)), kSquare);
   EXPECT_TRUE(GisExtentsEqual(Shape(square).Extent(), {140, 20, 180, 60}));
+  EXPECT_FALSE(roads->IsModified());
+  // A layer changed before the edit stays changed.
+  roads->SetIsModified(true);
+  Edit(square);
+  Perform(window, {{140, 80}, {{130, 90}}});
+  Editor().CancelEdit();
+  EXPECT_TRUE(roads->IsModified());
   // Ending an edit in which nothing changed leaves the layer as it was.
   roads->SetIsModified(false);
   Edit(line);

@@ -1,5 +1,6 @@
 #include "tools/crsconv/grid_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <memory>
@@ -47,24 +48,26 @@ std::string GridUsage() {
 }
 
 bool IsGridCommand(const std::vector<std::string>& _args) {
-  return !_args.empty() && _args[0] == "--grid";
+  return std::find(_args.begin(), _args.end(), "--grid") != _args.end();
 }
 
 int RunGridCommand(const std::vector<std::string>& _args, std::istream& _in, std::ostream& _out,
                    std::ostream& _err) {
-  // The grid's name and an optional -I, in either order.
+  // --grid with the grid's name and an optional -I, in either order.
   bool inverse = false;
   std::unique_ptr<TGIS_CSProjGridAbstract> grid;
-  for (std::size_t i = 1; i < _args.size(); ++i) {
+  for (std::size_t i = 0; i < _args.size(); ++i) {
     if (_args[i] == "-I" && !inverse) {
       inverse = true;
       continue;
     }
-    if (grid || !(grid = makeGrid(_args[i]))) {
-      _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I, not " << _args[i]
-           << '\n';
-      return 2;
+    if (_args[i] == "--grid" && !grid && i + 1 < _args.size() && (grid = makeGrid(_args[i + 1]))) {
+      ++i;
+      continue;
     }
+    const std::string& wrong = _args[i] == "--grid" && i + 1 < _args.size() ? _args[i + 1] : _args[i];
+    _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I, not " << wrong << '\n';
+    return 2;
   }
   if (!grid) {
     _err << "crsconv: --grid takes MGRS, GEOREF or F16GRS and an optional -I\n";

@@ -5,12 +5,14 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "foundation/orientation.h"
 #include "geometry/ring_noding.h"
 #include "geometry/topology.h"
+#include "geometry/wkt_ring_groups.h"
 #include "shapes/shape.h"
 #include "tools/geomop/request.h"
 
@@ -66,19 +68,21 @@ std::optional<std::pair<int, TGIS_Point>> CornerRunThroughTwice(const TGIS_Shape
   return std::nullopt;
 }
 
-// Whether the rings meet each other and themselves only in single points, never along a
-// stretch, and never so that they close a loop of their own (a ring touching itself, or rings
-// touching in a circle that cuts a piece off the rest). A hole's corner on the outer ring's
-// edge is such a meeting: the repair puts a vertex there and mends nothing.
-bool RingsMeetOnlyInPoints(const TGIS_Shape& _shape) {
+// How rings meet each other and themselves: only in single points, or along a stretch (or the
+// noding was cut short), or in points that close a loop of their own (a ring touching itself,
+// or rings touching in a circle that cuts a piece off the rest).
+enum class Meeting { kPoints, kStretch, kLoop };
+
+Meeting HowRingsMeet(const TGIS_Shape& _shape, std::span<const int> _parts) {
   std::vector<std::vector<TGIS_Point>> rings;
-  for (int part = 0; part < _shape.GetNumParts(); ++part) {
+  std::size_t points = 0;
+  for (const int part : _parts) {
     std::vector<TGIS_Point>& ring = rings.emplace_back();
     for (int i = 0; i < _shape.GetPartSize(part); ++i) ring.push_back(_shape.GetPoint(part, i));
+    points += ring.size();
   }
-  const geometry::NodedRings noded =
-      geometry::NodeRings(rings, 16 * static_cast<std::size_t>(_shape.GetNumPoints()) + 1024);
-  if (noded.CutShort) return false;
+  const geometry::NodedRings noded = geometry::NodeRings(rings, 16 * points + 1024);
+  if (noded.CutShort) return Meeting::kStretch;
   std::vector<int> root(noded.Nodes.size());
   std::iota(root.begin(), root.end(), 0);
   const auto find = [&](int _n) {
@@ -89,7 +93,7 @@ bool RingsMeetOnlyInPoints(const TGIS_Shape& _shape) {
   std::size_t components = noded.Nodes.size();
   for (const geometry::NodedRings::Edge& edge : noded.Edges) {
     // Runs that cancel or add up: two rings, or one twice, along this stretch.
-    if (std::abs(edge.Count) != 1) return false;
+    if (std::abs(edge.Count) != 1) return Meeting::kStretch;
     const int a = find(edge.From);
     const int b = find(edge.To);
     if (a != b) {
@@ -99,7 +103,27 @@ bool RingsMeetOnlyInPoints(const TGIS_Shape& _shape) {
   }
   // Rings meeting in points that close no loop bound one face each: edges - nodes + components
   // (the graph's independent loops) is then the number of rings, and one more for every loop.
-  return noded.Edges.size() + components == noded.Nodes.size() + rings.size();
+  return noded.Edges.size() + components == noded.Nodes.size() + rings.size() ? Meeting::kPoints
+                                                                              : Meeting::kLoop;
+}
+
+// Whether the rings meet each other and themselves only in single points, never along a
+// stretch, and never so that they close a loop of their own. A hole's corner on the outer
+// ring's edge is such a meeting: the repair puts a vertex there and mends nothing.
+bool RingsMeetOnlyInPoints(const TGIS_Shape& _shape) {
+  std::vector<int> parts(static_cast<std::size_t>(_shape.GetNumParts()));
+  std::iota(parts.begin(), parts.end(), 0);
+  return HowRingsMeet(_shape, parts) == Meeting::kPoints;
+}
+
+// The point-free part of GEOS's "Interior is disconnected": an outer ring and its holes touching
+// in a loop, which cuts the polygon's interior apart (outer rings of different polygons may
+// touch in a loop round a gap: the gap is no interior).
+bool InteriorDisconnected(const TGIS_Shape& _shape) {
+  const geometry::RingGroups groups = geometry::GroupPolygonRings(_shape);
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (groups[g].size() > 1 && HowRingsMeet(_shape, groups[g]) == Meeting::kLoop) return true;
+  return false;
 }
 
 // The first difference between the shape and its repaired copy that a reader would call a fault;
@@ -149,6 +173,8 @@ std::string ValidityAnswer(TGIS_Shape& _shape) {
   TGIS_Point crossing;
   if (engine.FindEdgesCrossing(&_shape, crossing))
     return "false\tedges cross at " + Number(crossing.X) + ' ' + Number(crossing.Y);
+  if (_shape.ShapeType() == gisShapeTypePolygon && InteriorDisconnected(_shape))
+    return "false\tinterior is disconnected";
   bool changed = false;
   const std::unique_ptr<TGIS_Shape> fixed = engine.FixShapeExCopy(&_shape, changed);
   // A repair cut short leaves the shape as it was, which tells nothing of its validity.

@@ -113,6 +113,12 @@ int dump(const std::string& _path, bool _info, const std::optional<Window>& _win
                  _path.c_str(), static_cast<long long>(leftOutPoints));
     status = 1;
   }
+  // A coordinate-system file that was refused leaves the layer in no known system.
+  if (!layer->CSFileRefusal().empty()) {
+    std::fprintf(stderr, "layerdump: %s: its coordinate system is unknown: %s\n", _path.c_str(),
+                 layer->CSFileRefusal().c_str());
+    status = 1;
+  }
   // Records the layer passed over were not written: the dump is not the whole file.
   if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(vectorLayer);
       shapefile && shapefile->UnreadableRecords() > 0) {

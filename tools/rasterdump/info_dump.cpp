@@ -1,13 +1,21 @@
 #include "tools/rasterdump/info_dump.h"
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <optional>
 #include <exception>
 #include <memory>
 
 #include "crs/coordinate_system.h"
+#include "crs/geographic_coordinate_system.h"
+#include "crs/projected_coordinate_system.h"
 #include "formats/raster/layer_pixel.h"
 #include "foundation/exception.h"
 #include "foundation/number_text.h"
+#include "geodesy/prime_meridian.h"
+#include "geodesy/projection.h"
+#include "geodesy/units.h"
 #include "tools/rasterdump/raster_layer_open.h"
 
 namespace {
@@ -17,6 +25,34 @@ void PrintCorner(const char* _name, const TGIS_LayerPixel& _layer, double _x, do
   const TGIS_Point p = _layer.BaseRotation() ? _layer.PlaneToMap({_x, _y}) : TGIS_Point{_x, _y};
   std::printf("%s (%s, %s)\n", _name, GisFloatToDotStr(p.X).c_str(),
               GisFloatToDotStr(p.Y).c_str());
+}
+
+// The picture's centre in the file's units and, when its system is known, in decimal degrees of
+// the system's own geographic system (longitude from its prime meridian), as gdalinfo gives it.
+void PrintCentre(TGIS_LayerPixel& _layer, const TGIS_Extent& _extent) {
+  const TGIS_Point plane{(_extent.XMin + _extent.XMax) / 2, (_extent.YMin + _extent.YMax) / 2};
+  const TGIS_Point p = _layer.BaseRotation() ? _layer.PlaneToMap(plane) : plane;
+  std::optional<TGIS_Point> geographic;  // radians on the system's datum, from Greenwich
+  TGIS_CSGeographicCoordinateSystem* geocs = nullptr;
+  if (auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(_layer.CS())) {
+    geocs = projected->Geocs();
+    const double factor = projected->Units()->Factor();
+    TGIS_CSProjAbstract* projection = projected->Projection();
+    const TGIS_Point q = projection->Unproject({p.X * factor, p.Y * factor});
+    if (projection->Error() == GIS_CS_ERROR_NONE) geographic = q;
+  } else if ((geocs = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(_layer.CS()))) {
+    const double factor = geocs->Units()->Factor();
+    geographic = TGIS_Point{p.X * factor + geocs->PrimeMeridian()->Longitude(), p.Y * factor};
+  }
+  std::string degrees;
+  if (geographic) {
+    constexpr double kDegrees = 180 / std::numbers::pi;
+    double lon = (geographic->X - geocs->PrimeMeridian()->Longitude()) * kDegrees;
+    lon = std::remainder(lon, 360.0);
+    degrees = " (" + GisFloatToDotStr(lon) + ", " + GisFloatToDotStr(geographic->Y * kDegrees) + ")";
+  }
+  std::printf("Center (%s, %s)%s\n", GisFloatToDotStr(p.X).c_str(), GisFloatToDotStr(p.Y).c_str(),
+              degrees.c_str());
 }
 
 }  // namespace
@@ -40,6 +76,7 @@ int DumpRasterInfo(const std::string& _path) {
   PrintCorner("Lower Left ", *pixel, e.XMin, e.YMin);
   PrintCorner("Upper Right", *pixel, e.XMax, e.YMax);
   PrintCorner("Lower Right", *pixel, e.XMax, e.YMin);
+  PrintCentre(*pixel, e);
   // A placement or system the file gave but could not be used is lost data as well.
   if (!pixel->DataFault().empty()) {
     std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());

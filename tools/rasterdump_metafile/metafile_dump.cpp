@@ -52,8 +52,10 @@ int ReportLoss(const std::string& _path, const platform::image::MetafileSummary&
   int status = 0;
   if (_summary.damaged > 0) {
     std::fprintf(stderr,
-                 "rasterdump: %s: records damaged (too short for their kind, or sized or "
-                 "pointing past the end of the file) and skipped: %llu\n",
+                 "rasterdump: %s: records damaged (too short for their kind, sized or "
+                 "pointing past the end of the file or the object table, bitmaps their bytes do "
+                 "not make, transforms that are not finite or invertible, saves nested past "
+                 "any drawing's depth) and skipped: %llu\n",
                  path, static_cast<unsigned long long>(_summary.damaged));
     status = 1;
   }

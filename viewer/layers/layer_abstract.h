@@ -269,6 +269,9 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual void SetCSByWKT(const std::string& _wkt);
   virtual void SetCSByEPSG(int32_t _epsg);
   virtual void SetCSByWKTFile(const std::string& _path);
+  // Why the coordinate-system file last read for the layer was refused (a damaged or absurd
+  // definition: the layer is then in no known system); empty when it was read or was none.
+  const std::string& CSFileRefusal() const { return FCSFileRefusal; }
 
   // The shape nearest to the point within the precision (viewer units), with its distance, part
   // and nearest point; nil when none. Only layers that hold shapes answer; the base has none.
@@ -307,6 +310,7 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
 
   TGIS_Viewer* FViewer = nullptr;
   std::string FPath;
+  std::string FCSFileRefusal;
   std::string FDriver;
   TGIS_Stream* FStream = nullptr;
   std::string FCaption;

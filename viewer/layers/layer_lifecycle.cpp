@@ -183,7 +183,11 @@ void TGIS_LayerAbstract::SetCSByEPSG(int32_t _epsg) {
 }
 
 void TGIS_LayerAbstract::SetCSByWKTFile(const std::string& _path) {
-  if (GisFileExistsNoRaise(_path)) SetCS(TGIS_CSFactory::ByWKTFile(_path));
+  FCSFileRefusal.clear();
+  if (!GisFileExistsNoRaise(_path)) return;
+  TGIS_CSCoordinateSystem* cs = TGIS_CSFactory::ByWKTFile(_path);
+  if (!cs || cs->EPSG() == 0) FCSFileRefusal = TGIS_CSFactory::RefusalOfFile(_path);
+  SetCS(cs);
 }
 
 TGIS_LayerAbstract* TGIS_LayerAbstract::RootLayer() {

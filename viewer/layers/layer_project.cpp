@@ -73,6 +73,9 @@ void TGIS_LayerProject::SetUp() {
 }
 
 void TGIS_LayerProject::ReadConfig() {
+  // The layer's own settings (caption, activity, transparency) live where any layer's do; the
+  // member project adds its code page and coordinate system.
+  TGIS_LayerAbstract::ReadConfig();
   if (!FProjectFile) return;
   FProjectFile->SetLayer();
   SetCodePage(FProjectFile->ReadInteger("CodePage", GisSystemCodePage()));

@@ -8,6 +8,7 @@
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "foundation/tokenizer.h"
+#include "styling/style_value_texts.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_group.h"
 #include "viewer/viewer.h"
@@ -37,6 +38,58 @@ std::vector<std::string> SplitElements(const std::string& _text, const char* _de
   for (const std::string& token : tokenizer.Result())
     if (!token.empty()) result.push_back(token);
   return result;
+}
+
+// A group or layer name in an index line: the characters that delimit the line ("=", ";", "\\"),
+// the tokenizer's quote, the escape's own "%" and blanks at the name's ends (which the reader
+// trims) are written as "%" and two hex digits.
+constexpr std::string_view kEscapedInNames = "%=;\\\"";
+
+std::string EncodeElement(const std::string& _name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const size_t first = _name.find_first_not_of(' ');
+  const size_t last = _name.find_last_not_of(' ');
+  std::string out;
+  out.reserve(_name.size());
+  for (size_t i = 0; i < _name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(_name[i]);
+    const bool edgeBlank = c == ' ' && (first == std::string::npos || i < first || i > last);
+    if (edgeBlank || kEscapedInNames.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexDigitValue(char _c) {
+  if (_c >= '0' && _c <= '9') return _c - '0';
+  if (_c >= 'A' && _c <= 'F') return _c - 'A' + 10;
+  return -1;
+}
+
+// Only the escapes the writer makes are read, so another "%" of older files stays as it was.
+std::string DecodeElement(const std::string& _text) {
+  std::string out;
+  out.reserve(_text.size());
+  for (size_t i = 0; i < _text.size(); ++i) {
+    if (_text[i] == '%' && i + 2 < _text.size()) {
+      const int high = HexDigitValue(_text[i + 1]);
+      const int low = HexDigitValue(_text[i + 2]);
+      const char c = static_cast<char>(high * 16 + low);
+      if (high >= 0 && low >= 0 &&
+          (c == ' ' || kEscapedInNames.find(c) != std::string_view::npos)) {
+        out += c;
+        i += 2;
+        continue;
+      }
+    }
+    out += _text[i];
+  }
+  return out;
 }
 
 // Deepest nesting a project may give its groups. Every walk of the tree recurses once per level,
@@ -379,12 +432,13 @@ std::string TGIS_HierarchyManager::GetHierarchy() {
   int32_t index = 1;
   const auto visit = [&](auto& _self, const TGIS_HierarchyGroup& _group,
                          const std::string& _path) -> void {
-    const std::string path = _path.empty() ? _group.Name() : _path + "\\" + _group.Name();
+    const std::string name = EncodeElement(_group.Name());
+    const std::string path = _path.empty() ? name : _path + "\\" + name;
     if (_group.LayersCount() > 0 || _group.GroupsCount() == 0) {
       std::string names;
       for (int32_t i = 0; i < _group.LayersCount(); ++i) {
         if (i > 0) names += ';';
-        names += _group.Layer(i)->Name();
+        names += EncodeElement(_group.Layer(i)->Name());
       }
       text += "Index" + std::to_string(index++) + "=" + path + "=" + names + "\r\n";
     }
@@ -412,7 +466,8 @@ std::string TGIS_HierarchyManager::GetGroups() {
 
   std::string text;
   for (size_t i = 0; i < FLayers.size(); ++i)
-    text += "[Halvorix Group" + std::to_string(i + 1) + "]\r\nName=" + FLayers[i]->Name() + "\r\n";
+    text += "[Halvorix Group" + std::to_string(i + 1) +
+            "]\r\nName=" + GisStringToText(FLayers[i]->Name()) + "\r\n";
   return text;
 }
 
@@ -446,7 +501,8 @@ void TGIS_HierarchyManager::ParseHierarchy(const std::vector<std::string>& _line
 
     TGIS_HierarchyGroup* group = nullptr;
     for (const std::string& element : SplitElements(path, "\\")) {
-      group = group ? group->CreateGroup(element) : CreateGroup(element);
+      const std::string name = DecodeElement(element);
+      group = group ? group->CreateGroup(name) : CreateGroup(name);
       // Lines may stack on one another ("A\B", then "B\C"), so the depth reached is what counts.
       if (GroupDepth(group) > kMaxGroupDepth) {
         FGroups.clear();
@@ -455,8 +511,12 @@ void TGIS_HierarchyManager::ParseHierarchy(const std::vector<std::string>& _line
       }
     }
     if (!group || !FViewer) continue;
-    for (const std::string& name : SplitElements(names, ";"))
-      if (TGIS_LayerAbstract* layer = FViewer->Get(name)) group->AddLayer(layer);
+    for (const std::string& name : SplitElements(names, ";")) {
+      // A name of an older file that only looks escaped is still found as it stands.
+      TGIS_LayerAbstract* layer = FViewer->Get(DecodeElement(name));
+      if (!layer) layer = FViewer->Get(name);
+      if (layer) group->AddLayer(layer);
+    }
   }
 }
 

@@ -90,8 +90,7 @@ int32_t TGIS_IniProject::PrjLayersCount() const {
 }
 
 std::string TGIS_IniProject::getPrjLayerName(int32_t _layer) const {
-  const std::string stored = StoredLayerKey(_layer, "Name");
-  return stored == "nil" ? std::string() : stored;
+  return GisTextToString(StoredLayerKey(_layer, "Name"), "");
 }
 
 std::string TGIS_IniProject::getPrjLayerPath(int32_t _layer) const {

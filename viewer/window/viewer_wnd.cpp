@@ -160,6 +160,8 @@ void TGIS_ViewerWnd::keyPressEvent(QKeyEvent* _event) {
                    : 0;
   }
   const int key = _event->key();
+  // The 3D view moves its camera by the arrows.
+  if (FViewer3D && FViewer3D->KeyDown(key)) return;
   const bool arrow =
       key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
   if (arrow && (FDlgCode & kDlgcWantArrows) == 0) {

@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "foundation/shared_types.h"
 #include "platform/controls/base_control.h"
+#include "viewer/view3d/viewer_3d.h"
 #include "viewer/viewer.h"
 
 
@@ -81,6 +83,23 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void DoIncrementalTimer();
   void DoZoomByTimer();
 
+  // The 3D view of the map in the window's place. Switched on, it shows the common part of the
+  // visible extent and the map's extent, takes the window's mouse and arrow keys, and observers
+  // get event 5; switched off, the window shows the part of the map the 3D view showed last,
+  // the mode from before comes back, and observers get event 1. Switching on raises "0300" where
+  // no OpenGL context starts; the window then stays as it was.
+  bool View3D() const { return FViewer3D != nullptr; }
+  void SetView3D(bool _value);
+  // Whether the 3D view can be switched on here: true while it is on, else whether an OpenGL
+  // context of the version it needs starts.
+  bool View3DCapable() const;
+  // The 3D view while it is on (its modes, camera, sun and vertical scale), else nil.
+  TGIS_Viewer3D* Viewer3D() const { return FViewer3D.get(); }
+
+  // With the 3D view on, builds its scene again; else the viewer's repaint.
+  void Update() override;
+  // Frees the 3D view, then closes the viewer.
+  void Close() override;
   void FullExtent() override;
   void Reposition() override;
   void MoveViewport(int32_t& _dx, int32_t& _dy) override;
@@ -144,6 +163,8 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   void ApplyModeCursor();
   // The viewer steps of a paint request; the picture is shown afterwards in every case.
   void PaintViewer();
+  // The 3D view's picture in the client area.
+  void Paint3D(QPainter& _painter);
   // The off-screen picture no longer shows the map as it is, or has not the window's size.
   bool PictureStale();
   // Shifts the shown picture by (dx, dy) pixels and marks the uncovered strips for repaint.
@@ -238,4 +259,7 @@ class TGIS_ViewerWnd : public TGIS_BaseControl, public TGIS_Viewer {
   // The room the bars take: the vertical bar's width and the horizontal bar's height.
   QSize scrollBarRoom{0, 0};
   std::minstd_rand frameColours;
+  std::unique_ptr<TGIS_Viewer3D> FViewer3D;
+  // The mode to restore when the 3D view is switched off.
+  TGIS_ViewerMode oldMode2D = gisSelect;
 };

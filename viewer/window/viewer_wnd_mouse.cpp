@@ -87,6 +87,10 @@ void TGIS_ViewerWnd::wheelEvent(QWheelEvent* _event) {
 
 void TGIS_ViewerWnd::MouseDownAt(int _x, int _y, bool _ctrl) {
   if (IsEmpty()) return;
+  if (FViewer3D) {
+    FViewer3D->MouseDown(_x, _y);
+    return;
+  }
   Interrupt();
   if (IsBusy()) return;
   AssignedCanvas canvas(*this);
@@ -115,6 +119,10 @@ void TGIS_ViewerWnd::MouseDownAt(int _x, int _y, bool _ctrl) {
 }
 
 void TGIS_ViewerWnd::MouseMoveTo(int _x, int _y, bool _buttonsHeld) {
+  if (FViewer3D) {
+    FViewer3D->MouseMove(_x, _y, _buttonsHeld);
+    return;
+  }
   if (!_buttonsHeld) {
     FDragging = false;
     FZooming = false;
@@ -169,6 +177,10 @@ void TGIS_ViewerWnd::MouseMoveTo(int _x, int _y, bool _buttonsHeld) {
 
 void TGIS_ViewerWnd::MouseUpAt(int _x, int _y) {
   if (IsEmpty() || IsBusy()) return;
+  if (FViewer3D) {
+    FViewer3D->MouseUp(_x, _y);
+    return;
+  }
   AssignedCanvas canvas(*this);
   if (FMode == gisSelect) {
     if (FAutoCenter) CenterViewport(ScreenToMap({_x, _y}));

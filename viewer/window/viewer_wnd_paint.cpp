@@ -17,6 +17,13 @@ bool TGIS_ViewerWnd::PictureStale() {
 }
 
 void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
+  if (FViewer3D) {
+    QPainter painter(this);
+    PaintBorder(painter);
+    painter.setClipRect(ClientRect());
+    Paint3D(painter);
+    return;
+  }
   if (PictureStale()) {
     viewerPaintPending = false;
     inViewerPaint = true;

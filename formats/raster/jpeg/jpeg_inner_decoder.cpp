@@ -16,6 +16,7 @@ void T_jpegDecoder::Alive() {
   // is no scan to decode), so the buffer is not cleared first.
   arImage.AssignUncleared(static_cast<size_t>(arImageSize));
   arPartsScales.assign(bufferedPartsNo, 0);
+  neighbourStrip = -1;
   if (isProgressive && arCoefficient.empty())
     arCoefficient.Assign(static_cast<size_t>(coefficientCount));
 }
@@ -29,6 +30,8 @@ void T_jpegDecoder::Dormant() {
   arCoefficient.Release();
   arPartsScales = {};
   arImage.Release();
+  arNeighbour.Release();
+  neighbourStrip = -1;
   nPart = stripNo;
 }
 
@@ -131,6 +134,8 @@ void T_jpegDecoder::forgetFrame() {
   isProgressive = false;
   nPart = -1;
   arImage.Release();
+  arNeighbour.Release();
+  neighbourStrip = -1;
   arPartsScales = {};
   arCoefficient.Release();
   arRecords.clear();
@@ -180,6 +185,7 @@ int32_t T_jpegDecoder::Reinitialize(TGIS_LayerDormantMode _mode) {
     arRecords[0].ldc.fill(0);
     stDecoder->arLdc.fill(0);
     std::fill(arPartsScales.begin(), arPartsScales.end(), 0);
+    neighbourStrip = -1;
     firstFilledStrip = INT32_MAX;
     dataEndedEarly = false;
     strayBytesSkipped = false;

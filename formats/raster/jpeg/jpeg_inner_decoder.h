@@ -192,6 +192,14 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t storedPartSize() const;
   // Offset of MCU column `_column` inside a stored strip.
   int64_t storedMcuColumn(int32_t _column) const;
+  // Whether rows are handed out with their subsampled chroma interpolated as libjpeg does by
+  // default: three-component frames subsampled across (4:2:2, 4:2:0; more than two chroma
+  // samples wide) or down (4:4:0), where the stored rows keep the chroma subsampled.
+  bool fancyUpsampling() const;
+  // The stored row of picture row `_line` (a full-size row number), decoding its strip where it is not held
+  // (a strip of its own slot, or the neighbour strip beside a single slot) without disturbing
+  // the current strip.
+  const uint8_t* storedRowOf(int32_t _line);
 
   int32_t FScale = 1;
   int32_t FMemoryThreshold = kDefaultMemoryThreshold;
@@ -216,6 +224,11 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int64_t arImageSize = 0;
   int64_t arImagePartSize = 0;
   std::vector<int32_t> arPartsScales;
+  // Beside a single strip slot: the strip above or below it that interpolated chroma reaches
+  // into, at neighbourScale (-1: none). Reading down, the two buffers change places.
+  JpegZeroedBuffer<uint8_t> arNeighbour;
+  int32_t neighbourStrip = -1;
+  int32_t neighbourScale = 0;
   int32_t bufferedPartsNo = 0;
   int64_t nPartOffset = 0;
   JpegZeroedBuffer<int16_t> arCoefficient;

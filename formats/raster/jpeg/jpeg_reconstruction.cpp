@@ -108,6 +108,8 @@ void T_jpegDecoder::renderWholeImage() {
 int32_t T_jpegDecoder::switchToWholeImage() {
   isProgressive = true;
   arImage.Release();
+  arNeighbour.Release();
+  neighbourStrip = -1;
   arPartsScales.clear();
   if (const int32_t r = planMemory(); r != kOk) {
     frameReady = false;
@@ -197,7 +199,13 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
     const bool fine = arPartsScales[slot] == FScale;
     const bool decoded = bufferedPartsNo > 1 ? fine : strip == nPart && fine;
     nPartOffset = static_cast<int64_t>(slot) * storedPartSize();
-    if (!decoded) {
+    if (!decoded && bufferedPartsNo == 1 && neighbourStrip == strip && neighbourScale == FScale) {
+      // The strip was decoded beside the slot for the rows of the one before it.
+      arImage.Swap(arNeighbour);
+      const bool held = nPart >= 0 && nPart < stripNo && arPartsScales[0] == FScale;
+      neighbourStrip = held ? nPart : -1;
+      arPartsScales[0] = FScale;
+    } else if (!decoded) {
       arPartsScales[slot] = FScale;
       if (scanState == ScanState::Ready) {
         decodeStrip(strip);
@@ -229,5 +237,74 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   request.scale = FScale > 1 && bytesPerPixel == 2 ? 2 : 1;
   request.first = _lskip;
   request.count = static_cast<int32_t>(std::min<int64_t>(_pixels, available));
+  if (fancyUpsampling()) {
+    request.fancy = true;
+    request.chromaWidth = (static_cast<int32_t>((width + FScale - 1) / FScale) + 1) / 2;
+    if (d.layout != JpegLayout::Colour2x1) {
+      // The row of the (reduced) picture, and the chroma row nearest to it after its own: the
+      // one above for the upper of the two rows a chroma row covers, the one below for the
+      // lower, the row's own at the picture's top and bottom.
+      const int32_t line =
+          std::min(isProgressive ? row : strip * stripHeight + row, d.iHeight - 1) / FScale;
+      const int32_t lines = (d.iHeight + FScale - 1) / FScale;
+      const int32_t chroma = line / 2, chromaRows = (lines + 1) / 2;
+      request.neighbourBelow = line % 2 == 1;
+      const int32_t next =
+          std::clamp(request.neighbourBelow ? chroma + 1 : chroma - 1, 0, chromaRows - 1);
+      request.chromaNeighbour =
+          next == chroma
+              ? request.row
+              : storedRowOf((request.neighbourBelow ? line + 1 : line - 1) * FScale);
+    }
+  }
   return JpegConvertRow(request, _buffer);
+}
+
+bool T_jpegDecoder::fancyUpsampling() const {
+  const T_stDecoder& d = *stDecoder;
+  if (d.nComponentsFrame != 3) return false;
+  if (!isProgressive && scanState != ScanState::Ready) return false;
+  // Reduced by 2 or 4, 4:2:0 chroma is transformed to the luminance's size, 4:2:2 and 4:4:0
+  // chroma stays subsampled; reduced by 8 libjpeg repeats it.
+  const bool subsampled = FScale == 1 || ((FScale == 2 || FScale == 4) &&
+                                          d.layout != JpegLayout::Colour2x2);
+  if (!subsampled) return false;
+  // As libjpeg, chroma of one or two samples across is repeated, not interpolated.
+  if (d.layout == JpegLayout::Colour2x1 || d.layout == JpegLayout::Colour2x2)
+    return ((d.iWidth + FScale - 1) / FScale + 1) / 2 > 2;
+  return d.layout == JpegLayout::Colour1x2;
+}
+
+const uint8_t* T_jpegDecoder::storedRowOf(int32_t _line) {
+  const int64_t lineBytes = storedLineBytes();
+  if (isProgressive) return arImage.data() + static_cast<int64_t>(_line) * lineBytes;
+  const int32_t strip = _line / stripHeight;
+  const int64_t inStrip = static_cast<int64_t>(_line % stripHeight / FScale) * lineBytes;
+  if (strip == nPart) return arImage.data() + nPartOffset + inStrip;
+  const int32_t current = nPart;
+  const int64_t currentOffset = nPartOffset;
+  if (bufferedPartsNo > 1) {
+    // Every strip has a slot of its own.
+    const int64_t offset = static_cast<int64_t>(strip) * storedPartSize();
+    if (arPartsScales[strip] != FScale) {
+      arPartsScales[strip] = FScale;
+      nPartOffset = offset;
+      decodeStrip(strip);
+      nPartOffset = currentOffset;
+      nPart = current;
+    }
+    return arImage.data() + offset + inStrip;
+  }
+  if (neighbourStrip != strip || neighbourScale != FScale) {
+    if (arNeighbour.empty()) arNeighbour.AssignUncleared(static_cast<size_t>(arImagePartSize));
+    arImage.Swap(arNeighbour);
+    nPartOffset = 0;
+    decodeStrip(strip);
+    arImage.Swap(arNeighbour);
+    nPartOffset = currentOffset;
+    nPart = current;
+    neighbourStrip = strip;
+    neighbourScale = FScale;
+  }
+  return arNeighbour.data() + inStrip;
 }

@@ -1,8 +1,10 @@
 #include "formats/raster/jpeg/jpeg_row_converter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
+#include "formats/raster/jpeg/jpeg_fancy_upsampling.h"
 #include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
 
@@ -99,8 +101,50 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
+// Chroma interpolated into pixels of their own first, then converted as such pixels are: YCbCr
+// pairs at full size into four bytes a pixel for the sixteen-at-a-time converter, the rest into
+// triples.
+int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
+  static const T_fnConvertPixels quads = jpeg_triple_converter_avx2::QuadsIfAvailable();
+  thread_local std::vector<uint8_t> triples;
+  thread_local std::vector<uint8_t> colours;
+  const auto count = static_cast<size_t>(std::max(q.count, 0));
+  JpegChromaRows rows;
+  rows.row = q.row;
+  rows.bytesPerPixel = q.bytesPerPixel;
+  rows.pixelBytes = q.bytesPerPixel == 2 ? 2 * q.scale : 3;
+  rows.neighbour = q.chromaNeighbour;
+  rows.neighbourBelow = q.neighbourBelow;
+  rows.chromaWidth = q.chromaWidth;
+  if (quads != nullptr && q.bytesPerPixel == 2 && q.scale == 1 && q.componentsJpeg == 0 &&
+      !q.oneByte) {
+    if (triples.size() < 4 * count) triples.resize(4 * count);
+    JpegUpsampleChroma(rows, q.first, q.count, triples.data(), 4);
+    const int32_t whole = q.count / 16 * 16;
+    uint8_t* o = quads(triples.data(), whole, out);
+    for (int32_t i = whole; i < q.count; ++i) {
+      const uint8_t* p = triples.data() + 4 * static_cast<int64_t>(i);
+      o = PutBgr(o, JpegYCbCrToRgb(p[0], p[1], p[3]));
+    }
+    return static_cast<int32_t>(o - out);
+  }
+  if (triples.size() < 3 * count) triples.resize(3 * count);
+  JpegUpsampleChroma(rows, q.first, q.count, triples.data());
+  JpegRowRequest whole = q;
+  whole.row = triples.data();
+  whole.bytesPerPixel = 3;
+  whole.scale = 1;
+  whole.first = 0;
+  if (!q.oneByte) return ThreeBytes(whole, out);
+  if (colours.size() < 3 * count) colours.resize(3 * count);
+  ThreeBytes(whole, colours.data());
+  for (size_t i = 0; i < count; ++i) out[i] = colours[3 * i];
+  return q.count;
+}
+
 }  // namespace
 
 int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out) {
+  if (request.fancy) return Interpolated(request, out);
   return request.bytesPerPixel == 3 ? ThreeBytes(request, out) : TwoBytes(request, out);
 }

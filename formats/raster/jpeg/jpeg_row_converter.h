@@ -13,6 +13,12 @@ struct JpegRowRequest {
   int32_t scale;           // source column of output pixel i is (first + i) × scale
   int32_t first;
   int32_t count;
+  // Chroma still subsampled in the stored row interpolated as libjpeg does by default
+  // (jpeg_fancy_upsampling.h) instead of repeated.
+  bool fancy = false;
+  const uint8_t* chromaNeighbour = nullptr;
+  bool neighbourBelow = false;
+  int32_t chromaWidth = 0;
 };
 
 // Writes `count` pixels to `out` and returns the bytes written.

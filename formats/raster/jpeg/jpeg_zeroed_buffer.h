@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // A buffer of plain values that starts all zero, for the decoder's image and coefficient buffers
 // (tens of megabytes for a large picture). Large buffers are fresh pages that the system hands
@@ -30,6 +31,10 @@ class JpegZeroedBytes {
   void Release();
   bool empty() const { return bytes_ == nullptr; }
   void* data() const { return bytes_; }
+  void Swap(JpegZeroedBytes& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(mapped_, other.mapped_);
+  }
 
  private:
   void* bytes_ = nullptr;
@@ -53,6 +58,7 @@ class JpegZeroedBuffer {
   }
   void Release() { bytes_.Release(); }
   bool empty() const { return bytes_.empty(); }
+  void Swap(JpegZeroedBuffer& other) noexcept { bytes_.Swap(other.bytes_); }
   T* data() { return static_cast<T*>(bytes_.data()); }
   const T* data() const { return static_cast<const T*>(bytes_.data()); }
 

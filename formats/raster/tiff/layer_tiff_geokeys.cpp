@@ -6,7 +6,9 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string_view>
 
+#include "crs/cs_factory.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 #include "formats/raster/tiff/geotiff_projection_codes.h"
@@ -31,6 +33,7 @@ constexpr size_t kMaxListedValues = 1024;
 constexpr size_t kMaxParams = 65535 * 4;
 constexpr int kUserDefined = 32767;
 constexpr int kRasterPixelIsPoint = 2;
+constexpr std::string_view kEsriPeString = "ESRI PE String = ";
 
 enum class KeyKind { Short, SignedShort, Double, Text };
 
@@ -81,6 +84,7 @@ const std::map<int, KeyInfo>& Keys() {
       {3093, {"ProjScaleAtCenterGeoKey", KeyKind::Double}},
       {3094, {"ProjAzimuthAngleGeoKey", KeyKind::Double}},
       {3095, {"ProjStraightVertPoleLongGeoKey", KeyKind::Double}},
+      {3096, {"ProjRectifiedGridAngleGeoKey", KeyKind::Double}},
       {4096, {"VerticalCSTypeGeoKey", KeyKind::SignedShort}},
       {4097, {"VerticalCitationGeoKey", KeyKind::Text}},
       {4098, {"VerticalDatumGeoKey", KeyKind::SignedShort}},
@@ -122,6 +126,8 @@ struct GeoKeys {
   bool linearUnitKey = false;
   std::map<int, double> doubles;
   std::string pcsCitation;
+  // Metres per unit of the projection's linear unit, in which false eastings and northings stand.
+  double metresPerUnit = 1;
 
   std::optional<double> Value(int _key) const {
     const auto it = doubles.find(_key);
@@ -139,13 +145,19 @@ struct GeoKeys {
       if (auto v = Value(k)) return *v;
     return _default;
   }
+  // The first present of the keys, a length in the projection's unit, in metres.
+  double Metres(std::initializer_list<int> _keys, double _default = 0) const {
+    return Val(_keys, _default) * metresPerUnit;
+  }
 };
 
 constexpr int kStdParallel1 = 3078, kStdParallel2 = 3079, kNatOriginLong = 3080,
               kNatOriginLat = 3081, kFalseEasting = 3082, kFalseNorthing = 3083,
-              kFalseOriginLong = 3084, kFalseOriginLat = 3085, kCenterLong = 3088,
-              kCenterLat = 3089, kCenterEasting = 3090, kCenterNorthing = 3091,
-              kScaleAtNatOrigin = 3092, kStraightVertPoleLong = 3095;
+              kFalseOriginLong = 3084, kFalseOriginLat = 3085, kFalseOriginEasting = 3086,
+              kFalseOriginNorthing = 3087, kCenterLong = 3088, kCenterLat = 3089,
+              kCenterEasting = 3090, kCenterNorthing = 3091, kScaleAtNatOrigin = 3092,
+              kScaleAtCenter = 3093, kAzimuth = 3094, kStraightVertPoleLong = 3095,
+              kRectifiedGridAngle = 3096;
 
 // The projection method and parameters a coordinate transformation code defines; the method is
 // -1 when the code defines none.
@@ -164,8 +176,8 @@ Method MethodOfTransformation(const GeoKeys& _k) {
   };
   TGIS_CSProjParameters& p = m.params;
   const auto feFn = [&] {
-    p.FalseEasting = _k.Val({kFalseEasting});
-    p.FalseNorthing = _k.Val({kFalseNorthing});
+    p.FalseEasting = _k.Metres({kFalseEasting});
+    p.FalseNorthing = _k.Metres({kFalseNorthing});
   };
   const auto origin = [&](std::initializer_list<int> _cm, std::initializer_list<int> _lo) {
     p.CentralMeridian = _k.Deg(_cm);
@@ -178,10 +190,12 @@ Method MethodOfTransformation(const GeoKeys& _k) {
       const bool sp2 = _k.Value(kCenterLat) || _k.Value(kNatOriginLat) || _k.Value(kStdParallel1);
       if (sp2) start(810033, "CT_Mercator_SP2"); else start(9804, "CT_Mercator");
       p.CentralMeridian = _k.Deg({kCenterLong, kNatOriginLong});
-      p.StandardParallel_1 = _k.Deg({kCenterLat, kNatOriginLat, kStdParallel1});
+      // A standard parallel of its own key wins over a latitude of origin (0 as GDAL writes it
+      // beside the parallel of a two-parallel Mercator).
+      p.StandardParallel_1 = _k.Deg({kStdParallel1, kCenterLat, kNatOriginLat});
       scale();
-      p.FalseEasting = _k.Val({kCenterEasting, kFalseEasting});
-      p.FalseNorthing = _k.Val({kCenterNorthing, kFalseNorthing});
+      p.FalseEasting = _k.Metres({kCenterEasting, kFalseEasting});
+      p.FalseNorthing = _k.Metres({kCenterNorthing, kFalseNorthing});
       break;
     }
     case 8:
@@ -189,8 +203,29 @@ Method MethodOfTransformation(const GeoKeys& _k) {
       origin({kFalseOriginLong, kNatOriginLong}, {kFalseOriginLat, kNatOriginLat});
       p.StandardParallel_1 = _k.Deg({kStdParallel1});
       p.StandardParallel_2 = _k.Deg({kStdParallel2});
-      feFn();
+      // The false origin's easting and northing have keys of their own; FE and FN stand in.
+      p.FalseEasting = _k.Metres({kFalseOriginEasting, kFalseEasting});
+      p.FalseNorthing = _k.Metres({kFalseOriginNorthing, kFalseNorthing});
       break;
+    case 3:
+    case 9815: {
+      // Hotine oblique Mercator: variant A (3) counts its false origin at the natural origin,
+      // variant B (9815) at the projection's centre.
+      const bool b = _k.coordTrans == 9815;
+      if (b) start(9815, "CT_HotineObliqueMercatorAzimuthCenter"); else start(9812, "CT_ObliqueMercator");
+      p.LongitudeOfCenter = _k.Deg({kCenterLong, kNatOriginLong});
+      p.LatitudeOfCenter = _k.Deg({kCenterLat, kNatOriginLat});
+      p.Azimuth = _k.Deg({kAzimuth});
+      p.XYPlaneRotation = _k.Deg({kRectifiedGridAngle, kAzimuth});
+      p.ScaleFactor = _k.Val({kScaleAtCenter, kScaleAtNatOrigin}, 1);
+      if (b) {
+        p.FalseEasting = _k.Metres({kCenterEasting, kFalseEasting});
+        p.FalseNorthing = _k.Metres({kCenterNorthing, kFalseNorthing});
+      } else {
+        feFn();
+      }
+      break;
+    }
     case 9: start(9801, "CT_LambertConfConic_1SP"); origin({kNatOriginLong}, {kNatOriginLat}); scale(); feFn(); break;
     case 10: start(9820, "CT_LambertAzimEqualArea"); origin({kCenterLong, kNatOriginLong}, {kCenterLat, kNatOriginLat}); feFn(); break;
     case 11:
@@ -241,8 +276,8 @@ Method MethodOfTransformation(const GeoKeys& _k) {
       start(9811, "CT_NewZealandMapGrid");
       p.CentralMeridian = _k.Deg({kNatOriginLong}, 173);
       p.LatitudeOfOrigin = _k.Deg({kNatOriginLat}, -41);
-      p.FalseEasting = _k.Val({kFalseEasting}, 2510000);
-      p.FalseNorthing = _k.Val({kFalseNorthing}, 6023150);
+      p.FalseEasting = _k.Value(kFalseEasting) ? _k.Metres({kFalseEasting}) : 2510000;
+      p.FalseNorthing = _k.Value(kFalseNorthing) ? _k.Metres({kFalseNorthing}) : 6023150;
       break;
     case 27: start(9808, "CT_TransvMercator_SouthOrientated"); origin({kNatOriginLong}, {kNatOriginLat}); scale(); feFn(); break;
     case 28:
@@ -407,6 +442,7 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
     TGIS_CSUnits* angular =
         unit(k.angularUnit, k.Value(2055), "Custom_Angular", gisCSUnitsTypeAngular);
     TGIS_CSUnits* linear = unit(k.linearUnit, k.Value(3077), "Custom_Linear", gisCSUnitsTypeLinear);
+    if (linear) k.metresPerUnit = linear->Factor();
 
     TGIS_CSEllipsoid* ellipsoid = nullptr;
     if (Given(k.ellipsoid)) {
@@ -425,11 +461,18 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
       }
       ellipsoid = GisCSEllipsoidList()->Prepare(-1, "Custom_Ellipsoid", *a, invFlattening);
     }
+    // A meridian given by its longitude alone (in the angular unit) is no less given than by a
+    // code: only with neither is it Greenwich.
     TGIS_CSPrimeMeridian* meridian = nullptr;
-    if (Given(k.primeMeridian))
+    const std::optional<double> meridianLongitude = k.Value(2061);
+    if (Given(k.primeMeridian) && (k.primeMeridianKey || !meridianLongitude)) {
       meridian = GisCSPrimeMeridianList()->ByEPSG(k.primeMeridian);
-    else if (auto lon = k.Value(2061))
-      meridian = GisCSPrimeMeridianList()->Prepare(-1, "Custom_Primem", Radians(*lon));
+    } else if (meridianLongitude) {
+      const double radiansPerUnit = angular ? angular->Factor() : Radians(1);
+      meridian = GisCSPrimeMeridianList()->Prepare(-1, "Custom_Primem",
+                                                   *meridianLongitude * radiansPerUnit);
+      k.primeMeridianKey = true;
+    }
     TGIS_CSDatum* datum = nullptr;
     if (Given(k.datum))
       datum = GisCSDatumList()->ByEPSG(k.datum);
@@ -462,9 +505,20 @@ void TGIS_LayerTIFF::ReadGeoKeys() {
     if (projected && linear && k.linearUnitKey && Given(k.linearUnit) &&
         projected->Units()->EPSG() != linear->EPSG())
       projected = redefine(projected, projected->Geocs()->EPSG(), linear->EPSG());
-    if (!projected && geographic && linear) projected = BuildProjectedCS(k, *geographic, *linear);
+    // A system the keys cannot express (Krovak, the auxiliary sphere's Mercator) is written by
+    // GDAL as an ESRI well-known text in the citation, beside keys that only approximate it; the
+    // text wins over keys that define the system themselves.
+    TGIS_CSCoordinateSystem* citedSystem = nullptr;
+    if (!Given(k.projected) && k.pcsCitation.starts_with(kEsriPeString))
+      citedSystem = TGIS_CSFactory::ByWKT(std::string_view(k.pcsCitation).substr(kEsriPeString.size()));
+    if (citedSystem && !dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(citedSystem))
+      citedSystem = nullptr;
+    if (!projected && geographic && linear && !citedSystem)
+      projected = BuildProjectedCS(k, *geographic, *linear);
 
-    if (k.modelType == 1)
+    if (citedSystem && (k.modelType == 1 || k.modelType == kUserDefined))
+      result = citedSystem;
+    else if (k.modelType == 1)
       result = projected;
     else if (k.modelType == 2)
       result = geographic;

@@ -51,10 +51,9 @@ void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _coun
       v = floats ? GisSampleAt<double>(p, bigEndian)
           : gridSampleFormat == 2 ? static_cast<double>(GisSampleAt<int64_t>(p, bigEndian))
                                   : static_cast<double>(GisSampleAt<uint64_t>(p, bigEndian));
-    // Infinite, undefined and extreme floats mark missing values, and so do integers below the
-    // no-data value of a signed grid.
+    // Infinite, undefined and extreme floats mark missing values; an integer is missing only
+    // where it is the no-data value itself (depths below it are depths).
     if (floats && !(std::abs(v) < kFloatLimit)) v = FNoDataValue;
-    if (signed16Bits && v < FNoDataValue) v = FNoDataValue;
     gridLine[static_cast<size_t>(k)] = v;
   }
   lineInBuffer = _column == 0 && _count == actualBitWidth ? _row : -1;

@@ -397,7 +397,9 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
          compressionType == gisCompressionTypeCCITTFaxGroup4) &&
         (realBitCount != 1 || samples != 1))
       Unsupported();
-    if (compressionType == gisCompressionTypeCCITTFaxGroup3 && (faxOptions & 7) != 0)
+    // Group 3 reads one-dimensional rows, their ends of line padded with fill bits or not (bit 2);
+    // two-dimensional rows (bit 0) and uncompressed mode (bit 1) it does not read.
+    if (compressionType == gisCompressionTypeCCITTFaxGroup3 && (faxOptions & 3) != 0)
       Unsupported();
     if (compressionType == gisCompressionTypeCCITTFaxGroup4 && (faxOptions & 2) != 0)
       Unsupported();

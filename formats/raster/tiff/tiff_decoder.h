@@ -143,6 +143,7 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   FaxRun faxDecodeRun(bool white);
   bool faxDecodeRow1D();
   int32_t faxDecodeRow2D();
+  void faxCutRuns();
   void faxRunsToBits();
   int64_t a0 = 0;
   int64_t lastx = 0;
@@ -154,7 +155,6 @@ class TGIS_FileTIFFDecoder : public TGIS_ObjectDisposable {
   size_t pax = 0;       // runs of the row being decoded (in tds.CurRuns)
   int64_t b1 = 0;
   size_t pbx = 0;       // next reference run (in tds.RefRuns)
-  size_t pbCount = 0;   // runs of the reference row
   bool faxLoaded = false;
   std::array<uint8_t, 256> revTab{};
 };

@@ -47,13 +47,15 @@ void TGIS_FileTIFFDecoder::faxAppendRun(int64_t x) {
   runLength = 0;
 }
 
+// Past the reference row's own changes a damaged row reads on into what earlier rows left in
+// the array, as libtiff does, so that it is found as libtiff finds it.
 int64_t TGIS_FileTIFFDecoder::faxNextRef() {
-  return pbx < pbCount ? tds.RefRuns[pbx++] : 0;
+  return pbx < tds.RefRuns.size() ? tds.RefRuns[pbx++] : 0;
 }
 
 void TGIS_FileTIFFDecoder::faxAdvanceB1() {
   if (pax == 0) return;
-  while (b1 <= a0 && b1 < lastx && pbx < pbCount) {
+  while (b1 <= a0 && b1 < lastx && pbx < tds.RefRuns.size()) {
     b1 += faxNextRef();
     b1 += faxNextRef();
   }
@@ -183,6 +185,19 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeRow2D() {
   return 0;
 }
 
+// Each row's runs are closed to an even count and cut to the row's width in place, as libtiff
+// leaves them for the rows that read on past their reference's changes.
+void TGIS_FileTIFFDecoder::faxCutRuns() {
+  if ((pax & 1) != 0 && pax < tds.CurRuns.size()) tds.CurRuns[pax] = 0;
+  const size_t end = std::min(pax + (pax & 1), tds.CurRuns.size());
+  int64_t x = 0;
+  for (size_t i = 0; i < end; ++i) {
+    const int64_t run = tds.CurRuns[i];
+    if (x + run > lastx || run > lastx) tds.CurRuns[i] = static_cast<uint32_t>(lastx - x);
+    x += tds.CurRuns[i];
+  }
+}
+
 void TGIS_FileTIFFDecoder::faxRunsToBits() {
   lineZero = false;
   uint8_t* row = tds.LineBuffer.data();
@@ -190,7 +205,6 @@ void TGIS_FileTIFFDecoder::faxRunsToBits() {
   int64_t x = 0;
   for (size_t i = 0; i < pax && x < lastx; ++i) {
     const int64_t run = std::min<int64_t>(tds.CurRuns[i], lastx - x);
-    tds.CurRuns[i] = static_cast<uint32_t>(run);
     if (i & 1) {
       for (int64_t p = x; p < x + run;) {
         // Whole bytes at once where the run covers them.
@@ -224,9 +238,10 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeLine(int32_t _linenr, FaxCoding coding) {
     tds.CurStripLine = -1;
     tds.Bit = 0;
     tds.Data = 0;
-    std::fill(tds.RefRuns.begin(), tds.RefRuns.end(), 0u);
-    if (tds.RefRuns.size() >= 2) tds.RefRuns[0] = tds.RowPixels;
-    pbCount = std::min<size_t>(2, tds.RefRuns.size());
+    if (tds.RefRuns.size() >= 2) {
+      tds.RefRuns[0] = tds.RowPixels;
+      tds.RefRuns[1] = 0;
+    }
     bitACC = tds.Data;
     bitsAvail = tds.Bit;
     tds.Position = tds.StartOffset;
@@ -266,10 +281,10 @@ int32_t TGIS_FileTIFFDecoder::faxDecodeLine(int32_t _linenr, FaxCoding coding) {
       faxDamaged = false;
     }
     if (tds.CurStripLine == at.row) faxRunsToBits();
+    faxCutRuns();
     if (coding == FaxCoding::Group4 && !keepsReference) {
       faxAppendRun(0);  // a closing change for the next row's reference
       std::swap(tds.CurRuns, tds.RefRuns);
-      pbCount = pax;
     }
   }
   return 1;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 #include "formats/vector/dgn/dgn_curves.h"
 #include "formats/vector/dgn/layer_dgn.h"
@@ -31,6 +32,16 @@ enum ElementType {
   kText = 17,
   kBSplinePole = 21,
 };
+
+// Whether the format defines element type `_type` (a changed byte may give one it does not).
+bool DefinedType(int _type) {
+  static constexpr std::pair<int, int> kDefined[] = {{1, 19},  {21, 28},   {33, 39},
+                                                     {66, 66}, {87, 103},  {105, 107},
+                                                     {110, 111}};
+  for (const auto& [low, high] : kDefined)
+    if (_type >= low && _type <= high) return true;
+  return false;
+}
 
 constexpr std::int32_t kUidsPerBookmark = 512;
 constexpr std::int32_t kBodyDataStart = 32;
@@ -134,7 +145,10 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
     case kArc: made = onLevel && decodeEllipse(_entry, pos, uid, element.Type == kArc); break;
     case kText: made = onLevel && decodeText(_entry, pos, uid); break;
     case kBSplinePole: made = onLevel && decodeBSpline(_entry, pos, uid); break;
-    default: break;
+    default:
+      if (!DefinedType(element.Type))
+        warnElement(pos, element.Type, "is of no type the format defines; it is left out");
+      break;
   }
   if (element.Type != kCellHeader) pass.CellActive = false;
   if (made) _entry.CurrShape = GetEditedShape(_entry.CurrShape);
@@ -324,6 +338,19 @@ bool TGIS_LayerDGN::decodePointList(CursorDgn& _entry, std::int64_t _pos, std::i
   }
   std::vector<TGIS_Point3D> points;
   for (std::int32_t i = first; i < last; ++i) points.push_back(readPoint(body));
+  // One point makes no line and no ring: the element is left out, as OGR leaves it.
+  if ((_type == kLineString || area) && !component && points.size() < 2) {
+    warnElement(_pos, _type,
+                "holds " + std::to_string(points.size()) +
+                    " points, too few for a line or a ring (count < 2); it is left out");
+    return false;
+  }
+  // A shape is closed by its last point: one that is not (a damaged point) is read closed, and
+  // said, as OGR says it.
+  if (area && !points.empty() &&
+      (points.front().X != points.back().X || points.front().Y != points.back().Y ||
+       points.front().Z != points.back().Z))
+    warnElement(_pos, _type, "is a shape whose ring is not closed (non closed ring detected)");
   if (!_onLevel) {
     addComponentPoints(_entry, points);
     return false;

@@ -6,7 +6,6 @@
 
 #include "formats/vector/cad_arc.h"
 #include "formats/vector/cad_bspline.h"
-#include "formats/vector/dwg/dwg_curves.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "shapes/shape.h"
 #include "styling/params_marker.h"
@@ -123,7 +122,7 @@ void TDWG_Arc::BuildShape() {
   NewShape(gisShapeTypeArc);
   PrepareMatrix(extrusion);
   AddEllipseArc(cad::CircleArc({center.x, center.y, center.z, 0}, radius, startAngle,
-                               DwgArcSweep(startAngle, endAngle)));
+                               cad::CounterClockwiseSweep(startAngle, endAngle)));
   FinishShape();
 }
 
@@ -147,7 +146,7 @@ void TDWG_Ellipse::BuildShape() {
   AddEllipseArc(cad::SpaceEllipseArc({center.x, center.y, center.z, 0},
                                      {majorAxisVector.x, majorAxisVector.y, majorAxisVector.z, 0},
                                      axisRatio, {extrusion.x, extrusion.y, extrusion.z, 0},
-                                     initAngle, DwgArcSweep(initAngle, endAngle)));
+                                     initAngle, cad::CounterClockwiseSweep(initAngle, endAngle)));
   FinishShape();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/code_page.h"
 #include "foundation/conversion_error.h"
@@ -55,7 +56,27 @@ bool IsLineEnd(std::uint8_t _byte) {
 
 bool IsGroupCode(int _code) { return _code >= kLowestCode && _code <= kHighestCode; }
 
+// Whether the format gives the code a meaning. In a binary file any other code means that the
+// reading has lost its place (a byte before it gone, added or changed): what follows is not
+// known, as after any broken group.
+bool IsDefinedCode(int _code) {
+  static constexpr std::pair<int, int> kDefined[] = {
+      {0, 79},    {90, 102},  {105, 105}, {110, 112}, {120, 122}, {130, 132}, {140, 149},
+      {160, 179}, {210, 210}, {220, 220}, {230, 230}, {270, 481}, {999, 1071}};
+  for (const auto& [low, high] : kDefined)
+    if (_code >= low && _code <= high) return true;
+  return false;
+}
+
 bool IsBlank(char _c) { return _c == ' ' || _c == '\t'; }
+
+// Whether the text can be what a group 0 names: capitals, digits and underscores.
+bool IsName(const std::string& _text) {
+  if (_text.empty()) return false;
+  for (char c : _text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
 
 void TrimRight(std::string& _text) {
   std::size_t n = _text.size();
@@ -131,6 +152,7 @@ std::int64_t GroupReader::Position() const { return stream.Tell(); }
 
 void GroupReader::Seek(std::int64_t _position) {
   stream.SetPosition(_position);
+  handleGiven = false;
   updateEof();
 }
 
@@ -213,7 +235,8 @@ void GroupReader::nextBinary() {
   }
   ++lineNo;
   updateEof();
-  if (!IsGroupCode(code)) Broken(std::to_string(code) + " is not a group code");
+  if (!IsGroupCode(code) || !IsDefinedCode(code))
+    Broken(std::to_string(code) + " is not a group code");
   if (eof) missingValue();
   std::uint8_t bytes[8] = {};
   switch (WidthOf(code)) {
@@ -267,6 +290,17 @@ void GroupReader::nextBinary() {
     char text[24];
     const auto [ptr, ec] = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(number));
     value.assign(text, ec == std::errc() ? ptr : text);
+  }
+  // A byte changed or lost shows in what the groups say: a group 0 that names nothing a group 0
+  // can name (capitals, digits and underscores only), or an item given a second handle (the
+  // group 0 between two items changed into another code, so that they would be read as one).
+  // What follows is not known.
+  if (code == 0 && !IsName(value)) Broken("a group 0 names no item");
+  if (code == 0) {
+    handleGiven = false;
+  } else if (code == 5) {
+    if (handleGiven) Broken("an item holds two handles");
+    handleGiven = true;
   }
   ++lineNo;
   updateEof();

@@ -76,6 +76,8 @@ class GroupReader {
   // A binary number value, kept so that it need not be read back from its text.
   bool hasNumber = false;
   double number = 0;
+  // Whether the binary item read since the last group 0 has its handle (group 5).
+  bool handleGiven = false;
 };
 
 }  // namespace dxf

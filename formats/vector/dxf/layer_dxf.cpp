@@ -143,10 +143,18 @@ void TGIS_LayerDXF::readFile() {
   if (!FVisibleLayers.Empty()) FVisibleLayers.Add("0", 1);
   createSubLayers();
 
+  // The drawing's entities are those of its ENTITIES sections: a section after them (blocks,
+  // objects) holds none of its own, and blocks defined there are placed by no reader.
   if (entities) {
     readGroup();
-    while (!r.in->Eof() && !isGroup(0, "EOF"))
-      if (!dispatchEntity(false)) readGroup();
+    bool inEntities = true;
+    bool sectionStarts = false;
+    while (!r.in->Eof() && !isGroup(0, "EOF")) {
+      if (isGroup(0, "ENDSEC")) inEntities = false;
+      if (sectionStarts && isGroup(2, "ENTITIES")) inEntities = true;
+      sectionStarts = isGroup(0, "SECTION");
+      if (!inEntities || !dispatchEntity(false)) readGroup();
+    }
   }
   r.cutShort = !isGroup(0, "EOF");
   finishExtent();

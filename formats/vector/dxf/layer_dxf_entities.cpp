@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // The SPLINE flag of a curve whose control points carry weights.
 constexpr std::int64_t kRationalSpline = 4;
 constexpr double kDirectionEpsilon = 1e-6;
@@ -278,11 +277,10 @@ void TGIS_LayerDXF::readArc() {
     }
     readGroup();
   }
-  double sweep = end - start;
-  if (start > end) sweep += 360;
   setObjectTransform(r.extrusion);
-  dxf::AddEllipseArc(cad::CircleArc(centre, radius, start * kDegree, sweep * kDegree), r.transform,
-                     r.scratch);
+  dxf::AddEllipseArc(cad::CircleArc(centre, radius, start * kDegree,
+                                    cad::CounterClockwiseSweep(start * kDegree, end * kDegree)),
+                     r.transform, r.scratch);
   addPoints(r.scratch);
   endShape();
 }
@@ -336,10 +334,9 @@ void TGIS_LayerDXF::readEllipse() {
     }
     readGroup();
   }
-  double sweep = end - start;
-  if (start > end) sweep += kTwoPi;
   setObjectTransform({0, 0, 1, 0});
-  dxf::AddEllipseArc(cad::SpaceEllipseArc(centre, major, ratio, r.extrusion, start, sweep),
+  dxf::AddEllipseArc(cad::SpaceEllipseArc(centre, major, ratio, r.extrusion, start,
+                                          cad::CounterClockwiseSweep(start, end)),
                      r.transform, r.scratch);
   addPoints(r.scratch);
   endShape();

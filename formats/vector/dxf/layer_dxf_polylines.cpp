@@ -240,28 +240,46 @@ void TGIS_LayerDXF::readLWPolyline() {
   endShape();
 }
 
-// The first vertex is the entity's elevation point; every boundary loop goes into one part.
+// The point before the first loop (92) is the entity's elevation point. Each boundary loop is a
+// polyline path (vertices 10/20 with bulges 42, closed by 73) and a part of its own, so that the
+// loops inside others are holes, as a HATCH's loops are.
 void TGIS_LayerDXF::readMPolygon() {
   Reading& r = *reading;
   currShape = nullptr;
   if (!enterEntity()) return;
   Collected c;
-  std::vector<TGIS_Point3D> vertices;
+  struct Loop {
+    std::vector<TGIS_Point3D> vertices;
+    bool closed = true;
+  };
+  std::vector<Loop> loops;
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!collectGroup(c)) {
       switch (r.in->Code()) {
-        case 10: vertices.push_back({r.in->Real(), 0, 0, 0}); break;
-        case 20: if (!vertices.empty()) vertices.back().Y = r.in->Real(); break;
+        case 92: loops.emplace_back(); break;
+        case 73: if (!loops.empty()) loops.back().closed = r.in->Integer() != 0; break;
+        case 10: if (!loops.empty()) loops.back().vertices.push_back({r.in->Real(), 0, 0, 0}); break;
+        case 20:
+          if (!loops.empty() && !loops.back().vertices.empty())
+            loops.back().vertices.back().Y = r.in->Real();
+          break;
+        case 42:
+          if (!loops.empty() && !loops.back().vertices.empty())
+            loops.back().vertices.back().M = r.in->Real();
+          break;
         default: break;
       }
     }
     readGroup();
   }
-  if (vertices.empty()) return;
+  std::erase_if(loops, [](const Loop& _loop) { return _loop.vertices.empty(); });
+  if (loops.empty()) return;
   createCollectedShape(c, gisShapeTypePolygon, "MPOLYGON", 0);
-  currShape->AddPart();
   setObjectTransform(c.extrusion);
-  for (std::size_t k = 1; k < vertices.size(); ++k) addTransformed(vertices[k]);
+  for (const Loop& loop : loops) {
+    currShape->AddPart();
+    addPolylineVertices(loop.vertices, loop.closed);
+  }
   endShape();
 }
 
@@ -292,8 +310,7 @@ struct HatchEdge {
 // (a full turn for a full circle). A clockwise edge stores its angles mirrored: it runs from the
 // mirror of its end angle to the mirror of its start.
 void EdgeAngles(const HatchEdge& _edge, double& _start, double& _sweep) {
-  _sweep = _edge.End - _edge.Start;
-  if (_edge.Start > _edge.End) _sweep += 360;
+  _sweep = cad::CounterClockwiseSweep(_edge.Start * kDegree, _edge.End * kDegree) / kDegree;
   _start = _edge.CounterClockwise ? _edge.Start : -_edge.End;
 }
 

@@ -109,8 +109,15 @@ TGIS_Variant dateValue(std::int64_t _y, unsigned _m, unsigned _d, double _dayFra
   return TGIS_VarDate{static_cast<double>(foundation::DaysFromCivil(_y, _m, _d)) + _dayFraction};
 }
 
-// "yyyymmdd"; anything else is no date.
+// "yyyymmdd"; anything else is no date. A year below 1000 may have its leading zeros written as
+// blanks (GDAL writes "   10101" for 0001-01-01), which the trimmed cell no longer shows.
 TGIS_Variant dateOfText(std::string_view _text) {
+  std::string padded;
+  if (_text.size() >= 5 && _text.size() < 8) {
+    padded.assign(8 - _text.size(), '0');
+    padded += _text;
+    _text = padded;
+  }
   if (_text.size() < 8) return TGIS_VarNull{};
   int parts[3] = {};
   const int lengths[3] = {4, 2, 2};

@@ -78,7 +78,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   // raises "0011 Wrong or incompatible field type".
   void WriteStructure();
   // One value into _target at its position, exactly _size bytes (or _binary bytes when the
-  // field is stored in binary form), texts in _target's code page.
+  // field is stored in binary form), texts in _target's code page. A number too wide for its
+  // column is written as a missing value and counted (NumbersTooWide).
   void WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value, TGIS_FieldType _fieldType,
                    int _size, int _decimal, int _binary);
   // Adds a row after the last one holding the values that _valueOf gives for each stored field's
@@ -104,6 +105,9 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   TGIS_Variant GetField(std::int32_t _uid, const std::string& _field, int _id);
 
   std::int32_t RecordsCount() const { return fileHeader.RecordsCount; }
+  // The numbers this table has written as missing values because their columns were too
+  // narrow for them.
+  std::int64_t NumbersTooWide() const { return numbersTooWide; }
   const T_FileHeader& Header() const { return fileHeader; }
 
  private:
@@ -118,6 +122,7 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   bool writemode = false;
   bool appendmode = false;
   bool skipEndMarkerFlag = false;
+  std::int64_t numbersTooWide = 0;
   T_FileHeader fileHeader;
   std::array<std::uint8_t, 257> bufIn{};
   std::int32_t lastUid = -1;

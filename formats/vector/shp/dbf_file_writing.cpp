@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -193,8 +194,12 @@ void TGIS_FileDBF::WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value,
             out[i] = static_cast<std::uint8_t>(v >> (8 * i));
         }
         bytes(out);
+      } else if (const std::optional<std::string> number =
+                     shp::DbfNumberText(_value, _size, _decimal)) {
+        text(*number);
       } else {
-        text(shp::DbfNumberText(_value, _size, _decimal));
+        blanks();
+        ++numbersTooWide;
       }
       return;
     case gisFieldTypeFloat: {

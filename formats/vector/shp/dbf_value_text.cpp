@@ -42,9 +42,8 @@ std::string fixed(double _value, int _decimal) {
 
 }  // namespace
 
-std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
+std::optional<std::string> DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
   std::string text;
-  bool negative = false;
   try {
     if (_value.IsNull()) {
       text.clear();
@@ -52,7 +51,6 @@ std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
       text = std::to_string(std::get<std::uint64_t>(_value.Value()));
     } else if (isInteger(_value.Type())) {
       const std::int64_t v = GisVarToInt64(_value);
-      negative = v < 0;
       text = std::to_string(v);
     } else {
       double v = 0;
@@ -61,19 +59,13 @@ std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
       } catch (const EConvertError&) {
         v = 0;
       }
-      negative = v < 0;
       text = fixed(v, _decimal);
     }
   } catch (const std::exception&) {
     text = "0";
-    negative = false;
   }
-  if (static_cast<int>(text.size()) > _size) {
-    text.assign(static_cast<std::size_t>(std::max(_size, 0)), '9');
-    if (negative && !text.empty()) text[0] = '-';
-    const int point = _size - _decimal - 1;
-    if (_decimal > 0 && point >= 0) text[static_cast<std::size_t>(point)] = '.';
-  }
+  // Any other text would stand for another value.
+  if (static_cast<int>(text.size()) > _size) return std::nullopt;
   return std::string(static_cast<std::size_t>(std::max(0, _size - static_cast<int>(text.size()))), ' ') + text;
 }
 

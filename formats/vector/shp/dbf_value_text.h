@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "foundation/variant.h"
@@ -8,9 +9,9 @@ namespace shp {
 
 // The text of a value in a dBASE Number column of _size characters with _decimal places,
 // right-aligned: Null gives blanks, an integer its digits, anything else its fixed-point text
-// (Empty and texts that are no number give 0). A text too long for the column becomes nines
-// ("-" first for a negative value, "." where the decimals start), the largest the column holds.
-std::string DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal);
+// (Empty and texts that are no number give 0). Nothing when the text is too long for the column:
+// no text of that width stands for the value.
+std::optional<std::string> DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal);
 
 // The 20-character exponent form of a dBASE Float column: a mantissa with 13 or 14 decimals
 // (13 for a negative value), "E", the sign and two exponent digits, as in

@@ -174,6 +174,9 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void closeFiles();
   // Reads the layer's files again after they were replaced or appended to.
   void reloadFiles();
+  // Says, among the layer's warnings, how many numbers a save wrote as missing values because
+  // their columns were too narrow; nothing for none.
+  void warnNumbersTooWide(std::int64_t _count);
 
   std::unique_ptr<Writing> directWriting;
   std::unique_ptr<TGIS_FileSHP> shapeFile;

@@ -75,6 +75,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
 
   AppendedFile mainBefore, indexBefore;
   bool merged = false;
+  std::int64_t numbersTooWide = 0;
   try {
     auto main = std::make_unique<TGIS_FileSHP>(Path(), gisStreamAppend);
     main->TGIS_FileSHPInternal::ReadHeader();
@@ -141,6 +142,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
       table->WriteHeader();
       table->WriteEndMarker();
+      numbersTooWide = table->NumbersTooWide();
       table.reset();
       main->ShapeType = code;
       main->WriteHeader();
@@ -169,5 +171,6 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
   }
   reloadFiles();
   SetUseRTree(usedRTree);
+  warnNumbersTooWide(numbersTooWide);
   if (viewer) viewer->InvalidateExtent(Extent());
 }

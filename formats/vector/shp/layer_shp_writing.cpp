@@ -116,6 +116,7 @@ void TGIS_LayerSHP::Writing::Finish(std::int32_t _shapeTypeCode,
   }
   Table->WriteHeader();
   Table->WriteEndMarker();
+  NumbersTooWide = Table->NumbersTooWide();
   Table.reset();
 }
 
@@ -251,7 +252,15 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   }
   reloadFiles();
   SetUseRTree(usedRTree);
+  warnNumbersTooWide(files.NumbersTooWide);
   if (viewer && ownFiles) viewer->InvalidateExtent(Extent());
+}
+
+void TGIS_LayerSHP::warnNumbersTooWide(std::int64_t _count) {
+  if (_count <= 0) return;
+  AddReadWarning(std::to_string(_count) + (_count == 1 ? " number" : " numbers") +
+                 " too wide for " + (_count == 1 ? "its column was" : "their columns were") +
+                 " written as missing");
 }
 
 void TGIS_LayerSHP::InitializeDirectWrite(const std::string& _path, const TGIS_Extent& _extent,
@@ -287,4 +296,5 @@ void TGIS_LayerSHP::FinalizeDirectWrite() {
   files->Finish(files->Main->ShapeType, GisExtentTo3D(Extent()));
   files->Commit();
   lastUid = -1;
+  warnNumbersTooWide(files->NumbersTooWide);
 }

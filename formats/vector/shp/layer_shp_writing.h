@@ -54,4 +54,6 @@ struct TGIS_LayerSHP::Writing {
   std::unique_ptr<TGIS_FileDBF> Table;
   std::int32_t NextRecord = 1;
   bool AnyShape = false;
+  // Numbers the table wrote as missing values, their columns too narrow (known once finished).
+  std::int64_t NumbersTooWide = 0;
 };

@@ -1,0 +1,103 @@
+#include "formats/raster/png_layer_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+TGIS_PngLayerRows::TGIS_PngLayerRows(std::string _bytes, const Conversion& _conversion,
+                                     int64_t _windowBytes)
+    : bytes(std::move(_bytes)), conv(_conversion) {
+  platform::image::PngRowReader probe(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                      bytes.size());
+  if (!probe.Valid()) return;
+  width = probe.Width();
+  height = probe.Height();
+  interlaced = probe.Interlaced();
+  const size_t w = static_cast<size_t>(width);
+  const int64_t rowBytes = int64_t{width} * (conv.keepAlpha ? 4 : 3);
+  windowRows = static_cast<int32_t>(
+      std::clamp<int64_t>(_windowBytes / std::max<int64_t>(rowBytes, 1), 1, std::max(height, 1)));
+  if (interlaced) {
+    const size_t heldRows = static_cast<size_t>(height + 1) / 2;
+    heldColour.assign(heldRows * 3 * w, 0);
+    if (conv.keepAlpha) heldAlpha.assign(heldRows * w, 0);
+  }
+}
+
+bool TGIS_PngLayerRows::Restart() {
+  if (width <= 0 || height <= 0) return false;
+  reader = std::make_unique<platform::image::PngRowReader>(
+      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  windowFirst = 0;
+  windowEnd = 0;
+  return reader->Valid();
+}
+
+void TGIS_PngLayerRows::Place(const platform::image::PngRowReader::RowSpan& _span,
+                              uint8_t* _colour, uint8_t* _alpha) const {
+  const uint32_t key = conv.transparentColor;
+  for (int32_t i = 0; i < _span.count; ++i) {
+    const int32_t x = _span.x0 + i * _span.step;
+    uint8_t* out = _colour + 3 * static_cast<size_t>(x);
+    const uint8_t* p = _span.bgra + 4 * static_cast<size_t>(i);
+    const uint8_t a = p[3];
+    if (_alpha) _alpha[x] = a;
+    if (conv.keyed && a == 0) {
+      // Transparent pixels hold the transparent colour, which the colour key removes.
+      out[0] = static_cast<uint8_t>(key >> 16);
+      out[1] = static_cast<uint8_t>(key >> 8);
+      out[2] = static_cast<uint8_t>(key);
+    } else if (conv.partial && a != 255) {
+      // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
+      for (int32_t k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
+    } else {
+      std::memcpy(out, p, 3);
+    }
+  }
+}
+
+void TGIS_PngLayerRows::AllocateWindow() {
+  if (!windowColour.empty()) return;
+  windowColour.resize(static_cast<size_t>(windowRows) * 3 * width);
+  if (conv.keepAlpha) windowAlpha.resize(static_cast<size_t>(windowRows) * width);
+}
+
+bool TGIS_PngLayerRows::Reach(int32_t _y) {
+  const int32_t index = interlaced ? _y / 2 : _y;
+  if (index >= windowFirst && index < windowEnd) return true;
+  if (!reader || index < windowFirst) {
+    if (!Restart()) return false;
+  }
+  AllocateWindow();
+  platform::image::PngRowReader::RowSpan span;
+  while (windowEnd <= index) {
+    if (!reader->NextSpan(span)) {
+      reader.reset();
+      return false;
+    }
+    // The even rows of an interlaced picture are held already.
+    if (Held(span.y)) continue;
+    const size_t slot = static_cast<size_t>(windowEnd % windowRows);
+    Place(span, windowColour.data() + slot * 3 * width,
+          conv.keepAlpha ? windowAlpha.data() + slot * width : nullptr);
+    ++windowEnd;
+    windowFirst = std::max(windowFirst, windowEnd - windowRows);
+  }
+  return true;
+}
+
+const uint8_t* TGIS_PngLayerRows::Colour(int32_t _y) {
+  if (_y < 0 || _y >= height) return nullptr;
+  if (Held(_y)) return heldColour.data() + static_cast<size_t>(_y / 2) * 3 * width;
+  if (!Reach(_y)) return nullptr;
+  const int32_t index = interlaced ? _y / 2 : _y;
+  return windowColour.data() + static_cast<size_t>(index % windowRows) * 3 * width;
+}
+
+const uint8_t* TGIS_PngLayerRows::Alpha(int32_t _y) {
+  if (!conv.keepAlpha || _y < 0 || _y >= height) return nullptr;
+  if (Held(_y)) return heldAlpha.data() + static_cast<size_t>(_y / 2) * width;
+  if (!Reach(_y)) return nullptr;
+  const int32_t index = interlaced ? _y / 2 : _y;
+  return windowAlpha.data() + static_cast<size_t>(index % windowRows) * width;
+}

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Well-known text of every method GDAL writes as WKT1, in the OGC and the ESRI flavour, read by
+`crsconv --from WKT` and converted as PROJ converts the same text.
+
+usage: wkt_methods_proj_sweep.py CRSCONV [--seed SEED]
+(a fresh seed, printed, when none is given; exit 77 when python3-gdal is missing)
+
+For one system of each method (an EPSG code, or an ESRI one for the world projections EPSG
+lacks), GDAL writes the text twice: OGC WKT1 with every AUTHORITY node removed (as files of other
+programs carry it: the method only by its name) and the ESRI flavour (GDAL's morph). Random
+places of the system's area of use (a world projection: the whole globe) are projected by PROJ
+through the text GDAL reads back; `crsconv --from TEXT --to GEOGRAPHIC` (the text's own
+geographic system as a code, so that no datum shift enters) must give them back within 1 cm, and
+the other way round within 1 cm of PROJ's plane point. Places PROJ cannot take both ways (its
+own round trip off by more than 1 mm) are left out.
+"""
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
+try:
+    from osgeo import osr
+except ImportError:
+    print("python3-gdal is missing: skipped")
+    sys.exit(77)
+
+osr.UseExceptions()
+
+# One system per method: (code, its geographic system's code).
+SYSTEMS = [
+    (32631, 4326),   # transverse Mercator
+    (2053, 4148),    # south-oriented transverse Mercator
+    (3395, 4326),    # Mercator variant A
+    (3994, 4326),    # Mercator variant B
+    (2154, 4171),    # Lambert conic 2SP
+    (27572, 4807),   # Lambert conic 1SP, grads from Paris
+    (31370, 4313),   # Lambert conic 2SP Belgium
+    (3375, 4742),    # Hotine variant A
+    (2057, 4153),    # Hotine variant B
+    (3079, 4152),    # Hotine variant A, Michigan
+    (5514, 4156),    # Krovak east-north
+    (3031, 4326),    # polar stereographic variant B
+    (5041, 4326),    # polar stereographic variant A
+    (28992, 4289),   # oblique stereographic
+    (3035, 4258),    # Lambert azimuthal equal-area
+    (5070, 4269),    # Albers
+    (3068, 4314),    # Cassini
+    (32662, 4326),   # equirectangular
+    (5880, 4674),    # polyconic
+    (27200, 4272),   # New Zealand Map Grid
+    (3410, 4053),    # cylindrical equal-area (sphere)
+    (29702, 4810),   # Laborde approximated by Hotine B
+    (8441, 4297),    # Laborde oblique Mercator
+    (2964, 4267),    # Albers in feet
+    (3078, 4269),    # Hotine A (Michigan)
+    (102008, 4269),  # Albers (ESRI)
+    (54008, 4326),   # sinusoidal (ESRI)
+    (54009, 4326),   # Mollweide (ESRI)
+    (54030, 4326),   # Robinson (ESRI)
+    (54029, 4326),   # Van der Grinten (ESRI)
+    (54032, 4326),   # azimuthal equidistant (ESRI)
+    (54012, 4326),   # Eckert IV
+    (54010, 4326),   # Eckert VI
+    (54002, 4326),   # equidistant cylindrical
+    (54027, 4326),   # equidistant conic
+    (54017, 4326),   # Behrmann
+    (54024, 4326),   # Bonne
+    (54028, 4326),   # Cassini (world)
+    (54016, 4326),   # Gall stereographic
+    (54021, 4326),   # polyconic (world)
+    (54026, 4326),   # stereographic (world)
+    (54042, 4326),   # Winkel tripel
+    (54043, 4326),   # Aitoff
+    (54019, 4326),   # Winkel II
+    (54014, 4326),   # Eckert II
+    (54013, 4326),   # Eckert III
+    (54011, 4326),   # Eckert V
+    (54001, 4326),   # plate carree
+    (54003, 4326),   # Miller
+    (54034, 4326),   # cylindrical equal-area
+]
+
+
+# Where the engine still answers otherwise at some places, with the reason: these are printed
+# and counted apart (as agreeing where a run's places all agree), and do not fail the run.
+KNOWN = {
+    54003: "PROJ reads the dialect's Miller on the ellipsoid with the authalic radius, the engine "
+           "with the semi-major axis",
+    54029: "PROJ reads the dialect's van der Grinten on the ellipsoid with the authalic radius, the "
+           "engine with the semi-major axis",
+    54019: "Winkel II has no inverse in the engine",
+    54042: "Winkel tripel's inverse (Newton's steps on the forward) does not settle at some "
+           "places next to the poles far from the central meridian",
+    54043: "Aitoff's inverse (Newton's steps on the forward) does not settle at some places next "
+           "to the poles far from the central meridian",
+    54028: "the ellipsoidal Cassini refuses places far from its meridian that PROJ takes",
+}
+
+
+def srs_of(code):
+    srs = osr.SpatialReference()
+    if code >= 53000 and code < 200000:
+        srs.SetFromUserInput(f"ESRI:{code}")
+    else:
+        srs.ImportFromEPSG(code)
+    srs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    return srs
+
+
+def texts(srs):
+    ogc = re.sub(r',AUTHORITY\["[A-Za-z]+","[^"]+"\]', "", srs.ExportToWkt())
+    esri = srs.Clone()
+    esri.MorphToESRI()
+    return {"OGC": ogc, "ESRI": esri.ExportToWkt()}
+
+
+def places(srs, rng, count):
+    area = srs.GetAreaOfUse()
+    w, s, e, n = (-180, -90, 180, 90) if area is None else (
+        area.west_lon_degree, area.south_lat_degree, area.east_lon_degree, area.north_lat_degree)
+    if e < w:
+        e += 360
+    out = []
+    for _ in range(count):
+        lon = rng.uniform(w, e)
+        out.append(((lon + 180) % 360 - 180, rng.uniform(s, n)))
+    return out
+
+
+def run(argv, lines):
+    r = subprocess.run(argv, input="".join(l + "\n" for l in lines), stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, text=True, timeout=300)
+    out = r.stdout.splitlines()
+    return out if len(out) == len(lines) else None, r.stderr.strip()
+
+
+def numbers(line):
+    try:
+        a, b = line.split()[:2]
+        return float(a), float(b)
+    except (ValueError, AttributeError):
+        return None
+
+
+def main(argv):
+    seed = sweep_seed(seed_option(argv))
+    crsconv = argv[1]
+    rng = random.Random(seed)
+    faults = []
+    known = []
+    agreed = 0
+    setups = 0
+    for code, geog_code in SYSTEMS:
+        try:
+            srs = srs_of(code)
+        except RuntimeError:
+            continue
+        geog = osr.SpatialReference()
+        geog.ImportFromEPSG(geog_code)
+        geog.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+        pts = places(srs, rng, 40)
+        for flavour, wkt in texts(srs).items():
+            setups += 1
+            read = osr.SpatialReference()
+            read.SetFromUserInput(wkt)
+            read.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+            fwd = osr.CoordinateTransformation(geog, read)
+            inv = osr.CoordinateTransformation(read, geog)
+            cases = []
+            for lon, lat in pts:
+                try:
+                    x, y, _ = fwd.TransformPoint(lon, lat)
+                    blon, blat, _ = inv.TransformPoint(x, y)
+                except RuntimeError:
+                    continue
+                if not all(map(math.isfinite, (x, y, blon, blat))):
+                    continue
+                if abs(blat - lat) > 1e-8 or abs(((blon - lon + 180) % 360) - 180) > 1e-8:
+                    continue
+                cases.append((lon, lat, x, y))
+            unit = read.GetLinearUnits()
+            # PROJ's geographic values are in the system's angular unit (grads from Paris, say),
+            # crsconv's in degrees (from the same meridian).
+            degrees = geog.GetAngularUnits() * 180 / math.pi
+            cases = [(lon * degrees, lat * degrees, x, y) for lon, lat, x, y in cases]
+            back, why = run([crsconv, "--from", wkt, "--to", str(geog_code), "-f", "%.10f"],
+                            [f"{x!r} {y!r}" for _, _, x, y in cases])
+            ahead, why2 = run([crsconv, "--from", str(geog_code), "--to", wkt, "-f", "%.6f"],
+                              [f"{lon!r} {lat!r}" for lon, lat, _, _ in cases])
+            if back is None or ahead is None:
+                faults.append(f"{code} {flavour}: not read ({why or why2})")
+                continue
+            bad = []
+            for (lon, lat, x, y), b, a in zip(cases, back, ahead):
+                p, q = numbers(b), numbers(a)
+                if p is None or q is None:
+                    bad.append(f"{lon} {lat}: refused")
+                    continue
+                dlon = ((p[0] - lon + 180) % 360 - 180) * math.cos(math.radians(lat))
+                geo_m = math.hypot(dlon, p[1] - lat) * 111320
+                plane_m = math.hypot(q[0] - x, q[1] - y) * unit
+                if geo_m > 0.01 or plane_m > 0.01:
+                    bad.append(f"{lon} {lat}: {geo_m:.3f} m back, {plane_m:.3f} m ahead")
+            if bad and code in KNOWN:
+                known.append(f"{code} {flavour}: {len(bad)} of {len(cases)} places off "
+                             f"({KNOWN[code]})")
+            elif bad:
+                faults.append(f"{code} {flavour} ({srs.GetAttrValue('PROJECTION')}): {len(bad)} of "
+                              f"{len(cases)} places off, e.g. {bad[0]}")
+            elif code in KNOWN:
+                agreed += 1
+                known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
+                             f"(known: {KNOWN[code]})")
+            else:
+                agreed += 1
+    for line in known + faults:
+        print(line)
+    print(f"{agreed} of {setups} texts agree with PROJ at every place of this run "
+          f"({len(known)} of the known differences listed)")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
