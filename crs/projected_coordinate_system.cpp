@@ -117,6 +117,8 @@ void TGIS_CSProjectedCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   FError = prj.Error();
   if (FError != GIS_CS_ERROR_NONE) return;
   const double factor = FUnits->Factor();
+  // Metres, the usual unit, are the projection's own: three divisions saved on every point.
+  if (factor == 1) return;
   _coords.X /= factor;
   _coords.Y /= factor;
   _coords.Z /= factor;

@@ -7,6 +7,10 @@
 
 namespace foundation {
 
+namespace detail {
+constinit thread_local int tHeldCodes = 0;
+}  // namespace detail
+
 namespace {
 
 std::atomic<uint64_t> gNextId{1};
@@ -19,7 +23,10 @@ thread_local Codes* gCodes = nullptr;
 
 struct Codes {
   Codes() { gCodes = this; }
-  ~Codes() { gCodes = nullptr; }
+  ~Codes() {
+    gCodes = nullptr;
+    detail::tHeldCodes = 0;
+  }
   std::vector<std::pair<uint64_t, int>> entries;
 };
 
@@ -48,14 +55,14 @@ ThreadErrorSlot& ThreadErrorSlot::operator=(int _code) {
 
 ThreadErrorSlot::~ThreadErrorSlot() { Set(0); }
 
-int ThreadErrorSlot::Get() const {
+int ThreadErrorSlot::GetHeld() const {
   if (!gCodes) return 0;
   for (const auto& [id, code] : gCodes->entries)
     if (id == FId) return code;
   return 0;
 }
 
-void ThreadErrorSlot::Set(int _code) {
+void ThreadErrorSlot::SetHeld(int _code) {
   if (_code == 0 && (!gCodes || gCodes->entries.empty())) return;
   auto& entries = (gCodes ? *gCodes : OwnCodes()).entries;
   const auto it = std::find_if(entries.begin(), entries.end(),
@@ -68,6 +75,7 @@ void ThreadErrorSlot::Set(int _code) {
     *it = entries.back();
     entries.pop_back();
   }
+  detail::tHeldCodes = static_cast<int>(entries.size());
 }
 
 }  // namespace foundation

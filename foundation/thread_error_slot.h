@@ -4,6 +4,12 @@
 
 namespace foundation {
 
+namespace detail {
+// How many non-zero codes the calling thread holds, over every slot: while it is 0 (the usual
+// case) a slot reads 0 and clearing it does nothing, without leaving the caller's code.
+extern constinit thread_local int tHeldCodes;
+}  // namespace detail
+
 // An error code that each thread sees on its own: the outcome of that thread's last call on the
 // object holding the slot. Registry objects are shared by every thread, and a code left by one
 // thread's conversion must neither reach another thread's caller nor be a data race.
@@ -21,10 +27,15 @@ class ThreadErrorSlot {
   ~ThreadErrorSlot();
 
   operator int() const { return Get(); }
-  int Get() const;
-  void Set(int _code);
+  int Get() const { return detail::tHeldCodes == 0 ? 0 : GetHeld(); }
+  void Set(int _code) {
+    if (_code != 0 || detail::tHeldCodes != 0) SetHeld(_code);
+  }
 
  private:
+  int GetHeld() const;
+  void SetHeld(int _code);
+
   uint64_t FId;
 };
 

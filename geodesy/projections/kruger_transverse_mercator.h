@@ -36,7 +36,7 @@ class KrugerTransverseMercator {
   static constexpr int kOrder = 6;
   using Coefficients = std::array<double, kOrder>;
 
-  // Geodetic to Gaussian latitude, and back.
+  // Geodetic to Gaussian latitude, and back, as the power forms of their sine series.
   Coefficients toGaussian{};
   Coefficients fromGaussian{};
   // The sphere's plane to the ellipsoid's, and back (both in units of the scaled quadrant

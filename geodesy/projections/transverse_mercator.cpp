@@ -21,7 +21,6 @@ void TGIS_CSProjTransverseMercator::PrepareParams() {
     Q_kruger.Prepare(P_es, P_k0, P_phi0);
   } else {
     Q_esp = P_k0;
-    Q_ml0 = Q_esp * 0.5;
   }
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_79_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
@@ -50,7 +49,10 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
-    x = Q_ml0 * std::log((1 + b) / (1 - b));
+    // atanh(b) as an arc sine over the root of 1 - b^2 taken from its own terms: next to the
+    // points of divergence b rounds within an ulp of 1, which the logarithm of the ratio turns
+    // into centimetres.
+    x = Q_esp * std::asinh(b / std::hypot(std::sin(phi), std::cos(phi) * std::cos(lam)));
     // The angle along the central great circle, from its own sine and cosine: the equator's
     // images stay exactly on it (a cosine of the ratio of two roundings would put them
     // decimetres off), on round the far side too.

@@ -36,6 +36,17 @@ TEST(BipolarConic, ForwardMatchesIndependentValues) {
   }
 }
 
+TEST(BipolarConic, EdgeOfTheBlendedBandMatchesTheFormulaEvaluatedTo40Digits) {
+  // Where PROJ's forward drops the tangent of half the distance to the far pole from its
+  // blending of the cones, it blends this place and lands 8.6 mm off, a place its own inverse
+  // takes 9 mm away; ours is held to the formula evaluated to 40 digits.
+  auto prj = MakeProjection(kBipolar, kSphere, {{gppCentralMeridian, -90}});
+  const TGIS_Point p = prj->Project({-164.00094522949564 * kDeg, -6.660888738694547 * kDeg});
+  EXPECT_EQ(prj->Error(), 0);
+  EXPECT_NEAR(p.X, -75601.078862368, 1e-5);
+  EXPECT_NEAR(p.Y, -2596547.187893341, 1e-5);
+}
+
 TEST(BipolarConic, InverseOnBothSidesOfThePoleLine) {
   const Image images[] = {
       // The first cone's side.

@@ -12,7 +12,10 @@ antimeridian, points around the centre and its antipode, and random places, seed
 run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
 it back (the round trip holds to 1e-7 degree), ours must place it within the tolerance (plus
 1e-10 of the distance from the origin, for the rounding of the input far out) and take PROJ's
-plane point back to the place or to PROJ's answer (within 1e-8 degree); wherever ours places a point, its inverse must take it back; and
+plane point back to the place or to PROJ's answer (within 1e-8 degree), unless PROJ's forward
+strays from its own inverse (its place goes back off by more than the tolerance on the ground)
+and ours does not (PROJ's inverse takes ours back within it: the bipolar conic's forward drops
+a tangent from its blending of the cones); wherever ours places a point, its inverse must take it back; and
 random plane points out to 1e10 m that PROJ takes to a place whose image is the plane point must
 come to the same place through ours (or to a place whose image through ours is the plane
 point). A case may name its reach: places farther from its central
@@ -44,6 +47,8 @@ from sweep_seed import sweep_seed  # noqa: E402
 DEG_TO_RAD = 0.017453292519943296
 RAD_TO_DEG = 57.295779513082321
 PJ_FWD, PJ_INV = 1, -1
+# Metres on the ground a degree of arc, near enough to turn a tolerance into an angle.
+METRES_PER_DEGREE = 111195.0
 
 
 class Coord(ctypes.Structure):
@@ -233,6 +238,9 @@ def globe_case(proj, crsconv, case, rng):
     ours_fwd, problem = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
                                                   [f"{a!r} {b!r}" for a, b in places])], "globe", True)
     ours_fwd = [finite(l) for l in ours_fwd[0]]
+    # PROJ's inverse of ours: where PROJ's forward strays from its own inverse, ours is held to
+    # that inverse instead.
+    p_ours_back = proj_points(proj, theirs, PJ_INV, [o or (0.0, 0.0) for o in ours_fwd], sx, sy)
     inputs = [p or (0.0, 0.0) for p in p_fwd] + [o or (0.0, 0.0) for o in ours_fwd] + planes
     ours_inv, problem2 = crsconv_batch(crsconv, [(f"-I -f %.12f {ours_args}",
                                                   [f"{a!r} {b!r}" for a, b in inputs])], "globe", True)
@@ -280,7 +288,10 @@ def globe_case(proj, crsconv, case, rng):
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
                 diffs.append(f"{text}: ours refused, proj {fwd[0]:.6f} {fwd[1]:.6f}")
-            elif math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > allowed:
+            elif math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > allowed and \
+                    not (p_ours_back[k] is not None and
+                         same_place(p_ours_back[k], place, tol / METRES_PER_DEGREE) and
+                         not same_place(back, place, tol / METRES_PER_DEGREE)):
                 diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj {fwd[0]:.6f} {fwd[1]:.6f}")
             inv = ours_inv[k]
             if case["forward_only"]:

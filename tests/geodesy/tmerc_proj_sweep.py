@@ -18,7 +18,9 @@ Plane points: the images of those places and random points far beyond the map.
 A place PROJ projects must be projected within 1 mm of it where PROJ's round trip holds (its
 inverse gives the place back within 1 mm); next to the points of divergence, where the series no
 longer give the map and a rounding of the input moves PROJ's answer by centimetres, it must be
-projected too, and the differences are counted. A plane point PROJ takes back, where its round
+projected too, and the differences are counted. On the sphere, where ours parts from PROJ by
+more than 1 mm, the closed form evaluated to 40 digits decides: ours must lie within 1 mm of it and
+PROJ beyond. A plane point PROJ takes back, where its round
 trip holds (PROJ's forward gives the point back within 1 mm), must come back within 1 mm on the
 ground. Where PROJ refuses, ours must refuse, and every refusal must be error 100. Plane points
 PROJ takes back but whose round trip fails (its series repeat the globe every 40,000 km of
@@ -181,6 +183,30 @@ class Tally:
             self.worst[key] = metres
 
 
+def exact_sphere(definition):
+    """The spherical transverse Mercator of a PROJ definition in closed form, evaluated to 40
+    digits: x = k0 R atanh(cos(lat) sin(lon)), y = k0 R (atan2(tan(lat), cos(lon)) - lat0), or
+    None for an ellipsoid. PROJ's own spherical tmerc strays up to 0.38 m from it next to the
+    equator (an arc cosine of a ratio of two roundings) and by centimetres next to the points of
+    divergence (the logarithm of a ratio within an ulp of 1)."""
+    terms = dict(t[1:].split('=', 1) for t in definition.split() if '=' in t)
+    if 'R' not in terms:
+        return None
+    import mpmath
+    mpmath.mp.dps = 40
+    f = {k: mpmath.mpf(terms.get(k, d)) for k, d in
+         (('R', '0'), ('k', '1'), ('lat_0', '0'), ('lon_0', '0'), ('x_0', '0'), ('y_0', '0'))}
+
+    def forward(lon, lat):
+        lam, phi = mpmath.radians(mpmath.mpf(lon) - f['lon_0']), mpmath.radians(mpmath.mpf(lat))
+        scale = f['k'] * f['R']
+        x = scale * mpmath.atanh(mpmath.cos(phi) * mpmath.sin(lam))
+        y = scale * (mpmath.atan2(mpmath.sin(phi), mpmath.cos(phi) * mpmath.cos(lam)) -
+                     mpmath.radians(f['lat_0']))
+        return float(x + f['x_0']), float(y + f['y_0'])
+    return forward
+
+
 # Ellipsoids PROJ strings name, as (a, reciprocal flattening).
 NAMED_FIGURES = {'WGS84': (6378137.0, 298.257223563), 'GRS80': (6378137.0, 298.257222101)}
 
@@ -235,6 +261,7 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
                (parse_pair(b) is None or ground_metres(parse_pair(b), pts[k]) > 0.001)]
     exact = exact_tmerc(definition, [pts[k] for k in failing])
     exact = dict(zip(failing, exact)) if exact is not None else {}
+    sphere = exact_sphere(definition)
     for k, ((lon, lat), o, t, b) in enumerate(zip(pts, ours, theirs, back)):
         mine, ref = parse_pair(o), parse_pair(t)
         if ref is None:
@@ -268,6 +295,19 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
                                 % EXACT_TOLERANCE)
             continue
         tally.count('forward placed by PROJ')
+        if error > 0.001 and sphere:
+            # Where ours parts from PROJ on the sphere, the closed form decides: ours must lie
+            # within 1 mm of it, and PROJ must not (else the two disagreeing is ours to mend).
+            truth = sphere(lon, lat)
+            off = math.hypot(mine[0] - truth[0], mine[1] - truth[1])
+            if off <= 0.001 < math.hypot(ref[0] - truth[0], ref[1] - truth[1]):
+                tally.count('forward on the sphere where PROJ strays from the closed form: '
+                            'ours within 1 mm of it')
+                continue
+            tally.failures.append('%s: forward %r %r: ours %s, PROJ %s, closed form %.6f %.6f, '
+                                  'ours %.6f m from it' % (name, lon, lat, o, t, truth[0],
+                                                           truth[1], off))
+            continue
         tally.error('%s, forward %s' % (group, band_of(lon, lon0) or 'elsewhere'), error)
         if error > 0.001:
             tally.failures.append('%s: forward %r %r: ours %s, PROJ %s, %.6f m' %

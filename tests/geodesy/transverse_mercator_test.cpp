@@ -76,6 +76,9 @@ TEST(TransverseMercator, SphereEquatorAndFarPlacesAsGeographicLib) {
       {170, -60, 719338.642310440, -13266923.379570564},
       {-120, 89.9, -9321.862916621, 10009594.072285317},
       {-85, -30, -8373568.178204154, -9619049.963887520},
+      // Next to a point of divergence, where the logarithm of (1 + b) / (1 - b) with b within
+      // an ulp of 1 put x 2.4 cm off (the formula to 40 digits: ...761043, ...935391).
+      {92.9945852284886, 0.0015666390381507966, 63173788.761045873, 1793587.935391827},
   };
   for (const Case& c : cases) {
     const TGIS_Point p = tm->Project({c.lon * kDeg, c.lat * kDeg});
