@@ -15,7 +15,8 @@ in binary, so that what is compared is topology, not the engine's tolerance.
 
 Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
 own or by GEOS's rounding: a shape holds one dimension (GEOS's intersection adds lines and points
-where areas touch); a line answer may cover a stretch twice (compared as a set); the engine writes 15 significant digits; rings have no
+where areas touch); a line answer may cover a stretch twice (compared as a set, and as written, where a
+return leg a hair beside the first is two stretches to GEOS); the engine writes 15 significant digits; rings have no
 roles (a ring beside or around the first is valid); the engine joins what lies within its
 tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
@@ -1081,6 +1082,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
 
         def check(answer):
             ours, expected = shapely_wkt.loads(answer), theirs
+            # The answer as written too: a line whose return leg runs a hair (under the
+            # engine's tolerance, over GEOS's exactness) beside its first leg is two stretches
+            # to GEOS, which the dissolving below would merge into one.
+            readings = [ours]
             if ga_dim(ours) == 1 and not ours.is_empty:
                 # The engine takes a line's edges in order: a line running over itself gives the
                 # stretch twice. The set is compared.
@@ -1088,6 +1093,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
                     notes["line answer covering a stretch twice"] += 1
                 ours = dissolved
+                readings.insert(0, ours)
             if ga_dim(expected) == 1 and not expected.is_empty and boxes_apart(ga, gb):
                 # So is GEOS's where the operands' boxes lie apart: it answers the lines as
                 # typed, a line running over itself with its stretch twice.
@@ -1098,9 +1104,9 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             sa, sl = measure_scale(ga, gb, expected)
             # The engine writes 15 significant digits: its answer is held against GEOS's as
             # computed and as that writing would give it.
-            if all(abs(ours.area - t.area) > RELATIVE * sa or
-                   abs(ours.length - t.length) > RELATIVE * sl
-                   for t in (expected, written(expected))):
+            if all(abs(o.area - t.area) > RELATIVE * sa or
+                   abs(o.length - t.length) > RELATIVE * sl
+                   for t in (expected, written(expected)) for o in readings):
                 return (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
                         f"{expected.length!r}: {answer[:300]}")
             # Right measures in the wrong place (and points, which have none): the answer's
