@@ -137,6 +137,23 @@ QImage Reduced(const QImage& pixels, QRectF& from, const QRectF& dest, const QSi
   return reduced;
 }
 
+// The part of `from` inside `bounds`, and the part of `dest` it is drawn to (mirrored when the
+// drawing flips it): a source reaching past its bitmap draws nothing there, as drawing the image
+// would, and a copy of it whole could cost gigabytes for a bitmap of a few pixels. False when
+// nothing of the source lies in the bitmap.
+bool ClippedToBitmap(const QRect& bounds, QRectF& from, QRectF& dest, bool flip_x, bool flip_y) {
+  const QRectF inside = from & QRectF(bounds);
+  if (inside.isEmpty()) return false;
+  const double sx = dest.width() / from.width(), sy = dest.height() / from.height();
+  double left = (inside.left() - from.left()) * sx, right = (from.right() - inside.right()) * sx;
+  double top = (inside.top() - from.top()) * sy, bottom = (from.bottom() - inside.bottom()) * sy;
+  if (flip_x) std::swap(left, right);
+  if (flip_y) std::swap(top, bottom);
+  dest.adjust(left, top, -right, -bottom);
+  from = inside;
+  return true;
+}
+
 // The start of `path` whose outline, mapped by `t`, runs at most `length` inside `box`; its
 // outline there is added to `outline`.
 QPainterPath OutlineUpTo(const QPainterPath& path, const QTransform& t, const QRectF& box,
@@ -1148,19 +1165,20 @@ bool MetafilePlayer::Blit(const QRectF& dest, const QImage* image, const QRectF&
       }(), state_.brush.brush, state_.brush.hatched);
     return true;
   }
-  // Reduced first, so that a large bitmap is neither copied nor turned whole.
-  QRectF from = source.normalized();
-  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(dest.normalized()),
-                          picture_rect_.size());
   // A negative width or height mirrors the picture, as stretching to such a rectangle does.
   const bool flip_x = (dest.width() < 0) != (source.width() < 0);
   const bool flip_y = (dest.height() < 0) != (source.height() < 0);
+  QRectF from = source.normalized();
+  QRectF to = dest.normalized();
+  if (!ClippedToBitmap(image->rect(), from, to, flip_x, flip_y)) return true;
+  // Reduced first, so that a large bitmap is neither copied nor turned whole.
+  QImage pixels = Reduced(*image, from, painter_.transform().mapRect(to), picture_rect_.size());
   if (invert) pixels.invertPixels();
   if (flip_x || flip_y) pixels = pixels.mirrored(flip_x, flip_y);
   if (flip_x) from.moveLeft(pixels.width() - from.right());
   if (flip_y) from.moveTop(pixels.height() - from.bottom());
-  painter_.drawImage(dest.normalized(), pixels, from);
-  CountArea(dest.normalized());
+  painter_.drawImage(to, pixels, from);
+  CountArea(to);
   return true;
 }
 
@@ -1168,10 +1186,11 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
                                 int constant_alpha, bool source_alpha) {
   if (image.isNull() || !Finite(dest.topLeft()) || !Finite(dest.bottomRight())) return;
   if (path_open_ || !Ready()) return;
-  // Reduced first, so that a large bitmap is not converted whole.
   QRectF from = source.normalized();
-  QImage pixels = Reduced(image, from, painter_.transform().mapRect(dest.normalized()),
-                          picture_rect_.size());
+  QRectF to = dest.normalized();
+  if (!ClippedToBitmap(image.rect(), from, to, false, false)) return;
+  // Reduced first, so that a large bitmap is not converted whole.
+  QImage pixels = Reduced(image, from, painter_.transform().mapRect(to), picture_rect_.size());
   if (pixels.colorCount() > 0) {
     // Palette pixels carry no alpha of their own: they stay indexed, with an opaque table, and
     // cost a quarter of the bytes to record.
@@ -1184,9 +1203,9 @@ void MetafilePlayer::AlphaBlend(const QRectF& dest, const QImage& image, const Q
     if (source_alpha) pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   }
   painter_.setOpacity(std::clamp(constant_alpha, 0, 255) / 255.0);
-  painter_.drawImage(dest.normalized(), pixels, from);
+  painter_.drawImage(to, pixels, from);
   painter_.setOpacity(1);
-  CountArea(dest.normalized());
+  CountArea(to);
 }
 
 }  // namespace platform::image

@@ -389,6 +389,41 @@ TEST(MetafileReader, HatchesAndStretchedPicturesDrawAsTheFormatsDo) {
       ASSERT_EQ(picture.pixel(132 + x, 92 + y), quarters[y / 10][x / 10]) << x << ", " << y;
 }
 
+// A source rectangle reaching past its bitmap draws the bitmap's part where it falls and nothing
+// beyond; one of billions of rows costs no more than the bitmap (a copy of it whole took gigabytes).
+TEST(MetafileReader, StretchedSourcesPastTheirBitmapDrawOnlyTheBitmap) {
+  const Bytes good = metafile_fixtures::RecordFamiliesEmf();
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 |
+                                      static_cast<std::uint32_t>(good[at + 3]) << 24);
+  };
+  std::size_t stretch = 0;
+  for (std::size_t at = 108; at + 8 <= good.size() && word(at + 4) >= 8; at += word(at + 4))
+    if (word(at) == 81) stretch = at;
+  ASSERT_NE(stretch, 0u);
+  const auto with_source = [&](std::uint32_t width, std::uint32_t height) {
+    Bytes bytes = good;
+    for (int i = 0; i < 4; ++i) {
+      bytes[stretch + 40 + i] = static_cast<std::uint8_t>(width >> (8 * i));
+      bytes[stretch + 44 + i] = static_cast<std::uint8_t>(height >> (8 * i));
+    }
+    return bytes;
+  };
+  // Twice the bitmap's width: its 2 x 2 pixels fill the left half of the 20 x 20 place.
+  const QImage half = Render(with_source(4, 2));
+  ASSERT_FALSE(half.isNull());
+  const QRgb quarters[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)},
+                               {qRgb(0, 0, 255), qRgb(255, 255, 255)}};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(half.pixel(132 + x, 92 + y), x < 10 ? quarters[y / 10][x / 5] : qRgb(255, 255, 255))
+          << x << ", " << y;
+  const auto tall = Read(with_source(2, 0x2F000002));
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->summary.damaged, 0u);
+  EXPECT_FALSE(tall->picture->Rendered(Qt::white).isNull());
+}
+
 // A plain pen wider than a pixel draws solid whatever its dash style; one of a pixel is dashed.
 TEST(MetafileReader, OnlyOnePixelPlainPensAreDashed) {
   for (const int width : {1, 3}) {
