@@ -123,7 +123,9 @@ TEST(FaceTriangulation, RandomFacesWithWindowsAreCoveredExactly) {
   const double stretch = std::sqrt(1 + 0.3 * 0.3 + 0.2 * 0.2);  // area in the plane per flat area
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    const int corners = 5 + static_cast<int>(unit(random) * 40);
+    // Seven corners at least: the star's sides then stay 54 from its middle, beyond the
+    // windows' farthest corner (52.3).
+    const int corners = 7 + static_cast<int>(unit(random) * 38);
     std::vector<QVector3D> outer;
     std::vector<std::pair<double, double>> flat;
     for (int i = 0; i < corners; ++i) {
