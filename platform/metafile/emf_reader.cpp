@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/metafile/dib_image.h"
 #include "platform/metafile/metafile_bytes.h"
 #include "platform/metafile/metafile_formats.h"
 #include "platform/metafile/metafile_player.h"
@@ -153,16 +152,9 @@ QImage EmfPlayback::RecordDib(const RecordBytes& r, std::size_t fields) {
   }
   const std::span<const std::uint8_t> header = r.Span(off_bmi, cb_bmi);
   const std::span<const std::uint8_t> bits = r.Span(off_bits, cb_bits);
-  const std::optional<QSize> size = DibSize(header);
-  if (!size || !DibSound(header, bits)) {
-    Damaged();
-    return {};
-  }
-  // An embedded picture costs four times the pixels of a bitmap of few colours.
-  const int weight = DibEmbedsPicture(header) ? 4 : 1;
-  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
-  QImage pixels = DecodeDib(header, bits);
-  if (pixels.isNull()) Damaged();
+  bool damaged = false;
+  QImage pixels = player_.DecodeAdmittedDib(header, bits, damaged);
+  if (damaged) Damaged();
   return pixels;
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/gdi/colorref.h"
+#include "platform/metafile/dib_image.h"
 
 namespace platform::image {
 
@@ -276,6 +277,21 @@ bool MetafilePlayer::AdmitBitmap(std::int64_t width, std::int64_t height) {
   if (!Admit(bitmap_pixels_, pixels, kMaxBitmapPixels, kCapBitmapPixels)) return false;
   bitmap_pixels_ += pixels;
   return true;
+}
+
+QImage MetafilePlayer::DecodeAdmittedDib(std::span<const std::uint8_t> header,
+                                         std::span<const std::uint8_t> bits, bool& damaged) {
+  const std::optional<QSize> size = DibSize(header);
+  if (!size || !DibSound(header, bits)) {
+    damaged = true;
+    return {};
+  }
+  // An embedded picture costs four times the pixels of a bitmap of few colours.
+  const int weight = DibEmbedsPicture(header) ? 4 : 1;
+  if (!AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
+  QImage pixels = DecodeDib(header, bits);
+  damaged = pixels.isNull();
+  return pixels;
 }
 
 bool MetafilePlayer::AdmitClipWork(double pairs) {

@@ -146,6 +146,11 @@ class MetafilePlayer {
   // Counts a bitmap of `width` x `height` pixels about to be decoded; false, and the cap marked
   // reached, when it would pass the bitmap pixels a picture may decode.
   bool AdmitBitmap(std::int64_t width, std::int64_t height);
+  // A record's DIB (its header with masks and colour table, and its rows) decoded within the
+  // bitmap cap: a null image when the cap leaves it out or it cannot be read; `damaged` is set
+  // when its header and rows do not make the picture it declares.
+  QImage DecodeAdmittedDib(std::span<const std::uint8_t> header,
+                           std::span<const std::uint8_t> bits, bool& damaged);
 
   // Page mapping.
   void SetMapMode(int mode);

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/metafile/dib_image.h"
 #include "platform/metafile/metafile_bytes.h"
 #include "platform/metafile/metafile_formats.h"
 #include "platform/metafile/metafile_player.h"
@@ -119,16 +118,9 @@ QImage WmfPlayback::Dib(const RecordBytes& info) {
   const auto split = static_cast<std::size_t>(head);
   const std::span<const std::uint8_t> header = info.Span(0, split);
   const std::span<const std::uint8_t> bits = info.Span(split, info.size() - split);
-  const std::optional<QSize> size = DibSize(header);
-  if (!size || !DibSound(header, bits)) {
-    Damaged();
-    return {};
-  }
-  // An embedded picture costs four times the pixels of a bitmap of few colours.
-  const int weight = DibEmbedsPicture(header) ? 4 : 1;
-  if (!player_.AdmitBitmap(size->width(), std::int64_t{size->height()} * weight)) return {};
-  QImage pixels = DecodeDib(header, bits);
-  if (pixels.isNull()) Damaged();
+  bool damaged = false;
+  QImage pixels = player_.DecodeAdmittedDib(header, bits, damaged);
+  if (damaged) Damaged();
   return pixels;
 }
 

@@ -7,44 +7,16 @@
 #include <initializer_list>
 #include <string>
 
-#include "drawing/gis_brush.h"
-#include "drawing/gis_gdi.h"
 #include "shapes/shape.h"
+#include "tests/viewer_window/filled_layer.h"
 #include "vector/layer_vector.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/viewer.h"
 
 namespace view3d_test {
 
-// Fills `_area` (map units) with one colour when the viewer paints it.
-class ColourLayer : public TGIS_LayerAbstract {
- public:
-  ColourLayer(const std::string& _name, const TGIS_Extent& _area, uint32_t _color) : color(_color) {
-    FName = _name;
-    SetExtent(_area);
-  }
-  void Paint() override {
-    TGIS_GDI* device = Viewer()->Canvas();
-    device->Brush()->SetStyle(bsSolid);
-    device->Brush()->SetColor(color);
-    device->FillRect(Viewer()->MapToScreenRect(ProjectedExtent()));
-  }
-  bool Draw() override { return false; }
-  void DrawEditingPoints() override {}
-  void PaintLabel() override {}
-  void PaintChart() override {}
-  bool DrawLabel() override { return false; }
-  bool DrawChart() override { return false; }
-  void RevertAll() override {}
-  void SaveData() override {}
-  TGIS_Shape* LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&, TGIS_Point&,
-                       bool) override {
-    return nullptr;
-  }
-
- private:
-  uint32_t color;
-};
+// A layer filling its extent with one colour.
+using ColourLayer = FilledLayer;
 
 // A grid of heights over 0..1000 x 0..1000, painted white: a ridge along x = 500 rising 200
 // above the plain over 250 on either side; the corner north-east of (800, 800) has no data.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "drawing/gis_brush.h"
@@ -7,10 +8,11 @@
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/viewer.h"
 
-// A layer that fills its extent and counts its paints.
+// A layer that fills its extent with one colour (blue unless said) and counts its paints.
 class FilledLayer : public TGIS_LayerAbstract {
  public:
-  FilledLayer(const std::string& _name, TGIS_Extent _extent) {
+  FilledLayer(const std::string& _name, TGIS_Extent _extent, uint32_t _color = 0x0000FF)
+      : color(_color) {
     FName = _name;
     SetExtent(_extent);
   }
@@ -18,7 +20,7 @@ class FilledLayer : public TGIS_LayerAbstract {
     ++paints;
     TGIS_GDI* device = Viewer()->Canvas();
     device->Brush()->SetStyle(bsSolid);
-    device->Brush()->SetColor(0x0000FF);
+    device->Brush()->SetColor(color);
     device->FillRect(Viewer()->MapToScreenRect(ProjectedExtent()));
   }
   bool Draw() override { return false; }
@@ -35,4 +37,7 @@ class FilledLayer : public TGIS_LayerAbstract {
   }
 
   int paints = 0;
+
+ private:
+  uint32_t color;
 };
