@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "foundation/conversion_error.h"
-#include "foundation/text_case.h"
+#include "foundation/text_collation.h"
 #include "foundation/variant_convert.h"
 
 namespace {
@@ -67,9 +67,11 @@ int Order(const TGIS_Variant& left, const TGIS_Variant& right) {
     }
     case 11:
     case 12: {
-      const std::string a = foundation::UnicodeUpperCase(foundation::VarToText(left));
-      const std::string b = foundation::UnicodeUpperCase(foundation::VarToText(right));
-      return a < b ? -1 : (a == b ? 0 : 1);
+      // As a reader sorts words, case aside: "école" before "farm".
+      const int order = foundation::CollateTexts(foundation::VarToText(left),
+                                                 foundation::VarToText(right),
+                                                 foundation::LetterCase::Ignored);
+      return (order > 0) - (order < 0);
     }
     case 3:
     case 4:

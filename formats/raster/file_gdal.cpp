@@ -34,8 +34,8 @@ bool Says(const platform::GdalLibrary& _gdal, GDALDriverH _driver, const char* _
 // Drivers whose file cannot hold what the export writes, though they say they create rasters:
 // a virtual raster only points at its source (the data set in memory, gone once written),
 // netCDF cannot write through the memory files the export goes through, and GIF and XYZ keep a
-// single band (a picture's red alone) and no missing values (a grid's cells outside the layers
-// read back as -99999 values).
+// single band (a picture's red alone). A grid's missing values need no driver of their own:
+// where the file cannot say them, GDAL's side file does (see `Complete`).
 struct RefusedDriver {
   const char* name;
   bool pictures;
@@ -46,7 +46,7 @@ constexpr RefusedDriver kRefusedDrivers[] = {
     {"VRT", true, true},
     {"netCDF", true, true},
     {"GIF", true, false},
-    {"XYZ", true, true},
+    {"XYZ", true, false},
 };
 
 bool Refused(const platform::GdalLibrary& _gdal, GDALDriverH _driver,
@@ -176,6 +176,14 @@ void TGIS_FileGDAL::Complete() {
   GDALDatasetH written = gdal->CreateCopy(driver, (folder + "/" + name).c_str(), memory, FALSE,
                                           nullptr, nullptr, nullptr);
   if (written == nullptr) Unwritable(*gdal, FPath);
+  if (kind == viewer::RasterWriterKind::Grid) {
+    // A file that cannot say which cells hold no value (XYZ) would give -99999 as a value:
+    // GDAL keeps the no-data value in its side file ("name.aux.xml"), which it reads back.
+    GDALRasterBandH band = gdal->GetRasterBand(written, 1);
+    int said = FALSE;
+    gdal->GetRasterNoDataValue(band, &said);
+    if (!said) gdal->SetRasterNoDataValue(band, kNoData);
+  }
   gdal->Close(written);
   char** files = gdal->ReadDir(folder.c_str());
   const std::string target = GisExtractFolder(FPath);

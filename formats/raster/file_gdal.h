@@ -12,9 +12,10 @@ struct GdalLibrary;
 // The writer of last resort: a picture or a grid in any raster format GDAL can create, chosen by
 // the path's extension among GDAL's drivers (loaded only when first asked). Pictures are three
 // bands of bytes (red, green, blue), grids one band of 32-bit floats whose no-data value is
-// -99999; both are placed by the extent and carry the coordinate system. The tiles gather in
-// memory; completing hands them to the driver and saves each file it makes (the picture and
-// its side files) in the target's folder.
+// -99999 (kept in GDAL's side file where the format cannot say it); both are placed by the
+// extent and carry the coordinate system. The tiles gather in memory; completing hands them to
+// the driver and saves each file it makes (the picture and its side files) in the target's
+// folder.
 class TGIS_FileGDAL : public TGIS_FilePixel {
  public:
   // Whether GDAL can be loaded and one of its drivers creates `_path`'s extension as `_kind`.

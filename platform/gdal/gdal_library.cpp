@@ -29,6 +29,7 @@ bool Fill(GdalLibrary& l, std::string& e) {
       resolve("GDALSetProjection", l.SetProjection) &&
       resolve("GDALGetRasterBand", l.GetRasterBand) &&
       resolve("GDALSetRasterNoDataValue", l.SetRasterNoDataValue) &&
+      resolve("GDALGetRasterNoDataValue", l.GetRasterNoDataValue) &&
       resolve("VSIReadDir", l.ReadDir) && resolve("VSIGetMemFileBuffer", l.GetMemFileBuffer) &&
       resolve("VSIUnlink", l.Unlink) && resolve("VSIFree", l.Free) &&
       resolve("CSLDestroy", l.DestroyList) && resolve("CPLGetLastErrorMsg", l.LastErrorMessage);

@@ -23,6 +23,7 @@ struct GdalLibrary {
   decltype(&GDALSetProjection) SetProjection = nullptr;
   decltype(&GDALGetRasterBand) GetRasterBand = nullptr;
   decltype(&GDALSetRasterNoDataValue) SetRasterNoDataValue = nullptr;
+  decltype(&GDALGetRasterNoDataValue) GetRasterNoDataValue = nullptr;
   decltype(&VSIReadDir) ReadDir = nullptr;
   decltype(&VSIGetMemFileBuffer) GetMemFileBuffer = nullptr;
   decltype(&VSIUnlink) Unlink = nullptr;

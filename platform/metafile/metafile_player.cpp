@@ -436,6 +436,8 @@ bool MetafilePlayer::SelectObject(std::size_t index) {
     state_.brush = *brush;
   } else if (const auto* font = std::get_if<gdi::FontObject>(&object)) {
     state_.font = *font;
+  } else if (std::holds_alternative<MetafileRegion>(object)) {
+    return SelectClipRegionObject(index);
   } else {
     return std::holds_alternative<HeldObject>(object);
   }
@@ -1002,6 +1004,20 @@ void MetafilePlayer::SelectClipRegion(std::span<const QRectF> device_rects, int 
   }
   area.setFillRule(Qt::WindingFill);
   CombineClip(area.simplified(), combine);
+}
+
+bool MetafilePlayer::SelectClipRegionObject(std::size_t index) {
+  const auto* region =
+      index < objects_.size() ? std::get_if<MetafileRegion>(&objects_[index]) : nullptr;
+  if (!region) return false;
+  // Each rectangle is five path elements.
+  if (!AdmitClipWork(OperationPairs(5.0 * static_cast<double>(region->rects.size())))) return true;
+  QPainterPath area;
+  area.setFillRule(Qt::WindingFill);
+  for (const QRectF& rect : region->rects) area.addRect(rect.normalized());
+  // An empty region leaves nothing to draw in.
+  CombineClip(ToPicture().map(area).simplified(), kClipCopy);
+  return true;
 }
 
 bool MetafilePlayer::FillDeviceRegion(std::span<const QRectF> device_rects,

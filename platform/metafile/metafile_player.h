@@ -43,12 +43,17 @@ struct MetafileBrush {
   bool hatched = false;
 };
 
-// An object the player keeps no use for (a palette, a region): it only holds its slot.
+// A region of the 16-bit format: rectangles in logical units. Selected, it becomes the clip.
+struct MetafileRegion {
+  std::vector<QRectF> rects;
+};
+
+// An object the player keeps no use for (a palette): it only holds its slot.
 struct HeldObject {};
 
 // Objects a metafile creates and selects; monostate marks a free slot.
-using MetafileObject =
-    std::variant<std::monostate, gdi::PenObject, MetafileBrush, gdi::FontObject, HeldObject>;
+using MetafileObject = std::variant<std::monostate, gdi::PenObject, MetafileBrush,
+                                    gdi::FontObject, MetafileRegion, HeldObject>;
 
 // Plays the drawing calls of a metafile, in the file's logical units, onto a painter that records
 // the picture in its own pixels. The device state (objects, colours, modes, page and world
@@ -236,6 +241,8 @@ class MetafilePlayer {
   void ExcludeClipRect(const QRectF& rect);
   void OffsetClip(QPointF by);
   void SelectClipRegion(std::span<const QRectF> device_rects, int combine);
+  // The region object of the table as the clip; false when the slot holds no region.
+  bool SelectClipRegionObject(std::size_t index);
   void ClearClip();
   // Fills device rectangles with a brush of the table (FILLRGN).
   bool FillDeviceRegion(std::span<const QRectF> device_rects, std::size_t brush_index);

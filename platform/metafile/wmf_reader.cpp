@@ -50,9 +50,9 @@ constexpr MinimumSize kMinimumSizes[] = {
     {0x020B, 10}, {0x020C, 10}, {0x020F, 10}, {0x0410, 14}, {0x0213, 10}, {0x0214, 10},
     {0x0220, 10}, {0x0415, 14}, {0x0416, 14}, {0x0418, 14}, {0x041B, 14}, {0x061C, 18},
     {0x041F, 14}, {0x0324, 8},  {0x0325, 8},  {0x0538, 8},  {0x0817, 22}, {0x081A, 22},
-    {0x0830, 22}, {0x0127, 8},  {0x012D, 8},  {0x01F0, 8},  {0x02FA, 16}, {0x02FC, 14},
-    {0x02FB, 24}, {0x0142, 50}, {0x0521, 8},  {0x0A32, 14}, {0x0940, 22}, {0x0B41, 26},
-    {0x0F43, 28}, {0x0626, 10}};
+    {0x0830, 22}, {0x0127, 8},  {0x012C, 8},  {0x012D, 8},  {0x01F0, 8},  {0x02FA, 16},
+    {0x02FC, 14}, {0x02FB, 24}, {0x0142, 50}, {0x0521, 8},  {0x0A32, 14}, {0x0940, 22},
+    {0x0B41, 26}, {0x0F43, 28}, {0x0626, 10}};
 
 std::uint16_t MinimumSizeOf(std::uint16_t function) {
   for (const MinimumSize& m : kMinimumSizes)
@@ -92,6 +92,7 @@ class WmfPlayback {
   // bitmap cap.
   QImage Dib(const RecordBytes& info);
   bool Create(MetafileObject object);
+  bool Region(const RecordBytes& r);
   bool Poly(std::uint16_t function, const RecordBytes& r);
   bool PolyPolygon(const RecordBytes& r);
   bool TextOut(const RecordBytes& r);
@@ -129,6 +130,31 @@ bool WmfPlayback::Create(MetafileObject object) {
   // No free slot: the file creates more objects than its header declares.
   if (!slot) return Damaged();
   return player_.CreateObject(*slot, std::move(object));
+}
+
+// A region: a header (next in chain, object type and count, size, scan count, largest scan,
+// bounds) then its scans, each a count of x values, its top and bottom, the left and right of
+// each of its runs, and the count again. A damaged region still takes its slot, so that later
+// objects keep their numbers.
+bool WmfPlayback::Region(const RecordBytes& r) {
+  constexpr std::size_t kScansAt = 28;
+  const auto damaged = [&] {
+    Create(HeldObject{});
+    return Damaged();
+  };
+  if (!r.Has(6, kScansAt - 6)) return damaged();
+  MetafileRegion region;
+  std::size_t at = kScansAt;
+  for (std::uint16_t scan = 0, scans = r.U16(16); scan < scans; ++scan) {
+    const std::uint16_t count = r.U16(at);
+    if (!r.Has(at, 6) || count % 2 != 0 || !r.Has(at + 6, std::size_t{count} * 2 + 2))
+      return damaged();
+    const double top = r.I16(at + 2), bottom = r.I16(at + 4);
+    for (std::size_t run = at + 6; run < at + 6 + std::size_t{count} * 2; run += 4)
+      region.rects.push_back(QRectF(QPointF(r.I16(run), top), QPointF(r.I16(run + 2), bottom)));
+    at += 6 + std::size_t{count} * 2 + 2;
+  }
+  return Create(std::move(region));
 }
 
 bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
@@ -363,8 +389,12 @@ bool WmfPlayback::Play(std::uint16_t function, const RecordBytes& r) {
       }
       return Create(MetafileBrush{QBrush(pixels), false});
     }
+    case 0x06FF:
+      return Region(r);
+    case 0x012C:
+      if (r.U16(6) >= player_.ObjectTableSize()) return Damaged();
+      return player_.SelectClipRegionObject(r.U16(6));
     case 0x00F7:  // palette
-    case 0x06FF:  // region
     case 0x01F9:  // pattern brush of a device-dependent bitmap
       // The slot is taken all the same, so that later objects keep their numbers; only the
       // palette is fully played (colours are always direct).

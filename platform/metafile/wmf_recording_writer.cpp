@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/gdi/colorref.h"
 #include "platform/metafile/shape_paint_engine.h"
@@ -96,22 +97,17 @@ class WmfEngine final : public ShapePaintEngine {
 
   void Picture(const QRectF& dest, const QImage& part) override {
     Prepare();
-    if (!part.hasAlphaChannel() || Opaque(part)) {
-      Blit(dest, part, kSourceCopy);
+    if (!cut_) {
+      PlainPicture(dest, part);
       return;
     }
-    // Kept where at least half opaque: the mask clears those pixels to black, then the picture,
-    // black elsewhere, is laid over them.
-    QImage mask(part.size(), QImage::Format_ARGB32);
-    QImage shown = part;
-    for (int y = 0; y < part.height(); ++y)
-      for (int x = 0; x < part.width(); ++x) {
-        const bool kept = qAlpha(part.pixel(x, y)) >= 128;
-        mask.setPixel(x, y, kept ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        shown.setPixel(x, y, kept ? (part.pixel(x, y) | 0xFF000000u) : qRgb(0, 0, 0));
-      }
-    Blit(dest, mask, kSourceAnd);
-    Blit(dest, shown, kSourceOr);
+    // The pixels inside the cutting clip go as pictures of the rectangles they make.
+    if (dest.isEmpty() || part.isNull()) return;
+    const double across = dest.width() / part.width(), down = dest.height() / part.height();
+    for (const QRect& inside : InsidePixels(dest, part.size()))
+      PlainPicture(QRectF(dest.left() + inside.left() * across, dest.top() + inside.top() * down,
+                          inside.width() * across, inside.height() * down),
+                   part.copy(inside));
   }
 
  protected:
@@ -125,17 +121,16 @@ class WmfEngine final : public ShapePaintEngine {
     if (has_brush) {
       SelectPen(QPen(Qt::NoPen));
       SelectBrush(painter()->brush());
-      SetFillMode(device.fillRule());
-      Polygons(figures);
+      const QPainterPath area = cut_ ? device.intersected(*cut_) : device;
+      SetFillMode(area.fillRule());
+      Polygons(cut_ ? area.toSubpathPolygons() : figures);
     }
     if (!has_pen) return;
     const QPen& pen = painter()->pen();
-    if (pen.style() != Qt::SolidLine && !pen.isCosmetic()) {
-      // The format's pens dash only in their own fixed patterns: the dashes go as areas.
-      QPainterPathStroker stroker(pen);
-      QPainterPath dashes = painter()->transform().map(stroker.createStroke(path));
-      dashes.setFillRule(Qt::WindingFill);
-      FillArea(dashes, *PlainColorOf(pen.brush()));
+    if (cut_ || (pen.style() != Qt::SolidLine && !pen.isCosmetic())) {
+      // The format's pens dash only in their own fixed patterns, and a line cut by a clip the
+      // file cannot hold keeps only its part inside: such lines go as areas.
+      FillArea(StrokeArea(path, pen), *PlainColorOf(pen.brush()));
       return;
     }
     SelectPen(pen);
@@ -160,10 +155,84 @@ class WmfEngine final : public ShapePaintEngine {
  private:
   // `device_path` filled in plain `color`, without an outline.
   void FillArea(const QPainterPath& device_path, const QColor& color) {
+    const QPainterPath area = cut_ ? device_path.intersected(*cut_) : device_path;
     SelectPen(QPen(Qt::NoPen));
     SelectBrush(QBrush(color));
-    SetFillMode(device_path.fillRule());
-    Polygons(device_path.toSubpathPolygons());
+    SetFillMode(area.fillRule());
+    Polygons(area.toSubpathPolygons());
+  }
+
+  // The area `pen` covers along `path` (logical), in device coordinates.
+  QPainterPath StrokeArea(const QPainterPath& path, const QPen& pen) const {
+    QPainterPath area;
+    if (pen.isCosmetic()) {
+      // A cosmetic pen's width and dashes are in pixels, whatever the transform.
+      QPen device_pen = pen;
+      device_pen.setWidthF(std::max<qreal>(1, pen.widthF()));
+      area = QPainterPathStroker(device_pen).createStroke(painter()->transform().map(path));
+    } else {
+      area = painter()->transform().map(QPainterPathStroker(pen).createStroke(path));
+    }
+    area.setFillRule(Qt::WindingFill);
+    return area;
+  }
+
+  // `part` drawn into `dest` as the format's pictures, which have no alpha.
+  void PlainPicture(const QRectF& dest, const QImage& part) {
+    if (!part.hasAlphaChannel() || Opaque(part)) {
+      Blit(dest, part, kSourceCopy);
+      return;
+    }
+    // Kept where at least half opaque: the mask clears those pixels to black, then the picture,
+    // black elsewhere, is laid over them.
+    QImage mask(part.size(), QImage::Format_ARGB32);
+    QImage shown = part;
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) {
+        const bool kept = qAlpha(part.pixel(x, y)) >= 128;
+        mask.setPixel(x, y, kept ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        shown.setPixel(x, y, kept ? (part.pixel(x, y) | 0xFF000000u) : qRgb(0, 0, 0));
+      }
+    Blit(dest, mask, kSourceAnd);
+    Blit(dest, shown, kSourceOr);
+  }
+
+  // The pixels of a picture of `size` drawn into `dest` whose centres lie inside the cutting
+  // clip, as rectangles: runs of each row, rows of the same runs joined.
+  std::vector<QRect> InsidePixels(const QRectF& dest, QSize size) const {
+    QImage inside(size, QImage::Format_ARGB32_Premultiplied);
+    inside.fill(Qt::transparent);
+    {
+      QPainter mask(&inside);
+      mask.scale(size.width() / dest.width(), size.height() / dest.height());
+      mask.translate(-dest.left(), -dest.top());
+      mask.fillPath(*cut_, Qt::black);
+    }
+    std::vector<QRect> rects, band;
+    for (int y = 0; y <= size.height(); ++y) {
+      std::vector<QRect> runs;
+      for (int x = 0; y < size.height() && x < size.width();) {
+        if (qAlpha(inside.pixel(x, y)) == 0) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < size.width() && qAlpha(inside.pixel(end, y)) != 0) ++end;
+        runs.push_back(QRect(x, y, end - x, 1));
+        x = end;
+      }
+      const bool same = runs.size() == band.size() &&
+                        std::equal(runs.begin(), runs.end(), band.begin(), [](QRect a, QRect b) {
+                          return a.left() == b.left() && a.width() == b.width();
+                        });
+      if (same) {
+        for (QRect& r : band) r.setHeight(r.height() + 1);
+        continue;
+      }
+      rects.insert(rects.end(), band.begin(), band.end());
+      band = std::move(runs);
+    }
+    return rects;
   }
 
   static bool Opaque(const QImage& image) {
@@ -188,25 +257,50 @@ class WmfEngine final : public ShapePaintEngine {
                  tail);
   }
 
-  // Brings the file's clip up to the painter's: the clip's bounding rectangle within a saved
-  // state, so that the next change can go back to no clip.
+  // Brings the file's clip up to the painter's. A rectangle is written as the clip rectangle
+  // within a saved state, so that the next change can go back to no clip. Any other clip (a
+  // region of pixels, a path) cuts the shapes drawn under it instead: the format's regions, and
+  // rectangles taken out of a clip one by one, are lost or misdrawn by other readers.
   void Prepare() {
-    std::optional<QRectF> clip;
-    if (painter()->hasClipping())
-      clip = painter()->transform().map(painter()->clipPath()).boundingRect();
+    std::optional<QPainterPath> clip;
+    if (painter()->hasClipping()) clip = painter()->transform().map(painter()->clipPath());
     if (clip == clip_) return;
-    if (clip_) {
+    if (saved_) {
       records_.Add(kRestoreDc, {-1});
+      saved_ = false;
       // The state saved before the clip comes back: objects and mode must be set again.
       pen_.reset();
       brush_.reset();
       fill_mode_ = 1;
     }
     clip_ = clip;
+    cut_.reset();
     if (!clip) return;
+    if (!IsRectangle(*clip)) {
+      cut_ = clip;
+      return;
+    }
+    const QRectF rect = clip->boundingRect();
     records_.Add(kSaveDc, {});
-    records_.Add(kIntersectClipRect, {Logical(clip->bottom()), Logical(clip->right()),
-                                      Logical(clip->top()), Logical(clip->left())});
+    saved_ = true;
+    records_.Add(kIntersectClipRect, {Logical(rect.bottom()), Logical(rect.right()),
+                                      Logical(rect.top()), Logical(rect.left())});
+  }
+
+  // Whether `path` is one upright rectangle: a figure whose corners are its bounds' corners.
+  static bool IsRectangle(const QPainterPath& path) {
+    const QList<QPolygonF> figures = path.toSubpathPolygons();
+    if (figures.size() != 1) return false;
+    const QPolygonF& figure = figures.front();
+    const QRectF bounds = figure.boundingRect();
+    if (figure.size() < 4 || figure.size() > 5 || bounds.isEmpty()) return false;
+    for (qsizetype i = 0; i < figure.size(); ++i) {
+      const QPointF p = figure[i], next = figure[(i + 1) % figure.size()];
+      if (p.x() != bounds.left() && p.x() != bounds.right()) return false;
+      if (p.y() != bounds.top() && p.y() != bounds.bottom()) return false;
+      if (p.x() != next.x() && p.y() != next.y()) return false;
+    }
+    return true;
   }
 
   void SetFillMode(Qt::FillRule rule) {
@@ -311,7 +405,11 @@ class WmfEngine final : public ShapePaintEngine {
   WmfRecords& records_;
   double units_;
   std::map<std::pair<Record, std::vector<std::int64_t>>, std::int64_t> objects_;
-  std::optional<QRectF> clip_;
+  // The painter's clip (device) the records were last brought up to; the clip that cuts the
+  // shapes, when it is no rectangle; whether a state is saved around the file's clip.
+  std::optional<QPainterPath> clip_;
+  std::optional<QPainterPath> cut_;
+  bool saved_ = false;
   std::optional<std::int64_t> pen_;
   std::optional<std::int64_t> brush_;
   int fill_mode_ = 1;

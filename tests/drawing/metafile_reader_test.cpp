@@ -424,6 +424,45 @@ TEST(MetafileReader, StretchedSourcesPastTheirBitmapDrawOnlyTheBitmap) {
   EXPECT_FALSE(tall->picture->Rendered(Qt::white).isNull());
 }
 
+// A WMF region selected as the clip, by its own record or as an object, keeps a fill to its
+// scans (two runs over one); an empty region leaves nothing to draw in.
+TEST(MetafileReader, WmfRegionsSelectedAsClipsKeepShapesToTheirScans) {
+  const auto drawn = [](std::uint16_t select, bool empty) {
+    metafile_fixtures::WmfBuilder w(120, 80, 96, 3);
+    w.Add(0x020B, {0, 0});
+    w.Add(0x020C, {80, 120});
+    w.Add(0x02FC, {0, 0x00FF, 0x0000, 0});  // red brush -> slot 0
+    w.Add(0x012D, {0});
+    w.Add(0x02FA, {5, 0, 0, 0, 0});  // null pen -> slot 1
+    w.Add(0x012D, {1});
+    if (empty) {
+      w.Add(0x06FF, {0, 6, 0, 0, 22, 0, 0, 0, 0, 0, 0});
+    } else {
+      // Header (size 50 bytes, 2 scans of at most 4 values, bounds 10, 10, 90, 60), then the
+      // scans: 10-30 with runs 10-40 and 60-90, 30-60 with the run 10-90.
+      w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 4, 2, 30,
+                     60, 10, 90, 2});
+    }
+    w.Add(select, {2});
+    w.Add(0x041B, {80, 120, 0, 0});  // rectangle over the whole picture
+    return Render(w.Finish());
+  };
+  const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+  for (const std::uint16_t select : {0x012C, 0x012D}) {
+    SCOPED_TRACE(select);
+    const QImage image = drawn(select, false);
+    ASSERT_FALSE(image.isNull());
+    const struct {
+      int x, y;
+      QRgb color;
+    } expected[] = {{20, 20, red},   {50, 20, white}, {70, 25, red},  {50, 45, red},
+                    {89, 59, red},   {5, 45, white},  {95, 20, white}, {50, 70, white}};
+    for (const auto& e : expected)
+      EXPECT_EQ(image.pixel(e.x, e.y), e.color) << e.x << ", " << e.y;
+    EXPECT_EQ(drawn(select, true).pixel(50, 45), white);
+  }
+}
+
 // A plain pen wider than a pixel draws solid whatever its dash style; one of a pixel is dashed.
 TEST(MetafileReader, OnlyOnePixelPlainPensAreDashed) {
   for (const int width : {1, 3}) {
@@ -1161,6 +1200,60 @@ TEST(MetafileWriter, WmfPicturesKeepTheirTransparentPixels) {
   const QImage back = reading->picture->Rendered(Qt::white);
   EXPECT_EQ(back.pixel(5, 10), qRgb(255, 0, 0));
   EXPECT_EQ(back.pixel(35, 10), qRgb(0, 0, 255));
+}
+
+// Shapes drawn through a clip that is no rectangle keep to it in a WMF: a region of pixels with
+// a hole, an island and a staircase edge (as the devices clip a polygon's fill to its rings),
+// and a path cutting an area, a wide line, a picture and text. Read back by our reader and by
+// Inkscape, the WMF draws as the EMF of the same recording.
+TEST(MetafileWriter, WmfShapesKeepToClipsThatAreNoRectangles) {
+  platform::gdi::RecordedPicture picture;
+  picture.SetMMSize(platform::gdi::RecordedPicture::HundredthsMmOf(240),
+                    platform::gdi::RecordedPicture::HundredthsMmOf(120));
+  QImage photo(30, 30, QImage::Format_RGB32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) photo.setPixel(x, y, qRgb(8 * x, 200, 8 * y));
+  {
+    QPainter painter(picture.Picture().get());
+    QRegion ring = QRegion(10, 10, 80, 100).subtracted(QRegion(30, 30, 40, 50));
+    ring += QRegion(40, 45, 20, 20);
+    ring += QRegion(95, 10, 40, 60, QRegion::Ellipse);
+    painter.setClipRegion(ring);
+    painter.fillRect(QRect(0, 0, 140, 120), QColor(40, 90, 160));
+    painter.setPen(QPen(QColor(200, 30, 30), 6));
+    painter.drawLine(0, 95, 140, 95);
+    QPainterPath oval;
+    oval.addEllipse(QRectF(150.5, 10.25, 80, 100));
+    painter.setClipPath(oval);
+    painter.fillRect(QRect(140, 0, 100, 60), QColor(30, 150, 60));
+    painter.drawImage(QRect(150, 60, 45, 45), photo);
+    painter.setPen(QPen(Qt::black, 5));
+    painter.drawLine(140, 40, 240, 110);
+    painter.setFont(QFont("DejaVu Sans", 20, QFont::Bold));
+    painter.drawText(QPointF(195, 100), "Wg");
+  }
+  ScratchFolder folder;
+  Save(folder.File("clipped.wmf"), platform::image::WmfFromRecording(picture));
+  const QImage expected = Render(platform::image::EmfFromRecording(picture));
+  const QImage ours = Render(Load(folder.File("clipped.wmf")));
+  ASSERT_FALSE(ours.isNull());
+  // The hole, the island within it, and the line beside the staircase edge.
+  EXPECT_EQ(ours.pixel(35, 35), qRgb(255, 255, 255));
+  EXPECT_EQ(ours.pixel(50, 55), qRgb(40, 90, 160));
+  EXPECT_EQ(ours.pixel(92, 95), qRgb(255, 255, 255));
+  std::vector<std::pair<std::string, QImage>> readings = {{"ours", ours}};
+  if (HaveInkscape()) {
+    const std::vector<QImage> theirs = InkscapeRenderings(folder, {"clipped.wmf"});
+    ASSERT_EQ(theirs.size(), 1u) << "inkscape did not open the WMF";
+    readings.push_back({"inkscape", theirs[0]});
+  } else {
+    std::cout << "[ skipped ] inkscape is not installed: our reader only\n";
+  }
+  for (const auto& [reader, image] : readings) {
+    const Agreement a = Compare(image, expected);
+    std::cout << "[ oracle ] clipped.wmf by " << reader << ": " << a << "\n";
+    EXPECT_TRUE(a.Agrees()) << reader << ": " << a;
+  }
 }
 
 // A loaded metafile drawn by both back ends, stretched and as a symbol, and its bitmap from a

@@ -188,7 +188,7 @@ TEST_F(MapExport, FailedPicturesLeaveNoFileUnderTheirName) {
 
 // Drivers whose files cannot hold the export are refused before anything is written: a virtual
 // raster points at a data set that is gone, netCDF cannot write through memory files, GIF and
-// XYZ keep one band (and XYZ no missing values).
+// XYZ keep one band, too few for a picture.
 TEST_F(MapExport, DriversThatCannotHoldTheExportAreRefusedUpFront) {
   const auto refused = [&](const std::string& _name, bool _grid) {
     const std::string path = folder.File(_name);
@@ -204,13 +204,13 @@ TEST_F(MapExport, DriversThatCannotHoldTheExportAreRefusedUpFront) {
     EXPECT_FALSE(std::filesystem::exists(path)) << _name;
   };
   for (const char* name : {"map.vrt", "map.nc", "map.gif", "map.xyz"}) refused(name, false);
-  for (const char* name : {"grid.vrt", "grid.nc", "grid.xyz"}) refused(name, true);
+  for (const char* name : {"grid.vrt", "grid.nc"}) refused(name, true);
 }
 
 TEST_F(MapExport, GridsArePlacedWithCellsOfEitherShape) {
   // No raster layer: every cell is without a value.
-  // ".asc" has no writer of the engine's own: GDAL's writes it.
-  for (const char* name : {"cells.flt", "cells.grd", "cells.asc"}) {
+  // ".asc" and ".xyz" have no writer of the engine's own: GDAL's writes them.
+  for (const char* name : {"cells.flt", "cells.grd", "cells.asc", "cells.xyz"}) {
     for (const auto& [width, height] : {std::pair{200, 50}, {100, 50}}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
       const std::string path = folder.File(name);
@@ -241,12 +241,19 @@ TEST_F(MapExport, SampleElevationsExportAsFloatAndSurferGrids) {
   TestViewer grids(400, 300);
   TGIS_LayerAbstract* layer = grids.Add(GisCreateLayerOrRaise("elev", source));
   const TGIS_Extent extent = layer->Extent();
-  for (const char* name : {"elev.flt", "elev.grd"}) {
+  // XYZ cannot say which cells hold no value: GDAL reads it from its side file.
+  for (const char* name : {"elev.flt", "elev.grd", "elev.xyz"}) {
     SCOPED_TRACE(name);
     const std::string path = folder.File(name);
     grids.ExportToGrid(path, extent, 95, 90, 90, 0);
     ASSERT_TRUE(std::filesystem::exists(path));
     if (!HaveTool("gdallocationinfo")) continue;
+    const double noData = std::string(name).ends_with(".grd") ? 1.70141e38 : -99999.0;
+    const std::string info = Output("gdalinfo " + Quoted(path));
+    EXPECT_NE(info.find("Size is 95, 90"), std::string::npos) << info;
+    if (!std::string(name).ends_with(".grd")) {
+      EXPECT_NE(info.find("NoData Value=-99999\n"), std::string::npos) << info;
+    }
     // Every cell, as pixel and line, through both files.
     std::string cells;
     for (int y = 0; y < 90; ++y)
@@ -258,7 +265,6 @@ TEST_F(MapExport, SampleElevationsExportAsFloatAndSurferGrids) {
         Numbers(Output("gdallocationinfo -valonly " + Quoted(path) + " < " + Quoted(list)));
     ASSERT_EQ(expected.size(), 95u * 90u);
     ASSERT_EQ(got.size(), expected.size());
-    const double noData = std::string(name).ends_with(".flt") ? -99999.0 : 1.70141e38;
     int differing = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
       const double want = expected[i] == -32768 ? noData : expected[i];

@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"x IS NOT NULL", {{"x", kNull}}, "false"}, EvalCase{"'10' > 9", {}, "true"},
         EvalCase{"9 < '10'", {}, "true"}, EvalCase{"'' = 0", {}, "false"},
         EvalCase{"'abc' = 0", {}, "false"}, EvalCase{"'b' > 'A'", {}, "true"},
+        // Texts in a reader's order, case aside: accents after letters, punctuation last.
+        EvalCase{"n < 'farm'", {{"n", "école"}}, "true"},
+        EvalCase{"n > 'Ecole'", {{"n", "école"}}, "true"},
+        EvalCase{"n = 'ÉCOLE'", {{"n", "école"}}, "true"},
+        EvalCase{"n <= 'STRASSE'", {{"n", "straße"}}, "false"},
+        EvalCase{"n BETWEEN 'a' AND 'b'", {{"n", "Ærø"}}, "true"},
+        EvalCase{"n < 'ab'", {{"n", "a-b"}}, "true"}, EvalCase{"n = 'ab'", {{"n", "a-b"}}, "false"},
         EvalCase{"d > $date(2020,1,1)", {{"d", TGIS_VarDate{43900}}}, "true"},
         EvalCase{"d = '2020-01-01'", {{"d", TGIS_VarDate{43831}}}, "true"},
         // A sign after a date function is arithmetic on the date, not a sign of what follows.
