@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,12 +77,20 @@ TEST(GridNoDataPaint, NoDataStaysUnpaintedAndColoursSpanTheHeights) {
     const int rows = grid->BitHeight();
     const double cellWidth = (cells.XMax - cells.XMin) / columns;
     const double cellHeight = (cells.YMax - cells.YMin) / rows;
-    // Whether the cell holds a height: nothing outside the grid.
-    const auto height = [&](int column, int row) {
-      TGIS_DoubleArray value(1);
-      if (column < 0 || row < 0 || column >= columns || row >= rows) return false;
-      return grid->GetPixelValues(TPoint{column, row}, value);
+    // Every cell's height read once (no value for no-data): each is asked about many times.
+    std::vector<std::optional<double>> cellHeights(static_cast<std::size_t>(columns) * rows);
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; ++column) {
+        TGIS_DoubleArray value(1);
+        if (grid->GetPixelValues(TPoint{column, row}, value))
+          cellHeights[static_cast<std::size_t>(row) * columns + column] = value[0];
+      }
+    const auto heightAt = [&](int column, int row) -> std::optional<double> {
+      if (column < 0 || row < 0 || column >= columns || row >= rows) return std::nullopt;
+      return cellHeights[static_cast<std::size_t>(row) * columns + column];
     };
+    // Whether the cell holds a height: nothing outside the grid.
+    const auto height = [&](int column, int row) { return heightAt(column, row).has_value(); };
     int noDataPainted = 0, heightsUnpainted = 0, noDataSeen = 0, heightsSeen = 0;
     // The grey of each pixel over a height, with that height.
     std::vector<std::pair<double, int>> greys;
@@ -104,9 +113,7 @@ TEST(GridNoDataPaint, NoDataStaysUnpaintedAndColoursSpanTheHeights) {
         } else if (alike == 9) {
           ++heightsSeen;
           heightsUnpainted += white ? 1 : 0;
-          TGIS_DoubleArray value(1);
-          grid->GetPixelValues(TPoint{column, row}, value);
-          greys.emplace_back(value[0], qGray(pixel));
+          greys.emplace_back(*heightAt(column, row), qGray(pixel));
         }
       }
     }
