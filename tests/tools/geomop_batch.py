@@ -73,9 +73,17 @@ def exact_hull(points):
     corners in turn, without corners in the middle of a side; one corner for a point, two for
     points on one line."""
     from fractions import Fraction
-    corners = sorted({(Fraction(x), Fraction(y)) for x, y in points})
+    # Every double is an integer over a power of two: over their largest denominator all corners
+    # are integers, and the turns are exact in integer arithmetic (far faster than fractions).
+    ratios = [(x.as_integer_ratio(), y.as_integer_ratio()) for x, y in
+              ((float(x), float(y)) for x, y in points)]
+    scale = max(d for pair in ratios for _, d in pair)
+    corners = sorted({(n * (scale // d), m * (scale // e)) for (n, d), (m, e) in ratios})
+
+    def rational(corner):
+        return (Fraction(corner[0], scale), Fraction(corner[1], scale))
     if len(corners) <= 2:
-        return corners
+        return [rational(c) for c in corners]
 
     def turn(o, a, b):
         return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
@@ -89,7 +97,7 @@ def exact_hull(points):
         return kept
     lower, upper = chain(corners), chain(reversed(corners))
     hull = lower[:-1] + upper[:-1]
-    return hull if len(hull) > 2 else [corners[0], corners[-1]]
+    return [rational(c) for c in (hull if len(hull) > 2 else [corners[0], corners[-1]])]
 
 
 HULL_KIND = {1: "Point", 2: "LineString"}
