@@ -79,6 +79,20 @@ void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
   normalize(_ptg);
 }
 
+void TGIS_CSDatum::ToWGS3D_Array(std::span<TGIS_Point3D> _ptg,
+                                 std::span<const int> _outcomes) const {
+  if (!FTransform) return;
+  for (std::size_t i = 0; i < _ptg.size(); ++i)
+    if (_outcomes[i] == 0) ToWGS3D_Ref(_ptg[i]);
+}
+
+void TGIS_CSDatum::FromWGS3D_Array(std::span<TGIS_Point3D> _ptg,
+                                   std::span<const int> _outcomes) const {
+  if (!FTransform) return;
+  for (std::size_t i = 0; i < _ptg.size(); ++i)
+    if (_outcomes[i] == 0) FromWGS3D_Ref(_ptg[i]);
+}
+
 TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {
   return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
