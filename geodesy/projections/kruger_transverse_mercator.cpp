@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "geodesy/processor_lanes.h"
+
 namespace geodesy {
 
 namespace {
@@ -386,15 +388,6 @@ template <bool Near>
   InverseNearLoop(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi, _count);
 }
 
-bool HasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
-  return avx2;
-#else
-  return false;
-#endif
-}
-
 // Points taken a block at a time: the scratch of the sines and cosines stays on the stack.
 constexpr std::size_t kBlock = 64;
 
@@ -486,7 +479,7 @@ void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
   for (std::size_t start = 0; start < _lam.size(); start += kBlock) {
     const std::size_t count = std::min(kBlock, _lam.size() - start);
     for (std::size_t i = 0; i < count; ++i) ::sincos(_phi[start + i], &sin_phi[i], &cos_phi[i]);
-    (HasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
+    (ProcessorHasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
         toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, &_lam[start], &_phi[start],
         sin_phi.data(), cos_phi.data(), &_x[start], &_y[start], count);
   }
@@ -502,9 +495,9 @@ void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span
       eta[i] = _x[start + i] / scaledRadius;
       ::sincos(xi[i], &sin_xi[i], &cos_xi[i]);
     }
-    (HasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(toSpherePlane, fromGaussian, xi.data(),
-                                                        eta.data(), sin_xi.data(), cos_xi.data(),
-                                                        &_lam[start], &_phi[start], count);
+    (ProcessorHasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(
+        toSpherePlane, fromGaussian, xi.data(), eta.data(), sin_xi.data(), cos_xi.data(),
+        &_lam[start], &_phi[start], count);
   }
 }
 
