@@ -55,8 +55,8 @@ void TGIS_CSGeographicCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   _coords.Y = _coords.Y / dFactor;
 }
 
-// Neither step fails: every point is taken, whatever its entry says, only the entries already
-// set are kept (a point another step refused holds what that step left).
+// Neither step fails: the points no step refused before are taken, their entries left at 0 (a
+// refused point keeps what its step left).
 void TGIS_CSGeographicCoordinateSystem::ToDatum3D_Array(std::span<TGIS_Point3D> _coords,
                                                         std::span<int> _outcomes) {
   for (std::size_t i = 0; i < _coords.size(); ++i) {
