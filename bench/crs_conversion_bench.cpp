@@ -1,7 +1,8 @@
 // Conversions between coordinate systems taken from the registries by code, next to PROJ
 // (proj_create_crs_to_crs + proj_trans_generic) on the same pairs:
 //   - points per second for ED50 -> ED50 / UTM 31N (4230 -> 23031) and ED50 -> WGS 84 / UTM 31N
-//     (4230 -> 32631, across datums);
+//     (4230 -> 32631, across datums), the points given as one array to the converter (as PROJ
+//     is given them) and, for comparison, one at a time through ToCS3D;
 //   - the first conversion of a fresh process: the lookups by code that fill the registries and
 //     one converted point, timed inside a child process started for each iteration.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "crs/cs_converter.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 
@@ -41,6 +43,38 @@ std::vector<TGIS_Point3D> Positions() {
 }
 
 void BM_Corvaxa(benchmark::State& _state, int _to) {
+  TGIS_CSCoordinateSystem* source = GisCSGeographicCoordinateSystemList()->ByEPSG(4230);
+  TGIS_CSCoordinateSystem* target = GisCSProjectedCoordinateSystemList()->ByEPSG(_to);
+  if (!source || !target) {
+    _state.SkipWithError("system not registered");
+    return;
+  }
+  const TGIS_CSConverter road(source, target);
+  const std::vector<TGIS_Point3D> points = Positions();
+  // The optimised build's array road must answer as its one-point road, to the bit.
+  std::vector<TGIS_Point3D> work = points;
+  road.Convert3D_Array(work);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    TGIS_Point3D one = points[i];
+    road.Convert3D_Ref(one);
+    if (std::memcmp(&one, &work[i], sizeof one) != 0) {
+      _state.SkipWithError("the array road parts from the one-point road");
+      return;
+    }
+  }
+  int failed = 0;
+  for (auto _ : _state) {
+    _state.PauseTiming();
+    work = points;
+    _state.ResumeTiming();
+    failed += road.Convert3D_Array(work);
+    benchmark::DoNotOptimize(work.data());
+  }
+  if (failed != 0) _state.SkipWithError("conversion failed");
+  _state.SetItemsProcessed(_state.iterations() * static_cast<int64_t>(points.size()));
+}
+
+void BM_Corvaxa_PerPoint(benchmark::State& _state, int _to) {
   TGIS_CSCoordinateSystem* source = GisCSGeographicCoordinateSystemList()->ByEPSG(4230);
   TGIS_CSCoordinateSystem* target = GisCSProjectedCoordinateSystemList()->ByEPSG(_to);
   if (!source || !target) {
@@ -210,6 +244,8 @@ void BM_ColdFirstConversion(benchmark::State& _state, const char* _which) {
 
 BENCHMARK_CAPTURE(BM_Corvaxa, 4230_to_23031, 23031)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Corvaxa, 4230_to_32631, 32631)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Corvaxa_PerPoint, 4230_to_23031, 23031)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Corvaxa_PerPoint, 4230_to_32631, 32631)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ColdFirstConversion, corvaxa_ByEPSG_23031, "corvaxa")
     ->UseManualTime()
     ->Iterations(20)

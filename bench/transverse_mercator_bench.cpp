@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -47,31 +49,43 @@ std::vector<TGIS_Point3D> ProjectedPoints() {
   return pts;
 }
 
-void BM_Corvaxa_TM_Forward(benchmark::State& state) {
+// The points as one array (as PROJ is given them), and one at a time.
+void RunCorvaxa(benchmark::State& state, bool _forward, bool _array) {
   auto prj = MakeUtm31();
-  const auto src = GeographicPoints();
-  std::vector<TGIS_Point3D> work(src.size());
+  const auto src = _forward ? GeographicPoints() : ProjectedPoints();
+  std::vector<TGIS_Point3D> work = src;
+  std::vector<int> outcomes(src.size());
+  // The optimised build's array forms must answer as the one-point forms, to the bit.
+  _forward ? prj->Project3D_Array(work, outcomes) : prj->Unproject3D_Array(work, outcomes);
+  for (std::size_t i = 0; i < src.size(); ++i) {
+    TGIS_Point3D one = src[i];
+    _forward ? prj->Project3D_Ref(one) : prj->Unproject3D_Ref(one);
+    if (std::memcmp(&one, &work[i], sizeof one) != 0) {
+      state.SkipWithError("the array form parts from the one-point form");
+      return;
+    }
+  }
   for (auto _ : state) {
     work = src;
-    for (auto& p : work) prj->Project3D_Ref(p);
+    if (_array) {
+      std::fill(outcomes.begin(), outcomes.end(), 0);
+      _forward ? prj->Project3D_Array(work, outcomes) : prj->Unproject3D_Array(work, outcomes);
+    } else {
+      for (auto& p : work) _forward ? prj->Project3D_Ref(p) : prj->Unproject3D_Ref(p);
+    }
     benchmark::DoNotOptimize(work.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_Corvaxa_TM_Forward);
 
-void BM_Corvaxa_TM_Inverse(benchmark::State& state) {
-  auto prj = MakeUtm31();
-  const auto src = ProjectedPoints();
-  std::vector<TGIS_Point3D> work(src.size());
-  for (auto _ : state) {
-    work = src;
-    for (auto& p : work) prj->Unproject3D_Ref(p);
-    benchmark::DoNotOptimize(work.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(src.size()));
-}
+void BM_Corvaxa_TM_Forward(benchmark::State& state) { RunCorvaxa(state, true, true); }
+void BM_Corvaxa_TM_Inverse(benchmark::State& state) { RunCorvaxa(state, false, true); }
+void BM_Corvaxa_TM_Forward_PerPoint(benchmark::State& state) { RunCorvaxa(state, true, false); }
+void BM_Corvaxa_TM_Inverse_PerPoint(benchmark::State& state) { RunCorvaxa(state, false, false); }
+BENCHMARK(BM_Corvaxa_TM_Forward);
 BENCHMARK(BM_Corvaxa_TM_Inverse);
+BENCHMARK(BM_Corvaxa_TM_Forward_PerPoint);
+BENCHMARK(BM_Corvaxa_TM_Inverse_PerPoint);
 
 #ifdef CORVAXA_HAVE_PROJ
 

@@ -45,6 +45,26 @@ const TGIS_CSDatum* TGIS_CSCoordinateSystem::RoadDatum() const { return nullptr;
 void TGIS_CSCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) { ToWGS3D_Ref(_coords); }
 void TGIS_CSCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) { FromWGS3D_Ref(_coords); }
 
+void TGIS_CSCoordinateSystem::ToDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                              std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    ToDatum3D_Ref(_coords[i]);
+    _outcomes[i] = FError;
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
+void TGIS_CSCoordinateSystem::FromDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                                std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    FromDatum3D_Ref(_coords[i]);
+    _outcomes[i] = FError;
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
 std::string TGIS_CSCoordinateSystem::GetFullWKT() { return "UNKNOWN"; }
 
 std::string TGIS_CSCoordinateSystem::PrettyWKT() { return crs::PrettyWKTLayout(FullWKT()); }

@@ -13,6 +13,7 @@
 // outcome of its own last conversion, whatever other threads convert through the same system.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -143,6 +144,10 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   virtual const TGIS_CSDatum* RoadDatum() const;
   virtual void ToDatum3D_Ref(TGIS_Point3D& _coords);
   virtual void FromDatum3D_Ref(TGIS_Point3D& _coords);
+  // The same steps over many points: a point whose entry in `_outcomes` is not 0 is passed
+  // over, every other one gets its step's outcome there. Error ends as the last entry.
+  virtual void ToDatum3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes);
+  virtual void FromDatum3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes);
   // The extent steps between the system and geographic radians on RoadDatum: ExtentToWGS and
   // ExtentFromWGS without the datum shift.
   virtual TGIS_Extent ExtentToDatum(const TGIS_Extent& _extent);

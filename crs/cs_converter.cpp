@@ -1,8 +1,11 @@
 #include "crs/cs_converter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "crs/coordinate_system.h"
+#include "geodesy/datum.h"
 
 namespace {
 
@@ -25,6 +28,34 @@ TGIS_CSConverter::TGIS_CSConverter(TGIS_CSCoordinateSystem* _from, TGIS_CSCoordi
   const int b = _to ? _to->EPSG() : 0;
   FPassesThrough = a == 0 || b == 0 || a == b;
   FDirect = !FPassesThrough && TGIS_CSCoordinateSystem::SharedDatum(*_from, *_to);
+}
+
+int TGIS_CSConverter::Convert3D_Array(std::span<TGIS_Point3D> _coords) const {
+  if (FPassesThrough) return 0;
+  const TGIS_CSDatum* fromDatum = FFrom->RoadDatum();
+  const TGIS_CSDatum* toDatum = FTo->RoadDatum();
+  int failed = 0;
+  if (!fromDatum || !toDatum) {
+    for (TGIS_Point3D& p : _coords) failed += Convert3D_Ref(p) != GIS_CS_ERROR_NONE;
+    return failed;
+  }
+  constexpr std::size_t kBlock = 256;
+  std::array<int, kBlock> outcomes;
+  for (std::size_t start = 0; start < _coords.size(); start += kBlock) {
+    const std::span<TGIS_Point3D> block =
+        _coords.subspan(start, std::min(kBlock, _coords.size() - start));
+    const std::span<int> blockOutcomes(outcomes.data(), block.size());
+    std::fill(blockOutcomes.begin(), blockOutcomes.end(), GIS_CS_ERROR_NONE);
+    FFrom->ToDatum3D_Array(block, blockOutcomes);
+    if (!FDirect) {
+      fromDatum->ToWGS3D_Array(block, blockOutcomes);
+      toDatum->FromWGS3D_Array(block, blockOutcomes);
+    }
+    FTo->FromDatum3D_Array(block, blockOutcomes);
+    for (std::size_t i = 0; i < block.size(); ++i)
+      failed += refuseNonFinite(block[i], blockOutcomes[i]) != GIS_CS_ERROR_NONE;
+  }
+  return failed;
 }
 
 int TGIS_CSConverter::Convert3D_Ref(TGIS_Point3D& _coords) const {

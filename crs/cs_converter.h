@@ -4,6 +4,8 @@
 // a caller converting many points (a layer drawn in a viewer of another system) pays the choice of
 // road (unknown ends, a datum the two share) once, not per point.
 
+#include <span>
+
 class TGIS_CSCoordinateSystem;
 struct TGIS_Point3D;
 
@@ -26,6 +28,11 @@ class TGIS_CSConverter {
   // result in the point and its code on the source system, and the target step is not run; a result that is
   // not finite fails with 100 and 1.7e308 in X and Y.
   int Convert3D_Ref(TGIS_Point3D& _coords) const;
+  // Converts many points in place, each as Convert3D_Ref would, a block at a time through each
+  // step (the projections take the block's points several at once where they can); returns how
+  // many failed (each holds what its failing step left, 1.7e308 in X and Y for a result that is
+  // not finite). The systems' Error is then the last point's.
+  int Convert3D_Array(std::span<TGIS_Point3D> _coords) const;
 
  private:
   TGIS_CSCoordinateSystem* FFrom = nullptr;

@@ -55,6 +55,28 @@ void TGIS_CSGeographicCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   _coords.Y = _coords.Y / dFactor;
 }
 
+// Neither step fails: the points no step refused before are taken, their entries left at 0 (a
+// refused point keeps what its step left).
+void TGIS_CSGeographicCoordinateSystem::ToDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                                        std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    _coords[i].X = _coords[i].X * dFactor + dMeridian;
+    _coords[i].Y = _coords[i].Y * dFactor;
+  }
+  FError = _outcomes.empty() ? GIS_CS_ERROR_NONE : _outcomes.back();
+}
+
+void TGIS_CSGeographicCoordinateSystem::FromDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                                          std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    _coords[i].X = (_coords[i].X - dMeridian) / dFactor;
+    _coords[i].Y = _coords[i].Y / dFactor;
+  }
+  FError = _outcomes.empty() ? GIS_CS_ERROR_NONE : _outcomes.back();
+}
+
 void TGIS_CSGeographicCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
   ToDatum3D_Ref(_coords);
   FDatum->ToWGS3D_Ref(_coords);

@@ -46,6 +46,8 @@ class TGIS_CSGeographicCoordinateSystem : public TGIS_CSCoordinateSystem {
   const TGIS_CSDatum* RoadDatum() const override { return FDatum; }
   void ToDatum3D_Ref(TGIS_Point3D& _coords) override;
   void FromDatum3D_Ref(TGIS_Point3D& _coords) override;
+  void ToDatum3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes) override;
+  void FromDatum3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes) override;
   TGIS_Extent ExtentToDatum(const TGIS_Extent& _extent) override;
   TGIS_Extent ExtentFromDatum(const TGIS_Extent& _extent) override;
 

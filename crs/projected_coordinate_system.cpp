@@ -124,6 +124,35 @@ void TGIS_CSProjectedCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   _coords.Z /= factor;
 }
 
+void TGIS_CSProjectedCoordinateSystem::ToDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                                       std::span<int> _outcomes) {
+  TGIS_CSProjAbstract& prj = projection();
+  const double factor = FUnits->Factor();
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    _coords[i].X *= factor;
+    _coords[i].Y *= factor;
+    _coords[i].Z *= factor;
+  }
+  prj.Unproject3D_Array(_coords, _outcomes);
+  FError = prj.Error();
+}
+
+void TGIS_CSProjectedCoordinateSystem::FromDatum3D_Array(std::span<TGIS_Point3D> _coords,
+                                                         std::span<int> _outcomes) {
+  TGIS_CSProjAbstract& prj = projection();
+  prj.Project3D_Array(_coords, _outcomes);
+  FError = prj.Error();
+  const double factor = FUnits->Factor();
+  if (factor == 1) return;
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_CS_ERROR_NONE) continue;
+    _coords[i].X /= factor;
+    _coords[i].Y /= factor;
+    _coords[i].Z /= factor;
+  }
+}
+
 // A point the projection refuses keeps what the projection left: no datum shift follows.
 void TGIS_CSProjectedCoordinateSystem::ToWGS3D_Ref(TGIS_Point3D& _coords) {
   ToDatum3D_Ref(_coords);

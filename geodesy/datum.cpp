@@ -79,6 +79,46 @@ void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
   normalize(_ptg);
 }
 
+namespace {
+
+// The points to shift (places not refused before) gathered a block at a time, shifted together
+// and put back.
+template <class Shift>
+void shiftPlaces(std::span<TGIS_Point3D> _ptg, std::span<const int> _outcomes, Shift _shift) {
+  constexpr std::size_t kBlock = 256;
+  std::array<TGIS_Point3D, kBlock> places;
+  std::array<std::size_t, kBlock> at;
+  for (std::size_t start = 0; start < _ptg.size(); start += kBlock) {
+    const std::size_t end = std::min(_ptg.size(), start + kBlock);
+    std::size_t count = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      if (_outcomes[i] != 0 || !isPlace(_ptg[i])) continue;
+      places[count] = _ptg[i];
+      at[count++] = i;
+    }
+    _shift(std::span<TGIS_Point3D>(places.data(), count));
+    for (std::size_t k = 0; k < count; ++k) {
+      normalize(places[k]);
+      _ptg[at[k]] = places[k];
+    }
+  }
+}
+
+}  // namespace
+
+void TGIS_CSDatum::ToWGS3D_Array(std::span<TGIS_Point3D> _ptg,
+                                 std::span<const int> _outcomes) const {
+  if (!FTransform) return;
+  shiftPlaces(_ptg, _outcomes, [this](std::span<TGIS_Point3D> p) { FTransform->ToWGS3D_Array(p); });
+}
+
+void TGIS_CSDatum::FromWGS3D_Array(std::span<TGIS_Point3D> _ptg,
+                                   std::span<const int> _outcomes) const {
+  if (!FTransform) return;
+  shiftPlaces(_ptg, _outcomes,
+              [this](std::span<TGIS_Point3D> p) { FTransform->FromWGS3D_Array(p); });
+}
+
 TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {
   return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }

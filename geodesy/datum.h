@@ -29,6 +29,10 @@ class TGIS_CSDatum : public TGIS_CSAbstract {
   // pole, a longitude beyond +-10 rad) passes unshifted.
   void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
   void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
+  // The same over many points, passing over those whose entry in `_outcomes` is not 0 (a shift
+  // refuses no point).
+  void ToWGS3D_Array(std::span<TGIS_Point3D> _ptg, std::span<const int> _outcomes) const;
+  void FromWGS3D_Array(std::span<TGIS_Point3D> _ptg, std::span<const int> _outcomes) const;
   TGIS_Point3D ToWGS3D(const TGIS_Point3D& _ptg) const;
   TGIS_Point3D FromWGS3D(const TGIS_Point3D& _ptg) const;
   // The point with height 0.

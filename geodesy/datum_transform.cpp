@@ -155,6 +155,22 @@ void TGIS_CSTransformAbstract::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
     ShiftFromWGS(_ptg);
 }
 
+void TGIS_CSTransformAbstract::ToWGS3D_Array(std::span<TGIS_Point3D> _ptg) const {
+  (oMethodReplacement ? *oMethodReplacement : *this).ShiftToWGS_Array(_ptg);
+}
+
+void TGIS_CSTransformAbstract::FromWGS3D_Array(std::span<TGIS_Point3D> _ptg) const {
+  (oMethodReplacement ? *oMethodReplacement : *this).ShiftFromWGS_Array(_ptg);
+}
+
+void TGIS_CSTransformAbstract::ShiftToWGS_Array(std::span<TGIS_Point3D> _ptg) const {
+  for (TGIS_Point3D& p : _ptg) ShiftToWGS(p);
+}
+
+void TGIS_CSTransformAbstract::ShiftFromWGS_Array(std::span<TGIS_Point3D> _ptg) const {
+  for (TGIS_Point3D& p : _ptg) ShiftFromWGS(p);
+}
+
 TGIS_Point3D TGIS_CSTransformAbstract::ToWGS3D(const TGIS_Point3D& _ptg) const {
   return GisApplyToCopy(_ptg, [this](TGIS_Point3D& p) { ToWGS3D_Ref(p); });
 }
@@ -223,6 +239,22 @@ void TGIS_CSTransformGeocentric::ShiftFromWGS(TGIS_Point3D& _ptg) const {
   oEllipsoidWGS->ToGeocentric_Ref(_ptg);
   ShiftInverse(_ptg.X, _ptg.Y, _ptg.Z);
   oEllipsoid->ToGeodetic_Ref(_ptg);
+}
+
+void TGIS_CSTransformGeocentric::ShiftToWGS_Array(std::span<TGIS_Point3D> _ptg) const {
+  for (TGIS_Point3D& p : _ptg) {
+    oEllipsoid->ToGeocentric_Ref(p);
+    ShiftForward(p.X, p.Y, p.Z);
+  }
+  oEllipsoidWGS->ToGeodetic_Array(_ptg);
+}
+
+void TGIS_CSTransformGeocentric::ShiftFromWGS_Array(std::span<TGIS_Point3D> _ptg) const {
+  for (TGIS_Point3D& p : _ptg) {
+    oEllipsoidWGS->ToGeocentric_Ref(p);
+    ShiftInverse(p.X, p.Y, p.Z);
+  }
+  oEllipsoid->ToGeodetic_Array(_ptg);
 }
 
 TGIS_CSTransformGeocentricTranslations::TGIS_CSTransformGeocentricTranslations(

@@ -48,6 +48,9 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   // X longitude, Y latitude (rad), Z ellipsoidal height (m), in place; M is left alone.
   void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
   void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
+  // The same over many points (every one a place on the globe).
+  void ToWGS3D_Array(std::span<TGIS_Point3D> _ptg) const;
+  void FromWGS3D_Array(std::span<TGIS_Point3D> _ptg) const;
   TGIS_Point3D ToWGS3D(const TGIS_Point3D& _ptg) const;
   TGIS_Point3D FromWGS3D(const TGIS_Point3D& _ptg) const;
   // The point with height 0.
@@ -73,6 +76,9 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   // The method's own computation of ToWGS3D_Ref and FromWGS3D_Ref.
   virtual void ShiftToWGS(TGIS_Point3D& _ptg) const = 0;
   virtual void ShiftFromWGS(TGIS_Point3D& _ptg) const = 0;
+  // Over many points: here one at a time.
+  virtual void ShiftToWGS_Array(std::span<TGIS_Point3D> _ptg) const;
+  virtual void ShiftFromWGS_Array(std::span<TGIS_Point3D> _ptg) const;
 
   int FMethod = 0;
   int FEllipsoid = 0;
@@ -94,6 +100,9 @@ class TGIS_CSTransformGeocentric : public TGIS_CSTransformAbstract {
   using TGIS_CSTransformAbstract::TGIS_CSTransformAbstract;
   void ShiftToWGS(TGIS_Point3D& _ptg) const override;
   void ShiftFromWGS(TGIS_Point3D& _ptg) const override;
+  // The geodetic step of many points at once (Ellipsoid::ToGeodetic_Array).
+  void ShiftToWGS_Array(std::span<TGIS_Point3D> _ptg) const override;
+  void ShiftFromWGS_Array(std::span<TGIS_Point3D> _ptg) const override;
 
  protected:
   virtual void ShiftForward(double& _x, double& _y, double& _z) const = 0;

@@ -1,7 +1,10 @@
 #include "geodesy/ellipsoid.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -9,6 +12,7 @@
 #include "geodesy/angle_constants.h"
 #include "geodesy/definition_checks.h"
 #include "geodesy/geodesic.h"
+#include "geodesy/processor_lanes.h"
 
 namespace {
 
@@ -140,65 +144,159 @@ void TGIS_CSEllipsoid::ToGeocentric_Ref(TGIS_Point3D& _ptg) const {
   _ptg.Z = (n * (1 - FEcntrMajor) + h) * sinLat;
 }
 
+namespace {
+
+// Bowring's formula iterated on the parametric latitude beta, from earth-centred w (the distance
+// from the polar axis) and z. Angles are carried as directions, so a step costs one square root
+// and no trigonometry: the normal to the ellipsoid at beta points along (w - e^2 a cos^3 beta,
+// z + e'^2 b sin^3 beta), and tan beta = (1 - f) tan lat. Outside the ellipsoid's evolute each
+// step leaves an error of about e^2 times the square of the one before, and a step moves beta by
+// about the error it removes: once a step is below 1e-10 rad and a thousandth of the step before
+// (convergence under way, not stalled near the evolute), what is left is below a rounding error.
+// Two steps at terrestrial heights, three at satellite heights.
+struct Bowring {
+  double sinBeta, cosBeta, normalZ, normalW, lastChange;
+};
+
+constexpr int kBowringSteps = 10;
+
+[[gnu::always_inline]] inline Bowring BowringStart(double _w, double _z, double _ratio) {
+  Bowring s{_z, _ratio * _w, _z, _w, 1};
+  const double scale = 1 / std::sqrt(s.sinBeta * s.sinBeta + s.cosBeta * s.cosBeta);
+  s.sinBeta *= scale;
+  s.cosBeta *= scale;
+  return s;
+}
+
+// One step; true once the iteration has converged. The tests are taken as values, not
+// branches, so that many points may step side by side.
+[[gnu::always_inline]] inline bool BowringStep(double _w, double _z, double _ratio, double _ea,
+                                               double _eb, Bowring& _s) {
+  _s.normalZ = _z + _eb * _s.sinBeta * _s.sinBeta * _s.sinBeta;
+  _s.normalW = _w - _ea * _s.cosBeta * _s.cosBeta * _s.cosBeta;
+  const double nextSin = _ratio * _s.normalZ;
+  const double nextCos = _s.normalW;
+  const double scale = 1 / std::sqrt(nextSin * nextSin + nextCos * nextCos);
+  // The size of the step in beta (which moves as the latitude does, to within f): its sine, and
+  // whether it turned the direction over.
+  const double change = std::fabs(nextSin * _s.cosBeta - nextCos * _s.sinBeta) * scale;
+  const bool turnedOver = nextSin * _s.sinBeta + nextCos * _s.cosBeta <= 0;
+  _s.sinBeta = nextSin * scale;
+  _s.cosBeta = nextCos * scale;
+  const bool converged =
+      (!turnedOver) & ((change < 1e-15) | ((change < 1e-10) & (change < 1e-3 * _s.lastChange)));
+  _s.lastChange = turnedOver ? 1 : change;
+  return converged;
+}
+
+// `_a` where `_mask` has all bits set, `_b` where it has none: by the bits, which no branch
+// chooses.
+[[gnu::always_inline]] inline double Select(std::uint64_t _mask, double _a, double _b) {
+  return std::bit_cast<double>((_mask & std::bit_cast<std::uint64_t>(_a)) |
+                               (~_mask & std::bit_cast<std::uint64_t>(_b)));
+}
+
+// Points stepped side by side, in columns.
+constexpr std::size_t kBlock = 64;
+struct BowringBlock {
+  std::array<double, kBlock> w, z, sinBeta, cosBeta, normalZ, normalW, lastChange;
+  std::array<std::uint64_t, kBlock> converged;
+};
+
+// One step of every point of the block not yet converged (the others keep their values); true
+// when every point has converged.
+[[gnu::always_inline]] inline bool BowringBlockStep(BowringBlock& _b, std::size_t _count,
+                                                    double _ratio, double _ea, double _eb) {
+  std::uint64_t all = ~std::uint64_t{0};
+  for (std::size_t i = 0; i < _count; ++i) {
+    Bowring s{_b.sinBeta[i], _b.cosBeta[i], _b.normalZ[i], _b.normalW[i], _b.lastChange[i]};
+    const std::uint64_t converged =
+        -static_cast<std::uint64_t>(BowringStep(_b.w[i], _b.z[i], _ratio, _ea, _eb, s));
+    const std::uint64_t keep = _b.converged[i];
+    _b.sinBeta[i] = Select(keep, _b.sinBeta[i], s.sinBeta);
+    _b.cosBeta[i] = Select(keep, _b.cosBeta[i], s.cosBeta);
+    _b.normalZ[i] = Select(keep, _b.normalZ[i], s.normalZ);
+    _b.normalW[i] = Select(keep, _b.normalW[i], s.normalW);
+    _b.lastChange[i] = Select(keep, _b.lastChange[i], s.lastChange);
+    _b.converged[i] = keep | converged;
+    all &= _b.converged[i];
+  }
+  return all != 0;
+}
+
+bool BowringBlockStepBaseline(BowringBlock& _b, std::size_t _count, double _ratio, double _ea,
+                              double _eb) {
+  return BowringBlockStep(_b, _count, _ratio, _ea, _eb);
+}
+
+[[gnu::target("avx2")]] bool BowringBlockStepAvx2(BowringBlock& _b, std::size_t _count,
+                                                  double _ratio, double _ea, double _eb) {
+  return BowringBlockStep(_b, _count, _ratio, _ea, _eb);
+}
+
+}  // namespace
+
 void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
+  // Earth-centred coordinates are far from overflow: the plain root is exact enough and many
+  // times cheaper than hypot.
+  const double w = std::sqrt(_ptg.X * _ptg.X + _ptg.Y * _ptg.Y);
+  const double ratio = 1 - FFlattering;
+  Bowring s = BowringStart(w, _ptg.Z, ratio);
+  if (w != 0) {
+    const double ea = FEcntrMajor * FSemiMajor;
+    const double eb = FEcntrMinor * FSemiMinor;
+    for (int step = 0; step < kBowringSteps; ++step)
+      if (BowringStep(w, _ptg.Z, ratio, ea, eb, s)) break;
+  }
+  geodeticFromNormal(_ptg, w, s.normalZ, s.normalW);
+}
+
+void TGIS_CSEllipsoid::ToGeodetic_Array(std::span<TGIS_Point3D> _ptg) const {
+  const double ratio = 1 - FFlattering;
+  const double ea = FEcntrMajor * FSemiMajor;
+  const double eb = FEcntrMinor * FSemiMinor;
+  const auto step = geodesy::ProcessorHasAvx2() ? BowringBlockStepAvx2 : BowringBlockStepBaseline;
+  BowringBlock b;
+  for (std::size_t start = 0; start < _ptg.size(); start += kBlock) {
+    const std::span<TGIS_Point3D> block =
+        _ptg.subspan(start, std::min(kBlock, _ptg.size() - start));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      b.w[i] = std::sqrt(block[i].X * block[i].X + block[i].Y * block[i].Y);
+      b.z[i] = block[i].Z;
+      const Bowring s = BowringStart(b.w[i], b.z[i], ratio);
+      b.sinBeta[i] = s.sinBeta;
+      b.cosBeta[i] = s.cosBeta;
+      b.normalZ[i] = s.normalZ;
+      b.normalW[i] = s.normalW;
+      b.lastChange[i] = s.lastChange;
+      // The polar axis takes no step.
+      b.converged[i] = b.w[i] == 0 ? ~std::uint64_t{0} : 0;
+    }
+    for (int k = 0; k < kBowringSteps; ++k)
+      if (step(b, block.size(), ratio, ea, eb)) break;
+    for (std::size_t i = 0; i < block.size(); ++i)
+      geodeticFromNormal(block[i], b.w[i], b.normalZ[i], b.normalW[i]);
+  }
+}
+
+void TGIS_CSEllipsoid::geodeticFromNormal(TGIS_Point3D& _ptg, double _w, double _normal_z,
+                                          double _normal_w) const {
   const double x = _ptg.X;
   const double y = _ptg.Y;
   const double z = _ptg.Z;
-  const double a = FSemiMajor;
-  const double b = FSemiMinor;
-  // Earth-centred coordinates are far from overflow: the plain root is exact enough and many
-  // times cheaper than hypot.
-  const double w = std::sqrt(x * x + y * y);
-
-  if (w == 0) {  // the polar axis; the centre counts as the north pole
+  if (_w == 0) {  // the polar axis; the centre counts as the north pole
     _ptg.X = 0;
     _ptg.Y = z < 0 ? -kHalfPi : kHalfPi;
-    _ptg.Z = std::fabs(z) - b;
+    _ptg.Z = std::fabs(z) - FSemiMinor;
     return;
   }
-
-  // Bowring's formula iterated on the parametric latitude beta. Angles are carried as directions,
-  // so a step costs one square root and no trigonometry: the normal to the ellipsoid at beta
-  // points along (w - e^2 a cos^3 beta, z + e'^2 b sin^3 beta), and tan beta = (1 - f) tan lat.
-  // Outside the ellipsoid's evolute each step leaves an error of about e^2 times the square of
-  // the one before, and a step moves beta by about the error it removes: once a step is below
-  // 1e-10 rad and a thousandth of the step before (convergence under way, not stalled near the
-  // evolute), what is left is below a rounding error. Two steps at terrestrial heights, three at
-  // satellite heights.
-  const double ratio = 1 - FFlattering;
-  const double ea = FEcntrMajor * a;
-  const double eb = FEcntrMinor * b;
-  double sinBeta = z;
-  double cosBeta = ratio * w;
-  double scale = 1 / std::sqrt(sinBeta * sinBeta + cosBeta * cosBeta);
-  sinBeta *= scale;
-  cosBeta *= scale;
-  double normalZ = z;
-  double normalW = w;
-  double lastChange = 1;
-  for (int step = 0; step < 10; ++step) {
-    normalZ = z + eb * sinBeta * sinBeta * sinBeta;
-    normalW = w - ea * cosBeta * cosBeta * cosBeta;
-    const double nextSin = ratio * normalZ;
-    const double nextCos = normalW;
-    scale = 1 / std::sqrt(nextSin * nextSin + nextCos * nextCos);
-    // The size of the step in beta (which moves as the latitude does, to within f): its sine,
-    // and whether it turned the direction over.
-    const double change = std::fabs(nextSin * cosBeta - nextCos * sinBeta) * scale;
-    const bool turnedOver = nextSin * sinBeta + nextCos * cosBeta <= 0;
-    sinBeta = nextSin * scale;
-    cosBeta = nextCos * scale;
-    if (!turnedOver && (change < 1e-15 || (change < 1e-10 && change < 1e-3 * lastChange))) break;
-    lastChange = turnedOver ? 1 : change;
-  }
-
-  double lat = std::atan2(normalZ, normalW);
+  double lat = std::atan2(_normal_z, _normal_w);
   double sinLat;
   double cosLat;
-  if (normalW > 0) {
-    const double length = std::sqrt(normalZ * normalZ + normalW * normalW);
-    sinLat = normalZ / length;
-    cosLat = normalW / length;
+  if (_normal_w > 0) {
+    const double length = std::sqrt(_normal_z * _normal_z + _normal_w * _normal_w);
+    sinLat = _normal_z / length;
+    cosLat = _normal_w / length;
   } else {  // deep inside the evolute the normal may tip over a pole
     lat = std::clamp(lat, -kHalfPi, kHalfPi);
     sinLat = std::sin(lat);
@@ -207,7 +305,7 @@ void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
   _ptg.X = std::atan2(y, x);
   _ptg.Y = lat;
   // Stable at every latitude: the distance along the normal from the foot point.
-  _ptg.Z = w * cosLat + z * sinLat - a * std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
+  _ptg.Z = _w * cosLat + z * sinLat - FSemiMajor * std::sqrt(1 - FEcntrMajor * sinLat * sinLat);
 }
 
 TGIS_Point3D TGIS_CSEllipsoid::ToGeocentric(const TGIS_Point3D& _coords) const {

@@ -4,6 +4,7 @@
 // projection build on (geodetic <-> geocentric coordinates, distance on the ellipsoid).
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "foundation/point.h"
@@ -35,6 +36,9 @@ class TGIS_CSEllipsoid : public TGIS_CSAbstract {
   // The reverse, exact to about 1e-12 rad and 1e-6 m at any height the earth's neighbourhood
   // holds. The polar axis gives latitude +-pi/2 (the centre pi/2 with height -b), longitude 0.
   void ToGeodetic_Ref(TGIS_Point3D& _ptg) const;
+  // ToGeodetic_Ref over many points, their iterations stepped side by side: each result is the
+  // one point's to the bit.
+  void ToGeodetic_Array(std::span<TGIS_Point3D> _ptg) const;
   TGIS_Point3D ToGeocentric(const TGIS_Point3D& _coords) const;
   TGIS_Point3D ToGeodetic(const TGIS_Point3D& _coords) const;
 
@@ -43,6 +47,10 @@ class TGIS_CSEllipsoid : public TGIS_CSAbstract {
   double Distance(const TGIS_Point& _ptg_a, const TGIS_Point& _ptg_b) const;
 
  private:
+  // The geodetic point of earth-centred `_ptg` from its distance `_w` from the polar axis and the
+  // ellipsoid's normal the iteration ended on.
+  void geodeticFromNormal(TGIS_Point3D& _ptg, double _w, double _normal_z, double _normal_w) const;
+
   double FSemiMajor = 0;
   double FSemiMinor = 0;
   double FFlattering = 0;

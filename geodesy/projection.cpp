@@ -39,6 +39,26 @@ void TGIS_CSProjAbstract::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!FIsRevertible) Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
 }
 
+void TGIS_CSProjAbstract::Project3D_Array(std::span<TGIS_Point3D> _coords,
+                                          std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+    Project3D_Ref(_coords[i]);
+    _outcomes[i] = FError;
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
+void TGIS_CSProjAbstract::Unproject3D_Array(std::span<TGIS_Point3D> _coords,
+                                            std::span<int> _outcomes) {
+  for (std::size_t i = 0; i < _coords.size(); ++i) {
+    if (_outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+    Unproject3D_Ref(_coords[i]);
+    _outcomes[i] = FError;
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
 TGIS_Point TGIS_CSProjAbstract::Project(const TGIS_Point& _coords) {
   return GisApplyToCopy(_coords, [this](TGIS_Point3D& p) { Project3D_Ref(p); });
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,11 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // Error 100 and 1.7e308.
   virtual void Project3D_Ref(TGIS_Point3D& _coords);
   virtual void Unproject3D_Ref(TGIS_Point3D& _coords);
+  // Forward and inverse of many points, each as Project3D_Ref and Unproject3D_Ref take it: a
+  // point whose entry in `_outcomes` (as many as the points) is not 0 is passed over, every other
+  // one gets its outcome there (0 or its Error). Error ends as the last entry.
+  virtual void Project3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes);
+  virtual void Unproject3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes);
   TGIS_Point Project(const TGIS_Point& _coords);
   TGIS_Point Unproject(const TGIS_Point& _coords);
   TGIS_Point3D Project3D(const TGIS_Point3D& _coords);
@@ -213,6 +219,20 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   void ForwardEpilogue(TGIS_Point3D& _coords, double _x, double _y);
   bool InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y);
   void InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi);
+  // The frame's steps as outcomes (0: go on), for a caller that runs many points through one
+  // step before the next: they leave Error alone, and a step that fails leaves the point as it
+  // was (the prologues and epilogues above are these, Fail and Error). The frames expect the
+  // parameters prepared.
+  int ForwardFrame(const TGIS_Point3D& _coords, double& _lam, double& _phi) const;
+  int ForwardPlace(TGIS_Point3D& _coords, double _x, double _y) const;
+  int InverseFrame(const TGIS_Point3D& _coords, double& _x, double& _y) const;
+  int InversePlace(TGIS_Point3D& _coords, double _lam, double _phi) const;
+  // Whether an inverse's longitude and latitude name a place of the earth.
+  static bool OnEarth(double _lam, double _phi);
+  // Prepares the parameters if they changed since.
+  void PrepareIfModified() {
+    if (bParamsModified) PrepareParams();
+  }
   void Fail(TGIS_Point3D& _coords, int _error);
   // For an inverse through an auxiliary angle: false, with the point failed, when the angle
   // lies past its value at the poles. The plane point is then beyond the map's pole line, where
@@ -339,49 +359,44 @@ inline bool TGIS_CSProjAbstract::WithinPoleLines(TGIS_Point3D& _coords, double _
 
 inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& _lam,
                                                  double& _phi) {
-  constexpr double half_pi = std::numbers::pi / 2;
-  if (bParamsModified) PrepareParams();
-  if (bParamsUnusable) {
-    Fail(_coords, GIS_PROJ_ERROR_PARAMETERS);
+  PrepareIfModified();
+  if (const int outcome = ForwardFrame(_coords, _lam, _phi)) {
+    Fail(_coords, outcome);
     return false;
   }
+  FError = GIS_PROJ_ERROR_NONE;
+  return true;
+}
+
+inline int TGIS_CSProjAbstract::ForwardFrame(const TGIS_Point3D& _coords, double& _lam,
+                                             double& _phi) const {
+  constexpr double half_pi = std::numbers::pi / 2;
+  if (bParamsUnusable) return GIS_PROJ_ERROR_PARAMETERS;
   double lam = _coords.X;
   double phi = _coords.Y;
-  if (!std::isfinite(lam) || !std::isfinite(phi)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return false;
-  }
+  if (!std::isfinite(lam) || !std::isfinite(phi)) return GIS_PROJ_ERROR_DOMAIN;
   if (lam < FClampXMin || lam > FClampXMax) {
     lam = FramedLongitude(lam);
     if ((lam < FClampXMin || lam > FClampXMax) && !bProjectBeyondWindow) {
       // Every meridian meets at a pole, so there the longitude is moved, never refused.
-      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7)) {
-        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-        return false;
-      }
+      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7))
+        return GIS_PROJ_ERROR_DOMAIN;
       lam = lam < FClampXMin ? FClampXMin : FClampXMax;
     }
   }
   // A latitude past a pole is no place of the earth: it is left to the domain test below, which
   // takes it for the pole only within rounding.
   if ((phi < FClampYMin || phi > FClampYMax) && std::fabs(phi) <= half_pi) {
-    if (bRefuseOutsideWindow) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return false;
-    }
+    if (bRefuseOutsideWindow) return GIS_PROJ_ERROR_DOMAIN;
     phi = phi < FClampYMin ? FClampYMin : FClampYMax;
   }
-  if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return false;
-  }
-  FError = GIS_PROJ_ERROR_NONE;
+  if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) return GIS_PROJ_ERROR_DOMAIN;
   // Only a latitude past the pole (within rounding) is taken for it: one short of it keeps its
   // place, a hair from the pole along its meridian.
   if (std::fabs(phi) > half_pi) phi = phi < 0 ? -half_pi : half_pi;
   _lam = AdjustLongitude(lam - P_lam0);
   _phi = phi;
-  return true;
+  return GIS_PROJ_ERROR_NONE;
 }
 
 inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _x, double _y) {
@@ -389,59 +404,66 @@ inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _
     Fail(_coords, FError);
     return;
   }
+  if (const int outcome = ForwardPlace(_coords, _x, _y)) Fail(_coords, outcome);
+}
+
+inline int TGIS_CSProjAbstract::ForwardPlace(TGIS_Point3D& _coords, double _x, double _y) const {
   // A point the formula sends that far (next to the pole or centre a map cannot show) has no
   // place on it, and the inverse would refuse it.
-  if (!(std::fabs(_x) <= kFarthestPlane) || !(std::fabs(_y) <= kFarthestPlane)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (!(std::fabs(_x) <= kFarthestPlane) || !(std::fabs(_y) <= kFarthestPlane))
+    return GIS_PROJ_ERROR_DOMAIN;
   const double x = axisSignX * P_a * _x + P_x0;
   const double y = axisSignY * P_a * _y + P_y0;
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (!std::isfinite(x) || !std::isfinite(y)) return GIS_PROJ_ERROR_DOMAIN;
   _coords.X = x;
   _coords.Y = y;
+  return GIS_PROJ_ERROR_NONE;
 }
 
 inline bool TGIS_CSProjAbstract::InversePrologue(TGIS_Point3D& _coords, double& _x, double& _y) {
-  if (bParamsModified) PrepareParams();
-  if (bParamsUnusable) {
-    Fail(_coords, GIS_PROJ_ERROR_PARAMETERS);
-    return false;
-  }
-  const double x = _coords.X;
-  const double y = _coords.Y;
-  if (x == GIS_PROJ_INVALID || y == GIS_PROJ_INVALID || !std::isfinite(x) || !std::isfinite(y)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return false;
-  }
-  const double planeX = axisSignX * (x - P_x0) * P_ra;
-  const double planeY = axisSignY * (y - P_y0) * P_ra;
-  if (!(std::fabs(planeX) <= kFarthestPlane) || !(std::fabs(planeY) <= kFarthestPlane)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+  PrepareIfModified();
+  if (const int outcome = InverseFrame(_coords, _x, _y)) {
+    Fail(_coords, outcome);
     return false;
   }
   FError = GIS_PROJ_ERROR_NONE;
-  _x = planeX;
-  _y = planeY;
   return true;
 }
 
-inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam,
-                                                 double _phi) {
-  // The negated comparisons also catch NaN. A latitude past a pole is no place of the earth: a
-  // formula that gives one was handed a point beyond the map's pole line (one that clamps its
-  // arcsine, or divides it by a constant, still returns a number there).
-  if (!(std::fabs(_lam) <= 100) || !(std::fabs(_phi) - std::numbers::pi / 2 <= 1e-7)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+inline int TGIS_CSProjAbstract::InverseFrame(const TGIS_Point3D& _coords, double& _x,
+                                             double& _y) const {
+  if (bParamsUnusable) return GIS_PROJ_ERROR_PARAMETERS;
+  const double x = _coords.X;
+  const double y = _coords.Y;
+  if (x == GIS_PROJ_INVALID || y == GIS_PROJ_INVALID || !std::isfinite(x) || !std::isfinite(y))
+    return GIS_PROJ_ERROR_DOMAIN;
+  const double planeX = axisSignX * (x - P_x0) * P_ra;
+  const double planeY = axisSignY * (y - P_y0) * P_ra;
+  if (!(std::fabs(planeX) <= kFarthestPlane) || !(std::fabs(planeY) <= kFarthestPlane))
+    return GIS_PROJ_ERROR_DOMAIN;
+  _x = planeX;
+  _y = planeY;
+  return GIS_PROJ_ERROR_NONE;
+}
+
+// The negated comparisons also catch NaN. A latitude past a pole is no place of the earth: a
+// formula that gives one was handed a point beyond the map's pole line (one that clamps its
+// arcsine, or divides it by a constant, still returns a number there).
+inline bool TGIS_CSProjAbstract::OnEarth(double _lam, double _phi) {
+  return std::fabs(_lam) <= 100 && std::fabs(_phi) - std::numbers::pi / 2 <= 1e-7;
+}
+
+inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _lam, double _phi) {
   if (FError != GIS_PROJ_ERROR_NONE) {
-    Fail(_coords, FError);
+    Fail(_coords, OnEarth(_lam, _phi) ? FError.Get() : GIS_PROJ_ERROR_DOMAIN);
     return;
   }
+  if (const int outcome = InversePlace(_coords, _lam, _phi)) Fail(_coords, outcome);
+}
+
+inline int TGIS_CSProjAbstract::InversePlace(TGIS_Point3D& _coords, double _lam,
+                                             double _phi) const {
+  if (!OnEarth(_lam, _phi)) return GIS_PROJ_ERROR_DOMAIN;
   // Only a latitude past a pole, by no more than 1e-7 radian (the farther ones were refused
   // above), is the pole: one short of it keeps its place, as the forward keeps it.
   constexpr double half_pi = std::numbers::pi / 2;
@@ -455,16 +477,11 @@ inline void TGIS_CSProjAbstract::InverseEpilogue(TGIS_Point3D& _coords, double _
       !FRepeatsEachTurn &&
       (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
       FClampXMax - FClampXMin >= 2 * pi - 1e-9;
-  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) return GIS_PROJ_ERROR_DOMAIN;
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
   const double lon = AdjustLongitude(_lam + P_lam0);
-  if (!std::isfinite(lon)) {
-    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-    return;
-  }
+  if (!std::isfinite(lon)) return GIS_PROJ_ERROR_DOMAIN;
   _coords.X = lon;
   _coords.Y = _phi;
+  return GIS_PROJ_ERROR_NONE;
 }

@@ -1,7 +1,13 @@
 #include "geodesy/projections/kruger_transverse_mercator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+
+#include "geodesy/processor_lanes.h"
 
 namespace geodesy {
 
@@ -21,9 +27,10 @@ constexpr double kTinyCorrection = 0.01;
 // c[0] + c[1] x + ... + c[N-1] x^(N-1): the even and the odd powers by Horner's rule in x^2,
 // two chains the processor runs side by side.
 template <std::size_t N>
-double Polynomial(const std::array<double, N>& _c, double _x) {
+[[gnu::always_inline]] inline double Polynomial(const std::array<double, N>& _c, double _x) {
   const double x2 = _x * _x;
   double even = 0, odd = 0;
+#pragma GCC unroll 16
   for (std::size_t k = (N - 1) / 2 * 2 + 2; k >= 2; k -= 2) {
     even = even * x2 + _c[k - 2];
     if (k - 1 < N) odd = odd * x2 + _c[k - 1];
@@ -53,7 +60,8 @@ std::array<double, N> SineSumPowers(const std::array<double, N>& _c) {
 
 // The sum of c[k] sin(2 (k + 1) x) from its power form (SineSumPowers) and sin 2x, cos 2x.
 template <std::size_t N>
-double SineSum(const std::array<double, N>& _powers, double _sin2x, double _cos2x) {
+[[gnu::always_inline]] inline double SineSum(const std::array<double, N>& _powers, double _sin2x,
+                                             double _cos2x) {
   return _sin2x * Polynomial(_powers, _cos2x);
 }
 
@@ -84,10 +92,11 @@ struct SmallSeriesCoefficients {
 };
 
 template <int Sign, int Terms>
-void SmallSeries(double _d, double& _odd, double& _even_less_1) {
+[[gnu::always_inline]] inline void SmallSeries(double _d, double& _odd, double& _even_less_1) {
   static constexpr SmallSeriesCoefficients<Sign, Terms> c;
   const double d2 = _d * _d;
   double odd = 0, even = 0;
+#pragma GCC unroll 16
   for (int k = Terms; k > 0; --k) {
     odd = d2 * (c.odd[k] + odd);
     even = d2 * (c.even[k] + even);
@@ -103,7 +112,7 @@ constexpr double kSmallAtanArgument = 0.1;
 
 // atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the first term left out,
 // x^19/19, stays below 6e-21).
-double SmallAtanh(double _x) {
+[[gnu::always_inline]] inline double SmallAtanh(double _x) {
   static constexpr std::array<double, 9> c = {1,        1 / 3.0,  1 / 5.0,  1 / 7.0, 1 / 9.0,
                                               1 / 11.0, 1 / 13.0, 1 / 15.0, 1 / 17.0};
   return _x * Polynomial(c, _x * _x);
@@ -111,7 +120,7 @@ double SmallAtanh(double _x) {
 
 // atan x = x - x^3/3 + x^5/5 - ..., for |x| below kSmallAtanArgument (the first term left out,
 // x^21/21, stays below 5e-23).
-double SmallAtan(double _x) {
+[[gnu::always_inline]] inline double SmallAtan(double _x) {
   static constexpr std::array<double, 10> c = {1,        -1 / 3.0, 1 / 5.0,   -1 / 7.0, 1 / 9.0,
                                                -1 / 11.0, 1 / 13.0, -1 / 15.0, 1 / 17.0, -1 / 19.0};
   return _x * Polynomial(c, _x * _x);
@@ -120,46 +129,52 @@ double SmallAtan(double _x) {
 // The angle xi = atan2(sin chi, cos chi cos lam) along the sphere's central great circle, for the
 // Gaussian latitude chi = phi + d. Next to the central meridian xi parts from chi by the small
 // angle whose tangent is sin chi cos chi (1 - cos lam) / (cos^2 chi cos lam + sin^2 chi), taken
-// by its series and added to phi's exact value; elsewhere the arc tangent.
-// `_versine` is 1 - cos lam, taken without the cancellation.
-double AlongCentralCircle(double _phi, double _d, double _sin_chi, double _cos_chi, double _cos_lam,
-                          double _versine) {
-  if (_cos_lam > 0) {
-    const double below = _cos_chi * _cos_chi * _cos_lam + _sin_chi * _sin_chi;
-    const double t = _sin_chi * _cos_chi * _versine / below;
-    if (std::fabs(t) < kSmallAtanArgument) return _phi + (_d + SmallAtan(t));
-  }
+// by its series and added to phi's exact value; elsewhere the arc tangent. `_versine` is
+// 1 - cos lam, taken without the cancellation. With `Near` the series is taken and `_near`
+// cleared where it does not hold.
+template <bool Near>
+[[gnu::always_inline]] inline double AlongCentralCircle(double _phi, double _d, double _sin_chi,
+                                                        double _cos_chi, double _cos_lam,
+                                                        double _versine, bool& _near) {
+  const double below = _cos_chi * _cos_chi * _cos_lam + _sin_chi * _sin_chi;
+  const double t = _sin_chi * _cos_chi * _versine / below;
+  _near = (_cos_lam > 0) & (std::fabs(t) < kSmallAtanArgument);
+  if (Near || _near) return _phi + (_d + SmallAtan(t));
   return std::atan2(_sin_chi, _cos_chi * _cos_lam);
 }
 
 // The sphere's latitude chi = atan2(sin xi, across) of the point xi along the central great
 // circle, across = sqrt(sinh^2 eta + cos^2 xi). Next to the central meridian chi parts from xi
 // by the small angle whose tangent is -sin xi sinh^2 eta / ((cos xi + across)(across cos xi +
-// sin^2 xi)), taken by its series and added to xi; elsewhere the arc tangent.
-double GaussianLatitude(double _xi, double _sin_xi, double _cos_xi, double _sinh_eta,
-                        double _across) {
-  if (_cos_xi > 0) {
-    const double t = -_sin_xi * _sinh_eta * _sinh_eta /
-                     ((_cos_xi + _across) * (_across * _cos_xi + _sin_xi * _sin_xi));
-    if (std::fabs(t) < kSmallAtanArgument) return _xi + SmallAtan(t);
-  }
+// sin^2 xi)), taken by its series and added to xi; elsewhere the arc tangent. `Near` as above.
+template <bool Near>
+[[gnu::always_inline]] inline double GaussianLatitude(double _xi, double _sin_xi, double _cos_xi,
+                                                      double _sinh_eta, double _across,
+                                                      bool& _near) {
+  const double t = -_sin_xi * _sinh_eta * _sinh_eta /
+                   ((_cos_xi + _across) * (_across * _cos_xi + _sin_xi * _sin_xi));
+  _near = (_cos_xi > 0) & (std::fabs(t) < kSmallAtanArgument);
+  if (Near || _near) return _xi + SmallAtan(t);
   return std::atan2(_sin_xi, _across);
 }
 
 // The longitude atan2(sinh eta, cos xi) from the central meridian: by the series of the arc
-// tangent within a few degrees of it, else the arc tangent.
-double LongitudeFromPlane(double _sinh_eta, double _cos_xi) {
-  if (_cos_xi > 0) {
-    const double t = _sinh_eta / _cos_xi;
-    if (std::fabs(t) < kSmallAtanArgument) return SmallAtan(t);
-  }
+// tangent within a few degrees of it, else the arc tangent. `Near` as above.
+template <bool Near>
+[[gnu::always_inline]] inline double LongitudeFromPlane(double _sinh_eta, double _cos_xi,
+                                                        bool& _near) {
+  const double t = _sinh_eta / _cos_xi;
+  _near = (_cos_xi > 0) & (std::fabs(t) < kSmallAtanArgument);
+  if (Near || _near) return SmallAtan(t);
   return std::atan2(_sinh_eta, _cos_xi);
 }
 
 // sinh and cosh of x: by their series below kSmallCorrection, else from one exponential, where
-// expm1 keeps sinh's digits.
-void SinhCosh(double _x, double& _sinh, double& _cosh) {
-  if (std::fabs(_x) < kSmallCorrection) {
+// expm1 keeps sinh's digits. `Near` takes the series and clears `_near` where they do not hold.
+template <bool Near>
+[[gnu::always_inline]] inline void SinhCosh(double _x, double& _sinh, double& _cosh, bool& _near) {
+  _near = std::fabs(_x) < kSmallCorrection;
+  if (Near || _near) {
     double cosh_less_1;
     SmallSeries<1, 7>(_x, _sinh, cosh_less_1);
     _cosh = 1 + cosh_less_1;
@@ -175,13 +190,17 @@ void SinhCosh(double _x, double& _sinh, double& _cosh) {
 // The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, by Clenshaw's method, from
 // sin 2xi, cos 2xi, sinh 2eta and cosh 2eta: its real part in `_re` and imaginary part in `_im`.
 template <std::size_t N>
-void ComplexSineSeries(const std::array<double, N>& _c, double _sin2xi, double _cos2xi,
-                       double _sinh2eta, double _cosh2eta, double& _re, double& _im) {
+[[gnu::always_inline]] inline void ComplexSineSeries(const std::array<double, N>& _c,
+                                                     double _sin2xi, double _cos2xi,
+                                                     double _sinh2eta, double _cosh2eta,
+                                                     double& _re, double& _im) {
   // 2 cos 2z, the recurrence's factor.
   const double fr = 2 * _cos2xi * _cosh2eta;
   const double fi = -2 * _sin2xi * _sinh2eta;
   double hr = _c[N - 1], hi = 0, hr1 = 0, hi1 = 0;
-  for (std::size_t k = N - 1; k-- > 0;) {
+#pragma GCC unroll 16
+  for (std::size_t j = 2; j <= N; ++j) {
+    const std::size_t k = N - j;
     const double hr2 = hr1, hi2 = hi1;
     hr1 = hr;
     hi1 = hi;
@@ -194,6 +213,183 @@ void ComplexSineSeries(const std::array<double, N>& _c, double _sin2xi, double _
   _re = sr * hr - si * hi;
   _im = sr * hi + si * hr;
 }
+
+using Coefficients = KrugerTransverseMercator::Coefficients;
+
+// The forward from the latitude's sine and cosine, to the plane in units of the scaled
+// rectifying radius (easting, and northing from the equator). Every trigonometric and hyperbolic
+// value comes from one sine and cosine of the latitude and of the longitude, one arc tangent and
+// one logarithm, by exact identities. With `Near` every function but the latitude's sine and
+// cosine is taken by its series, as next to the central meridian: the result is the general
+// form's exactly when the return is true, and means nothing otherwise. Without it, false only
+// beyond the farthest easting.
+template <bool Near>
+[[gnu::always_inline]] inline bool ForwardTerms(const Coefficients& _to_gaussian,
+                                                const Coefficients& _to_plane, double _lam,
+                                                double _phi, double _sin_phi, double _cos_phi,
+                                                double& _easting, double& _northing) {
+  // The Gaussian latitude chi = phi + d, d small.
+  const double d =
+      SineSum(_to_gaussian, 2 * _sin_phi * _cos_phi, (_cos_phi - _sin_phi) * (_cos_phi + _sin_phi));
+  double sin_d, cos_d_less_1;
+  SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
+  const double sin_chi = _sin_phi + (_sin_phi * cos_d_less_1 + _cos_phi * sin_d);
+  const double cos_chi = _cos_phi + (_cos_phi * cos_d_less_1 - _sin_phi * sin_d);
+  // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
+  double sin_lam, cos_lam, versine;
+  const bool near_lam = std::fabs(_lam) < kSmallCorrection;
+  if (Near || near_lam) {
+    double cos_less_1;
+    SmallSeries<-1, 7>(_lam, sin_lam, cos_less_1);
+    cos_lam = 1 + cos_less_1;
+    versine = -cos_less_1;
+  } else {
+    ::sincos(_lam, &sin_lam, &cos_lam);
+    versine = sin_lam * sin_lam / (1 + cos_lam);
+  }
+  // The sphere's transverse Mercator: the angle xi along the central great circle, and the
+  // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
+  // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
+  // 1 / across.
+  const double cos_chi_cos_lam = cos_chi * cos_lam;
+  bool near_xi;
+  const double xi = AlongCentralCircle<Near>(_phi, d, sin_chi, cos_chi, cos_lam, versine, near_xi);
+  const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
+  const double cosh_eta = 1 / across;
+  const double b = sin_lam * cos_chi;
+  const double sinh_eta = b * cosh_eta;
+  // eta = atanh b; asinh of sinh eta away from the central meridian, with its digits next to 0:
+  // e^|eta| - 1 = |sinh eta| + cosh eta - 1, and cosh eta - 1 = b^2 / (across (1 + across)).
+  const bool near_eta = std::fabs(b) < kSmallAtanhArgument;
+  const double eta =
+      Near || near_eta
+          ? SmallAtanh(b)
+          : std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
+  const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
+  // Taken onto the ellipsoid's plane.
+  double dxi, deta;
+  ComplexSineSeries(_to_plane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
+                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
+  _easting = eta + deta;
+  _northing = xi + dxi;
+  const bool within = std::fabs(_easting) <= kFarthestEasting;
+  return Near ? within & near_lam & near_xi & near_eta : within;
+}
+
+// The inverse from the plane point (xi, eta) in units of the scaled rectifying radius and the
+// sine and cosine of xi, to the longitude from the central meridian and the latitude. `Near` as
+// in ForwardTerms; without it the point must lie within the farthest easting and the northings
+// of the globe.
+template <bool Near>
+[[gnu::always_inline]] inline bool InverseTerms(const Coefficients& _to_sphere,
+                                                const Coefficients& _from_gaussian, double _xi,
+                                                double _eta, double _sin_xi, double _cos_xi,
+                                                double& _lam, double& _phi) {
+  double xi = _xi, eta = _eta, sin_xi = _sin_xi, cos_xi = _cos_xi;
+  double sinh_eta, cosh_eta;
+  bool near_eta;
+  SinhCosh<Near>(eta, sinh_eta, cosh_eta, near_eta);
+  double dxi, deta;
+  ComplexSineSeries(_to_sphere, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
+                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
+  xi += dxi;
+  eta += deta;
+  // The sphere's point, its sine, cosine and hyperbolic sine by the addition theorems (the
+  // corrections are small), then its geodetic latitude.
+  const double largest = std::fmax(std::fabs(dxi), std::fabs(deta));
+  const bool tiny = (std::fabs(dxi) < kTinyCorrection) & (std::fabs(deta) < kTinyCorrection);
+  if (Near || largest < kSmallCorrection) {
+    double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
+    // Next to the central meridian the corrections stay below a hundredth: fewer terms do.
+    if (Near || largest < kTinyCorrection) {
+      SmallSeries<-1, 4>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 4>(deta, sinh_d, cosh_d_less_1);
+    } else {
+      SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
+    }
+    const double s = sin_xi, c = cos_xi;
+    sin_xi = s + (s * cos_d_less_1 + c * sin_d);
+    cos_xi = c + (c * cos_d_less_1 - s * sin_d);
+    sinh_eta = sinh_eta + (sinh_eta * cosh_d_less_1 + cosh_eta * sinh_d);
+  } else {
+    ::sincos(xi, &sin_xi, &cos_xi);
+    bool ignored;
+    SinhCosh<false>(eta, sinh_eta, cosh_eta, ignored);
+  }
+  const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
+  bool near_chi, near_lam;
+  const double chi = GaussianLatitude<Near>(xi, sin_xi, cos_xi, sinh_eta, across, near_chi);
+  _lam = LongitudeFromPlane<Near>(sinh_eta, cos_xi, near_lam);
+  // sin chi and cos chi over the same radius, cosh eta.
+  const double inverse_radius = 1 / std::sqrt(sin_xi * sin_xi + across * across);
+  const double sin_chi = sin_xi * inverse_radius, cos_chi = across * inverse_radius;
+  _phi = chi +
+         SineSum(_from_gaussian, 2 * sin_chi * cos_chi, (cos_chi - sin_chi) * (cos_chi + sin_chi));
+  const bool within =
+      (std::fabs(_eta) <= kFarthestEasting) & (std::fabs(_xi) <= std::numbers::pi + kNorthingSlack);
+  return !Near || (within & near_eta & tiny & near_chi & near_lam);
+}
+
+// `_value`, or NaN where `_keep` is false, chosen by the bits: a choice between two floating
+// values becomes a branch where the floating operation might trap.
+[[gnu::always_inline]] inline double KeptOrNaN(double _value, bool _keep) {
+  const auto nan = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(_value) | (_keep ? 0 : nan));
+}
+
+// The points of a block next to the central meridian by the series alone, a lane for each point
+// where the processor has them; a point they do not hold for comes out NaN. The tests that
+// choose the series are taken as values, not branches, so that the loops have none.
+[[gnu::always_inline]] inline void ForwardNearLoop(
+    const Coefficients _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
+    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
+    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
+    std::size_t _count) {
+  for (std::size_t i = 0; i < _count; ++i) {
+    double easting, northing;
+    const bool near = ForwardTerms<true>(_to_gaussian, _to_plane, _lam[i], _phi[i], _sin_phi[i],
+                                         _cos_phi[i], easting, northing);
+    _x[i] = KeptOrNaN(_radius * easting, near);
+    _y[i] = _radius * northing - _origin;
+  }
+}
+
+[[gnu::always_inline]] inline void InverseNearLoop(
+    const Coefficients _to_sphere, const Coefficients _from_gaussian, const double* __restrict _xi,
+    const double* __restrict _eta, const double* __restrict _sin_xi,
+    const double* __restrict _cos_xi, double* __restrict _lam, double* __restrict _phi,
+    std::size_t _count) {
+  for (std::size_t i = 0; i < _count; ++i) {
+    double lam, phi;
+    const bool near = InverseTerms<true>(_to_sphere, _from_gaussian, _xi[i], _eta[i], _sin_xi[i],
+                                         _cos_xi[i], lam, phi);
+    _lam[i] = KeptOrNaN(lam, near);
+    _phi[i] = phi;
+  }
+}
+
+// The loops above compiled for AVX2 too (four points a lane set; the same operations, rounded
+// alike, without fused multiply-adds), taken where the processor has it.
+[[gnu::target("avx2")]] void ForwardNearLoopAvx2(
+    const Coefficients _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
+    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
+    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
+    std::size_t _count) {
+  ForwardNearLoop(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi, _x, _y,
+                  _count);
+}
+
+[[gnu::target("avx2")]] void InverseNearLoopAvx2(
+    const Coefficients _to_sphere, const Coefficients _from_gaussian, const double* __restrict _xi,
+    const double* __restrict _eta, const double* __restrict _sin_xi,
+    const double* __restrict _cos_xi, double* __restrict _lam, double* __restrict _phi,
+    std::size_t _count) {
+  InverseNearLoop(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi, _count);
+}
+
+// Points taken a block at a time: the scratch of the sines and cosines stays on the stack.
+constexpr std::size_t kBlock = 64;
 
 }  // namespace
 
@@ -252,100 +448,57 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
 }
 
 bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
-  // Every trigonometric and hyperbolic value below comes from one sine and cosine of the latitude
-  // and of the longitude, one arc tangent and one logarithm, by exact identities.
   double sin_phi, cos_phi;
   ::sincos(_phi, &sin_phi, &cos_phi);
-  // The Gaussian latitude chi = phi + d, d small.
-  const double d = SineSum(toGaussian, 2 * sin_phi * cos_phi,
-                           (cos_phi - sin_phi) * (cos_phi + sin_phi));
-  double sin_d, cos_d_less_1;
-  SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
-  const double sin_chi = sin_phi + (sin_phi * cos_d_less_1 + cos_phi * sin_d);
-  const double cos_chi = cos_phi + (cos_phi * cos_d_less_1 - sin_phi * sin_d);
-  // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
-  double sin_lam, cos_lam, versine;
-  if (std::fabs(_lam) < kSmallCorrection) {
-    double cos_less_1;
-    SmallSeries<-1, 7>(_lam, sin_lam, cos_less_1);
-    cos_lam = 1 + cos_less_1;
-    versine = -cos_less_1;
-  } else {
-    ::sincos(_lam, &sin_lam, &cos_lam);
-    versine = sin_lam * sin_lam / (1 + cos_lam);
-  }
-  // The sphere's transverse Mercator: the angle xi along the central great circle, and the
-  // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
-  // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
-  // 1 / across.
-  const double cos_chi_cos_lam = cos_chi * cos_lam;
-  const double xi = AlongCentralCircle(_phi, d, sin_chi, cos_chi, cos_lam, versine);
-  const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
-  const double cosh_eta = 1 / across;
-  const double b = sin_lam * cos_chi;
-  const double sinh_eta = b * cosh_eta;
-  // eta = atanh b; asinh of sinh eta away from the central meridian, with its digits next to 0:
-  // e^|eta| - 1 = |sinh eta| + cosh eta - 1, and cosh eta - 1 = b^2 / (across (1 + across)).
-  const double eta =
-      std::fabs(b) < kSmallAtanhArgument
-          ? SmallAtanh(b)
-          : std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
-  const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
-  // Taken onto the ellipsoid's plane.
-  double dxi, deta;
-  ComplexSineSeries(toEllipsoidPlane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
-                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
-  const double easting = eta + deta;
-  if (!(std::fabs(easting) <= kFarthestEasting)) return false;
-  _xy = {scaledRadius * easting, scaledRadius * (xi + dxi) - originNorthing};
+  double easting, northing;
+  if (!ForwardTerms<false>(toGaussian, toEllipsoidPlane, _lam, _phi, sin_phi, cos_phi, easting,
+                           northing))
+    return false;
+  _xy = {scaledRadius * easting, scaledRadius * northing - originNorthing};
   return true;
 }
 
 bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_phi) const {
-  double xi = (_y + originNorthing) / scaledRadius;
-  double eta = _x / scaledRadius;
+  const double xi = (_y + originNorthing) / scaledRadius;
+  const double eta = _x / scaledRadius;
   if (!(std::fabs(eta) <= kFarthestEasting) ||
       !(std::fabs(xi) <= std::numbers::pi + kNorthingSlack))
     return false;
-  double sin_xi, cos_xi, sinh_eta, cosh_eta;
+  double sin_xi, cos_xi;
   ::sincos(xi, &sin_xi, &cos_xi);
-  SinhCosh(eta, sinh_eta, cosh_eta);
-  double dxi, deta;
-  ComplexSineSeries(toSpherePlane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
-                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
-  xi += dxi;
-  eta += deta;
-  // The sphere's point, its sine, cosine and hyperbolic sine by the addition theorems (the
-  // corrections are small), then its geodetic latitude.
-  const double largest = std::fmax(std::fabs(dxi), std::fabs(deta));
-  if (largest < kSmallCorrection) {
-    double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
-    // Next to the central meridian the corrections stay below a hundredth: fewer terms do.
-    if (largest < kTinyCorrection) {
-      SmallSeries<-1, 4>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 4>(deta, sinh_d, cosh_d_less_1);
-    } else {
-      SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
-    }
-    const double s = sin_xi, c = cos_xi;
-    sin_xi = s + (s * cos_d_less_1 + c * sin_d);
-    cos_xi = c + (c * cos_d_less_1 - s * sin_d);
-    sinh_eta = sinh_eta + (sinh_eta * cosh_d_less_1 + cosh_eta * sinh_d);
-  } else {
-    ::sincos(xi, &sin_xi, &cos_xi);
-    SinhCosh(eta, sinh_eta, cosh_eta);
-  }
-  const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
-  const double chi = GaussianLatitude(xi, sin_xi, cos_xi, sinh_eta, across);
-  const double lam = LongitudeFromPlane(sinh_eta, cos_xi);
-  // sin chi and cos chi over the same radius, cosh eta.
-  const double inverse_radius = 1 / std::sqrt(sin_xi * sin_xi + across * across);
-  const double sin_chi = sin_xi * inverse_radius, cos_chi = across * inverse_radius;
-  const double phi = chi + SineSum(fromGaussian, 2 * sin_chi * cos_chi,
-                                   (cos_chi - sin_chi) * (cos_chi + sin_chi));
+  double lam, phi;
+  InverseTerms<false>(toSpherePlane, fromGaussian, xi, eta, sin_xi, cos_xi, lam, phi);
   _lam_phi = {lam, phi};
   return true;
+}
+
+void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
+                                           std::span<const double> _phi, std::span<double> _x,
+                                           std::span<double> _y) const {
+  std::array<double, kBlock> sin_phi, cos_phi;
+  for (std::size_t start = 0; start < _lam.size(); start += kBlock) {
+    const std::size_t count = std::min(kBlock, _lam.size() - start);
+    for (std::size_t i = 0; i < count; ++i) ::sincos(_phi[start + i], &sin_phi[i], &cos_phi[i]);
+    (ProcessorHasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
+        toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, &_lam[start], &_phi[start],
+        sin_phi.data(), cos_phi.data(), &_x[start], &_y[start], count);
+  }
+}
+
+void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span<const double> _y,
+                                           std::span<double> _lam, std::span<double> _phi) const {
+  std::array<double, kBlock> xi, eta, sin_xi, cos_xi;
+  for (std::size_t start = 0; start < _x.size(); start += kBlock) {
+    const std::size_t count = std::min(kBlock, _x.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      xi[i] = (_y[start + i] + originNorthing) / scaledRadius;
+      eta[i] = _x[start + i] / scaledRadius;
+      ::sincos(xi[i], &sin_xi[i], &cos_xi[i]);
+    }
+    (ProcessorHasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(
+        toSpherePlane, fromGaussian, xi.data(), eta.data(), sin_xi.data(), cos_xi.data(),
+        &_lam[start], &_phi[start], count);
+  }
 }
 
 }  // namespace geodesy

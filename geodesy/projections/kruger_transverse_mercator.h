@@ -12,6 +12,7 @@
 // off to infinity.
 
 #include <array>
+#include <span>
 
 #include "foundation/point.h"
 
@@ -32,10 +33,20 @@ class KrugerTransverseMercator {
   // globe's far side (the plane would repeat the globe there, every half a meridian's length).
   bool Inverse(double _x, double _y, TGIS_Point& _lam_phi) const;
 
- private:
+  // Forward and Inverse of many points next to the central meridian (within about eight
+  // degrees), several at once: each result is the one point's to the bit. A point that needs more
+  // than the series near the meridian (farther out, next to a pole) or that Forward and Inverse
+  // refuse comes out with NaN in `_x` or `_lam`, for the caller to take on its own. The spans
+  // have one size.
+  void ForwardNear(std::span<const double> _lam, std::span<const double> _phi, std::span<double> _x,
+                   std::span<double> _y) const;
+  void InverseNear(std::span<const double> _x, std::span<const double> _y, std::span<double> _lam,
+                   std::span<double> _phi) const;
+
   static constexpr int kOrder = 6;
   using Coefficients = std::array<double, kOrder>;
 
+ private:
   // Geodetic to Gaussian latitude, and back, as the power forms of their sine series.
   Coefficients toGaussian{};
   Coefficients fromGaussian{};

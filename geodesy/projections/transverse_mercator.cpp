@@ -1,6 +1,7 @@
 #include "geodesy/projections/transverse_mercator.h"
 
 #include <algorithm>
+#include <array>
 
 #include "geodesy/angle_constants.h"
 
@@ -88,6 +89,79 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
   InverseEpilogue(_coords, lam, phi);
 }
 
+namespace {
+
+// Points taken a block at a time: the coordinates in columns stay on the stack.
+constexpr std::size_t kBlock = 64;
+
+}  // namespace
+
+void TGIS_CSProjTransverseMercator::Project3D_Array(std::span<TGIS_Point3D> _coords,
+                                                    std::span<int> _outcomes) {
+  PrepareIfModified();
+  if (P_es == 0) {
+    TGIS_CSProjAbstract::Project3D_Array(_coords, _outcomes);
+    return;
+  }
+  std::array<double, kBlock> lam, phi, x, y;
+  for (std::size_t start = 0; start < _coords.size(); start += kBlock) {
+    const std::span<TGIS_Point3D> block =
+        _coords.subspan(start, std::min(kBlock, _coords.size() - start));
+    const std::span<int> outcomes = _outcomes.subspan(start, block.size());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      lam[i] = phi[i] = 0;
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+      outcomes[i] = ForwardFrame(block[i], lam[i], phi[i]);
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) block[i].X = block[i].Y = GIS_PROJ_INVALID;
+    }
+    Q_kruger.ForwardNear({lam.data(), block.size()}, {phi.data(), block.size()},
+                         {x.data(), block.size()}, {y.data(), block.size()});
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+      if (std::isnan(x[i])) {
+        Project3D_Ref(block[i]);
+        outcomes[i] = FError;
+      } else if ((outcomes[i] = ForwardPlace(block[i], x[i], y[i])) != GIS_PROJ_ERROR_NONE) {
+        block[i].X = block[i].Y = GIS_PROJ_INVALID;
+      }
+    }
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
+void TGIS_CSProjTransverseMercator::Unproject3D_Array(std::span<TGIS_Point3D> _coords,
+                                                      std::span<int> _outcomes) {
+  PrepareIfModified();
+  if (P_es == 0) {
+    TGIS_CSProjAbstract::Unproject3D_Array(_coords, _outcomes);
+    return;
+  }
+  std::array<double, kBlock> x, y, lam, phi;
+  for (std::size_t start = 0; start < _coords.size(); start += kBlock) {
+    const std::span<TGIS_Point3D> block =
+        _coords.subspan(start, std::min(kBlock, _coords.size() - start));
+    const std::span<int> outcomes = _outcomes.subspan(start, block.size());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      x[i] = y[i] = 0;
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+      outcomes[i] = InverseFrame(block[i], x[i], y[i]);
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) block[i].X = block[i].Y = GIS_PROJ_INVALID;
+    }
+    Q_kruger.InverseNear({x.data(), block.size()}, {y.data(), block.size()},
+                         {lam.data(), block.size()}, {phi.data(), block.size()});
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      if (outcomes[i] != GIS_PROJ_ERROR_NONE) continue;
+      if (std::isnan(lam[i])) {
+        Unproject3D_Ref(block[i]);
+        outcomes[i] = FError;
+      } else if ((outcomes[i] = InversePlace(block[i], lam[i], phi[i])) != GIS_PROJ_ERROR_NONE) {
+        block[i].X = block[i].Y = GIS_PROJ_INVALID;
+      }
+    }
+  }
+  if (!_outcomes.empty()) FError = _outcomes.back();
+}
+
 // ---------------------------------------------------------------------------------------------
 // South oriented
 
@@ -143,4 +217,19 @@ void TGIS_CSProjUniversalTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords
     PrepareParams();
   }
   TGIS_CSProjTransverseMercator::Project3D_Ref(_coords);
+}
+
+// The zone comes from the first point taken, as one point at a time would choose it.
+void TGIS_CSProjUniversalTransverseMercator::Project3D_Array(std::span<TGIS_Point3D> _coords,
+                                                             std::span<int> _outcomes) {
+  std::size_t first = 0;
+  while (FParameters.GetZone() == 0 && first < _coords.size()) {
+    if (_outcomes[first] == GIS_PROJ_ERROR_NONE) {
+      Project3D_Ref(_coords[first]);
+      _outcomes[first] = FError;
+    }
+    ++first;
+  }
+  TGIS_CSProjTransverseMercator::Project3D_Array(_coords.subspan(first), _outcomes.subspan(first));
+  if (!_outcomes.empty()) FError = _outcomes.back();
 }

@@ -13,6 +13,10 @@ class TGIS_CSProjTransverseMercator
   TGIS_CSProjTransverseMercator(int _epsg, std::string_view _wkt);
   void Project3D_Ref(TGIS_Point3D& _coords) override;
   void Unproject3D_Ref(TGIS_Point3D& _coords) override;
+  // On the ellipsoid the points next to the central meridian go through the series several at
+  // once; the others, and every point on the sphere, one at a time as above.
+  void Project3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes) override;
+  void Unproject3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes) override;
 
  protected:
   void PrepareParams() override;
@@ -40,6 +44,7 @@ class TGIS_CSProjUniversalTransverseMercator
  public:
   TGIS_CSProjUniversalTransverseMercator(int _epsg, std::string_view _wkt);
   void Project3D_Ref(TGIS_Point3D& _coords) override;
+  void Project3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes) override;
 
   // The zone of a point (radians): 1..60 by longitude, negative south of the equator.
   static int32_t ZoneOf(double _lon, double _lat);

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "crs/coordinate_system.h"
+#include "crs/cs_converter.h"
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system.h"
 #include "crs/projected_coordinate_system_list.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -208,4 +213,51 @@ TEST(ConversionRoad, SharedDatumMeetsOnTheDatum) {
   EXPECT_EQ(bad.X, GIS_CS_INVALID_COORDINATE);
   zone32.FromCS3D(zone31, GisMakePoint3D(GIS_CS_INVALID_COORDINATE, 0, 0));
   EXPECT_EQ(zone32.Error(), GIS_CS_ERROR_DOMAIN);
+}
+
+// The array road gives every point what the one-point road gives it, to the bit, and counts the
+// points that failed: on one datum and across datums, between geographic and projected systems
+// of other units and prime meridians, over the whole globe and past it.
+TEST(ConversionRoad, ArrayRoadGivesEachPointItsOwnAnswer) {
+  std::mt19937 rng(SweepSeed());
+  auto system = [](int _code) -> TGIS_CSCoordinateSystem* {
+    if (auto* g = GisCSGeographicCoordinateSystemList()->ByEPSG(_code)) return g;
+    return Projected(_code);
+  };
+  const std::pair<int, int> pairs[] = {{4230, 23031},  {4230, 32631}, {23031, 4230}, {32631, 4230},
+                                       {23031, 32631}, {4230, 4326},  {4326, 27700}, {27700, 4807},
+                                       {4807, 2236},   {2236, 3857},  {3857, 23031}};
+  std::uniform_real_distribution<double> lon(-200, 200), lat(-90.5, 90.5), near(-8, 8),
+      height(-100, 5000);
+  TGIS_CSCoordinateSystem* wgs = Geographic(4326);
+  for (const auto& [from_code, to_code] : pairs) {
+    SCOPED_TRACE(std::to_string(from_code) + " -> " + std::to_string(to_code));
+    TGIS_CSCoordinateSystem* from = system(from_code);
+    TGIS_CSCoordinateSystem* to = system(to_code);
+    ASSERT_TRUE(from && to);
+    // Places of the source: WGS 84 places taken into it one at a time (those it refuses stay
+    // refused), half of them next to the central meridian of UTM zone 31.
+    std::vector<TGIS_Point3D> points;
+    for (int i = 0; i < 2000; ++i) {
+      const double x = i % 2 ? lon(rng) : 3 + near(rng);
+      points.push_back(wgs->ToCS3D(from, GisMakePoint3DM(x, lat(rng), height(rng), i)));
+    }
+    points.push_back(GisMakePoint3D(std::nan(""), 10, 0));
+    points.push_back(GisMakePoint3D(10, 10, INFINITY));
+    points.push_back(GisMakePoint3D(GIS_CS_INVALID_COORDINATE, GIS_CS_INVALID_COORDINATE, 0));
+
+    const TGIS_CSConverter road(from, to);
+    std::vector<TGIS_Point3D> array = points;
+    const int failed = road.Convert3D_Array(array);
+    int failedOneByOne = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      TGIS_Point3D one = points[i];
+      failedOneByOne += road.Convert3D_Ref(one) != GIS_CS_ERROR_NONE;
+      ASSERT_EQ(std::memcmp(&array[i], &one, sizeof one), 0)
+          << i << ": " << points[i].X << " " << points[i].Y << " -> " << array[i].X << " "
+          << array[i].Y << " / " << one.X << " " << one.Y;
+    }
+    EXPECT_EQ(failed, failedOneByOne);
+    EXPECT_GE(failed, 2);  // the NaN place and the infinite height at least
+  }
 }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "geodesy/prime_meridian.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -107,6 +111,37 @@ TEST(Ellipsoid, PolesCentreAndClampedInput) {
   e.ToGeocentric_Ref(pole);
   EXPECT_NEAR(beyond.X, pole.X, 1e-9);
   EXPECT_NEAR(beyond.Z, pole.Z, 1e-9);
+}
+
+// Many points at once give each point what it gives alone, to the bit: earth-centred points at
+// every height from the centre to past the geostationary orbit, on the polar axis, inside the
+// evolute, and no points at all.
+TEST(Ellipsoid, GeodeticOfManyPointsIsEachPointsOwn) {
+  std::mt19937 rng(SweepSeed());
+  std::uniform_real_distribution<double> unit(-1, 1), scale(0, 1);
+  const double nan = std::nan("");
+  for (int code : {7030, 7022, 7001}) {
+    const TGIS_CSEllipsoid* e = GisCSEllipsoidList()->ByEPSG(code);
+    ASSERT_NE(e, nullptr);
+    std::vector<TGIS_Point3D> points;
+    for (int i = 0; i < 3000; ++i) {
+      // Radii spread over eight orders of magnitude: 1 m to 40,000 km from the centre.
+      const double r = std::pow(10.0, 8 * scale(rng)) * 0.4;
+      points.push_back({r * unit(rng), r * unit(rng), r * unit(rng), static_cast<double>(i)});
+    }
+    for (const TGIS_Point3D& p : std::initializer_list<TGIS_Point3D>{
+             {0, 0, 0, 0}, {0, 0, -6356000, 0}, {0, 0, 7e6, 0}, {1e-9, 0, 6e6, 0},
+             {100, 0, 1000, 0}, {6378137, 0, 0, 0}, {nan, 0, 0, 0}, {0, 1e300, 0, 0}})
+      points.push_back(p);
+    std::vector<TGIS_Point3D> many = points;
+    e->ToGeodetic_Array(many);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      TGIS_Point3D one = points[i];
+      e->ToGeodetic_Ref(one);
+      ASSERT_EQ(std::memcmp(&one, &many[i], sizeof one), 0)
+          << code << " " << points[i].X << " " << points[i].Y << " " << points[i].Z;
+    }
+  }
 }
 
 TEST(Ellipsoid, DistanceIsTheGeodesicsOnEitherSideOfTheEquator) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "tests/geodesy/projection_test_support.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -14,7 +19,113 @@ std::unique_ptr<TGIS_CSProjAbstract> Utm31N() {
                          {gppFalseEasting, 500000}});
 }
 
+// Places over the whole globe and past it (longitudes beyond the antimeridian, latitudes past
+// the poles), half of them within ten degrees of `_lon0`, where the series alone serve, and the
+// points no conversion takes; radians.
+std::vector<TGIS_Point3D> GlobePlaces(std::mt19937& _rng, double _lon0) {
+  std::uniform_real_distribution<double> lon(-200, 200), lat(-90.5, 90.5), near(-10, 10),
+      height(-100, 5000);
+  std::vector<TGIS_Point3D> places;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = i % 2 ? lon(_rng) : _lon0 + near(_rng);
+    places.push_back({x * kDeg, lat(_rng) * kDeg, height(_rng), static_cast<double>(i)});
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto& [x, y] :
+       std::initializer_list<std::pair<double, double>>{{_lon0 + 90, 0},
+                                                        {_lon0 - 90, 0},
+                                                        {_lon0, 90},
+                                                        {_lon0, -90},
+                                                        {_lon0 + 180, 0},
+                                                        {nan, 10},
+                                                        {10, inf},
+                                                        {GIS_PROJ_INVALID, GIS_PROJ_INVALID}})
+    places.push_back({x * kDeg, y * kDeg, 0, 0});
+  return places;
+}
+
+// Plane points over the map and far past it (metres).
+std::vector<TGIS_Point3D> PlanePoints(std::mt19937& _rng) {
+  std::uniform_real_distribution<double> x(-3e7, 3e7), y(-2.5e7, 2.5e7), near(-1e6, 1e6);
+  std::vector<TGIS_Point3D> points;
+  for (int i = 0; i < 2000; ++i)
+    points.push_back({i % 2 ? x(_rng) : 500000 + near(_rng), y(_rng), 0, 0});
+  return points;
+}
+
+// The array forms give every point what the one-point forms give it, to the bit, with the
+// outcome each leaves in Error; a point whose outcome was already set is passed over.
+void ExpectArrayAsEachPoint(TGIS_CSProjAbstract& _array_prj, TGIS_CSProjAbstract& _point_prj,
+                            const std::vector<TGIS_Point3D>& _points, bool _forward) {
+  std::vector<TGIS_Point3D> array = _points;
+  std::vector<int> outcomes(array.size(), 0);
+  for (std::size_t i = 0; i < outcomes.size(); i += 97) outcomes[i] = 7;  // refused before
+  _forward ? _array_prj.Project3D_Array(array, outcomes)
+           : _array_prj.Unproject3D_Array(array, outcomes);
+  EXPECT_EQ(_array_prj.Error(), outcomes.back());
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    TGIS_Point3D one = _points[i];
+    int outcome = 7;
+    if (i % 97 != 0) {
+      _forward ? _point_prj.Project3D_Ref(one) : _point_prj.Unproject3D_Ref(one);
+      outcome = _point_prj.Error();
+    }
+    ASSERT_EQ(outcomes[i], outcome) << i << ": " << _points[i].X << " " << _points[i].Y;
+    // Bit for bit (NaN compares unequal, so equal bits are asked for).
+    ASSERT_EQ(std::memcmp(&array[i], &one, sizeof one), 0)
+        << i << ": " << _points[i].X << " " << _points[i].Y << " -> " << array[i].X << " "
+        << array[i].Y << " / " << one.X << " " << one.Y;
+  }
+}
+
 }  // namespace
+
+TEST(TransverseMercator, ArraysGiveEachPointItsOwnAnswer) {
+  std::mt19937 rng(SweepSeed());
+  const std::initializer_list<std::pair<TGIS_CSProjParameter, double>> grid = {
+      {gppCentralMeridian, -2},
+      {gppLatitudeOfOrigin, 49},
+      {gppScaleFactor, 0.9996012717},
+      {gppFalseEasting, 400000},
+      {gppFalseNorthing, -100000}};
+  struct Case {
+    int code, ellipsoid;
+    std::initializer_list<std::pair<TGIS_CSProjParameter, double>> params;
+    double lon0;
+  };
+  const Case cases[] = {
+      {9807,
+       7030,
+       {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}, {gppFalseEasting, 500000}},
+       3},
+      {9807, 7001, grid, -2},
+      {9808, 7022, {{gppCentralMeridian, 25}, {gppFalseNorthing, 2000}}, 25},
+      {9807, 7035, {{gppCentralMeridian, 3}, {gppScaleFactor, 0.9996}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " on " + std::to_string(c.ellipsoid));
+    auto array = MakeProjection(c.code, c.ellipsoid, c.params);
+    auto point = MakeProjection(c.code, c.ellipsoid, c.params);
+    const std::vector<TGIS_Point3D> places = GlobePlaces(rng, c.lon0);
+    ExpectArrayAsEachPoint(*array, *point, places, true);
+    std::vector<TGIS_Point3D> plane = PlanePoints(rng);
+    for (TGIS_Point3D p : places) {
+      point->Project3D_Ref(p);
+      plane.push_back(p);
+    }
+    ExpectArrayAsEachPoint(*array, *point, plane, false);
+  }
+  // UTM without a zone takes it from the first point it projects, in an array too.
+  auto utm = GisCSProjList()->ByEPSG(810063)->CreateCopy();
+  auto utmPoint = GisCSProjList()->ByEPSG(810063)->CreateCopy();
+  std::vector<TGIS_Point3D> places = GlobePlaces(rng, 0);
+  places[0] = {3 * kDeg, 10 * kDeg, 0, 0};  // refused beforehand: chooses nothing
+  places[1] = {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0};  // no place: neither
+  places[2] = {100 * kDeg, -50 * kDeg, 0, 0};
+  ExpectArrayAsEachPoint(*utm, *utmPoint, places, true);
+  EXPECT_EQ(utm->Zone(), -47);
+}
 
 TEST(TransverseMercator, Utm31NOriginSidesAndRoundTrip) {
   auto tm = Utm31N();
