@@ -1,8 +1,8 @@
 // Each sample drawing with a companion DXF of the same drawing against our DXF layer's reading
 // of the companion: per drawing layer, the model-space lines, points, circles and arcs (blocks
-// placed) with their handles, layers and points; hidden shapes exactly on the layers the
-// companion's LAYER table hides. (Ellipses and splines our DXF layer samples its own way: their
-// ends are compared with OGR's reading by the layerdump_dwg test.)
+// placed by inserts and dimensions) with their handles, layers and points; hidden shapes exactly
+// on the layers the companion's LAYER table hides. (Ellipses and splines our DXF layer samples its
+// own way: their ends are compared with OGR's reading by the layerdump_dwg test.)
 
 #include <gtest/gtest.h>
 
@@ -28,21 +28,31 @@ namespace fs = std::filesystem;
 
 const std::set<std::string> kKinds = {"LINE", "POINT", "CIRCLE", "ARC"};
 
-// The entity kind of every handle of a DXF file, and the layers its LAYER table hides (frozen or
-// switched off).
+// The entity kind of every handle of a DXF file, the layers its LAYER table hides (frozen or
+// switched off), and the layer of the DIMENSION that draws each entity of a dimension's block: the
+// drawing's reader puts a block's entities on the layer of the entity that places the block, our
+// DXF layer only those on layer "0".
 struct Companion {
   std::map<std::uint32_t, std::string> kinds;
   std::set<std::string> hiddenLayers;
+  std::map<std::uint32_t, std::string> dimensionLayers;
 };
 
 Companion ReadCompanion(const fs::path& _path) {
   Companion c;
-  std::string kind;
+  std::string kind, block;
   std::map<std::string, std::string> groups;
+  std::map<std::string, std::vector<std::uint32_t>> blockEntities;
+  std::map<std::string, std::string> dimensionLayerOfBlock;
   const auto recordEnds = [&] {
     if (kind == "LAYER" && groups.count("2") &&
         ((std::atoi(groups["70"].c_str()) & 1) || std::atoi(groups["62"].c_str()) < 0))
       c.hiddenLayers.insert(groups["2"]);
+    if (kind == "BLOCK") block = groups["2"];
+    else if (kind == "ENDBLK") block.clear();
+    else if (!block.empty() && groups.count("5"))
+      blockEntities[block].push_back(std::stoul(groups["5"], nullptr, 16));
+    if (kind == "DIMENSION" && block.empty()) dimensionLayerOfBlock[groups["2"]] = groups["8"];
   };
   ForEachDxfGroup(_path, [&](const std::string& code, const std::string& value) {
     if (code == "0") {
@@ -50,10 +60,12 @@ Companion ReadCompanion(const fs::path& _path) {
       kind = value;
       groups.clear();
     } else {
-      groups[code] = value;
+      groups.emplace(code, value);
       if (code == "5" && !value.empty()) c.kinds.emplace(std::stoul(value, nullptr, 16), kind);
     }
   });
+  for (const auto& [name, layer] : dimensionLayerOfBlock)
+    for (const std::uint32_t handle : blockEntities[name]) c.dimensionLayers[handle] = layer;
   return c;
 }
 
@@ -124,14 +136,16 @@ TEST(DwgCompanions, ModelSpaceShapesAgreeWithOurReadingOfTheCompanionDxf) {
     theirs.SetPath(dxf.string());
     theirs.Open();
     std::vector<Feature> read;
-    const std::set<std::uint32_t> dimensionDrawn = DimensionBlockHandles(dxf);
     for (const auto& shape : theirs.Items()) {
       const std::string kind = GisVarToStrOrEmpty(shape->GetField("DXF_TYPE"));
       const std::string handle = GisVarToStrOrEmpty(shape->GetField("DXF_HANDLE"));
       if (!kKinds.count(kind) || handle.empty()) continue;
       const auto number = static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16));
-      if (dimensionDrawn.count(number)) continue;
-      read.push_back(FeatureOf(*shape, number, GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
+      const auto placed = companion.dimensionLayers.find(number);
+      read.push_back(FeatureOf(*shape, number,
+                               placed != companion.dimensionLayers.end()
+                                   ? placed->second
+                                   : GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
     }
     const auto inserted = kLaterSaveInsertedLines.find(dwg.filename().string());
     ASSERT_EQ(mine.size() + static_cast<std::size_t>(withoutHandle) +

@@ -351,27 +351,20 @@ TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
 
 
 
-// The texts a drawing shows, sorted: texts, multi-line texts and the inserts' attribute values.
-// The labels of the layer's shapes, less those of the handles left out (hexadecimal in the field
-// `_handleField`).
-std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field,
-                                     const char* _handleField = "",
-                                     const std::set<std::uint32_t>& _leftOut = {}) {
+// The texts a drawing shows, sorted: texts, multi-line texts, the inserts' attribute values and
+// the texts of the dimensions' blocks: the labels of the layer's shapes.
+std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field) {
   std::vector<std::string> labels;
-  for (const auto& shape : _layer.Items()) {
-    const std::string handle = *_handleField ? GisVarToStrOrEmpty(shape->GetField(_handleField)) : "";
-    if (!handle.empty() && _leftOut.count(static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16))))
-      continue;
+  for (const auto& shape : _layer.Items())
     if (std::string label = GisVarToStrOrEmpty(shape->GetField(_field)); !label.empty())
       labels.push_back(label);
-  }
   std::sort(labels.begin(), labels.end());
   return labels;
 }
 
 // A drawing and its DXF show the same texts: the attributes' values, and the tags of the
 // attribute definitions standing in the drawing's space, but never the tags of the definitions
-// inside an inserted block. (The texts of dimensions, which only the DXF layer draws, aside.)
+// inside an inserted block; the measurements the dimensions' blocks write.
 TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   formats::RegisterVectorLayers();
@@ -384,9 +377,15 @@ TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
     const auto* companion = dynamic_cast<const TGIS_LayerVector*>(dxf.get());
     ASSERT_NE(companion, nullptr);
     const std::vector<std::string> shown = ShownLabels(*dwg, "DWG_LABEL");
-    const fs::path companionPath = DwgSampleFolder() / (std::string(name) + ".dxf");
-    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL", "DXF_HANDLE",
-                                 DimensionBlockHandles(companionPath)));
+    // Our DXF layer keeps the exchange format's character codes ("\U+00B0") in its labels; the
+    // drawing's texts hold the characters they stand for.
+    std::vector<std::string> companionLabels = ShownLabels(*companion, "DXF_LABEL");
+    for (std::string& label : companionLabels)
+      if (const std::size_t at = label.find("\\U+00B0"); at != std::string::npos)
+        label.replace(at, 7, "\u00b0");
+    std::sort(companionLabels.begin(), companionLabels.end());
+    EXPECT_EQ(shown, companionLabels);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "108\u00b0"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "valoro de la teksto en bloko"), shown.end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& label) { return label.starts_with("Teksto"); }),

@@ -10,9 +10,11 @@ curve end points equal (in either order: OGR may run an arc backwards); the vert
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
 each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
 drawing layer and kind, the same number of features.
-Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
-ours that no entity of the companion's ENTITIES section names (a block-placed one; R13 hatches are
-blocks of lines whose handles the later save does not keep). Several drawings may be given, four
+Lines placed by INSERTs and DIMENSIONs (each drawn by its block): every two-point line of OGR's
+exploded INSERT and DIMENSION features, and every point of its DIMENSION features (definition
+points, measurement texts), equals one of ours that no entity of the companion's ENTITIES section
+names (a block-placed one; R13 hatches are blocks of lines whose handles the later save does not
+keep). Several drawings may be given, four
 arguments each; the exit code is the number of drawings with a difference."""
 import collections
 import csv
@@ -130,9 +132,11 @@ def main(dxf_path, ours_path, theirs_path, name):
     for t in theirs:
         handle = int(t["EntityHandle"], 16)
         section, kind = where.get(handle, (None, None))
-        if kind == "INSERT":
+        if kind in ("INSERT", "DIMENSION"):
             if handle not in LATER_SAVE_INSERTS.get(name, ()):
                 block_lines += two_point_lines(t["WKT"])
+            if kind == "DIMENSION" and t["WKT"].startswith("POINT"):
+                block_lines.append(points(t["WKT"]))
             continue
         if kind not in KINDS:
             continue
@@ -180,10 +184,11 @@ def main(dxf_path, ours_path, theirs_path, name):
     for line in block_lines:
         match = next((p for p in placed if same_points(p, line)), None)
         if match is None:
-            problems.append(f"block-placed line {line} not in ours")
+            what = "point" if len(line) == 1 else "line"
+            problems.append(f"block-placed {what} {line} not in ours")
         else:
             placed.remove(match)
-            checked["block lines"] += 1
+            checked["block points" if len(line) == 1 else "block lines"] += 1
     for p in problems[:25]:
         print(f"FAIL {name}: {p}")
     if not problems:

@@ -121,6 +121,9 @@ class TDWG_Object {
   bool AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge);
   // The points of the arc (cad_arc.h) in the entity's coordinates.
   void AddEllipseArc(const cad::EllipseArc& _arc);
+  // Marks the entity as holding numbers its shape cannot be drawn from: the finishing step leaves
+  // the shape out.
+  void MarkUnusable() { unusableNumbers = true; }
   // Unlocks the shape and runs the finishing step.
   void FinishShape();
 

@@ -54,6 +54,7 @@ constexpr ObjectKind kKinds[] = {
     {21, kEntity, Make<TDWG_DimensionLinear>},
     {22, kEntity, Make<TDWG_DimensionAligned>},
     {23, kEntity, Make<TDWG_DimensionAng3pt>},
+    {24, kEntity, Make<TDWG_DimensionAng2Ln>},
     {25, kEntity, Make<TDWG_DimensionRadius>},
     {26, kEntity, Make<TDWG_DimensionDiameter>},
     {27, kEntity, Make<TDWG_Point>},
