@@ -1,8 +1,9 @@
 // Each sample drawing with a companion DXF of the same drawing against our DXF layer's reading
-// of the companion: per drawing layer, the model-space lines, points, circles and arcs (blocks
-// placed by inserts and dimensions) with their handles, layers and points; hidden shapes exactly
-// on the layers the companion's LAYER table hides. (Ellipses and splines our DXF layer samples its
-// own way: their ends are compared with OGR's reading by the layerdump_dwg test.)
+// of the companion: per drawing layer, the model-space lines, points, circles, arcs and multilines
+// (blocks placed by inserts and dimensions) with their handles, layers, end points and numbers of
+// points; hidden shapes exactly on the layers the companion's LAYER table hides. (Ellipses and
+// splines our DXF layer samples its own way: their ends are compared with OGR's reading by the
+// layerdump_dwg test.)
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kKinds = {"LINE", "POINT", "CIRCLE", "ARC"};
+const std::set<std::string> kKinds = {"LINE", "POINT", "CIRCLE", "ARC", "MLINE"};
 
 // The entity kind of every handle of a DXF file, the layers its LAYER table hides (frozen or
 // switched off), and the layer of the DIMENSION that draws each entity of a dimension's block: the
@@ -73,6 +74,7 @@ struct Feature {
   std::uint32_t handle;
   std::string layer;
   TGIS_Point3D first, last;
+  int points;
   bool operator<(const Feature& _o) const {
     return std::tie(handle, layer, first.X, first.Y) < std::tie(_o.handle, _o.layer, _o.first.X, _o.first.Y);
   }
@@ -84,7 +86,8 @@ bool Same(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
 
 Feature FeatureOf(TGIS_Shape& _shape, std::uint32_t _handle, const std::string& _layer) {
   const int last = _shape.GetPartSize(0) - 1;
-  return {_handle, _layer, _shape.GetPoint3D(0, 0), _shape.GetPoint3D(0, std::max(last, 0))};
+  return {_handle, _layer, _shape.GetPoint3D(0, 0), _shape.GetPoint3D(0, std::max(last, 0)),
+          last + 1};
 }
 
 // Differences that come from the companions being later saves: R13 kept hatches as anonymous
@@ -151,14 +154,14 @@ TEST(DwgCompanions, ModelSpaceShapesAgreeWithOurReadingOfTheCompanionDxf) {
     ASSERT_EQ(mine.size() + static_cast<std::size_t>(withoutHandle) +
                   (inserted == kLaterSaveInsertedLines.end() ? 0 : inserted->second),
               read.size());
-    // Every one of ours matches one of theirs of the same handle and layer, end points equal in
-    // either order (curves are sampled alike, lines and points exactly).
+    // Every one of ours matches one of theirs of the same handle, layer and number of points, end
+    // points equal in either order (curves are sampled alike, lines and points exactly).
     std::vector<bool> used(read.size(), false);
     for (const Feature& f : mine) {
       bool matched = false;
       for (std::size_t i = 0; i < read.size() && !matched; ++i) {
         const Feature& g = read[i];
-        if (used[i] || g.handle != f.handle || g.layer != f.layer) continue;
+        if (used[i] || g.handle != f.handle || g.layer != f.layer || g.points != f.points) continue;
         if ((Same(f.first, g.first) && Same(f.last, g.last)) ||
             (Same(f.first, g.last) && Same(f.last, g.first)))
           used[i] = matched = true;

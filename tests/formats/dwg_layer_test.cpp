@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/vector/dwg/dwg_mline.h"
+#include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/buffered_stream.h"
@@ -280,12 +282,12 @@ bool IsPrinted(const TGIS_Point3D& _p, const std::string& _x, const std::string&
 
 TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
-  // The listed vertices (x y, or x y z for a 3D polyline; the list ends its long ones with
-  // "...") are our shape's points in order, bulge arcs sampled between them; a closed one ends
-  // where it starts. A multi-line text is our label at its insertion point.
+  // The listed vertices (x y, or x y z for a 3D polyline and a multiline; the list ends its long
+  // ones with "...") are our shape's points in order, bulge arcs sampled between them; a closed
+  // one ends where it starts. A multi-line text is our label at its insertion point.
   int polylines = 0, texts = 0;
   for (const char* release : {"2000", "2004"}) {
-    for (const char* name : {"Polyline", "Polygon", "Donut", "PolyLine3D", "Text"}) {
+    for (const char* name : {"Polyline", "Polygon", "Donut", "PolyLine3D", "Multiline", "Text"}) {
       const fs::path list = DwgSampleFolder() / release / (std::string(name) + ".txt");
       if (!fs::exists(list)) continue;
       SCOPED_TRACE(list.string());
@@ -302,7 +304,8 @@ TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
           continue;
         }
         const std::vector<std::string>& listed = entity.Points.at("Coordinates");
-        const std::size_t stride = std::string(name) == "PolyLine3D" ? 3 : 2;
+        const bool triples = std::string(name) == "PolyLine3D" || std::string(name) == "Multiline";
+        const std::size_t stride = triples ? 3 : 2;
         const int count = shape.GetPartSize(0);
         int at = 0, found = 0;
         for (std::size_t i = 0; i + stride <= listed.size() && listed[i] != "..."; i += stride) {
@@ -312,13 +315,48 @@ TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
         }
         EXPECT_GE(found, 2);
         const TGIS_Point3D first = shape.GetPoint3D(0, 0), last = shape.GetPoint3D(0, count - 1);
-        EXPECT_EQ(first.X == last.X && first.Y == last.Y, entity.Values.at("Closed") == "-1");
+        // A multiline's list does not tell whether it is closed: the companions do.
+        if (entity.Values.count("Closed")) {
+          EXPECT_EQ(first.X == last.X && first.Y == last.Y, entity.Values.at("Closed") == "-1");
+        }
         ++polylines;
       }
     }
   }
-  EXPECT_EQ(polylines, 8);
+  EXPECT_EQ(polylines, 9);
   EXPECT_EQ(texts, 2);
+}
+
+// The multiline of the drawings with companions, as ezdxf reads it from the companion: closed
+// (flags 3), scale 20, justification 0, two lines in its style, four vertices from its start;
+// its style reference leads to the multiline style object, so its data was read in step.
+TEST(DwgLayer, MultilinesReadWhatTheCompanionHolds) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const double vertices[4][2] = {{3467.902645866067, 1494.544556500557},
+                                 {3975.226252728986, 1705.812677849884},
+                                 {4186.611141609217, 1579.051826528455},
+                                 {3763.841434098548, 1198.769165123332}};
+  for (const char* name : {"example_r13", "example_r14", "example_2000", "example_2004"}) {
+    SCOPED_TRACE(name);
+    TDWG_Reader reader((DwgSampleFolder() / (std::string(name) + ".dwg")).string());
+    reader.Read();
+    const TDWG_Object* found = reader.FindObjectByHandle(0x75C);
+    const auto* mline = dynamic_cast<const TDWG_MLine*>(found);
+    ASSERT_NE(mline, nullptr);
+    EXPECT_EQ(mline->openClosed, 3u);
+    EXPECT_EQ(mline->scale, 20);
+    EXPECT_EQ(mline->justification, 0);
+    EXPECT_EQ(mline->linesInStyle, 2);
+    ASSERT_EQ(mline->vertices.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(DwgCoordinatesClose(mline->vertices[i].x, vertices[i][0])) << i;
+      EXPECT_TRUE(DwgCoordinatesClose(mline->vertices[i].y, vertices[i][1])) << i;
+    }
+    EXPECT_TRUE(DwgCoordinatesClose(mline->basePoint.x, vertices[0][0]));
+    ASSERT_NE(mline->mlineStyle, nullptr);
+    ASSERT_NE(mline->mlineStyle->obj, nullptr);
+    EXPECT_EQ(mline->mlineStyle->obj->typeId, 73);
+  }
 }
 
 TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {

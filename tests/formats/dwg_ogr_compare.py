@@ -8,8 +8,9 @@ point, OGR's at its insertion point), texts equal (our label's line breaks as OG
 ATTDEF's label its tag, OGR's text its default value);
 curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
-each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
-drawing layer and kind, the same number of features.
+each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; each
+segment of an MLINE one of the segments OGR draws of its lines; per drawing layer and kind, the
+same number of features.
 Lines placed by INSERTs and DIMENSIONs (each drawn by its block): every two-point line of OGR's
 exploded INSERT and DIMENSION features, and every point of its DIMENSION features (definition
 points, measurement texts), equals one of ours that no entity of the companion's ENTITIES section
@@ -27,7 +28,7 @@ import many_files  # noqa: E402
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
 KINDS = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE", "SOLID",
-         "3DFACE", "TEXT", "MTEXT", "ATTDEF"}
+         "3DFACE", "TEXT", "MTEXT", "ATTDEF", "MLINE"}
 # Differences that come from the companions being later saves: the table and the multileader of
 # these drawings are objects of classes their releases do not know (proxies, which build nothing),
 # and the later save wrote them as inserts of anonymous blocks.
@@ -171,6 +172,14 @@ def main(dxf_path, ours_path, theirs_path, name):
                 a, b = rounded(p[k:k + 2])
                 if (a, b) not in edges and (b, a) not in edges:
                     problems.append(f"{kind} {t['EntityHandle']}: edge {a} {b} not OGR's")
+        elif kind == "MLINE":
+            # OGR draws every line of the multiline's style, segment by segment; ours is the path
+            # of its vertices (closed when the multiline is), which the samples' style draws as
+            # its line at the reference: each of our segments is one of OGR's.
+            lines = two_point_lines(t["WKT"])
+            for a, b in zip(distinct(p), distinct(p)[1:]):
+                if not any(same_points([a, b], l) or same_points([b, a], l) for l in lines):
+                    problems.append(f"{kind} {t['EntityHandle']}: segment {a} {b} not OGR's")
         elif kind in VERTICES and handle not in bulged:
             if not (same_points(distinct(p), distinct(q)) or same_points(distinct(p), distinct(q)[::-1])):
                 problems.append(f"{kind} {t['EntityHandle']}: {distinct(p)[:3]} vs {distinct(q)[:3]}")

@@ -7,6 +7,7 @@
 #include "formats/vector/dwg/dwg_entities.h"
 #include "formats/vector/dwg/dwg_hatch.h"
 #include "formats/vector/dwg/dwg_inserts.h"
+#include "formats/vector/dwg/dwg_mline.h"
 #include "formats/vector/dwg/dwg_polylines.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
 #include "formats/vector/dwg/dwg_texts.h"
@@ -69,6 +70,7 @@ constexpr ObjectKind kKinds[] = {
     {42, kObject, Make<TDWG_Dictionary>},
     {44, kEntity, Make<TDWG_MText>},
     {45, kEntity, Make<TDWG_Leader>},
+    {47, kEntity, Make<TDWG_MLine>},
     {48, kObject, Make<TDWG_BlockControl>},
     {49, kObject, Make<TDWG_BlockHeader>},
     {50, kObject, Make<TDWG_ControlObject>},  // layers
