@@ -9,8 +9,8 @@ ATTDEF's label its tag, OGR's text its default value);
 curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
 each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; each
-segment of an MLINE one of the segments OGR draws of its lines; per drawing layer and kind, the
-same number of features.
+segment of an MLINE one of the segments OGR draws of its lines; each point of OGR's MULTILEADER
+lines on one of our segments of it; per drawing layer and kind, the same number of features.
 Lines placed by INSERTs and DIMENSIONs (each drawn by its block): every two-point line of OGR's
 exploded INSERT and DIMENSION features, and every point of its DIMENSION features (definition
 points, measurement texts), equals one of ours that no entity of the companion's ENTITIES section
@@ -111,6 +111,15 @@ def corners(p):
     return sorted(set(rounded(p)))
 
 
+def on_segment(q, a, b):
+    """Whether q lies on the segment from a to b, within the coordinates' relative tolerance."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dy * dy
+    along = (q[0] - a[0]) * dx + (q[1] - a[1]) * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, along / length2))
+    return close(q[0], a[0] + t * dx) and close(q[1], a[1] + t * dy)
+
+
 def rows_of(path):
     with open(path, newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f))
@@ -122,9 +131,13 @@ def main(dxf_path, ours_path, theirs_path, name):
     by_handle = collections.defaultdict(list)
     placed = []
     counts_ours, counts_theirs, checked = (collections.Counter() for _ in range(3))
+    leaders = {}
     for o in ours:
         section, kind = where.get(int(o["DWG_HANDLE"]), (None, None))
-        if section == "ENTITIES" and kind in KINDS:
+        if section == "ENTITIES" and kind == "MULTILEADER":
+            parts = re.findall(r"\(([^()]*)\)", o["WKT"])
+            leaders[int(o["DWG_HANDLE"])] = [points(part) for part in parts]
+        elif section == "ENTITIES" and kind in KINDS:
             by_handle[int(o["DWG_HANDLE"])].append(o)
             counts_ours[(o["DWG_LAYER"], kind)] += 1
         elif section != "ENTITIES":
@@ -138,6 +151,16 @@ def main(dxf_path, ours_path, theirs_path, name):
                 block_lines += two_point_lines(t["WKT"])
             if kind == "DIMENSION" and t["WKT"].startswith("POINT"):
                 block_lines.append(points(t["WKT"]))
+            continue
+        if kind == "MULTILEADER" and t["WKT"].startswith("MULTILINESTRING"):
+            # OGR's leader lines start at the arrowhead's base, ours at its tip: each point of
+            # OGR's lies on one of our segments. (Arrowheads and texts we do not draw.)
+            segments = [(a, b) for part in leaders.get(handle, []) for a, b in zip(part, part[1:])]
+            for line in two_point_lines(t["WKT"]):
+                for q in line:
+                    if not any(on_segment(q, a, b) for a, b in segments):
+                        problems.append(f"{kind} {t['EntityHandle']}: {q} not on ours")
+            checked[kind] += 1
             continue
         if kind not in KINDS:
             continue

@@ -8,6 +8,7 @@
 #include "formats/vector/dwg/dwg_hatch.h"
 #include "formats/vector/dwg/dwg_inserts.h"
 #include "formats/vector/dwg/dwg_mline.h"
+#include "formats/vector/dwg/dwg_multileader.h"
 #include "formats/vector/dwg/dwg_polylines.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
 #include "formats/vector/dwg/dwg_texts.h"
@@ -90,6 +91,7 @@ constexpr ObjectKind kKinds[] = {
     {78, kEntity, Make<TDWG_Hatch>},
     {82, kObject, Make<TDWG_Layout>},
     {kDwgTypeDbColor, kObject, Make<TDWG_DbColor>},
+    {kDwgTypeMultileader, kEntity, Make<TDWG_Multileader>},
 };
 
 // The custom classes this reader knows, by DXF class name, and the type code each is read as.
@@ -100,7 +102,7 @@ struct NamedClass {
 
 constexpr NamedClass kNamedClasses[] = {
     {"LWPLINE", 77}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"DBCOLOR", kDwgTypeDbColor},
-    {"LAYOUT", 82},
+    {"LAYOUT", 82}, {"MULTILEADER", kDwgTypeMultileader},
 };
 
 const ObjectKind* FindKind(std::uint32_t _code) {

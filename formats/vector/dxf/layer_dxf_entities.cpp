@@ -118,9 +118,12 @@ void TGIS_LayerDXF::endShape() {
 
 // The shape being built is the last item; it goes with everything it holds.
 void TGIS_LayerDXF::dropShape() {
-  Reading& r = *reading;
-  r.entityUnusable = false;
-  ++r.unusableEntities;
+  ++reading->unusableEntities;
+  discardShape();
+}
+
+void TGIS_LayerDXF::discardShape() {
+  reading->entityUnusable = false;
   if (!FItems.empty() && FItems.back().get() == currShape) FItems.pop_back();
   currShape = nullptr;
 }
