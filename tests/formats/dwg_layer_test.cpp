@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/vector/dwg/dwg_dimensions.h"
 #include "formats/vector/dwg/dwg_mline.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
@@ -356,6 +357,32 @@ TEST(DwgLayer, MultilinesReadWhatTheCompanionHolds) {
     ASSERT_NE(mline->mlineStyle, nullptr);
     ASSERT_NE(mline->mlineStyle->obj, nullptr);
     EXPECT_EQ(mline->mlineStyle->obj->typeId, 73);
+  }
+}
+
+// The two-line angular dimension of the drawings with companions reads the definition points
+// ezdxf reads from the companion (10, 13, 14, 15, 16 and the text's middle 11), and its block.
+TEST(DwgLayer, TwoLineAngularDimensionsReadWhatTheCompanionHolds) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const auto expect = [](const auto& _p, double _x, double _y, const char* _what) {
+    EXPECT_TRUE(DwgCoordinatesClose(_p.x, _x) && DwgCoordinatesClose(_p.y, _y))
+        << _what << " " << _p.x << " " << _p.y;
+  };
+  for (const char* name : {"example_r13", "example_r14", "example_2000", "example_2004"}) {
+    SCOPED_TRACE(name);
+    TDWG_Reader reader((DwgSampleFolder() / (std::string(name) + ".dwg")).string());
+    reader.Read();
+    const auto* dimension = dynamic_cast<const TDWG_DimensionAng2Ln*>(reader.FindObjectByHandle(0x43B));
+    ASSERT_NE(dimension, nullptr);
+    expect(dimension->_10_pt, 490.6216519543077, 4118.24274338716, "10");
+    expect(dimension->_13_pt, 490.6216519543077, 4118.24274338716, "13");
+    expect(dimension->_14_pt, -276.8548009664508, 4701.847034571434, "14");
+    expect(dimension->_15_pt, 172.7442546208081, 3207.985617767696, "15");
+    expect(dimension->_16_pt, 3.542714605046057, 4128.871501442696, "16");
+    expect(dimension->text_midpt, 25.89303480087847, 3978.375989332019, "11");
+    ASSERT_NE(dimension->block, nullptr);
+    ASSERT_NE(dimension->block->obj, nullptr);
+    EXPECT_EQ(dimension->block->obj->typeId, kDwgTypeBlockHeader);
   }
 }
 
