@@ -133,6 +133,23 @@ TEST(Multileaders, SamplesReadAndDrawWhatTheCompanionHolds) {
   }
 }
 
+// An R14 drawing keeps the multileader as a proxy of other data: it is left unread, and the
+// drawing reads without a warning.
+TEST(Multileaders, R14DrawingsKeepThemAsProxies) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const std::string path = (DwgSampleFolder() / "r14" / "Leader.dwg").string();
+  TDWG_Reader reader(path);
+  reader.Read();
+  const TDWG_Object* proxy = reader.FindObjectByHandle(0x732);
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(dynamic_cast<const TDWG_Multileader*>(proxy), nullptr);
+  TGIS_LayerDWG dwg;
+  dwg.SetPath(path);
+  dwg.Open();
+  EXPECT_TRUE(dwg.ReadWarnings().empty());
+  EXPECT_EQ(ShapeOf(dwg, "DWG_HANDLE", 0x732), nullptr);
+}
+
 // Two leaders, one of two lines; doglegs switched off; a multileader without leaders draws
 // nothing.
 TEST(Multileaders, EveryLeaderLineRunsToItsConnectionPointAndDoglegsFollowTheirSwitch) {

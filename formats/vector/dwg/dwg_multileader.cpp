@@ -40,11 +40,9 @@ void TDWG_Multileader::ReadObject() {
   doglegEnabled = in.ReadB();
   landingDistance = in.ReadBD();
   // What follows (arrow heads, the content's style, block attributes) is not drawn: the handle
-  // references start where the object's data ends, which releases before 2000 do not tell.
-  if (IsR2000On()) {
-    const std::uint64_t handles = std::uint64_t{in.handlesAddress} + dataBits;
-    in.SetPosition(handles / 8, static_cast<std::uint8_t>(handles % 8));
-  }
+  // references start where the object's data ends (the class is read from release 2000 on).
+  const std::uint64_t handles = std::uint64_t{in.handlesAddress} + dataBits;
+  in.SetPosition(handles / 8, static_cast<std::uint8_t>(handles % 8));
   ReadCommonHandles();
 }
 

@@ -7,7 +7,8 @@
 #include "formats/vector/cad_multileader.h"
 #include "formats/vector/dwg/dwg_object.h"
 
-// A multileader (a custom class of the drawing), drawn as the exchange format's multileader is
+// A multileader (a custom class of the drawing, read from release 2000 on: earlier releases keep
+// it as a proxy of other data), drawn as the exchange format's multileader is
 // drawn: its leader lines, each run to its leader's connection point, and the leaders' doglegs
 // when it draws them. Its text or block content is read where it lies in the data and not drawn;
 // the style's overrides after it are read up to the dogleg's switch, then the handle references

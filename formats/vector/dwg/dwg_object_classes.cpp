@@ -94,15 +94,22 @@ constexpr ObjectKind kKinds[] = {
     {kDwgTypeMultileader, kEntity, Make<TDWG_Multileader>},
 };
 
-// The custom classes this reader knows, by DXF class name, and the type code each is read as.
+// The custom classes this reader knows, by DXF class name, the type code each is read as, and the
+// first release whose drawings hold the class's own data (earlier ones keep a class they do not
+// know as a proxy of other data).
 struct NamedClass {
   std::string_view Name;
   std::uint16_t Code;
+  std::uint32_t FirstRelease = 0;
 };
 
 constexpr NamedClass kNamedClasses[] = {
-    {"LWPLINE", 77}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"DBCOLOR", kDwgTypeDbColor},
-    {"LAYOUT", 82}, {"MULTILEADER", kDwgTypeMultileader},
+    {"LWPLINE", 77},
+    {"LWPOLYLINE", 77},
+    {"HATCH", 78},
+    {"DBCOLOR", kDwgTypeDbColor},
+    {"LAYOUT", 82},
+    {"MULTILEADER", kDwgTypeMultileader, kDwg2000},
 };
 
 const ObjectKind* FindKind(std::uint32_t _code) {
@@ -111,20 +118,23 @@ const ObjectKind* FindKind(std::uint32_t _code) {
   return nullptr;
 }
 
-std::uint16_t CodeOfClass(std::uint32_t _type, const std::vector<TDWG_Classes>& _classes) {
+std::uint16_t CodeOfClass(std::uint32_t _type, const std::vector<TDWG_Classes>& _classes,
+                          std::uint32_t _release) {
   const std::uint32_t entry = _type - kDwgTypeUnknownClass;
   if (entry >= _classes.size()) return kDwgTypeUnknownClass;
   for (const NamedClass& named : kNamedClasses)
-    if (_classes[entry].dxfClassName == named.Name) return named.Code;
+    if (_classes[entry].dxfClassName == named.Name && _release >= named.FirstRelease)
+      return named.Code;
   return kDwgTypeUnknownClass;
 }
 
 }  // namespace
 
 std::unique_ptr<TDWG_Object> DwgCreateObject(std::uint32_t _type,
-                                             const std::vector<TDWG_Classes>& _classes) {
+                                             const std::vector<TDWG_Classes>& _classes,
+                                             std::uint32_t _release) {
   const std::uint16_t code = _type >= kDwgTypeUnknownClass
-                                 ? CodeOfClass(_type, _classes)
+                                 ? CodeOfClass(_type, _classes, _release)
                                  : static_cast<std::uint16_t>(_type);
   const ObjectKind* kind = code == kDwgTypeUnknownClass ? nullptr : FindKind(code);
   std::unique_ptr<TDWG_Object> object;
