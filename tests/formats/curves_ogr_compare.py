@@ -42,7 +42,7 @@ try:
     from ezdxf.math import fit_points_to_cad_cv
     from osgeo import gdal, ogr
     from shapely import wkt as shapely_wkt
-    from shapely.geometry import LineString, MultiLineString
+    from shapely.geometry import LineString, MultiLineString, Polygon
 except ImportError as missing:
     print(f"{missing}: the comparison with OGR is skipped")
     sys.exit(77)
@@ -514,7 +514,8 @@ def check_focused(layerdump, work, samples, tally):
     """Each case the figure of a defect: the public R12 sample 300 units off (OGR 0.49); a
     hatch circle of radius 100 of area 23,829 (OGR 31,390); an ARC of radius 100 over 90 degrees
     in one chord at its end; an ELLIPSE with its major axis along Y drawn along X; a SPLINE
-    ending short of its last point; a hatch spline edge 5.2 units off ezdxf's on 30 units."""
+    ending short of its last point; a hatch spline edge 5.2 units off ezdxf's on 30 units; a
+    hatch ring taking a clockwise arc edge backwards."""
     r12 = os.path.join(samples, "example_r12.dxf")
     ours = ours_of(layerdump, r12, "DXF_HANDLE")
     doc = ezdxf.readfile(r12)
@@ -558,6 +559,14 @@ def check_focused(layerdump, work, samples, tally):
                                                                -4.64177, -10.94198)),
                    ("LWPOLYLINE bulge 0.0167", msp.add_lwpolyline([(0, 0, 0, 0, 0.0167), (805, 0, 0, 0, 0)],
                                                                    format="xyseb"))]
+    # A clockwise arc edge between two lines: the ring runs on from the arc's start, as ezdxf
+    # joins the edges (taken from its far end, the ring crossed the arc's chord twice and held
+    # 7,152 of ezdxf's 12,856).
+    clockwise = msp.add_hatch()
+    chain = clockwise.paths.add_edge_path()
+    chain.add_line((-100, 0), (100, 0))
+    chain.add_arc((0, 0), 100, 270, 360, ccw=False)
+    chain.add_line((0, -100), (-100, 0))
     # An MPOLYGON of an outer square and an inner loop with a bulge: a shell and a hole (ezdxf's
     # paths), not one ring running from one loop into the other.
     mpolygon = msp.add_mpolygon()
@@ -581,6 +590,13 @@ def check_focused(layerdump, work, samples, tally):
         tally.failures.append(f"MPOLYGON of {len(loops)} loops drawn as {len(lines_of(mine))} rings")
     tally.check("focused MPOLYGON shell and hole (ezdxf)", mpolygon.dxf.handle, mine,
                 MultiLineString(loops))
+    exact = exact_of(clockwise)
+    area = shapely_wkt.loads(ours[clockwise.dxf.handle]["WKT"]).area
+    expected_area = Polygon(exact.coords).area
+    if not abs(area - expected_area) <= 0.01 * expected_area:
+        tally.failures.append(
+            f"hatch with a clockwise arc edge: area {area:.0f}, ezdxf {expected_area:.0f}")
+    exact_cases.append(("hatch with a clockwise arc edge", clockwise))
     for name, entity in exact_cases:
         tally.check("focused " + name + " (ezdxf)", entity.dxf.handle,
                     shapely_wkt.loads(ours[entity.dxf.handle]["WKT"]), exact_of(entity))

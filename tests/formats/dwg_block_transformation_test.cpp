@@ -39,7 +39,7 @@ TEST(DwgBlockTransformation, FourDimensionalPointsCarryTheFourthColumnAsM) {
 TEST(DwgBlockTransformation, InsertScalesRotatesAndMovesAroundTheBasePoint) {
   TDWG_Transformation t;
   const TDWG_Matrix saved = t.GetTransformInsert();
-  t.PrepareMatrixInsert({0, 0, 1}, {2, 2, 2}, std::numbers::pi / 2, {10, 0, 0});
+  t.PrepareMatrixInsert({{0, 0, 1}, {2, 2, 2}, std::numbers::pi / 2, {10, 0, 0}, {}});
   t.TransformInsert({1, 0, 0}, saved);
   t.PrepareMatrix({0, 0, 1});
   ExpectPoint(t.TransformPtg(TDWG_3D{2, 0, 0}), 10, 2, 0);
@@ -52,7 +52,7 @@ TEST(DwgBlockTransformation, NestedInsertsComposeInnermostFirst) {
   TDWG_Transformation t;
   const auto placeAlone = [&t]() {
     const TDWG_Matrix saved = t.GetTransformInsert();
-    t.PrepareMatrixInsert({0, 0, 1}, {1, 1, 1}, 0, {5, 5, 0});
+    t.PrepareMatrixInsert({{0, 0, 1}, {1, 1, 1}, 0, {5, 5, 0}, {}});
     t.TransformInsert({0, 0, 0}, saved);
     t.PrepareMatrix({0, 0, 1});
     const TGIS_Point3D p = t.TransformPtg(TDWG_3D{1, 0, 0});
@@ -62,7 +62,7 @@ TEST(DwgBlockTransformation, NestedInsertsComposeInnermostFirst) {
   const TGIS_Point3D alone = placeAlone();
 
   const TDWG_Matrix outerSaved = t.GetTransformInsert();
-  t.PrepareMatrixInsert({0, 0, 1}, {1, 1, 1}, 0, {100, 0, 0});
+  t.PrepareMatrixInsert({{0, 0, 1}, {1, 1, 1}, 0, {100, 0, 0}, {}});
   t.TransformInsert({0, 0, 0}, outerSaved);
   EXPECT_EQ(t.inInsert, 1);
   const TGIS_Point3D nested = placeAlone();

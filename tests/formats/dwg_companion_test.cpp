@@ -1,8 +1,9 @@
 // Each sample drawing with a companion DXF of the same drawing against our DXF layer's reading
-// of the companion: per drawing layer, the model-space lines, points, circles and arcs (blocks
-// placed) with their handles, layers and points; hidden shapes exactly on the layers the
-// companion's LAYER table hides. (Ellipses and splines our DXF layer samples its own way: their
-// ends are compared with OGR's reading by the layerdump_dwg test.)
+// of the companion: per drawing layer, the model-space lines, points, circles, arcs and multilines
+// (blocks placed by inserts and dimensions) with their handles, layers, end points and numbers of
+// points; hidden shapes exactly on the layers the companion's LAYER table hides. (Ellipses and
+// splines our DXF layer samples its own way: their ends are compared with OGR's reading by the
+// layerdump_dwg test.)
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kKinds = {"LINE", "POINT", "CIRCLE", "ARC"};
+const std::set<std::string> kKinds = {"LINE", "POINT", "CIRCLE", "ARC", "MLINE"};
 
-// The entity kind of every handle of a DXF file, and the layers its LAYER table hides (frozen or
-// switched off).
+// The entity kind of every handle of a DXF file, the layers its LAYER table hides (frozen or
+// switched off), and the layer of the DIMENSION that draws each entity of a dimension's block: the
+// drawing's reader puts a block's entities on the layer of the entity that places the block, our
+// DXF layer only those on layer "0".
 struct Companion {
   std::map<std::uint32_t, std::string> kinds;
   std::set<std::string> hiddenLayers;
+  std::map<std::uint32_t, std::string> dimensionLayers;
 };
 
 Companion ReadCompanion(const fs::path& _path) {
   Companion c;
-  std::string kind;
+  std::string kind, block;
   std::map<std::string, std::string> groups;
+  std::map<std::string, std::vector<std::uint32_t>> blockEntities;
+  std::map<std::string, std::string> dimensionLayerOfBlock;
   const auto recordEnds = [&] {
     if (kind == "LAYER" && groups.count("2") &&
         ((std::atoi(groups["70"].c_str()) & 1) || std::atoi(groups["62"].c_str()) < 0))
       c.hiddenLayers.insert(groups["2"]);
+    if (kind == "BLOCK") block = groups["2"];
+    else if (kind == "ENDBLK") block.clear();
+    else if (!block.empty() && groups.count("5"))
+      blockEntities[block].push_back(std::stoul(groups["5"], nullptr, 16));
+    if (kind == "DIMENSION" && block.empty()) dimensionLayerOfBlock[groups["2"]] = groups["8"];
   };
   ForEachDxfGroup(_path, [&](const std::string& code, const std::string& value) {
     if (code == "0") {
@@ -50,10 +61,12 @@ Companion ReadCompanion(const fs::path& _path) {
       kind = value;
       groups.clear();
     } else {
-      groups[code] = value;
+      groups.emplace(code, value);
       if (code == "5" && !value.empty()) c.kinds.emplace(std::stoul(value, nullptr, 16), kind);
     }
   });
+  for (const auto& [name, layer] : dimensionLayerOfBlock)
+    for (const std::uint32_t handle : blockEntities[name]) c.dimensionLayers[handle] = layer;
   return c;
 }
 
@@ -61,6 +74,7 @@ struct Feature {
   std::uint32_t handle;
   std::string layer;
   TGIS_Point3D first, last;
+  int points;
   bool operator<(const Feature& _o) const {
     return std::tie(handle, layer, first.X, first.Y) < std::tie(_o.handle, _o.layer, _o.first.X, _o.first.Y);
   }
@@ -72,7 +86,8 @@ bool Same(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
 
 Feature FeatureOf(TGIS_Shape& _shape, std::uint32_t _handle, const std::string& _layer) {
   const int last = _shape.GetPartSize(0) - 1;
-  return {_handle, _layer, _shape.GetPoint3D(0, 0), _shape.GetPoint3D(0, std::max(last, 0))};
+  return {_handle, _layer, _shape.GetPoint3D(0, 0), _shape.GetPoint3D(0, std::max(last, 0)),
+          last + 1};
 }
 
 // Differences that come from the companions being later saves: R13 kept hatches as anonymous
@@ -124,27 +139,29 @@ TEST(DwgCompanions, ModelSpaceShapesAgreeWithOurReadingOfTheCompanionDxf) {
     theirs.SetPath(dxf.string());
     theirs.Open();
     std::vector<Feature> read;
-    const std::set<std::uint32_t> dimensionDrawn = DimensionBlockHandles(dxf);
     for (const auto& shape : theirs.Items()) {
       const std::string kind = GisVarToStrOrEmpty(shape->GetField("DXF_TYPE"));
       const std::string handle = GisVarToStrOrEmpty(shape->GetField("DXF_HANDLE"));
       if (!kKinds.count(kind) || handle.empty()) continue;
       const auto number = static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16));
-      if (dimensionDrawn.count(number)) continue;
-      read.push_back(FeatureOf(*shape, number, GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
+      const auto placed = companion.dimensionLayers.find(number);
+      read.push_back(FeatureOf(*shape, number,
+                               placed != companion.dimensionLayers.end()
+                                   ? placed->second
+                                   : GisVarToStrOrEmpty(shape->GetField("DXF_LAYER"))));
     }
     const auto inserted = kLaterSaveInsertedLines.find(dwg.filename().string());
     ASSERT_EQ(mine.size() + static_cast<std::size_t>(withoutHandle) +
                   (inserted == kLaterSaveInsertedLines.end() ? 0 : inserted->second),
               read.size());
-    // Every one of ours matches one of theirs of the same handle and layer, end points equal in
-    // either order (curves are sampled alike, lines and points exactly).
+    // Every one of ours matches one of theirs of the same handle, layer and number of points, end
+    // points equal in either order (curves are sampled alike, lines and points exactly).
     std::vector<bool> used(read.size(), false);
     for (const Feature& f : mine) {
       bool matched = false;
       for (std::size_t i = 0; i < read.size() && !matched; ++i) {
         const Feature& g = read[i];
-        if (used[i] || g.handle != f.handle || g.layer != f.layer) continue;
+        if (used[i] || g.handle != f.handle || g.layer != f.layer || g.points != f.points) continue;
         if ((Same(f.first, g.first) && Same(f.last, g.last)) ||
             (Same(f.first, g.last) && Same(f.last, g.first)))
           used[i] = matched = true;

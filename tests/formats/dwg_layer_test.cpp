@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "formats/vector/dwg/dwg_dimensions.h"
+#include "formats/vector/dwg/dwg_mline.h"
+#include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/layer_dwg.h"
 #include "formats/vector/vector_layers.h"
 #include "foundation/buffered_stream.h"
@@ -280,12 +283,12 @@ bool IsPrinted(const TGIS_Point3D& _p, const std::string& _x, const std::string&
 
 TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
-  // The listed vertices (x y, or x y z for a 3D polyline; the list ends its long ones with
-  // "...") are our shape's points in order, bulge arcs sampled between them; a closed one ends
-  // where it starts. A multi-line text is our label at its insertion point.
+  // The listed vertices (x y, or x y z for a 3D polyline and a multiline; the list ends its long
+  // ones with "...") are our shape's points in order, bulge arcs sampled between them; a closed
+  // one ends where it starts. A multi-line text is our label at its insertion point.
   int polylines = 0, texts = 0;
   for (const char* release : {"2000", "2004"}) {
-    for (const char* name : {"Polyline", "Polygon", "Donut", "PolyLine3D", "Text"}) {
+    for (const char* name : {"Polyline", "Polygon", "Donut", "PolyLine3D", "Multiline", "Text"}) {
       const fs::path list = DwgSampleFolder() / release / (std::string(name) + ".txt");
       if (!fs::exists(list)) continue;
       SCOPED_TRACE(list.string());
@@ -302,7 +305,8 @@ TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
           continue;
         }
         const std::vector<std::string>& listed = entity.Points.at("Coordinates");
-        const std::size_t stride = std::string(name) == "PolyLine3D" ? 3 : 2;
+        const bool triples = std::string(name) == "PolyLine3D" || std::string(name) == "Multiline";
+        const std::size_t stride = triples ? 3 : 2;
         const int count = shape.GetPartSize(0);
         int at = 0, found = 0;
         for (std::size_t i = 0; i + stride <= listed.size() && listed[i] != "..."; i += stride) {
@@ -312,13 +316,74 @@ TEST(DwgLayer, PolylinesAndTextsAgreeWithTheListsOfTheProgramThatMadeThem) {
         }
         EXPECT_GE(found, 2);
         const TGIS_Point3D first = shape.GetPoint3D(0, 0), last = shape.GetPoint3D(0, count - 1);
-        EXPECT_EQ(first.X == last.X && first.Y == last.Y, entity.Values.at("Closed") == "-1");
+        // A multiline's list does not tell whether it is closed: the companions do.
+        if (entity.Values.count("Closed")) {
+          EXPECT_EQ(first.X == last.X && first.Y == last.Y, entity.Values.at("Closed") == "-1");
+        }
         ++polylines;
       }
     }
   }
-  EXPECT_EQ(polylines, 8);
+  EXPECT_EQ(polylines, 9);
   EXPECT_EQ(texts, 2);
+}
+
+// The multiline of the drawings with companions, as ezdxf reads it from the companion: closed
+// (flags 3), scale 20, justification 0, two lines in its style, four vertices from its start;
+// its style reference leads to the multiline style object, so its data was read in step.
+TEST(DwgLayer, MultilinesReadWhatTheCompanionHolds) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const double vertices[4][2] = {{3467.902645866067, 1494.544556500557},
+                                 {3975.226252728986, 1705.812677849884},
+                                 {4186.611141609217, 1579.051826528455},
+                                 {3763.841434098548, 1198.769165123332}};
+  for (const char* name : {"example_r13", "example_r14", "example_2000", "example_2004"}) {
+    SCOPED_TRACE(name);
+    TDWG_Reader reader((DwgSampleFolder() / (std::string(name) + ".dwg")).string());
+    reader.Read();
+    const TDWG_Object* found = reader.FindObjectByHandle(0x75C);
+    const auto* mline = dynamic_cast<const TDWG_MLine*>(found);
+    ASSERT_NE(mline, nullptr);
+    EXPECT_EQ(mline->openClosed, 3u);
+    EXPECT_EQ(mline->scale, 20);
+    EXPECT_EQ(mline->justification, 0);
+    EXPECT_EQ(mline->linesInStyle, 2);
+    ASSERT_EQ(mline->vertices.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(DwgCoordinatesClose(mline->vertices[i].x, vertices[i][0])) << i;
+      EXPECT_TRUE(DwgCoordinatesClose(mline->vertices[i].y, vertices[i][1])) << i;
+    }
+    EXPECT_TRUE(DwgCoordinatesClose(mline->basePoint.x, vertices[0][0]));
+    ASSERT_NE(mline->mlineStyle, nullptr);
+    ASSERT_NE(mline->mlineStyle->obj, nullptr);
+    EXPECT_EQ(mline->mlineStyle->obj->typeId, 73);
+  }
+}
+
+// The two-line angular dimension of the drawings with companions reads the definition points
+// ezdxf reads from the companion (10, 13, 14, 15, 16 and the text's middle 11), and its block.
+TEST(DwgLayer, TwoLineAngularDimensionsReadWhatTheCompanionHolds) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  const auto expect = [](const auto& _p, double _x, double _y, const char* _what) {
+    EXPECT_TRUE(DwgCoordinatesClose(_p.x, _x) && DwgCoordinatesClose(_p.y, _y))
+        << _what << " " << _p.x << " " << _p.y;
+  };
+  for (const char* name : {"example_r13", "example_r14", "example_2000", "example_2004"}) {
+    SCOPED_TRACE(name);
+    TDWG_Reader reader((DwgSampleFolder() / (std::string(name) + ".dwg")).string());
+    reader.Read();
+    const auto* dimension = dynamic_cast<const TDWG_DimensionAng2Ln*>(reader.FindObjectByHandle(0x43B));
+    ASSERT_NE(dimension, nullptr);
+    expect(dimension->_10_pt, 490.6216519543077, 4118.24274338716, "10");
+    expect(dimension->_13_pt, 490.6216519543077, 4118.24274338716, "13");
+    expect(dimension->_14_pt, -276.8548009664508, 4701.847034571434, "14");
+    expect(dimension->_15_pt, 172.7442546208081, 3207.985617767696, "15");
+    expect(dimension->_16_pt, 3.542714605046057, 4128.871501442696, "16");
+    expect(dimension->text_midpt, 25.89303480087847, 3978.375989332019, "11");
+    ASSERT_NE(dimension->block, nullptr);
+    ASSERT_NE(dimension->block->obj, nullptr);
+    EXPECT_EQ(dimension->block->obj->typeId, kDwgTypeBlockHeader);
+  }
 }
 
 TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
@@ -351,27 +416,20 @@ TEST(DwgLayer, GradientHatchesOpenWithTheirBoundaryRings) {
 
 
 
-// The texts a drawing shows, sorted: texts, multi-line texts and the inserts' attribute values.
-// The labels of the layer's shapes, less those of the handles left out (hexadecimal in the field
-// `_handleField`).
-std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field,
-                                     const char* _handleField = "",
-                                     const std::set<std::uint32_t>& _leftOut = {}) {
+// The texts a drawing shows, sorted: texts, multi-line texts, the inserts' attribute values and
+// the texts of the dimensions' blocks: the labels of the layer's shapes.
+std::vector<std::string> ShownLabels(const TGIS_LayerVector& _layer, const char* _field) {
   std::vector<std::string> labels;
-  for (const auto& shape : _layer.Items()) {
-    const std::string handle = *_handleField ? GisVarToStrOrEmpty(shape->GetField(_handleField)) : "";
-    if (!handle.empty() && _leftOut.count(static_cast<std::uint32_t>(std::stoul(handle, nullptr, 16))))
-      continue;
+  for (const auto& shape : _layer.Items())
     if (std::string label = GisVarToStrOrEmpty(shape->GetField(_field)); !label.empty())
       labels.push_back(label);
-  }
   std::sort(labels.begin(), labels.end());
   return labels;
 }
 
 // A drawing and its DXF show the same texts: the attributes' values, and the tags of the
 // attribute definitions standing in the drawing's space, but never the tags of the definitions
-// inside an inserted block. (The texts of dimensions, which only the DXF layer draws, aside.)
+// inside an inserted block; the measurements the dimensions' blocks write.
 TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   formats::RegisterVectorLayers();
@@ -384,9 +442,15 @@ TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
     const auto* companion = dynamic_cast<const TGIS_LayerVector*>(dxf.get());
     ASSERT_NE(companion, nullptr);
     const std::vector<std::string> shown = ShownLabels(*dwg, "DWG_LABEL");
-    const fs::path companionPath = DwgSampleFolder() / (std::string(name) + ".dxf");
-    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL", "DXF_HANDLE",
-                                 DimensionBlockHandles(companionPath)));
+    // Our DXF layer keeps the exchange format's character codes ("\U+00B0") in its labels; the
+    // drawing's texts hold the characters they stand for.
+    std::vector<std::string> companionLabels = ShownLabels(*companion, "DXF_LABEL");
+    for (std::string& label : companionLabels)
+      if (const std::size_t at = label.find("\\U+00B0"); at != std::string::npos)
+        label.replace(at, 7, "\u00b0");
+    std::sort(companionLabels.begin(), companionLabels.end());
+    EXPECT_EQ(shown, companionLabels);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "108\u00b0"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "valoro de la teksto en bloko"), shown.end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& label) { return label.starts_with("Teksto"); }),

@@ -8,11 +8,14 @@ point, OGR's at its insertion point), texts equal (our label's line breaks as OG
 ATTDEF's label its tag, OGR's text its default value);
 curve end points equal (in either order: OGR may run an arc backwards); the vertex lists of
 polylines without bulge arcs equal (bulge arcs OGR samples its own way: their end points only),
-each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; per
-drawing layer and kind, the same number of features.
-Lines placed by INSERTs: every two-point line of OGR's exploded INSERT features equals a line of
-ours that no entity of the companion's ENTITIES section names (a block-placed one; R13 hatches are
-blocks of lines whose handles the later save does not keep). Several drawings may be given, four
+each edge of a polyface mesh one of OGR's faces' edges; SOLID and 3DFACE the same corners; each
+segment of an MLINE one of the segments OGR draws of its lines; each point of OGR's MULTILEADER
+lines on one of our segments of it; per drawing layer and kind, the same number of features.
+Lines placed by INSERTs and DIMENSIONs (each drawn by its block): every two-point line of OGR's
+exploded INSERT and DIMENSION features, and every point of its DIMENSION features (definition
+points, measurement texts), equals one of ours that no entity of the companion's ENTITIES section
+names (a block-placed one; R13 hatches are blocks of lines whose handles the later save does not
+keep). Several drawings may be given, four
 arguments each; the exit code is the number of drawings with a difference."""
 import collections
 import csv
@@ -25,7 +28,7 @@ import many_files  # noqa: E402
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
 KINDS = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE", "SOLID",
-         "3DFACE", "TEXT", "MTEXT", "ATTDEF"}
+         "3DFACE", "TEXT", "MTEXT", "ATTDEF", "MLINE"}
 # Differences that come from the companions being later saves: the table and the multileader of
 # these drawings are objects of classes their releases do not know (proxies, which build nothing),
 # and the later save wrote them as inserts of anonymous blocks.
@@ -108,6 +111,15 @@ def corners(p):
     return sorted(set(rounded(p)))
 
 
+def on_segment(q, a, b):
+    """Whether q lies on the segment from a to b, within the coordinates' relative tolerance."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dy * dy
+    along = (q[0] - a[0]) * dx + (q[1] - a[1]) * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, along / length2))
+    return close(q[0], a[0] + t * dx) and close(q[1], a[1] + t * dy)
+
+
 def rows_of(path):
     with open(path, newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f))
@@ -119,9 +131,13 @@ def main(dxf_path, ours_path, theirs_path, name):
     by_handle = collections.defaultdict(list)
     placed = []
     counts_ours, counts_theirs, checked = (collections.Counter() for _ in range(3))
+    leaders = {}
     for o in ours:
         section, kind = where.get(int(o["DWG_HANDLE"]), (None, None))
-        if section == "ENTITIES" and kind in KINDS:
+        if section == "ENTITIES" and kind == "MULTILEADER":
+            parts = re.findall(r"\(([^()]*)\)", o["WKT"])
+            leaders[int(o["DWG_HANDLE"])] = [points(part) for part in parts]
+        elif section == "ENTITIES" and kind in KINDS:
             by_handle[int(o["DWG_HANDLE"])].append(o)
             counts_ours[(o["DWG_LAYER"], kind)] += 1
         elif section != "ENTITIES":
@@ -130,9 +146,21 @@ def main(dxf_path, ours_path, theirs_path, name):
     for t in theirs:
         handle = int(t["EntityHandle"], 16)
         section, kind = where.get(handle, (None, None))
-        if kind == "INSERT":
+        if kind in ("INSERT", "DIMENSION"):
             if handle not in LATER_SAVE_INSERTS.get(name, ()):
                 block_lines += two_point_lines(t["WKT"])
+            if kind == "DIMENSION" and t["WKT"].startswith("POINT"):
+                block_lines.append(points(t["WKT"]))
+            continue
+        if kind == "MULTILEADER" and t["WKT"].startswith("MULTILINESTRING"):
+            # OGR's leader lines start at the arrowhead's base, ours at its tip: each point of
+            # OGR's lies on one of our segments. (Arrowheads and texts we do not draw.)
+            segments = [(a, b) for part in leaders.get(handle, []) for a, b in zip(part, part[1:])]
+            for line in two_point_lines(t["WKT"]):
+                for q in line:
+                    if not any(on_segment(q, a, b) for a, b in segments):
+                        problems.append(f"{kind} {t['EntityHandle']}: {q} not on ours")
+            checked[kind] += 1
             continue
         if kind not in KINDS:
             continue
@@ -167,6 +195,14 @@ def main(dxf_path, ours_path, theirs_path, name):
                 a, b = rounded(p[k:k + 2])
                 if (a, b) not in edges and (b, a) not in edges:
                     problems.append(f"{kind} {t['EntityHandle']}: edge {a} {b} not OGR's")
+        elif kind == "MLINE":
+            # OGR draws every line of the multiline's style, segment by segment; ours is the path
+            # of its vertices (closed when the multiline is), which the samples' style draws as
+            # its line at the reference: each of our segments is one of OGR's.
+            lines = two_point_lines(t["WKT"])
+            for a, b in zip(distinct(p), distinct(p)[1:]):
+                if not any(same_points([a, b], l) or same_points([b, a], l) for l in lines):
+                    problems.append(f"{kind} {t['EntityHandle']}: segment {a} {b} not OGR's")
         elif kind in VERTICES and handle not in bulged:
             if not (same_points(distinct(p), distinct(q)) or same_points(distinct(p), distinct(q)[::-1])):
                 problems.append(f"{kind} {t['EntityHandle']}: {distinct(p)[:3]} vs {distinct(q)[:3]}")
@@ -180,10 +216,11 @@ def main(dxf_path, ours_path, theirs_path, name):
     for line in block_lines:
         match = next((p for p in placed if same_points(p, line)), None)
         if match is None:
-            problems.append(f"block-placed line {line} not in ours")
+            what = "point" if len(line) == 1 else "line"
+            problems.append(f"block-placed {what} {line} not in ours")
         else:
             placed.remove(match)
-            checked["block lines"] += 1
+            checked["block points" if len(line) == 1 else "block lines"] += 1
     for p in problems[:25]:
         print(f"FAIL {name}: {p}")
     if not problems:

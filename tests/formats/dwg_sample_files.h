@@ -1,14 +1,10 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,35 +38,6 @@ inline void ForEachDxfGroup(const std::filesystem::path& _path,
   std::ifstream in(_path, std::ios::binary);
   std::string code, value;
   while (std::getline(in, code) && std::getline(in, value)) _fn(trim(code), trim(value));
-}
-
-// The handles of the entities inside the blocks that the DIMENSIONs of an ASCII DXF file are
-// drawn by: our DXF layer draws them, the drawing's own reader does not draw dimensions.
-inline std::set<std::uint32_t> DimensionBlockHandles(const std::filesystem::path& _path) {
-  std::map<std::string, std::vector<std::uint32_t>> blockHandles;
-  std::set<std::string> drawnBy;
-  std::string kind, block;
-  bool named = false;
-  ForEachDxfGroup(_path, [&](const std::string& _code, const std::string& _value) {
-    if (_code == "0") {
-      kind = _value;
-      named = false;
-      if (kind == "BLOCK" || kind == "ENDBLK") block.clear();
-    } else if (_code == "2" && !named && (kind == "BLOCK" || kind == "DIMENSION")) {
-      named = true;
-      std::string name = _value;
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (kind == "BLOCK") block = name;
-      else drawnBy.insert(name);
-    } else if (_code == "5" && !block.empty() && kind != "BLOCK" && !_value.empty()) {
-      blockHandles[block].push_back(static_cast<std::uint32_t>(std::stoul(_value, nullptr, 16)));
-    }
-  });
-  std::set<std::uint32_t> handles;
-  for (const std::string& name : drawnBy)
-    if (const auto found = blockHandles.find(name); found != blockHandles.end())
-      handles.insert(found->second.begin(), found->second.end());
-  return handles;
 }
 
 // Coordinates equal within 1e-9, relative to their size when above 1.

@@ -134,11 +134,14 @@ TEST(DwgShapeBuilding, CurvesYieldTheirSampledPoints) {
   EXPECT_EQ(shape->GetPoint3D(0, shape->GetPartSize(0) - 1).X, 2);
 }
 
-TEST(DwgShapeBuilding, DimensionsAddNoShape) {
+// A dimension is drawn by its block (the sample drawings against their companions); one whose
+// block is not in the drawing draws nothing and is counted.
+TEST(DwgShapeBuilding, ADimensionWithoutItsBlockDrawsNothingAndIsCounted) {
   MemoryBuild b;
   TDWG_DimensionLinear dimension;
   EXPECT_EQ(b.Build(dimension), nullptr);
   EXPECT_TRUE(b.layer.Items().empty());
+  EXPECT_EQ(b.reader.dimensionsWithoutBlock, 1);
 }
 
 TEST(DwgShapeBuilding, LineTypeNamesGiveThePen) {

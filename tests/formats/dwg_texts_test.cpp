@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -134,15 +135,24 @@ TEST(DwgTexts, HatchesBuildTheirBoundaryRings) {
   EXPECT_EQ(ring[4].Y, 0);
   EXPECT_EQ(ring[2].Z, 2);
 
+  // A hatch bounded by one circular edge of a whole turn: the circle's ring.
   TDWG_Hatch circle;
   circle.extrusion = {0, 0, 1};
   circle.paths.resize(1);
   circle.paths[0].segs.resize(1);
   circle.paths[0].segs[0].type_status = 2;
+  circle.paths[0].segs[0].center = {1, 2};
   circle.paths[0].segs[0].radius = 5;
+  circle.paths[0].segs[0].end_angle = 2 * std::numbers::pi;
+  circle.paths[0].segs[0].is_ccw = 1;
   TGIS_Shape* shape = b.Build(circle);
   ASSERT_NE(shape, nullptr);
-  EXPECT_TRUE(shape->IsDeleted());
+  EXPECT_FALSE(shape->IsDeleted());
+  ring = DwgMemoryBuild::Points(*shape);
+  ASSERT_GE(ring.size(), 91u);  // steps of 4 degrees, the ring closed
+  EXPECT_EQ(ring.front().X, ring.back().X);
+  EXPECT_EQ(ring.front().Y, ring.back().Y);
+  for (const TGIS_Point3D& p : ring) EXPECT_NEAR(std::hypot(p.X - 1, p.Y - 2), 5, 1e-12);
 
   // Two paths, lines of an edge path and an empty path between them.
   TDWG_Hatch edges = TDWG_Hatch();

@@ -107,15 +107,20 @@ TEST(DxfLayer, SolidsFacesAndMultilines) {
                {0, "3DFACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"},
                {13, "1"}, {23, "1"},
                {0, "MLINE"}, {10, "0"}, {20, "0"}, {72, "2"}, {11, "1"}, {21, "1"}, {11, "2"},
-               {21, "0"}, {11, "9"}, {21, "9"}}),
+               {21, "0"}, {11, "9"}, {21, "9"},
+               {0, "MLINE"}, {10, "5"}, {20, "5"}, {71, "3"}, {72, "3"}, {11, "5"}, {21, "5"},
+               {11, "8"}, {21, "5"}, {11, "8"}, {21, "9"}}),
       "faces");
-  ASSERT_EQ(layer->Items().size(), 4u);
+  ASSERT_EQ(layer->Items().size(), 5u);
   EXPECT_EQ(Item(*layer, 0).ShapeType(), gisShapeTypePolygon);
   ExpectPoints(PointsOf(Item(*layer, 0)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
   ExpectPoints(PointsOf(Item(*layer, 1)), {{0, 0}, {1, 0}, {0, 1}, {0, 0}});
   ExpectPoints(PointsOf(Item(*layer, 2)), {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 0}});
   // The vertex count bounds the vertices taken.
   ExpectPoints(PointsOf(Item(*layer, 3)), {{0, 0}, {1, 1}, {2, 0}});
+  // A closed multiline (flag 2) is drawn back to its start (its first vertex, the start again,
+  // joins it).
+  ExpectPoints(PointsOf(Item(*layer, 4)), {{5, 5}, {8, 5}, {8, 9}, {5, 5}});
 }
 
 TEST(DxfLayer, TextPositionsAndDirections) {

@@ -8,6 +8,8 @@ of our features of the same handle, layer and kind:
 - ARC, CIRCLE, bulged polylines: equal end points (curves are sampled differently);
 - TEXT and ATTRIB labels equal; an ATTDEF labelled with its tag (OGR's text is its default
   value);
+- MULTILEADER: each point of OGR's leader lines on one of our segments (OGR starts them at the
+  arrowhead's base; its arrowheads and texts we do not draw);
 - per drawing layer and kind, the same number of features.
 Entities on frozen or switched-off layers (LAYER flag 1, negative colour) are not read by our
 layer, while OGR reads them: they are counted apart.
@@ -27,7 +29,8 @@ import many_files  # noqa: E402
 csv.field_size_limit(1 << 30)
 RELATIVE = 1e-9
 READ = {"POINT", "LINE", "TEXT", "MTEXT", "ATTRIB", "ATTDEF", "LWPOLYLINE", "POLYLINE", "ARC",
-        "CIRCLE", "ELLIPSE", "SPLINE", "SOLID", "3DFACE", "HATCH", "MLINE", "MPOLYGON"}
+        "CIRCLE", "ELLIPSE", "SPLINE", "SOLID", "3DFACE", "HATCH", "MLINE", "MPOLYGON",
+        "MULTILEADER"}
 EXACT = {"POINT", "LINE", "TEXT", "ATTRIB", "ATTDEF", "MTEXT"}
 TEXTS = {"TEXT", "ATTRIB", "ATTDEF"}
 ENDS = {"ARC", "CIRCLE"}
@@ -116,6 +119,15 @@ def same_points(p, q):
         all(close(x, y) for x, y in zip(a[:2], b[:2])) for a, b in zip(p, q))
 
 
+def on_segment(q, a, b):
+    """Whether q lies on the segment from a to b, within the coordinates' relative tolerance."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dy * dy
+    along = (q[0] - a[0]) * dx + (q[1] - a[1]) * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, along / length2))
+    return close(q[0], a[0] + t * dx) and close(q[1], a[1] + t * dy)
+
+
 def main(dxf_path, ours_path, theirs_path, name):
     kinds, texts, hidden = handle_kinds(dxf_path)
     ours = rows_of(ours_path)
@@ -131,6 +143,9 @@ def main(dxf_path, ours_path, theirs_path, name):
         kind = kinds.get(t["EntityHandle"], "?")
         if kind in ("INSERT", "DIMENSION"):
             block_lines += [l for l in lines_of(t["WKT"]) if len(l) == 2]
+            continue
+        if kind == "MULTILEADER" and not t["WKT"].startswith("MULTILINESTRING"):
+            skipped["MULTILEADER arrowheads and texts"] += 1
             continue
         if kind not in READ:
             skipped[kind] += 1
@@ -150,7 +165,16 @@ def main(dxf_path, ours_path, theirs_path, name):
         p, q = points(o["WKT"]), points(t["WKT"])
         plain = (kind in ("LWPOLYLINE", "POLYLINE") and len(p) == len(q)
                  and t["WKT"].startswith("LINESTRING"))
-        if t["EntityHandle"] in texts:
+        if kind == "MULTILEADER":
+            # OGR's leader lines start at the arrowhead's base, ours at its tip: each point of
+            # OGR's lies on one of our segments.
+            segments = [(a, b) for line in lines_of(o["WKT"]) for a, b in zip(line, line[1:])]
+            for line in lines_of(t["WKT"]):
+                for x in line:
+                    if not any(on_segment(x, a, b) for a, b in segments):
+                        problems.append(f"{kind} {t['EntityHandle']}: {x} not on ours")
+            checked["leader lines"] += 1
+        elif t["EntityHandle"] in texts:
             # OGR places every text at its insertion point, the layer justified ones at their
             # alignment point.
             insertion, placed = text_points(texts[t["EntityHandle"]])

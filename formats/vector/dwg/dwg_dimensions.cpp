@@ -54,6 +54,16 @@ void TDWG_DimensionAligned::ReadKind() {
   ext_line_rot = in.ReadBD();
 }
 
+void TDWG_DimensionAng2Ln::ReadKind() {
+  TDWG_Bits& in = Data();
+  _12_pt = in.Read2RD();
+  _16_pt = in.Read2RD();
+  _13_pt = in.Read3BD();
+  _14_pt = in.Read3BD();
+  _15_pt = in.Read3BD();
+  _10_pt = in.Read3BD();
+}
+
 void TDWG_DimensionAng3pt::ReadKind() {
   TDWG_Bits& in = Data();
   _12_pt = in.Read2RD();

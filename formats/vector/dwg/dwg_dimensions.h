@@ -5,8 +5,9 @@
 
 #include "formats/vector/dwg/dwg_object.h"
 
-// Dimensions are read so that the stream stays in step and their references resolve; they build
-// no shape (the base's finishing with no shape does nothing).
+// Dimensions, drawn by the block each refers to (`block`): the reader builds that block's entities
+// where the drawing shows them. Their definition points and values are read so that the stream
+// stays in step; they build no shape of their own.
 class TDWG_DimensionCommon : public TDWG_Object {
  public:
   TDWG_DimensionCommon() : TDWG_Object(DWG_SUPERTYPE_ENTITY) {}
@@ -58,6 +59,14 @@ class TDWG_DimensionLinear : public TDWG_DimensionCommon {
 class TDWG_DimensionAligned : public TDWG_DimensionCommon {
  public:
   double ext_line_rot = 0;
+
+ protected:
+  void ReadKind() override;
+};
+
+class TDWG_DimensionAng2Ln : public TDWG_DimensionCommon {
+ public:
+  TDWG_2D _16_pt;
 
  protected:
   void ReadKind() override;

@@ -1,5 +1,9 @@
 #include "formats/vector/dwg/dwg_hatch.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "formats/vector/cad_hatch_edge.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "shapes/shape.h"
 
@@ -7,10 +11,8 @@ namespace {
 
 constexpr std::uint32_t kPolylinePath = 2;
 constexpr std::uint32_t kPathWithPixelSize = 4;
-constexpr std::int8_t kLineSegment = 1;
-constexpr std::int8_t kCircularArc = 2;
-constexpr std::int8_t kEllipticArc = 3;
-constexpr std::int8_t kSplineSegment = 4;
+// The highest degree a spline edge is drawn with, as the exchange format reads it.
+constexpr std::uint32_t kMostSplineDegree = 32;
 
 // The least bits of the counted items.
 constexpr std::uint32_t kMinColourBits = 2 + 2 + 2 + 8;   // BD, BS, BL, RC
@@ -104,18 +106,18 @@ void TDWG_Hatch::ReadSegment(TDWG_HatchPathSeg& _seg) {
   TDWG_Bits& in = Data();
   _seg.type_status = static_cast<std::int8_t>(in.ReadRC());
   switch (_seg.type_status) {
-    case kLineSegment:
+    case cad::kHatchLine:
       _seg.first_endpoint = in.Read2RD();
       _seg.second_endpoint = in.Read2RD();
       break;
-    case kCircularArc:
+    case cad::kHatchCircularArc:
       _seg.center = in.Read2RD();
       _seg.radius = in.ReadBD();
       _seg.start_angle = in.ReadBD();
       _seg.end_angle = in.ReadBD();
       _seg.is_ccw = in.ReadB();
       break;
-    case kEllipticArc:
+    case cad::kHatchEllipticArc:
       _seg.center = in.Read2RD();
       _seg.endpoint = in.Read2RD();
       _seg.minor_major_ratio = in.ReadBD();
@@ -123,7 +125,7 @@ void TDWG_Hatch::ReadSegment(TDWG_HatchPathSeg& _seg) {
       _seg.end_angle = in.ReadBD();
       _seg.is_ccw = in.ReadB();
       break;
-    case kSplineSegment:
+    case cad::kHatchSpline:
       _seg.degree = in.ReadBL();
       _seg.is_rational = in.ReadB();
       _seg.is_periodic = in.ReadB();
@@ -142,20 +144,71 @@ void TDWG_Hatch::ReadSegment(TDWG_HatchPathSeg& _seg) {
   }
 }
 
+namespace {
+
+bool AllFinite(const std::vector<double>& _values) {
+  return std::all_of(_values.begin(), _values.end(), [](double _v) { return std::isfinite(_v); });
+}
+
+// The edge of a segment, at the hatch's elevation.
+cad::HatchEdge EdgeOf(const TDWG_HatchPathSeg& _seg, double _z) {
+  cad::HatchEdge edge;
+  edge.Type = _seg.type_status;
+  edge.Radius = _seg.type_status == cad::kHatchEllipticArc ? _seg.minor_major_ratio : _seg.radius;
+  edge.Start = _seg.start_angle;
+  edge.End = _seg.end_angle;
+  edge.CounterClockwise = _seg.is_ccw != 0;
+  switch (_seg.type_status) {
+    case cad::kHatchLine:
+      edge.A = {_seg.first_endpoint.x, _seg.first_endpoint.y, _z, 0};
+      edge.B = {_seg.second_endpoint.x, _seg.second_endpoint.y, _z, 0};
+      break;
+    case cad::kHatchCircularArc:
+    case cad::kHatchEllipticArc:
+      edge.A = {_seg.center.x, _seg.center.y, _z, 0};
+      edge.B = {_seg.endpoint.x, _seg.endpoint.y, 0, 0};
+      break;
+    case cad::kHatchSpline:
+      edge.Spline.Degree =
+          static_cast<int>(std::clamp<std::uint32_t>(_seg.degree, 1, kMostSplineDegree));
+      edge.Spline.Knots = _seg.knots;
+      for (const TDWG_HatchCP& cp : _seg.control_points) {
+        edge.Spline.Controls.push_back({cp.point.x, cp.point.y, _z, 0});
+        if (_seg.is_rational) edge.Spline.Weights.push_back(cp.weigth);
+      }
+      edge.Unusable = !AllFinite(edge.Spline.Knots) || !AllFinite(edge.Spline.Weights);
+      break;
+    default:
+      break;
+  }
+  return edge;
+}
+
+}  // namespace
+
 void TDWG_Hatch::BuildShape() {
   NewShape(gisShapeTypePolygon);
   PrepareMatrix(extrusion);
   bool first = true;
+  std::vector<TGIS_Point3D> edgePoints;
   for (const TDWG_HatchPath& path : paths) {
     if (!first && shp) shp->AddPart();
     first = false;
-    for (const TDWG_HatchPolylinePath& p : path.polyline_paths)
-      AddPoint(TDWG_3D{p.point.x, p.point.y, z_coord});
-    for (const TDWG_HatchPathSeg& seg : path.segs) {
-      if (seg.type_status != kLineSegment) continue;
-      AddPoint(TDWG_3D{seg.first_endpoint.x, seg.first_endpoint.y, z_coord});
-      AddPoint(TDWG_3D{seg.second_endpoint.x, seg.second_endpoint.y, z_coord});
-    }
+    const std::vector<TDWG_HatchPolylinePath>& vertices = path.polyline_paths;
+    const auto at = [&](std::size_t _i) {
+      return TDWG_3D{vertices[_i].point.x, vertices[_i].point.y, z_coord};
+    };
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+      if (i + 1 >= vertices.size() || !AddBulgeArc(at(i), at(i + 1), vertices[i].bulge))
+        AddPoint(at(i));
+    if (path.closed && vertices.size() > 1)
+      AddBulgeArc(at(vertices.size() - 1), at(0), vertices.back().bulge);
+    // The edges' points in the hatch's own coordinates, each taken through the entity's matrix.
+    edgePoints.clear();
+    for (const TDWG_HatchPathSeg& seg : path.segs)
+      if (!cad::AddHatchEdge(EdgeOf(seg, z_coord), cad::Matrix::Identity(), edgePoints))
+        MarkUnusable();
+    for (const TGIS_Point3D& p : edgePoints) AddPoint(TDWG_3D{p.X, p.Y, p.Z});
   }
   FinishShape();
 }

@@ -6,9 +6,10 @@
 
 #include "formats/vector/dwg/dwg_object.h"
 
-// A hatch, built into a polygon whose rings are its boundary paths: the points of a polyline
-// path, the end points of the line segments of an edge path. Arcs, elliptic arcs and splines of
-// an edge path, the fill pattern, the gradient and the seed points are read and not drawn.
+// A hatch, built into a polygon whose rings are its boundary paths: a polyline path's points with
+// its bulged segments as arcs, an edge path's lines, circular and elliptic arcs and splines in
+// turn, drawn as the exchange format's hatch draws them. The fill pattern, the gradient and the
+// seed points are read and not drawn.
 
 struct TDWG_HatchColor {
   double unknown_double = 0;

@@ -42,7 +42,7 @@ void TDWG_Object::ReadObject() { ReadCommon(); }
 
 void TDWG_Object::ReadCommon() {
   TDWG_Bits& in = Data();
-  if (IsR2000On()) in.ReadRL();  // size of the data in bits
+  if (IsR2000On()) dataBits = in.ReadRL();
   handle = in.ReadH();
   in.SkipEED();
   if (superType == DWG_SUPERTYPE_ENTITY) {

@@ -33,6 +33,7 @@ inline constexpr std::uint16_t kDwgTypeLineType = 57;
 inline constexpr std::uint16_t kDwgTypeLayout = 82;
 inline constexpr std::uint16_t kDwgTypeUnknownClass = 500;
 inline constexpr std::uint16_t kDwgTypeDbColor = 501;
+inline constexpr std::uint16_t kDwgTypeMultileader = 502;
 
 // Raised while an object is read when its data cannot be what it claims (a count larger than the
 // object's remaining bits can hold); the reader keeps the object with what was read before.
@@ -61,6 +62,9 @@ class TDWG_Object {
   bool IsEntity() const { return superType == DWG_SUPERTYPE_ENTITY; }
 
   std::uint16_t typeId = 0;
+  // R2000 on: the size of the object's data in bits from its type code on; its handle references
+  // follow.
+  std::uint32_t dataBits = 0;
   TDWG_ObjectSuperType superType = DWG_SUPERTYPE_UNKNOWN;
   std::uint32_t index = 0;
   TDWG_Handle handle;
@@ -121,6 +125,9 @@ class TDWG_Object {
   bool AddBulgeArc(const TDWG_3D& _p, const TDWG_3D& _q, double _bulge);
   // The points of the arc (cad_arc.h) in the entity's coordinates.
   void AddEllipseArc(const cad::EllipseArc& _arc);
+  // Marks the entity as holding numbers its shape cannot be drawn from: the finishing step leaves
+  // the shape out.
+  void MarkUnusable() { unusableNumbers = true; }
   // Unlocks the shape and runs the finishing step.
   void FinishShape();
 

@@ -7,6 +7,8 @@
 #include "formats/vector/dwg/dwg_entities.h"
 #include "formats/vector/dwg/dwg_hatch.h"
 #include "formats/vector/dwg/dwg_inserts.h"
+#include "formats/vector/dwg/dwg_mline.h"
+#include "formats/vector/dwg/dwg_multileader.h"
 #include "formats/vector/dwg/dwg_polylines.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
 #include "formats/vector/dwg/dwg_texts.h"
@@ -54,6 +56,7 @@ constexpr ObjectKind kKinds[] = {
     {21, kEntity, Make<TDWG_DimensionLinear>},
     {22, kEntity, Make<TDWG_DimensionAligned>},
     {23, kEntity, Make<TDWG_DimensionAng3pt>},
+    {24, kEntity, Make<TDWG_DimensionAng2Ln>},
     {25, kEntity, Make<TDWG_DimensionRadius>},
     {26, kEntity, Make<TDWG_DimensionDiameter>},
     {27, kEntity, Make<TDWG_Point>},
@@ -68,6 +71,7 @@ constexpr ObjectKind kKinds[] = {
     {42, kObject, Make<TDWG_Dictionary>},
     {44, kEntity, Make<TDWG_MText>},
     {45, kEntity, Make<TDWG_Leader>},
+    {47, kEntity, Make<TDWG_MLine>},
     {48, kObject, Make<TDWG_BlockControl>},
     {49, kObject, Make<TDWG_BlockHeader>},
     {50, kObject, Make<TDWG_ControlObject>},  // layers
@@ -87,17 +91,25 @@ constexpr ObjectKind kKinds[] = {
     {78, kEntity, Make<TDWG_Hatch>},
     {82, kObject, Make<TDWG_Layout>},
     {kDwgTypeDbColor, kObject, Make<TDWG_DbColor>},
+    {kDwgTypeMultileader, kEntity, Make<TDWG_Multileader>},
 };
 
-// The custom classes this reader knows, by DXF class name, and the type code each is read as.
+// The custom classes this reader knows, by DXF class name, the type code each is read as, and the
+// first release whose drawings hold the class's own data (earlier ones keep a class they do not
+// know as a proxy of other data).
 struct NamedClass {
   std::string_view Name;
   std::uint16_t Code;
+  std::uint32_t FirstRelease = 0;
 };
 
 constexpr NamedClass kNamedClasses[] = {
-    {"LWPLINE", 77}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"DBCOLOR", kDwgTypeDbColor},
+    {"LWPLINE", 77},
+    {"LWPOLYLINE", 77},
+    {"HATCH", 78},
+    {"DBCOLOR", kDwgTypeDbColor},
     {"LAYOUT", 82},
+    {"MULTILEADER", kDwgTypeMultileader, kDwg2000},
 };
 
 const ObjectKind* FindKind(std::uint32_t _code) {
@@ -106,20 +118,23 @@ const ObjectKind* FindKind(std::uint32_t _code) {
   return nullptr;
 }
 
-std::uint16_t CodeOfClass(std::uint32_t _type, const std::vector<TDWG_Classes>& _classes) {
+std::uint16_t CodeOfClass(std::uint32_t _type, const std::vector<TDWG_Classes>& _classes,
+                          std::uint32_t _release) {
   const std::uint32_t entry = _type - kDwgTypeUnknownClass;
   if (entry >= _classes.size()) return kDwgTypeUnknownClass;
   for (const NamedClass& named : kNamedClasses)
-    if (_classes[entry].dxfClassName == named.Name) return named.Code;
+    if (_classes[entry].dxfClassName == named.Name && _release >= named.FirstRelease)
+      return named.Code;
   return kDwgTypeUnknownClass;
 }
 
 }  // namespace
 
 std::unique_ptr<TDWG_Object> DwgCreateObject(std::uint32_t _type,
-                                             const std::vector<TDWG_Classes>& _classes) {
+                                             const std::vector<TDWG_Classes>& _classes,
+                                             std::uint32_t _release) {
   const std::uint16_t code = _type >= kDwgTypeUnknownClass
-                                 ? CodeOfClass(_type, _classes)
+                                 ? CodeOfClass(_type, _classes, _release)
                                  : static_cast<std::uint16_t>(_type);
   const ObjectKind* kind = code == kDwgTypeUnknownClass ? nullptr : FindKind(code);
   std::unique_ptr<TDWG_Object> object;

@@ -18,6 +18,7 @@
 #include "foundation/colour.h"
 
 class TDWG_BlockHeader;
+class TDWG_DimensionCommon;
 class TDWG_Insert;
 class TDWG_Layout;
 class TGIS_LayerVector;
@@ -110,12 +111,18 @@ class TDWG_Reader {
   void BuildShapes(TGIS_LayerVector& _layer);
   void BuildEntity(TDWG_Object& _entity);
   // Builds the entities of the block an INSERT or MINSERT refers to, inside its transformation;
-  // a MINSERT places a copy at each cell of its columns and rows. A block already being expanded places nothing; nesting and entities beyond the limits of the
-  // expansion (cad::BlockExpansion) are not built either, and building goes on.
+  // a MINSERT places a copy at each cell of its columns and rows. A block already being expanded
+  // places nothing; nesting and entities beyond the limits of the expansion
+  // (cad::BlockExpansion) are not built either, and building goes on.
   void BuildInsert(TDWG_Insert& _entity);
-  // One copy of the block, at that cell of an array insert; false when no further copy of the
-  // insert can be placed (a placement that is not usable, or the expansion's limits).
-  bool BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block, const TDWG_3D& _cellOffset);
+  // Builds the block a dimension is drawn by, as an insert builds its block; a dimension without
+  // its block draws nothing and is counted (dimensionsWithoutBlock).
+  void BuildDimension(TDWG_DimensionCommon& _entity);
+  // One copy of the block placed by that entity (an insert, or a dimension), whose layer, colour
+  // and visibility its layer-0, by-block entities take; false when no further copy can be placed
+  // (a placement that is not usable, or the expansion's limits).
+  bool BuildBlockCopy(const TDWG_Object& _entity, TDWG_BlockHeader& _block,
+                      const TDWG_BlockPlacement& _placement);
   // The attributes an INSERT owns (its texts shown where they stand, outside the block's
   // transformation), each built as an entity.
   void BuildAttributes(const TDWG_Insert& _entity);
@@ -155,6 +162,8 @@ class TDWG_Reader {
   // What the last build left out: entities whose numbers are not usable, and whether the
   // expansion stopped at its cap.
   std::int64_t unusableEntities = 0;
+  // Dimensions of the last build whose block is not in the drawing: they are left out.
+  std::int64_t dimensionsWithoutBlock = 0;
   const cad::BlockExpansion& Expansion() const { return expansion; }
 
  private:

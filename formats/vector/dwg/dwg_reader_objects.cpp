@@ -63,7 +63,7 @@ void TDWG_Reader::ReadObjectAt(std::uint32_t _location, std::uint32_t _mapHandle
   data.handlesAddress = data.offset * 8;
   const std::uint32_t type = data.ReadBS();
 
-  std::unique_ptr<TDWG_Object> created = DwgCreateObject(type, dwgClasses);
+  std::unique_ptr<TDWG_Object> created = DwgCreateObject(type, dwgClasses, dwgVersion);
   TDWG_Object& object = *created;
   object.rdr = this;
   dwgObj = &object;

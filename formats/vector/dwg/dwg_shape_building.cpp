@@ -7,6 +7,7 @@
 #include <set>
 
 #include "formats/vector/dwg/dwg_block_objects.h"
+#include "formats/vector/dwg/dwg_dimensions.h"
 #include "formats/vector/dwg/dwg_inserts.h"
 #include "formats/vector/dwg/dwg_reader.h"
 #include "formats/vector/dwg/dwg_table_objects.h"
@@ -96,6 +97,7 @@ void TDWG_Reader::BuildShapes(TGIS_LayerVector& _layer) {
 
   TGIS_Extent3D extent = GisMakeEmptyExtent3D();
   unusableEntities = 0;
+  dimensionsWithoutBlock = 0;
   expansion = cad::BlockExpansion::ForFile(expansionBudget,
                                            static_cast<std::int64_t>(dwgData.chain.size()));
   TDWG_BlockHeader* block = ChooseSpace(extent);
@@ -170,6 +172,10 @@ void TDWG_Reader::BuildEntity(TDWG_Object& _entity) {
     }
     return;
   }
+  if (auto* dimension = dynamic_cast<TDWG_DimensionCommon*>(&_entity)) {
+    BuildDimension(*dimension);
+    return;
+  }
   if (type == kDwgTypeBlock || type == kDwgTypeEndBlk || type == kDwgTypeSeqend ||
       (type >= kDwgTypeFirstVertex && type <= kDwgTypeLastVertex))
     return;
@@ -195,6 +201,20 @@ void TDWG_Reader::BuildAttributes(const TDWG_Insert& _entity) {
     if (attribute->typeId == kDwgTypeAttrib) BuildEntity(*attribute);
 }
 
+// A dimension is drawn by its block, whose entities lie where the drawing shows them: the block is
+// placed at the origin, unscaled and unturned, in the dimension's object system. Its definition
+// points and measurement describe the dimension, not the placement.
+void TDWG_Reader::BuildDimension(TDWG_DimensionCommon& _entity) {
+  TDWG_ObjectRef* ref = _entity.block;
+  if (!ref || !ref->obj || ref->obj->typeId != kDwgTypeBlockHeader) {
+    ++dimensionsWithoutBlock;
+    return;
+  }
+  TDWG_BlockPlacement placement;
+  placement.extrusion = _entity.extrusion;
+  BuildBlockCopy(_entity, *static_cast<TDWG_BlockHeader*>(ref->obj), placement);
+}
+
 // An array insert places a copy at every cell of its columns and rows, spaced in the insert's
 // rotated axes; each copy counts as a placement, so that a vast array of an empty block still
 // ends at the cap.
@@ -211,17 +231,17 @@ void TDWG_Reader::BuildInsert(TDWG_Insert& _entity) {
         if (!expansion.Room()) return;
         expansion.Place();
       }
-      const TDWG_3D cell =
-          array ? TDWG_3D{column * array->col_spacing, row * array->row_spacing, 0} : TDWG_3D{};
-      if (!BuildInsertCopy(_entity, block, cell)) return;
+      const TDWG_BlockPlacement placement{
+          _entity.extrusion, _entity.scale, _entity.rotation, _entity.insertionPoint,
+          array ? TDWG_3D{column * array->col_spacing, row * array->row_spacing, 0} : TDWG_3D{}};
+      if (!BuildBlockCopy(_entity, block, placement)) return;
     }
 }
 
-bool TDWG_Reader::BuildInsertCopy(TDWG_Insert& _entity, TDWG_BlockHeader& _block,
-                                  const TDWG_3D& _cellOffset) {
+bool TDWG_Reader::BuildBlockCopy(const TDWG_Object& _entity, TDWG_BlockHeader& _block,
+                                 const TDWG_BlockPlacement& _placement) {
   const TDWG_Matrix saved = dwgTransform.GetTransformInsert();
-  dwgTransform.PrepareMatrixInsert(_entity.extrusion, _entity.scale, _entity.rotation,
-                                   _entity.insertionPoint, _cellOffset);
+  dwgTransform.PrepareMatrixInsert(_placement);
   // A scale, a rotation, a spacing or a point that is not a usable number would put every copy
   // nowhere.
   if (!dwgTransform.arTransformInsert.IsFinite()) {

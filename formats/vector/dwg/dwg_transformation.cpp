@@ -15,14 +15,13 @@ void TDWG_Transformation::PrepareMatrix(const TDWG_3D& _extrusion) {
   if (inInsert > 0) arTransform = arTransform * arTransformInsert;
 }
 
-void TDWG_Transformation::PrepareMatrixInsert(const TDWG_3D& _extrusion, const TDWG_3D& _scale,
-                                              double _rotation, const TDWG_3D& _insert,
-                                              const TDWG_3D& _cellOffset) {
-  arTransformInsert = TDWG_Matrix::Scaling(_scale.x, _scale.y, _scale.z) *
-                      TDWG_Matrix::Translation(PointOf(_cellOffset)) *
-                      TDWG_Matrix::RotationZ(_rotation) *
-                      TDWG_Matrix::Translation(PointOf(_insert)) *
-                      TDWG_Matrix::ObjectSystem(PointOf(_extrusion));
+void TDWG_Transformation::PrepareMatrixInsert(const TDWG_BlockPlacement& _placement) {
+  const TDWG_3D& scale = _placement.scale;
+  arTransformInsert = TDWG_Matrix::Scaling(scale.x, scale.y, scale.z) *
+                      TDWG_Matrix::Translation(PointOf(_placement.cellOffset)) *
+                      TDWG_Matrix::RotationZ(_placement.rotation) *
+                      TDWG_Matrix::Translation(PointOf(_placement.insertion)) *
+                      TDWG_Matrix::ObjectSystem(PointOf(_placement.extrusion));
 }
 
 void TDWG_Transformation::TransformInsert(const TDWG_3D& _basePtg,

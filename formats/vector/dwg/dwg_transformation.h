@@ -7,6 +7,17 @@
 // Row-major 4 x 4; points are row vectors (x, y, z, 1) times the matrix, row 3 is the translation.
 using TDWG_Matrix = cad::Matrix;
 
+// Where a copy of a block goes: scale, then the move to the copy's cell of an array insert (in the
+// unrotated axes), then rotation (counter-clockwise, radians), then the move to the insertion
+// point, then the placing entity's own axes (its extrusion).
+struct TDWG_BlockPlacement {
+  TDWG_3D extrusion{0, 0, 1};
+  TDWG_3D scale{1, 1, 1};
+  double rotation = 0;
+  TDWG_3D insertion;
+  TDWG_3D cellOffset;
+};
+
 // Takes an entity's points from its object coordinate system, through the chain of inserts it is
 // drawn in, to drawing coordinates.
 //
@@ -20,11 +31,8 @@ class TDWG_Transformation {
 
   // The entity matrix for an entity with this extrusion, inside the current inserts.
   void PrepareMatrix(const TDWG_3D& _extrusion);
-  // The matrix of one insert: scale, then the move to the copy's cell of an array insert
-  // (`_cellOffset`, in the insert's unrotated axes), then rotation (counter-clockwise, radians),
-  // then the move to the insertion point, then the insert's own axes.
-  void PrepareMatrixInsert(const TDWG_3D& _extrusion, const TDWG_3D& _scale, double _rotation,
-                           const TDWG_3D& _insert, const TDWG_3D& _cellOffset = {});
+  // The matrix of one copy of a block.
+  void PrepareMatrixInsert(const TDWG_BlockPlacement& _placement);
   // Completes the insert matrix with the block's base point and the enclosing chain.
   void TransformInsert(const TDWG_3D& _basePtg, const TDWG_Matrix& _oldTransform);
 

@@ -76,6 +76,9 @@ void TGIS_LayerDWG::BuildBusy() {
   if (reader.damagedObjects > 0)
     AddReadWarning(std::to_string(reader.damagedObjects) +
                    " drawing objects are damaged: what they hold may be missing");
+  if (reader.dimensionsWithoutBlock > 0)
+    AddReadWarning(std::to_string(reader.dimensionsWithoutBlock) +
+                   " dimensions have no block that draws them: they are left out");
   if (reader.unusableEntities > 0)
     AddReadWarning(cad::UnusableEntitiesWarning(reader.unusableEntities));
   if (reader.Expansion().CapReached()) AddReadWarning(reader.Expansion().CapWarning());

@@ -178,6 +178,7 @@ bool TGIS_LayerDXF::dispatchEntity(bool _inBlock) {
   else if (name == "SPLINE") readSpline();
   else if (name == "LINE") readLine();
   else if (name == "MLINE") readMLine();
+  else if (name == "MULTILEADER") readMultileader();
   else if (name == "ARC") readArc();
   else if (name == "ELLIPSE") readEllipse();
   else if (name == "CIRCLE") readCircle();

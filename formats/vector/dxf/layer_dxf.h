@@ -146,11 +146,14 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // endShape then leaves out.
   void addPoint(const TGIS_Point3D& _p);
   void dropShape();
+  // Removes the shape being built without counting it: the entity draws nothing.
+  void discardShape();
   void setElevation(double _z);
 
   void readPoint();
   void readLine();
   void readMLine();
+  void readMultileader();
   void readSolid(bool _face);
   void readArc();
   void readCircle();

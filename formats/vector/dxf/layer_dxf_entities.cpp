@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "formats/vector/cad_bspline.h"
+#include "formats/vector/cad_multiline.h"
 #include "formats/vector/cad_numbers.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/dxf_text.h"
@@ -20,6 +21,7 @@ constexpr double kDegree = std::numbers::pi / 180;
 // The SPLINE flag of a curve whose control points carry weights.
 constexpr std::int64_t kRationalSpline = 4;
 constexpr double kDirectionEpsilon = 1e-6;
+constexpr int kMultilineClosed = 2;
 // Horizontal justifications of a TEXT that span the insertion point to the second point.
 constexpr int kAligned = 3;
 constexpr int kFit = 5;
@@ -116,9 +118,12 @@ void TGIS_LayerDXF::endShape() {
 
 // The shape being built is the last item; it goes with everything it holds.
 void TGIS_LayerDXF::dropShape() {
-  Reading& r = *reading;
-  r.entityUnusable = false;
-  ++r.unusableEntities;
+  ++reading->unusableEntities;
+  discardShape();
+}
+
+void TGIS_LayerDXF::discardShape() {
+  reading->entityUnusable = false;
   if (!FItems.empty() && FItems.back().get() == currShape) FItems.pop_back();
   currShape = nullptr;
 }
@@ -174,7 +179,8 @@ void TGIS_LayerDXF::readLine() {
   endShape();
 }
 
-// The vertex count (72) only bounds the vertices taken: the list grows as vertices arrive.
+// The vertex count (72) only bounds the vertices taken: the list grows as vertices arrive. A
+// closed multiline (flag 2 of 71) is drawn back to its start.
 void TGIS_LayerDXF::readMLine() {
   Reading& r = *reading;
   if (!enterEntity()) return;
@@ -183,6 +189,7 @@ void TGIS_LayerDXF::readMLine() {
   std::vector<TGIS_Point3D>& vertices = r.scratch;
   std::int64_t n = 0;
   std::int64_t i = -1;
+  int flags = 0;
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!commonGroup(true, true, false)) {
       const int code = r.in->Code();
@@ -191,6 +198,7 @@ void TGIS_LayerDXF::readMLine() {
         case 10: start.X = r.in->Real(); break;
         case 20: start.Y = r.in->Real(); break;
         case 30: start.Z = r.in->Real(); setElevation(start.Z); break;
+        case 71: flags = r.in->Integer(); break;
         case 72: n = r.in->Integer(); break;
         case 11:
           ++i;
@@ -204,8 +212,8 @@ void TGIS_LayerDXF::readMLine() {
     readGroup();
   }
   setObjectTransform({0, 0, 1, 0});
-  addTransformed(start);
-  for (const TGIS_Point3D& v : vertices) addTransformed(v);
+  for (const TGIS_Point3D& p : cad::MultilinePath(start, vertices, (flags & kMultilineClosed) != 0))
+    addTransformed(p);
   endShape();
 }
 

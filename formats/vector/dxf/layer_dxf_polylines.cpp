@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "formats/vector/cad_bspline.h"
+#include "formats/vector/cad_hatch_edge.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
@@ -283,103 +284,12 @@ void TGIS_LayerDXF::readMPolygon() {
   endShape();
 }
 
-namespace {
-
-// One edge of a hatch's edge path, as its groups arrive: a line (1: start 10/20, end 11/21), a
-// circular arc (2: centre 10/20, radius 40, angles 50/51 in degrees, 73 counter-clockwise), an
-// elliptic arc (3: centre, major axis 11/21 from the centre, 40 the minor axis as a ratio of the
-// major) or a spline (4: degree 94, knots 40, control points 10/20, weights 42, fit points 11/21,
-// end tangents 12/22 and 13/23).
-struct HatchEdge {
-  int Type = 0;
-  TGIS_Point3D A{};
-  TGIS_Point3D B{};
-  double Radius = 0;
-  double Start = 0;
-  double End = 0;
-  bool CounterClockwise = true;
-  cad::BSpline Spline;
-  std::vector<TGIS_Point3D> Fit;
-  TGIS_Point3D StartTangent{};
-  TGIS_Point3D EndTangent{};
-  // A knot or weight that is no usable number: the spline has no shape.
-  bool Unusable = false;
-};
-
-// The arc of an edge, as degrees: the start, and the sweep counter-clockwise from it to the end
-// (a full turn for a full circle). A clockwise edge stores its angles mirrored: it runs from the
-// mirror of its end angle to the mirror of its start.
-void EdgeAngles(const HatchEdge& _edge, double& _start, double& _sweep) {
-  _sweep = cad::CounterClockwiseSweep(_edge.Start * kDegree, _edge.End * kDegree) / kDegree;
-  _start = _edge.CounterClockwise ? _edge.Start : -_edge.End;
-}
-
-// An elliptic edge gives its ends as angles (degrees) seen from the centre in the ellipse's own
-// axes; the ellipse's parameter of such an angle, in degrees, in the same turn as the angle (so
-// 0 to 360 stays a whole turn). A flat ellipse (ratio 0) keeps the angle.
-double EllipseParameter(double _degrees, double _ratio) {
-  if (_ratio == 0) return _degrees;
-  const double a = _degrees * kDegree;
-  const double t = std::atan2(std::sin(a) / _ratio, std::cos(a));
-  const double turn = 2 * std::numbers::pi;
-  return (t + turn * std::nearbyint((a - t) / turn)) / kDegree;
-}
-
-// Whether two points of a path are one: equal but for the last bits that computing an arc's end
-// from its centre leaves.
-bool SamePoint(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
-  const double scale = std::max({1.0, std::fabs(_a.X), std::fabs(_a.Y), std::fabs(_a.Z)});
-  constexpr double kRelative = 1e-12;
-  return std::fabs(_a.X - _b.X) <= kRelative * scale && std::fabs(_a.Y - _b.Y) <= kRelative * scale &&
-         std::fabs(_a.Z - _b.Z) <= kRelative * scale;
-}
-
-// Appends the points of the edge through the transform to the path, a point that is the last
-// one only once; false when the edge's numbers cannot be drawn.
-bool AddHatchEdge(const HatchEdge& _edge, const cad::Matrix& _transform,
-                  std::vector<TGIS_Point3D>& _path) {
-  std::vector<TGIS_Point3D> points;
-  double start = 0, sweep = 0;
-  EdgeAngles(_edge, start, sweep);
-  switch (_edge.Type) {
-    case 1:
-      points = {_transform.Apply(_edge.A), _transform.Apply(_edge.B)};
-      break;
-    case 2:
-      dxf::AddEllipseArc(cad::CircleArc(_edge.A, _edge.Radius, start * kDegree, sweep * kDegree),
-                         _transform, points);
-      break;
-    case 3: {
-      HatchEdge parameters = _edge;
-      parameters.Start = EllipseParameter(_edge.Start, _edge.Radius);
-      parameters.End = EllipseParameter(_edge.End, _edge.Radius);
-      EdgeAngles(parameters, start, sweep);
-      dxf::AddEllipseArc(cad::PlaneEllipseArc(_edge.A, std::hypot(_edge.B.X, _edge.B.Y),
-                                              std::hypot(_edge.B.X, _edge.B.Y) * _edge.Radius,
-                                              std::atan2(_edge.B.Y, _edge.B.X), start * kDegree,
-                                              sweep * kDegree),
-                         _transform, points);
-      break;
-    }
-    case 4: {
-      if (_edge.Unusable) return false;
-      cad::BSpline curve = _edge.Spline;
-      if (curve.Controls.empty()) curve = cad::FitPointSpline(_edge.Fit, _edge.StartTangent, _edge.EndTangent);
-      cad::SampleBSpline(curve, points);
-      for (TGIS_Point3D& p : points) p = _transform.Apply(p);
-      break;
-    }
-    default: break;
-  }
-  for (const TGIS_Point3D& p : points)
-    if (_path.empty() || !SamePoint(p, _path.back())) _path.push_back(p);
-  return true;
-}
-
-}  // namespace
-
 // A boundary path is a polyline (its vertices, bulged) or a chain of edges, each drawn in turn
-// into the path's one part. Counts (93) bound the vertices or edges taken but never size a
+// into the path's one part. An edge (72) is a line (1: start 10/20, end 11/21), a circular arc
+// (2: centre 10/20, radius 40, angles 50/51 in degrees, 73 counter-clockwise), an elliptic arc
+// (3: centre, major axis 11/21 from the centre, 40 the minor axis as a ratio of the major) or a
+// spline (4: degree 94, knots 40, control points 10/20, weights 42, fit points 11/21, end
+// tangents 12/22 and 13/23). Counts (93) bound the vertices or edges taken but never size a
 // buffer. Groups after the seed or style groups (75, 98) belong to no path.
 void TGIS_LayerDXF::readHatch() {
   Reading& r = *reading;
@@ -396,11 +306,11 @@ void TGIS_LayerDXF::readHatch() {
   std::vector<TGIS_Point3D> v;
   std::vector<TGIS_Point3D> path;
   std::int64_t edges = 0;
-  HatchEdge edge;
+  cad::HatchEdge edge;
 
   const auto finishEdge = [&] {
-    if (edge.Type != 0 && !AddHatchEdge(edge, r.transform, path)) r.entityUnusable = true;
-    edge = HatchEdge{};
+    if (edge.Type != 0 && !cad::AddHatchEdge(edge, r.transform, path)) r.entityUnusable = true;
+    edge = cad::HatchEdge{};
   };
   const auto outputPath = [&] {
     currShape->AddPart();
@@ -417,6 +327,7 @@ void TGIS_LayerDXF::readHatch() {
       const int code = r.in->Code();
       const auto vi = static_cast<std::int64_t>(v.size());
       const bool edgeOpen = pathOpen && !polylinePath && !seeds && edge.Type != 0;
+      const bool splineOpen = edgeOpen && edge.Type == cad::kHatchSpline;
       switch (code) {
         case 92:
           if (seeds) break;
@@ -431,7 +342,7 @@ void TGIS_LayerDXF::readHatch() {
           v.clear();
           path.clear();
           edges = 0;
-          edge = HatchEdge{};
+          edge = cad::HatchEdge{};
           pathOpen = true;
           break;
         case 93: if (pathOpen && !seeds) count = r.in->Integer(); break;
@@ -449,7 +360,7 @@ void TGIS_LayerDXF::readHatch() {
           if (seeds || !pathOpen) break;
           if (polylinePath) {
             if (vi < count) v.push_back({r.in->Real(), 0, 0, 0});
-          } else if (edge.Type == 4) {
+          } else if (edge.Type == cad::kHatchSpline) {
             edge.Spline.Controls.push_back({r.in->Real(), 0, 0, 0});
           } else if (edgeOpen) {
             edge.A.X = r.in->Real();
@@ -459,7 +370,7 @@ void TGIS_LayerDXF::readHatch() {
           if (seeds || !pathOpen) break;
           if (polylinePath) {
             if (vi >= 1 && vi <= count) v.back().Y = r.in->Real();
-          } else if (edge.Type == 4) {
+          } else if (edge.Type == cad::kHatchSpline) {
             if (!edge.Spline.Controls.empty()) edge.Spline.Controls.back().Y = r.in->Real();
           } else if (edgeOpen) {
             edge.A.Y = r.in->Real();
@@ -467,38 +378,38 @@ void TGIS_LayerDXF::readHatch() {
           break;
         case 11:
           if (!edgeOpen) break;
-          if (edge.Type == 4) edge.Fit.push_back({r.in->Real(), 0, 0, 0});
+          if (edge.Type == cad::kHatchSpline) edge.Fit.push_back({r.in->Real(), 0, 0, 0});
           else edge.B.X = r.in->Real();
           break;
         case 21:
           if (!edgeOpen) break;
-          if (edge.Type != 4) edge.B.Y = r.in->Real();
+          if (edge.Type != cad::kHatchSpline) edge.B.Y = r.in->Real();
           else if (!edge.Fit.empty()) edge.Fit.back().Y = r.in->Real();
           break;
-        case 12: if (edgeOpen && edge.Type == 4) edge.StartTangent.X = r.in->Real(); break;
-        case 22: if (edgeOpen && edge.Type == 4) edge.StartTangent.Y = r.in->Real(); break;
-        case 13: if (edgeOpen && edge.Type == 4) edge.EndTangent.X = r.in->Real(); break;
-        case 23: if (edgeOpen && edge.Type == 4) edge.EndTangent.Y = r.in->Real(); break;
+        case 12: if (splineOpen) edge.StartTangent.X = r.in->Real(); break;
+        case 22: if (splineOpen) edge.StartTangent.Y = r.in->Real(); break;
+        case 13: if (splineOpen) edge.EndTangent.X = r.in->Real(); break;
+        case 23: if (splineOpen) edge.EndTangent.Y = r.in->Real(); break;
         case 94:
-          if (edgeOpen && edge.Type == 4)
+          if (splineOpen)
             edge.Spline.Degree = static_cast<int>(std::clamp<std::int64_t>(r.in->Integer(), 1, 32));
           break;
         case 40:
           if (!edgeOpen) break;
-          if (edge.Type == 4) {
+          if (edge.Type == cad::kHatchSpline) {
             edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
             edge.Spline.Knots.push_back(r.in->Real());
           } else {
             edge.Radius = r.in->Real();
           }
           break;
-        case 50: if (edgeOpen) edge.Start = r.in->Real(); break;
-        case 51: if (edgeOpen) edge.End = r.in->Real(); break;
+        case 50: if (edgeOpen) edge.Start = r.in->Real() * kDegree; break;
+        case 51: if (edgeOpen) edge.End = r.in->Real() * kDegree; break;
         case 42:
           if (seeds || !pathOpen) break;
           if (polylinePath) {
             if (vi >= 1 && vi <= count) v.back().M = r.in->Real();
-          } else if (edge.Type == 4) {
+          } else if (edge.Type == cad::kHatchSpline) {
             edge.Unusable = edge.Unusable || !std::isfinite(r.in->Real());
             edge.Spline.Weights.push_back(r.in->Real());
           }
