@@ -41,7 +41,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
         [[unlikely]]
       coefficientsOutOfRange = true;
     if constexpr (kDequantized) {
-      _block[jpeg_tables::kZigZagToTransposed[k]] =
+      _block[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
     } else {
       _block[k] = value;

@@ -47,7 +47,7 @@ void T_jpegDecoder::dequantizeMcu(const int16_t* _stored) {
       arMcuLast[block] = nonZero == 0 ? 0 : 63 - std::countl_zero(nonZero);
       for (; nonZero != 0; nonZero &= nonZero - 1) {
         const int32_t k = std::countr_zero(nonZero);
-        to[jpeg_tables::kZigZagToTransposed[k]] = jpeg_idct_block::Dequantize(from[k], quant[k]);
+        to[jpeg_tables::kZigZagToNatural[k]] = jpeg_idct_block::Dequantize(from[k], quant[k]);
       }
     }
   }
