@@ -8,7 +8,8 @@
 // the picture's edges a sample stands for its missing neighbour.
 struct JpegChromaRows {
   // The stored row: pairs (Y, Cb, Y, Cr) of a layout subsampled across, or triples (Y, Cb, Cr)
-  // of one subsampled only down.
+  // of one subsampled only down, or fours (the first sample and three sampled down) of a
+  // four-component frame subsampled down.
   const uint8_t* row = nullptr;
   int32_t bytesPerPixel = 2;
   // Of a layout subsampled across: 2 at full size (a pair's four bytes for two pixels), 4 for a
@@ -25,6 +26,6 @@ struct JpegChromaRows {
 };
 
 // Writes Y, Cb and Cr of the pixels `first` to `first + count - 1` to `pixels`: triples for a
-// `stride` of 3, or Y, Cb, an unused byte and Cr for 4.
+// `stride` of 3, or Y, Cb, an unused byte and Cr for 4; from fours, fours (`stride` 4).
 void JpegUpsampleChroma(const JpegChromaRows& rows, int32_t first, int32_t count, uint8_t* pixels,
                         int32_t stride = 3);

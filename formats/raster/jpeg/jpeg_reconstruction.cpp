@@ -228,10 +228,12 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
       arImage.data() + nPartOffset + static_cast<int64_t>(row / FScale) * storedLineBytes();
   request.bytesPerPixel = bytesPerPixel;
   request.componentsJpeg = componentsJpegSet ? FComponentsJpeg : storedColourConversion();
-  // The writers stored red, green and blue for four samples: no YCbCr is left to convert.
+  // Four samples become red, green and blue (stored so by the writers, or so combined from the
+  // stored row): no YCbCr is left to convert.
   if (d.nComponentsFrame == 4 && jpeg_mcu_writer::WritesInk(d.layout) &&
       request.componentsJpeg == 0)
     request.componentsJpeg = 2;
+  request.ink = ink();
   request.oneByte = FDecodeMode == 3;
   // Stored pixels are packed; a two-byte layout keeps each in a pair of its own.
   request.scale = FScale > 1 && bytesPerPixel == 2 ? 2 : 1;
@@ -252,9 +254,8 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
       const int32_t next =
           std::clamp(request.neighbourBelow ? chroma + 1 : chroma - 1, 0, chromaRows - 1);
       request.chromaNeighbour =
-          next == chroma
-              ? request.row
-              : storedRowOf((request.neighbourBelow ? line + 1 : line - 1) * FScale);
+          next == chroma ? request.row
+                         : storedRowOf((request.neighbourBelow ? line + 1 : line - 1) * FScale);
     }
   }
   return JpegConvertRow(request, _buffer);
@@ -262,12 +263,14 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
 
 bool T_jpegDecoder::fancyUpsampling() const {
   const T_stDecoder& d = *stDecoder;
-  if (d.nComponentsFrame != 3) return false;
+  // Four-component frames are interpolated only where their rows keep the four samples.
+  if (d.nComponentsFrame != 3 && !(d.nComponentsFrame == 4 && d.layout == JpegLayout::Colour1x2))
+    return false;
   if (!isProgressive && scanState != ScanState::Ready) return false;
   // Reduced by 2 or 4, 4:2:0 chroma is transformed to the luminance's size, 4:2:2 and 4:4:0
   // chroma stays subsampled; reduced by 8 libjpeg repeats it.
-  const bool subsampled = FScale == 1 || ((FScale == 2 || FScale == 4) &&
-                                          d.layout != JpegLayout::Colour2x2);
+  const bool subsampled =
+      FScale == 1 || ((FScale == 2 || FScale == 4) && d.layout != JpegLayout::Colour2x2);
   if (!subsampled) return false;
   // As libjpeg, chroma of one or two samples across is repeated, not interpolated.
   if (d.layout == JpegLayout::Colour2x1 || d.layout == JpegLayout::Colour2x2)

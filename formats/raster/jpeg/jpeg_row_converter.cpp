@@ -142,9 +142,47 @@ int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
   return q.count;
 }
 
+template <JpegInk kInk>
+void PutInks(const uint8_t* fours, int32_t count, uint8_t* out) {
+  for (int32_t i = 0; i < count; ++i, fours += 4, out += 3)
+    JpegPutInk<kInk>(fours[0], fours[1], fours[2], fours[3], out);
+}
+
+// Four samples a pixel: those sampled down interpolated (or repeated), all four combined into red,
+// green and blue as the writers of 4:4:4 store them, then handed out as those are.
+int32_t Inks(const JpegRowRequest& q, uint8_t* out) {
+  thread_local std::vector<uint8_t> fours;
+  thread_local std::vector<uint8_t> triples;
+  const auto count = static_cast<size_t>(std::max(q.count, 0));
+  const uint8_t* pixels = q.row + 4 * static_cast<int64_t>(q.first);
+  if (q.fancy) {
+    if (fours.size() < 4 * count) fours.resize(4 * count);
+    JpegChromaRows rows;
+    rows.row = q.row;
+    rows.bytesPerPixel = 4;
+    rows.neighbour = q.chromaNeighbour;
+    rows.neighbourBelow = q.neighbourBelow;
+    JpegUpsampleChroma(rows, q.first, q.count, fours.data(), 4);
+    pixels = fours.data();
+  }
+  if (triples.size() < 3 * count) triples.resize(3 * count);
+  if (q.ink == JpegInk::Ycck) {
+    PutInks<JpegInk::Ycck>(pixels, q.count, triples.data());
+  } else {
+    PutInks<JpegInk::Cmyk>(pixels, q.count, triples.data());
+  }
+  JpegRowRequest whole = q;
+  whole.row = triples.data();
+  whole.bytesPerPixel = 3;
+  whole.scale = 1;
+  whole.first = 0;
+  return ThreeBytes(whole, out);
+}
+
 }  // namespace
 
 int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out) {
+  if (request.bytesPerPixel == 4) return Inks(request, out);
   if (request.fancy) return Interpolated(request, out);
   return request.bytesPerPixel == 3 ? ThreeBytes(request, out) : TwoBytes(request, out);
 }
