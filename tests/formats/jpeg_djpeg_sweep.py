@@ -9,7 +9,7 @@ that once failed; exit 77 when cjpeg or djpeg is missing)
 Pictures come from cjpeg in every coding the decoder reads (baseline, extended, progressive with
 its own and with written scan scripts, optimised tables, restart intervals in rows and in MCUs,
 every sampling it lays out, grey, red-green-blue with an Adobe marker, qualities 1-100, sizes
-down to 1 x 1 and off the MCU grid, EXIF orientation, which neither decoder applies), from
+from 1 x 1 to thousands of pixels and off the MCU grid, EXIF orientation, which neither decoder applies), from
 encode_baseline for four components (ink amounts and YCCK, with and without an Adobe marker),
 and in the codings it refuses (arithmetic coding, 12-bit samples, samplings it has no layout
 for). Decoded pictures, at full size and reduced by 2, 4 and 8 and through the raster layer,
@@ -106,7 +106,10 @@ def picture(rng, w, h):
 def random_size(rng):
     if rng.random() < 0.3:
         return rng.choice(SPECIAL_SIZES)
-    big = rng.random() < 0.05
+    r = rng.random()
+    if r < 0.02:  # thousands of pixels across and down
+        return rng.randint(1000, 3200), rng.randint(1000, 2400)
+    big = r < 0.07
     return rng.randint(1, 900 if big else 150), rng.randint(1, 700 if big else 120)
 
 
