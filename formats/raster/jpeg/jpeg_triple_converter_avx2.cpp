@@ -1,6 +1,6 @@
 // Pixels with their own Y, Cb and Cr to blue-green-red with AVX2: byte shuffles or shifts gather
-// each channel of sixteen pixels, the chroma terms are the scalar loop's 32-bit products rounded
-// and shifted, and the shuffles of the pair converter lay the channels out again as triples.
+// each channel of sixteen pixels, the chroma terms are the scalar loop's integers
+// (jpeg_convert_sixteen_avx2.h), and shuffles lay the channels out again as triples.
 #include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
