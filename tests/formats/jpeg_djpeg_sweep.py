@@ -482,22 +482,23 @@ def case_exif(sweep, rng, case):
 
 def case_ink(sweep, rng, case):
     """Four components: ink amounts (no Adobe marker, or one with transform 0) or YCCK (transform
-    2), every component 1 x 1 or the first 1 x 2, made by encode_baseline."""
+    2), every component 1 x 1 or the first 1 x 2, 2 x 1 or 2 x 2, made by encode_baseline."""
     w, h = random_size(rng)
-    samplings = [(1, 1)] * 4 if rng.random() < 0.6 else [(1, 2), (1, 1), (1, 1), (1, 1)]
-    vmax = max(v for _, v in samplings)
+    r = rng.random()
+    first = (1, 1) if r < 0.3 else (2, 1) if r < 0.45 else (2, 2) if r < 0.6 else (1, 2)
+    samplings = [first] + [(1, 1)] * 3
+    hmax, vmax = first
     planes = []
     noise = np.random.default_rng(rng.randrange(1 << 30))
     for hs, vs in samplings:
-        ph, pw = -(-h * vs // vmax), w
+        ph, pw = -(-h * vs // vmax), -(-w * hs // hmax)
         y, x = np.mgrid[0:ph, 0:pw]
         plane = 128 + 120 * np.sin(rng.uniform(0, 0.4) * x + rng.uniform(0, 0.4) * y + rng.uniform(0, 6))
         plane += noise.normal(0, rng.choice([0, 3, 40]), plane.shape)
         if rng.random() < 0.3:
             plane[:, :] = rng.choice([0, 255])
         planes.append(np.clip(plane, 0, 255))
-    if samplings[0][1] == 2:
-        planes[0] = planes[0][:h]  # the first component at the picture's own size
+    planes[0] = planes[0][:h, :w]  # the first component at the picture's own size
     quality = rng.randint(1, 100)
     quant = [max(1, min(255, (10 + k) * (100 - quality) // 50)) for k in range(64)]
     marker = rng.choice(["none", "adobe 0", "adobe 2", "jfif"])

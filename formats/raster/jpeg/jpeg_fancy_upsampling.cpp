@@ -92,21 +92,28 @@ void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
     if constexpr (kDown) return 3 * own + r.neighbour[columnBytes * i + k];
     return 4 * own;
   };
+  // Pairs and reduced pixels hold Cb and Cr at bytes 1 and 3 (Cr written last), fours their three
+  // at bytes 1 to 3.
+  const int32_t step = r.foursAcross ? 1 : 2;
   const auto pixel = [&](int32_t x, uint8_t* o) {
     const int32_t i = x >> 1;
     o[0] = r.row[pixelBytes * x];
-    for (int32_t k = 1; k <= 3; k += 2) {
+    for (int32_t k = 1; k <= 3; k += step) {
       const int32_t t = sum(i, k);
       int32_t v;
       if ((x & 1) == 0)
         v = i == 0 ? (4 * t + 8) >> 4 : (3 * t + sum(i - 1, k) + kLeftBias) >> 4;
       else
         v = i == last ? (4 * t + 7) >> 4 : (3 * t + sum(i + 1, k) + kRightBias) >> 4;
-      o[k == 1 ? 1 : stride - 1] = static_cast<uint8_t>(v);
+      o[k == 3 ? stride - 1 : k] = static_cast<uint8_t>(v);
     }
   };
   int32_t x = first;
   const int32_t end = first + count;
+  if (r.foursAcross) {
+    for (; x < end; ++x, out += stride) pixel(x, out);
+    return;
+  }
   // Pixels at the first and last columns, and an odd first pixel, one by one; whole pairs
   // between them with each column's sums taken once.
   for (; x < end && (x < 2 || (x & 1) != 0); ++x, out += stride) pixel(x, out);
@@ -141,7 +148,7 @@ void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
 void JpegUpsampleChroma(const JpegChromaRows& rows, int32_t first, int32_t count, uint8_t* pixels,
                         int32_t stride) {
   if (count <= 0) return;
-  if (rows.bytesPerPixel >= 3) {
+  if (rows.bytesPerPixel >= 3 && !rows.foursAcross) {
     Vertical(rows, first, count, pixels, stride);
   } else if (rows.neighbour != nullptr) {
     Across<true>(rows, first, count, pixels, stride);

@@ -196,9 +196,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Offset of MCU column `_column` inside a stored strip.
   int64_t storedMcuColumn(int32_t _column) const;
   // Whether rows are handed out with their subsampled chroma interpolated as libjpeg does by
-  // default: three-component frames subsampled across (4:2:2, 4:2:0; more than two chroma
-  // samples wide) or down (4:4:0), and four-component ones subsampled down, where the stored
-  // rows keep the chroma subsampled.
+  // default: frames of three or four components subsampled across (4:2:2, 4:2:0; more than two
+  // chroma samples wide) or down (4:4:0), where the stored rows keep the chroma subsampled.
   bool fancyUpsampling() const;
   // The stored row of picture row `_line` (a full-size row number), decoding its strip where it is
   // not held (a strip of its own slot, or the neighbour strip beside a single slot) without

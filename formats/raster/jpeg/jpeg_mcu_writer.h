@@ -23,9 +23,10 @@
 using T_fnWrite = void (*)(const uint8_t* samples, uint8_t* out, int64_t bytesPerLine);
 
 // Four-component frames (ink amounts or YCCK, jpeg_ink.h): the writers of 4:4:4 turn the four
-// samples into red, green and blue (stored in that order); those of 4:4:0 store the four samples of
-// each pixel as they are (the first, then the three sampled down), for the rows to interpolate
-// and combine; the two-byte layouts keep no fourth sample.
+// samples into red, green and blue (stored in that order); those of the subsampled layouts store
+// the four samples of each pixel as they are (the first, then the three sampled down, shared by
+// the pixels they cover), four bytes a pixel at every step, for the rows to interpolate and
+// combine.
 namespace jpeg_mcu_writer {
 // The writer for `layout` at `step` (1, 2, 4 or 8).
 T_fnWrite For(JpegLayout layout, int32_t step, JpegInk ink = JpegInk::None);

@@ -242,6 +242,7 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   if (fancyUpsampling()) {
     request.fancy = true;
     request.chromaWidth = (static_cast<int32_t>((width + FScale - 1) / FScale) + 1) / 2;
+    request.chromaAcross = d.layout == JpegLayout::Colour2x1 || d.layout == JpegLayout::Colour2x2;
     if (d.layout != JpegLayout::Colour2x1) {
       // The row of the (reduced) picture, and the chroma row nearest to it after its own: the
       // one above for the upper of the two rows a chroma row covers, the one below for the
@@ -263,9 +264,7 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
 
 bool T_jpegDecoder::fancyUpsampling() const {
   const T_stDecoder& d = *stDecoder;
-  // Four-component frames are interpolated only where their rows keep the four samples.
-  if (d.nComponentsFrame != 3 && !(d.nComponentsFrame == 4 && d.layout == JpegLayout::Colour1x2))
-    return false;
+  if (d.nComponentsFrame == 1) return false;
   if (!isProgressive && scanState != ScanState::Ready) return false;
   // Reduced by 2 or 4, 4:2:0 chroma is transformed to the luminance's size, 4:2:2 and 4:4:0
   // chroma stays subsampled; reduced by 8 libjpeg repeats it.

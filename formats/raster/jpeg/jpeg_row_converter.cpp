@@ -188,6 +188,9 @@ int32_t Inks(const JpegRowRequest& q, uint8_t* out) {
     JpegChromaRows rows;
     rows.row = q.row;
     rows.bytesPerPixel = 4;
+    rows.pixelBytes = 4;
+    rows.foursAcross = q.chromaAcross;
+    rows.chromaWidth = q.chromaWidth;
     rows.neighbour = q.chromaNeighbour;
     rows.neighbourBelow = q.neighbourBelow;
     JpegUpsampleChroma(rows, q.first, q.count, fours.data(), 4);

@@ -21,6 +21,7 @@ struct JpegRowRequest {
   // (jpeg_fancy_upsampling.h) instead of repeated.
   bool fancy = false;
   const uint8_t* chromaNeighbour = nullptr;
+  bool chromaAcross = false;  // of four-byte pixels: subsampled across too
   bool neighbourBelow = false;
   int32_t chromaWidth = 0;
 };
