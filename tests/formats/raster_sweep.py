@@ -22,6 +22,7 @@ Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases
 which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -445,6 +446,23 @@ def compare(tool, path, label, problems, png_transparency=False):
             problems.append(f"{label}: EPSG {info.get('epsg')} vs GDAL's {epsg}")
 
 
+def compare_tiff2rgba(tool, path, label, problems):
+    """A YCbCr JPEG page against libtiff's own reading of it (tiff2rgba, when installed), as a
+    second peer beside GDAL: the same bytes as the raster layers draw them."""
+    if not shutil.which("tiff2rgba"):
+        return
+    target = path[:-len(".tif")] + "_rgba.tif"
+    if subprocess.run(["tiff2rgba", "-c", "none", path, target], capture_output=True).returncode:
+        problems.append(f"{label}: tiff2rgba cannot read it")
+        return
+    _, _, expected = gdal_rgb(target, False)
+    status, out, _ = run(tool, [path])
+    body = out[out.find(b"255\n") + 4:] if status == 0 else b""
+    if body != expected:
+        differing = sum(a != b for a, b in zip(body, expected)) if len(body) == len(expected) else -1
+        problems.append(f"{label}: {differing} samples differ from tiff2rgba's")
+
+
 def main():
     given = seed_option(sys.argv)
     tool = sys.argv[1]
@@ -482,10 +500,14 @@ def main():
                     problems.append(f"{label}: two-bit samples not refused: {status} {err[:200]!r}")
                 counts["two-bit refused"] += 1
             else:
-                # JPEG pages too are held to GDAL's decoding byte for byte: the decoder gives
-                # libjpeg's samples, subsampled YCbCr interpolated and converted as libjpeg does.
-                counts["YCbCr"] += "PHOTOMETRIC=YCBCR" in label
+                # JPEG pages too are held to GDAL's decoding byte for byte, and YCbCr pages to
+                # tiff2rgba's as well: the decoder gives libjpeg's samples, subsampled YCbCr
+                # interpolated and converted as libjpeg does.
+                ycbcr = "PHOTOMETRIC=YCBCR" in label
+                counts["YCbCr"] += ycbcr
                 compare(tool, path, label, problems, keyed)
+                if ycbcr:
+                    compare_tiff2rgba(tool, path, label, problems)
                 if path.endswith(".tif") and any(f"TIFF {k} " in label for k in GRID_KINDS):
                     compare_values(tool, path, label, problems)
             for n in range(2):
