@@ -14,6 +14,7 @@ endif()
 # files batched after them, and test files that see, through a using-directive, a name that a
 # support header they include defines in another namespace too.
 set(corvaxa_unity_separate_files
+  formats/raster/jpeg/jpeg_fancy_converter_avx2.cpp
   formats/raster/jpeg/jpeg_idct_avx2.cpp
   formats/raster/jpeg/jpeg_idct_reduced_avx2.cpp
   formats/raster/jpeg/jpeg_pair_converter_avx2.cpp

@@ -9,14 +9,11 @@ that once failed; exit 77 when cjpeg or djpeg is missing)
 Pictures come from cjpeg in every coding the decoder reads (baseline, extended, progressive with
 its own and with written scan scripts, optimised tables, restart intervals in rows and in MCUs,
 every sampling it lays out, grey, red-green-blue with an Adobe marker, qualities 1-100, sizes
-down to 1 x 1 and off the MCU grid, EXIF orientation, which neither decoder applies), from
+from 1 x 1 to thousands of pixels and off the MCU grid, EXIF orientation, which neither decoder applies), from
 encode_baseline for four components (ink amounts and YCCK, with and without an Adobe marker),
 and in the codings it refuses (arithmetic coding, 12-bit samples, samplings it has no layout
 for). Decoded pictures, at full size and reduced by 2, 4 and 8 and through the raster layer,
-are held to djpeg (subsampled chroma interpolated, as ours) within the decoder tests' tolerance: 4
-levels per channel and less than 1 on average (the two integer transforms round differently).
-Four-component pictures subsampled down, whose inks the decoder combines as it stores them and
-so cannot interpolate, are held to djpeg -nosmooth (repeated chroma, as ours there).
+are held to djpeg (subsampled chroma interpolated, as ours) sample for sample.
 Refused pictures must be refused with their result code.
 Hostile copies (cut, bytes flipped, markers put in or taken out, sizes no data can back,
 zero-length segments, missing tables, a height given by a DNL marker) must end in a picture or
@@ -49,23 +46,6 @@ UNLAID_SAMPLINGS = ["4x1", "1x4", "3x1", "1x3", "4x2", "2x4", "3x2", "4x4", "2x2
                     "2x2,2x1,1x1", "2x1,1x2,1x1", "1x1,2x1,1x1", "2x2,1x1,2x2"]
 SPECIAL_SIZES = [(1, 1), (1, 23), (29, 1), (17, 9), (8, 8), (16, 16), (15, 17), (9, 31), (2, 2),
                  (33, 7), (64, 1), (1, 64), (7, 16)]
-
-
-def four_subsampled(path):
-    """Whether the file's frame has four components, not all sampled alike."""
-    with open(path, "rb") as f:
-        data = f.read()
-    at = 2
-    while at + 4 <= len(data) and data[at] == 0xFF:
-        marker, length = data[at + 1], struct.unpack(">H", data[at + 2:at + 4])[0]
-        if marker in (0xC0, 0xC1, 0xC2):
-            count = data[at + 9] if at + 9 < len(data) else 0
-            samplings = {data[at + 11 + 3 * c] for c in range(count) if at + 11 + 3 * c < len(data)}
-            return count == 4 and len(samplings) > 1
-        if marker == 0xDA:
-            return False
-        at += 2 + length
-    return False
 
 
 def run(argv, out_path=None, limit=TIME_LIMIT):
@@ -126,7 +106,10 @@ def picture(rng, w, h):
 def random_size(rng):
     if rng.random() < 0.3:
         return rng.choice(SPECIAL_SIZES)
-    big = rng.random() < 0.05
+    r = rng.random()
+    if r < 0.02:  # thousands of pixels across and down
+        return rng.randint(1000, 3200), rng.randint(1000, 2400)
+    big = r < 0.07
     return rng.randint(1, 900 if big else 150), rng.randint(1, 700 if big else 120)
 
 
@@ -275,6 +258,8 @@ class Sweep:
         self.worst_seconds = 0.0
         self.worst_memory = 0
         self.exact = [0, 0]  # pictures equal to djpeg's byte for byte, pictures compared
+        self.samples = 0  # samples compared
+        self.largest = 0  # the largest difference of a sample
 
     def count(self, name):
         self.counts[name] = self.counts.get(name, 0) + 1
@@ -310,14 +295,14 @@ class Sweep:
 
     def djpeg(self, path, scale):
         out = os.path.join(self.scratch, "ref.pnm")
-        smoothing = ["-nosmooth"] if four_subsampled(path) else []
-        argv = ["djpeg"] + smoothing + (["-scale", "1/%d" % scale] if scale > 1 else []) + ["-outfile", out, path]
+        argv = ["djpeg"] + (["-scale", "1/%d" % scale] if scale > 1 else []) + ["-outfile", out, path]
         rc, err, _, _ = run(argv, limit=60)
         return rc, err, out
 
     def agree(self, case, ours_path, ref_path, layer=False):
-        """Ours (RGB PPM) against djpeg's picture: the same size, within the tolerance. The raster
-        layers write pure black as (1, 1, 1), so through the layer djpeg's black is taken so."""
+        """Ours (RGB PPM) against djpeg's picture: the same size and every sample the same. The
+        raster layers write pure black as (1, 1, 1), so through the layer djpeg's black is taken
+        so."""
         try:
             ours, ref = read_pnm(ours_path).astype(np.int32), read_pnm(ref_path).astype(np.int32)
         except (ValueError, IndexError) as e:
@@ -328,15 +313,14 @@ class Sweep:
             return "size %dx%d, djpeg's %dx%d" % (ours.shape[1], ours.shape[0], ref.shape[1], ref.shape[0])
         d = np.abs(ours - ref)
         self.exact[1] += 1
+        self.samples += d.size
+        self.largest = max(self.largest, int(d.max()))
         if not d.any():
             self.exact[0] += 1
             return None
-        worst, mean = int(d.max()), float(d.mean())
-        if worst > 4 or mean >= 1.0:
-            y, x, c = np.unravel_index(int(d.argmax()), d.shape)
-            return "largest difference %d at %d,%d channel %d (ours %d, djpeg %d), mean %.3f" % (
-                worst, x, y, c, ours[y, x, c], ref[y, x, c], mean)
-        return None
+        y, x, c = np.unravel_index(int(d.argmax()), d.shape)
+        return "%d samples differ, the largest by %d at %d,%d channel %d (ours %d, djpeg %d)" % (
+            int((d > 0).sum()), int(d.max()), x, y, c, ours[y, x, c], ref[y, x, c])
 
     def decodes(self, case, data, scales=(1, 2, 4, 8), layer=True):
         """A picture both decoders must read alike at every scale and through the layer."""
@@ -395,9 +379,9 @@ class Sweep:
             return self.count("hostile: no Huffman tables, built-in ones taken, ours exit %d" % rc)
         rrc, _, ref = self.djpeg(path, 1)
         rc, _, ours = self.ours(case, path, 1)
-        lrc, _, _ = self.ours(case, path, 0)
+        problem = self.agree(case, ours, ref) if rrc == 0 and rc == 0 else None
+        lrc, _, _ = self.ours(case, path, 0)  # writes over ours' picture
         if rrc == 0 and rc == 0:
-            problem = self.agree(case, ours, ref)
             if problem:
                 self.fail(case, "djpeg decodes it cleanly, ours differs: %s" % problem)
             else:
@@ -498,22 +482,23 @@ def case_exif(sweep, rng, case):
 
 def case_ink(sweep, rng, case):
     """Four components: ink amounts (no Adobe marker, or one with transform 0) or YCCK (transform
-    2), every component 1 x 1 or the first 1 x 2, made by encode_baseline."""
+    2), every component 1 x 1 or the first 1 x 2, 2 x 1 or 2 x 2, made by encode_baseline."""
     w, h = random_size(rng)
-    samplings = [(1, 1)] * 4 if rng.random() < 0.6 else [(1, 2), (1, 1), (1, 1), (1, 1)]
-    vmax = max(v for _, v in samplings)
+    r = rng.random()
+    first = (1, 1) if r < 0.3 else (2, 1) if r < 0.45 else (2, 2) if r < 0.6 else (1, 2)
+    samplings = [first] + [(1, 1)] * 3
+    hmax, vmax = first
     planes = []
     noise = np.random.default_rng(rng.randrange(1 << 30))
     for hs, vs in samplings:
-        ph, pw = -(-h * vs // vmax), w
+        ph, pw = -(-h * vs // vmax), -(-w * hs // hmax)
         y, x = np.mgrid[0:ph, 0:pw]
         plane = 128 + 120 * np.sin(rng.uniform(0, 0.4) * x + rng.uniform(0, 0.4) * y + rng.uniform(0, 6))
         plane += noise.normal(0, rng.choice([0, 3, 40]), plane.shape)
         if rng.random() < 0.3:
             plane[:, :] = rng.choice([0, 255])
         planes.append(np.clip(plane, 0, 255))
-    if samplings[0][1] == 2:
-        planes[0] = planes[0][:h]  # the first component at the picture's own size
+    planes[0] = planes[0][:h, :w]  # the first component at the picture's own size
     quality = rng.randint(1, 100)
     quant = [max(1, min(255, (10 + k) * (100 - quality) // 50)) for k in range(64)]
     marker = rng.choice(["none", "adobe 0", "adobe 2", "jfif"])
@@ -713,6 +698,7 @@ def main():
         for case in sweep.notes[name][:5]:
             print("   ", case)
     print("pictures equal to djpeg's byte for byte: %d of %d" % tuple(sweep.exact))
+    print("%d samples compared, the largest difference %d" % (sweep.samples, sweep.largest))
     print("slowest decoding %.2f s, largest peak memory %d KiB" % (sweep.worst_seconds, sweep.worst_memory))
     for failure in sweep.failures:
         print("FAIL", failure)

@@ -1,7 +1,11 @@
-// Interpolated chroma against libjpeg's own: libjpeg decodes each picture twice, once to its
-// component planes as stored (raw data) and once to Y, Cb and Cr interpolated to full size; the
-// planes, laid out as the decoder stores its rows, must interpolate to exactly libjpeg's samples.
+// Interpolated chroma against libjpeg's own: libjpeg decodes each picture three times, to its
+// component planes as stored (raw data), to Y, Cb and Cr interpolated to full size and to red,
+// green and blue; the planes, laid out as the decoder stores its rows, must interpolate to exactly
+// libjpeg's samples, and the rows handed out must be its colours.
+#include "formats/raster/jpeg/jpeg_fancy_upsampling.h"
+
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +13,7 @@
 #include <random>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "formats/raster/jpeg/jpeg_fancy_upsampling.h"
+#include "formats/raster/jpeg/jpeg_row_converter.h"
 
 namespace {
 
@@ -93,14 +95,15 @@ Planes Raw(const std::vector<unsigned char>& _jpeg) {
   return p;
 }
 
-std::vector<unsigned char> Interpolated(const std::vector<unsigned char>& _jpeg) {
+std::vector<unsigned char> Interpolated(const std::vector<unsigned char>& _jpeg,
+                                        J_COLOR_SPACE _space = JCS_YCbCr) {
   jpeg_decompress_struct c;
   jpeg_error_mgr e;
   c.err = jpeg_std_error(&e);
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, _jpeg.data(), static_cast<unsigned long>(_jpeg.size()));
   jpeg_read_header(&c, TRUE);
-  c.out_color_space = JCS_YCbCr;
+  c.out_color_space = _space;
   jpeg_start_decompress(&c);
   std::vector<unsigned char> samples(static_cast<size_t>(c.output_width) * c.output_height * 3);
   while (c.output_scanline < c.output_height) {
@@ -140,7 +143,8 @@ TEST(JpegFancyUpsampling, ChromaIsInterpolatedExactlyAsLibjpegDoes) {
   std::mt19937 rng(7);
   const struct {
     int w, h;
-  } sizes[] = {{5, 3}, {6, 7}, {37, 29}, {64, 48}, {101, 77}, {17, 1}, {3, 40}, {130, 33}};
+  } sizes[] = {{5, 3},  {6, 7},  {37, 29},  {64, 48}, {101, 77},
+               {17, 1}, {3, 40}, {130, 33}, {301, 19}};
   for (const Sampling s : {Sampling{2, 2}, Sampling{2, 1}, Sampling{1, 2}}) {
     for (const auto& size : sizes) {
       // Chroma of one or two samples across libjpeg repeats (the decoder never asks for it).
@@ -149,6 +153,7 @@ TEST(JpegFancyUpsampling, ChromaIsInterpolatedExactlyAsLibjpegDoes) {
       const std::vector<unsigned char> jpeg = Encode(size.w, size.h, s, rng);
       const Planes planes = Raw(jpeg);
       const std::vector<unsigned char> expected = Interpolated(jpeg);
+      const std::vector<unsigned char> rgb = Interpolated(jpeg, JCS_RGB);
       const int chromaRows = (size.h + s.v - 1) / s.v;
       int wrong = 0;
       for (int y = 0; y < size.h; ++y) {
@@ -181,6 +186,25 @@ TEST(JpegFancyUpsampling, ChromaIsInterpolatedExactlyAsLibjpegDoes) {
                 ADD_FAILURE() << "row " << y << " pixel " << first + p << " sample " << c
                               << " stride " << stride;
         }
+        // Rows handed out: interpolated and converted (in one pass where the machine has one) as
+        // libjpeg converts them to red, green and blue.
+        JpegRowRequest request{};
+        request.row = row.data();
+        request.bytesPerPixel = rows.bytesPerPixel;
+        request.scale = 1;
+        request.first = first;
+        request.count = size.w - first;
+        request.fancy = true;
+        request.chromaNeighbour = rows.neighbour;
+        request.neighbourBelow = rows.neighbourBelow;
+        request.chromaWidth = rows.chromaWidth;
+        std::vector<unsigned char> bgr(static_cast<size_t>(size.w) * 3);
+        ASSERT_EQ(JpegConvertRow(request, bgr.data()), 3 * request.count);
+        for (int p = 0; p < size.w - first; ++p)
+          for (int c = 0; c < 3; ++c)
+            if (bgr[3 * p + 2 - c] != rgb[(static_cast<size_t>(y) * size.w + first + p) * 3 + c] &&
+                ++wrong < 4)
+              ADD_FAILURE() << "row " << y << " pixel " << first + p << " colour " << c;
       }
       EXPECT_EQ(wrong, 0);
     }

@@ -176,7 +176,7 @@ TEST(JpegIdct, ZeroBlockIsMidGreyAtEveryStep) {
 }
 
 // The full-scale transforms work on several columns at once; each, and its twin fed with blocks
-// dequantised by the decoder, must give the column-by-column transform's bytes for sparse and
+// dequantised by the decoder, must give the reference transform's bytes for sparse and
 // dense blocks, flat rows and columns, and values at the limits, whether told the exact last
 // coefficient or only that none follows index 63. So must the fast reduced transforms and their
 // twins give the scalar ones' samples.
@@ -203,9 +203,9 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
     while (last > 0 && coefficients[last] == 0) --last;
     std::array<uint8_t, 64> expected{};
     reference(coefficients.data(), 63, quant.data(), expected.data());
-    std::array<int32_t, 64> columns{};
+    std::array<int32_t, 64> dequantized{};
     for (int32_t k = 0; k < 64; ++k)
-      columns[jpeg_tables::kZigZagToTransposed[k]] =
+      dequantized[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quant[k]);
     for (const T_fnIdct fast : transforms) {
       const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
@@ -215,7 +215,7 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
         mismatches += got != expected;
         if (twin == nullptr) continue;
         got.fill(0);
-        twin(columns.data(), told, got.data());
+        twin(dequantized.data(), told, got.data());
         mismatches += got != expected;
       }
     }
@@ -225,7 +225,7 @@ TEST(JpegIdct, SimdTransformMatchesTheReference) {
       const T_fnIdct fast = jpeg_idct::ForStep(step);
       fast(coefficients.data(), last, quant.data(), got.data());
       const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(fast);
-      if (twin != nullptr) twin(columns.data(), last, fromTwin.data());
+      if (twin != nullptr) twin(dequantized.data(), last, fromTwin.data());
       for (int32_t r = 0; r < 8; r += step) {
         for (int32_t c = 0; c < 8; c += step) {
           mismatches += got[8 * r + c] != reduced[8 * r + c];
@@ -259,10 +259,10 @@ TEST(JpegIdct, LargeFirstPassValuesFollowTheExactTransform) {
   std::vector<T_fnIdct> transforms = jpeg_idct::FullScaleTransforms();
   transforms.push_back(jpeg_idct::ReferenceForStep(1));
   for (size_t c = 0; c < cases.size(); ++c) {
-    std::array<int32_t, 64> coefficients{}, columns{};
+    std::array<int32_t, 64> coefficients{}, dequantized{};
     for (const Term& t : cases[c]) {
       coefficients[naturalToZigZag[8 * t.row + t.column]] = t.value;
-      columns[8 * t.column + t.row] = t.value;
+      dequantized[8 * t.row + t.column] = t.value;
     }
     std::array<double, 64> exact{};
     for (int32_t y = 0; y < 8; ++y) {
@@ -280,7 +280,7 @@ TEST(JpegIdct, LargeFirstPassValuesFollowTheExactTransform) {
       std::array<uint8_t, 64> got{}, fromTwin{};
       transform(coefficients.data(), 63, quant.data(), got.data());
       const T_fnIdctDequantized twin = jpeg_idct::DequantizedTwin(transform);
-      if (twin != nullptr) twin(columns.data(), 63, fromTwin.data());
+      if (twin != nullptr) twin(dequantized.data(), 63, fromTwin.data());
       for (int32_t i = 0; i < 64; ++i) {
         EXPECT_NEAR(got[i], exact[i], 1) << "case " << c << ", sample " << i;
         if (twin != nullptr) {

@@ -1,11 +1,10 @@
 // Decoded pictures against the reference decoder (djpeg), on pictures made here with cjpeg.
 //
-// Tolerance: 4 levels per channel and a mean difference below 1. The two integer inverse DCTs
-// round differently (one level at most in grey); the colour conversion rounds as the reference's
-// tables do, so it adds nothing of its own.
+// Every sample must equal the reference's: the inverse DCTs (full size and reduced) do the
+// reference's integer arithmetic in its order, the interpolation of subsampled chroma is its own,
+// and the colour conversion rounds as its tables do.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,27 +24,21 @@ struct ReferenceCase {
 
 class JpegReference : public ::testing::TestWithParam<ReferenceCase> {};
 
-void ExpectClose(const Picture& ours, const Picture& reference) {
+void ExpectSame(const Picture& ours, const Picture& reference) {
   ASSERT_EQ(ours.width, reference.width);
   ASSERT_EQ(ours.height, reference.height);
-  int64_t total = 0;
-  int32_t worst = 0;
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       for (int32_t c = 0; c < 3; ++c) {
         // Ours is blue-green-red, the reference red-green-blue.
-        const int32_t d = std::abs(ours.At(x, y, 2 - c) - reference.At(x, y, c));
-        total += d;
-        worst = std::max(worst, d);
-        ASSERT_LE(d, 4) << "pixel " << x << "," << y << " channel " << c;
+        ASSERT_EQ(ours.At(x, y, 2 - c), reference.At(x, y, c))
+            << "pixel " << x << "," << y << " channel " << c;
       }
     }
   }
-  EXPECT_LT(static_cast<double>(total) / (3.0 * ours.width * ours.height), 1.0);
-  EXPECT_LE(worst, 4);
 }
 
-TEST_P(JpegReference, EveryRowWithinTolerance) {
+TEST_P(JpegReference, EverySampleAsTheReference) {
   if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
     GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
   const std::string dir = jpeg_test::ScratchFolder("reference");
@@ -70,7 +63,7 @@ TEST_P(JpegReference, EveryRowWithinTolerance) {
       jpeg_test::Run("djpeg -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
   const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
   ASSERT_TRUE(reference.has_value());
-  ExpectClose(jpeg_test::DecodeAll(jpeg_test::ReadFile(dir + "/t.jpg"), 1), *reference);
+  ExpectSame(jpeg_test::DecodeAll(jpeg_test::ReadFile(dir + "/t.jpg"), 1), *reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every sampling at every scale against the reference's own reduced decoding (djpeg -scale 1/N),
 // on hard colour edges, where chroma taken from the wrong pixel or row is far off, and on
 // photograph-like texture. The sizes are odd, so the last MCU column and row are partial.
-TEST(JpegReferenceScaled, EverySamplingAtEveryScaleWithinTolerance) {
+TEST(JpegReferenceScaled, EverySamplingAtEveryScaleAsTheReference) {
   if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
     GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
   const std::string dir = jpeg_test::ScratchFolder("reference_sampling");
@@ -126,28 +119,15 @@ TEST(JpegReferenceScaled, EverySamplingAtEveryScaleWithinTolerance) {
                                    " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
         const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
         ASSERT_TRUE(reference.has_value());
-        ExpectClose(jpeg_test::DecodeAll(jpeg, scale), *reference);
+        ExpectSame(jpeg_test::DecodeAll(jpeg, scale), *reference);
       }
     }
   }
 }
 
-// Reduced decoding against the reference's own reduced decoding (djpeg -scale 1/N): the two
-// reduced transforms are built apart, so the pictures are held to a peak signal-to-noise ratio
-// of at least 40 dB rather than to a level per pixel.
-double PeakSignalToNoise(const Picture& ours, const Picture& reference) {
-  double squares = 0;
-  for (int32_t y = 0; y < ours.height; ++y)
-    for (int32_t x = 0; x < ours.width; ++x)
-      for (int32_t c = 0; c < 3; ++c) {
-        const double d = ours.At(x, y, 2 - c) - reference.At(x, y, c);
-        squares += d * d;
-      }
-  const double mean = squares / (3.0 * ours.width * ours.height);
-  return mean == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mean);
-}
-
-TEST(JpegReferenceScaled, ReducedPicturesAreCloseToTheReferencesReducedPictures) {
+// Reduced decoding of smooth pictures, and of a finely quantised one, against the reference's own
+// reduced decoding (djpeg -scale 1/N), sample for sample.
+TEST(JpegReferenceScaled, ReducedPicturesAsTheReferencesReducedPictures) {
   if (!jpeg_test::HaveTool("cjpeg") || !jpeg_test::HaveTool("djpeg"))
     GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
   const std::string dir = jpeg_test::ScratchFolder("reference_scaled");
@@ -168,10 +148,8 @@ TEST(JpegReferenceScaled, ReducedPicturesAreCloseToTheReferencesReducedPictures)
                                  " -ppm -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
       const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
       ASSERT_TRUE(reference.has_value());
-      const Picture ours = jpeg_test::DecodeAll(jpeg, scale);
-      ASSERT_EQ(ours.width, reference->width) << options << ", 1/" << scale;
-      ASSERT_EQ(ours.height, reference->height) << options << ", 1/" << scale;
-      EXPECT_GE(PeakSignalToNoise(ours, *reference), 40.0) << options << ", 1/" << scale;
+      SCOPED_TRACE(std::string(options) + ", 1/" + std::to_string(scale));
+      ExpectSame(jpeg_test::DecodeAll(jpeg, scale), *reference);
     }
   }
 }
@@ -211,7 +189,7 @@ TEST(JpegReferenceCut, CutBaselineFilesAsReference) {
       ASSERT_TRUE(reference.has_value());
       TGIS_JPEGDecoder decoder;
       jpeg_test::Open(decoder, cut);
-      ExpectClose(jpeg_test::DecodeAll(decoder, 1), *reference);
+      ExpectSame(jpeg_test::DecodeAll(decoder, 1), *reference);
       EXPECT_TRUE(decoder.Inner().DataEndedEarly());
     }
   }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -38,7 +36,7 @@ uint32_t Rgba(int32_t _x, int32_t _y) {
 
 struct Agreement {
   int compared = 0;
-  int close = 0;
+  int same = 0;
 };
 
 // Draws `_path` at `_ratio` and compares the screen with gdal_translate of the same window.
@@ -74,9 +72,7 @@ Agreement Compare(const ScratchFolder& _folder, const std::string& _path, double
       const QRgb a = screen.pixel(x, y);
       const QRgb b = reference.pixel(x, y);
       ++result.compared;
-      if (std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
-          std::abs(qBlue(a) - qBlue(b)) <= 4)
-        ++result.close;
+      if (a == b) ++result.same;
     }
   return result;
 }
@@ -93,14 +89,13 @@ TEST(PictureLayerOracle, JpegAndPngDrawLikeGdalTranslate) {
   const std::string png = folder.File("q.png");
   png_test::WriteFile(png, png_test::Encode(png_test::Rgb(kW, kH, true, Rgba)));
   picture_test::WriteWorld(folder.File("q.pgw"), 1, 0.5, kH - 0.5);
-  // At least 97 % of the compared pixels within 4 levels, at every ratio. At 0.3 the JPEG layer
-  // draws its 1/2 decode, whose means part from nearest samples along the disc's sharp edge;
-  // GDAL offers reduced decodes for a picture of this size too.
+  // Every compared pixel the same, at every ratio. At 0.3 the JPEG layer draws its 1/2 decode,
+  // which is libjpeg's own, and GDAL takes libjpeg's reduced decode for a picture of this size
+  // too.
   for (const double ratio : {1.0, 0.3, 3.0})
     for (const auto& [path, alpha] : {std::pair{jpg, false}, {png, true}}) {
       const Agreement a = Compare(folder, path, ratio, alpha);
       ASSERT_GT(a.compared, 500) << path << " at " << ratio;
-      EXPECT_GE(a.close * 100, a.compared * 97)
-          << path << " at " << ratio << ": " << a.close << " of " << a.compared;
+      EXPECT_EQ(a.same, a.compared) << path << " at " << ratio;
     }
 }

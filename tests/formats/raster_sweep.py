@@ -10,7 +10,7 @@ files are written here chunk by chunk: every colour type at every bit depth it a
 with tRNS, Adam7 interlacing, and grey or palette transparency.
 
 Compared: the picture's size; the values of grids (rasterdump --values) against GDAL's in
-single precision; every pixel, byte for byte (JPEG pages within JPEG_TOLERANCE), of 8-bit and
+single precision; every pixel, byte for byte (JPEG pages too), of 8-bit and
 fewer-bit pictures (grey and palette as their colours, alpha composed over black as the raster
 layers draw, pure black written as (1, 1, 1); the pixels a PNG's colour key makes transparent
 left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
@@ -22,6 +22,7 @@ Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases
 which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -43,13 +44,6 @@ GRID_KINDS = ["u16", "i16", "u32", "i32", "f32", "f64"]
 # separate planes and in subsampled YCbCr, signed 32-bit grids.
 FIXED_KINDS = ["white1", "white4", "white8", "cmyk PIXEL", "cmyk BAND", "jpeg BAND", "jpeg PIXEL",
                "jpeg YCBCR", "i32"]
-# The largest difference of a JPEG page's sample from GDAL's: the rounding of the inverse DCT,
-# as the decoder against djpeg. In YCbCr pages (their subsampled chroma interpolated exactly as
-# GDAL's libjpeg interpolates it) the colour conversion carries the transforms' roundings in Y,
-# Cb and Cr into blue and red, 1.772 and 1.402 times: the decoder's own tolerance against djpeg
-# (4 levels) holds for them.
-JPEG_TOLERANCE = 1
-JPEG_YCBCR_TOLERANCE = 4
 
 
 def random_bytes(rnd, count, levels=256):
@@ -411,7 +405,7 @@ def compare_values(tool, path, label, problems):
         problems.append(f"{label}: {wrong} of {w * h} values differ, first at {first}")
 
 
-def compare(tool, path, label, problems, png_transparency=False, tolerance=0):
+def compare(tool, path, label, problems, png_transparency=False):
     status, out, err = run(tool, [path])
     try:
         w, h, expected = gdal_rgb(path, png_transparency)
@@ -430,11 +424,9 @@ def compare(tool, path, label, problems, png_transparency=False, tolerance=0):
         problems.append(f"{label}: header {out[:20]!r}, GDAL's size {w} x {h}")
         return
     body = out[len(header):]
-    if expected is not None and body != expected and not (
-            tolerance and len(body) == len(expected) and
-            max(abs(a - b) for a, b in zip(body, expected)) <= tolerance):
+    if expected is not None and body != expected:
         first = next(i for i in range(min(len(body), len(expected)))
-                     if abs(body[i] - expected[i]) > tolerance) if len(body) == len(expected) else 0
+                     if body[i] != expected[i]) if len(body) == len(expected) else 0
         pixel = first // 3
         problems.append(f"{label}: pixels differ, first at ({pixel % w}, {pixel // w}): ours "
                         f"{tuple(body[3 * pixel:3 * pixel + 3])}, GDAL {tuple(expected[3 * pixel:3 * pixel + 3])}")
@@ -452,6 +444,23 @@ def compare(tool, path, label, problems, png_transparency=False, tolerance=0):
             problems.append(f"{label}: extent {got} vs GDAL's {want}")
         if int(info.get("epsg", "0")) != epsg:
             problems.append(f"{label}: EPSG {info.get('epsg')} vs GDAL's {epsg}")
+
+
+def compare_tiff2rgba(tool, path, label, problems):
+    """A YCbCr JPEG page against libtiff's own reading of it (tiff2rgba, when installed), as a
+    second peer beside GDAL: the same bytes as the raster layers draw them."""
+    if not shutil.which("tiff2rgba"):
+        return
+    target = path[:-len(".tif")] + "_rgba.tif"
+    if subprocess.run(["tiff2rgba", "-c", "none", path, target], capture_output=True).returncode:
+        problems.append(f"{label}: tiff2rgba cannot read it")
+        return
+    _, _, expected = gdal_rgb(target, False)
+    status, out, _ = run(tool, [path])
+    body = out[out.find(b"255\n") + 4:] if status == 0 else b""
+    if body != expected:
+        differing = sum(a != b for a, b in zip(body, expected)) if len(body) == len(expected) else -1
+        problems.append(f"{label}: {differing} samples differ from tiff2rgba's")
 
 
 def main():
@@ -491,12 +500,14 @@ def main():
                     problems.append(f"{label}: two-bit samples not refused: {status} {err[:200]!r}")
                 counts["two-bit refused"] += 1
             else:
-                # JPEG pages are held to GDAL's decoding within the decoder's rounding.
-                jpeg = "COMPRESS=JPEG" in label
+                # JPEG pages too are held to GDAL's decoding byte for byte, and YCbCr pages to
+                # tiff2rgba's as well: the decoder gives libjpeg's samples, subsampled YCbCr
+                # interpolated and converted as libjpeg does.
                 ycbcr = "PHOTOMETRIC=YCBCR" in label
                 counts["YCbCr"] += ycbcr
-                tolerance = (JPEG_YCBCR_TOLERANCE if ycbcr else JPEG_TOLERANCE) if jpeg else 0
-                compare(tool, path, label, problems, keyed, tolerance)
+                compare(tool, path, label, problems, keyed)
+                if ycbcr:
+                    compare_tiff2rgba(tool, path, label, problems)
                 if path.endswith(".tif") and any(f"TIFF {k} " in label for k in GRID_KINDS):
                     compare_values(tool, path, label, problems)
             for n in range(2):

@@ -1,5 +1,5 @@
-# The raster check tool: a picture as PPM at each scale (equal to djpeg's within the decoder
-# tests' tolerance when djpeg is there), exit 1 for a refused file or lost data (the hostile
+# The raster check tool: a picture as PPM at each scale (equal to djpeg's sample for sample when
+# djpeg is there), exit 1 for a refused file or lost data (the hostile
 # pictures of the fuzz corpora), 2 for usage errors.
 add_test(NAME formats.rasterdump
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/rasterdump.sh $<TARGET_FILE:rasterdump>
@@ -18,11 +18,15 @@ set_tests_properties(formats.rasterdump_info PROPERTIES SKIP_RETURN_CODE 77 LABE
 # passed unreported (seed 7, case 57) and a progressive picture whose raised quantisation value
 # takes a block's first pass past 16 bits (seed 1790236528, case 28) and a picture cut after its
 # last data, before its end marker or with zeros in its place (seed 284316727, case 5; seed
-# 530966411, case 2). A wider sweep, or a run repeated, by hand:
+# 530966411, case 2), ink amounts and YCCK sampled down whose rows repeated their samples where
+# djpeg interpolates them (seed 1, case 12; seed 130, case 12) and ink amounts sampled across,
+# once decoded as YCbCr without their black (seed 4, case 12; seed 21, case 12). Every picture
+# must equal djpeg's sample for sample. A wider sweep, or a run repeated, by hand:
 # jpeg_djpeg_sweep.py RASTERDUMP CASES [SEED ...].
 add_test(NAME formats.jpeg_djpeg_sweep
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/jpeg_djpeg_sweep.py
-                 $<TARGET_FILE:rasterdump> 13 random random random 7:57 1790236528:28 284316727:5 530966411:2)
+                 $<TARGET_FILE:rasterdump> 13 random random random 7:57 1790236528:28 284316727:5 530966411:2
+                 1:12 130:12 4:12 21:12)
 set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
 # Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's

@@ -113,13 +113,10 @@ expect "progressive at scale 2: message" "$(grep -c 'does not scale' "$scratch/e
 "$rasterdump" "$data/small_progressive.jpg" --scale 1 > /dev/null
 
 if command -v djpeg > /dev/null 2>&1; then
-  "$rasterdump" "$data/small_444.jpg" > "$scratch/ours.ppm"
-  djpeg -nosmooth -ppm -outfile "$scratch/ref.ppm" "$data/small_444.jpg"
-  expect "same size as djpeg's" "$(stat -c %s "$scratch/ours.ppm")" \
-    "$(stat -c %s "$scratch/ref.ppm")"
-  largest=$(paste <(od -An -v -tu1 -w1 "$scratch/ours.ppm") <(od -An -v -tu1 -w1 "$scratch/ref.ppm") |
-            awk '{d = $1 - $2; if (d < 0) d = -d; if (d > m) m = d} END {print m + 0}')
-  [ "$largest" -le 4 ] || expect "largest difference to djpeg" "$largest" "at most 4"
+  "$rasterdump" "$data/small_444.jpg" --scale 1 > "$scratch/ours.ppm"
+  djpeg -ppm -outfile "$scratch/ref.ppm" "$data/small_444.jpg"
+  expect "the picture djpeg decodes" \
+    "$(cmp "$scratch/ours.ppm" "$scratch/ref.ppm" > /dev/null && echo same)" same
 fi
 
 # A PNG through its layer: the picture at its own size, pure black written as (1, 1, 1) as the

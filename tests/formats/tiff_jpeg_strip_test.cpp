@@ -1,5 +1,5 @@
 // JPEG-compressed tiles and strips with shared tables, decoded through the engine's JPEG decoder,
-// stay within a few levels of GDAL's decoding of the same file.
+// give GDAL's decoding of the same file sample for sample.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::vector<uint8_t> SmoothPicture(uint32_t width, uint32_t height) {
 
 class JpegStripTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(JpegStripTest, RowsStayWithinFourLevelsOfGdal) {
+TEST_P(JpegStripTest, RowsAsGdalDecodesThem) {
   if (!tiff_test::HaveTool("tiffcp") || !tiff_test::HaveTool("gdal_translate"))
     GTEST_SKIP() << "tiffcp or gdal_translate is missing";
   const uint32_t width = 128, height = 128;
@@ -79,7 +79,7 @@ TEST_P(JpegStripTest, RowsStayWithinFourLevelsOfGdal) {
           worst = std::max(worst, std::abs(ours - theirs));
         }
     }
-  EXPECT_LE(worst, 4);
+  EXPECT_EQ(worst, 0);
 }
 
 // The layer's rows, drawn reduced or not.

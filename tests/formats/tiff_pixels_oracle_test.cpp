@@ -107,7 +107,6 @@ struct Case {
   std::string source;   // a sample
   std::string options;  // of gdal_translate; empty: the sample itself
   Kind kind;
-  int tolerance = 0;
 };
 
 void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
@@ -154,7 +153,7 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
         // 16-bit samples are brought to bytes by the page's divider.
         if (_e.sixteen) expected = std::min(255.0, std::trunc(expected / layer.wordDivider));
         const double got = row[static_cast<size_t>(3 * x + c)];
-        if (std::abs(got - expected) > _c.tolerance && ++mismatches < 5)
+        if (got != expected && ++mismatches < 5)
           ADD_FAILURE() << "row " << y << " column " << x << " byte " << c << ": " << got
                         << " against " << expected;
       }
@@ -228,11 +227,12 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        "-ot UInt16 -co COMPRESS=DEFLATE -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16",
        Kind::Grid},
       // JPEG strips and tiles: every strip after the first too.
-      {"JPEG strips", "L7_ETMs.tif", rgb + "-co COMPRESS=JPEG -co BLOCKYSIZE=16", Kind::Colour,
-       4},
+      {"JPEG strips", "L7_ETMs.tif", rgb + "-co COMPRESS=JPEG -co BLOCKYSIZE=16", Kind::Colour},
       {"JPEG tiles", "L7_ETMs.tif",
        "-b 3 -b 2 -b 1 -co COMPRESS=JPEG -co TILED=YES -co BLOCKXSIZE=64 -co BLOCKYSIZE=64",
-       Kind::Colour, 4},
+       Kind::Colour},
+      {"JPEG YCbCr", "L7_ETMs.tif",
+       "-b 3 -b 2 -b 1 -co COMPRESS=JPEG -co PHOTOMETRIC=YCBCR -co BLOCKYSIZE=32", Kind::Colour},
       // 16-bit colour: chunky, separate planes, tiled Deflate, big-endian LZW.
       {"RGB 16-bit", "L7_ETMs.tif", rgb + "-ot UInt16 -scale 0 255 0 65535", Kind::Colour},
       {"RGB 16-bit planes", "L7_ETMs.tif",

@@ -36,14 +36,19 @@ const T_stHuffman& T_jpegDecoder::emptyHuffman() {
 template <bool kDequantized, int32_t kKept>
 int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component,
                                              int32_t _scanIndex, const uint16_t* _quantization) {
+  constexpr int32_t kLimit = jpeg_idct_block::kDequantizedLimit;
   const auto put = [=, this](int32_t k, int32_t value) {
-    if (_quantization && std::abs(value) * _quantization[k] > jpeg_idct_block::kDequantizedLimit)
-        [[unlikely]]
-      coefficientsOutOfRange = true;
     if constexpr (kDequantized) {
-      _block[jpeg_tables::kZigZagToTransposed[k]] =
+      // The range is checked on the product Dequantize takes (a term of at most 16 bits times a
+      // value of at most 16 bits stays inside 32), so one multiply serves both.
+      const int32_t product = value * static_cast<int32_t>(_quantization[k]);
+      if (product > kLimit || product < -kLimit) [[unlikely]]
+        coefficientsOutOfRange = true;
+      _block[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(value, _quantization[k]);
     } else {
+      if (_quantization && std::abs(value) * _quantization[k] > kLimit) [[unlikely]]
+        coefficientsOutOfRange = true;
       _block[k] = value;
     }
   };
@@ -115,8 +120,7 @@ int32_t T_jpegDecoder::decodeSequentialBlock(int32_t* _block, int32_t _component
   return std::min(k - 1, kKept - 1);
 }
 
-T_jpegDecoder::T_fnBlockDecoder T_jpegDecoder::keptBlockDecoder(int32_t _kept,
-                                                                bool _dequantized) {
+T_jpegDecoder::T_fnBlockDecoder T_jpegDecoder::keptBlockDecoder(int32_t _kept, bool _dequantized) {
   if (_kept == 1)
     return _dequantized ? &T_jpegDecoder::decodeSequentialBlock<true, 1>
                         : &T_jpegDecoder::decodeSequentialBlock<false, 1>;

@@ -8,17 +8,17 @@
 
 namespace {
 
-// h1v2: each chroma sample three parts its own row and one part its neighbour's, rounded
-// towards the neighbour's side as libjpeg rounds (1 above, 2 below, of 4).
-void Vertical(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
-              int32_t stride) {
-  const int32_t bias = r.neighbourBelow ? 2 : 1;
-  const uint8_t* p = r.row + 3 * static_cast<int64_t>(first);
-  const uint8_t* n = r.neighbour + 3 * static_cast<int64_t>(first);
-  for (int32_t i = 0; i < count; ++i, p += 3, n += 3, out += stride) {
+// h1v2: each sample sampled down three parts its own row and one part its neighbour's, rounded
+// towards the neighbour's side as libjpeg rounds (1 above, 2 below, of 4). Pixels of three or
+// four bytes, the first never sampled down.
+void Vertical(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out, int32_t stride) {
+  const int32_t bias = r.neighbourBelow ? 2 : 1, bytes = r.bytesPerPixel;
+  const uint8_t* p = r.row + bytes * static_cast<int64_t>(first);
+  const uint8_t* n = r.neighbour + bytes * static_cast<int64_t>(first);
+  for (int32_t i = 0; i < count; ++i, p += bytes, n += bytes, out += stride) {
     out[0] = p[0];
-    out[1] = static_cast<uint8_t>((3 * p[1] + n[1] + bias) >> 2);
-    out[stride - 1] = static_cast<uint8_t>((3 * p[2] + n[2] + bias) >> 2);
+    for (int32_t k = 1; k < bytes; ++k)
+      out[k == bytes - 1 ? stride - 1 : k] = static_cast<uint8_t>((3 * p[k] + n[k] + bias) >> 2);
   }
 }
 
@@ -39,8 +39,10 @@ int32_t PairsOfFour(const JpegChromaRows& r, int32_t _i, int32_t _end, uint8_t*&
     _hi = _mm_unpackhi_epi8(own, zero);
     if constexpr (kDown) {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.neighbour + _at));
-      _lo = _mm_add_epi16(_mm_add_epi16(_lo, _mm_slli_epi16(_lo, 1)), _mm_unpacklo_epi8(next, zero));
-      _hi = _mm_add_epi16(_mm_add_epi16(_hi, _mm_slli_epi16(_hi, 1)), _mm_unpackhi_epi8(next, zero));
+      _lo =
+          _mm_add_epi16(_mm_add_epi16(_lo, _mm_slli_epi16(_lo, 1)), _mm_unpacklo_epi8(next, zero));
+      _hi =
+          _mm_add_epi16(_mm_add_epi16(_hi, _mm_slli_epi16(_hi, 1)), _mm_unpackhi_epi8(next, zero));
     } else {
       _lo = _mm_slli_epi16(_lo, 2);
       _hi = _mm_slli_epi16(_hi, 2);
@@ -49,12 +51,12 @@ int32_t PairsOfFour(const JpegChromaRows& r, int32_t _i, int32_t _end, uint8_t*&
   const auto half = [&](__m128i _luma, __m128i _prev, __m128i _this, __m128i _next) {
     const __m128i three = _mm_add_epi16(_this, _mm_slli_epi16(_this, 1));
     const __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(three, _prev), leftBias), 4);
-    const __m128i right =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(three, _next), rightBias), 4);
+    const __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(three, _next), rightBias), 4);
     // The second pixel's Y (lane 2 of each pair) to lane 0.
-    const __m128i secondLuma =
-        _mm_shufflehi_epi16(_mm_shufflelo_epi16(_luma, _MM_SHUFFLE(3, 2, 1, 2)), _MM_SHUFFLE(3, 2, 1, 2));
-    const __m128i first = _mm_or_si128(_mm_and_si128(_luma, lumaLane), _mm_and_si128(left, chromaLanes));
+    const __m128i secondLuma = _mm_shufflehi_epi16(
+        _mm_shufflelo_epi16(_luma, _MM_SHUFFLE(3, 2, 1, 2)), _MM_SHUFFLE(3, 2, 1, 2));
+    const __m128i first =
+        _mm_or_si128(_mm_and_si128(_luma, lumaLane), _mm_and_si128(left, chromaLanes));
     const __m128i second =
         _mm_or_si128(_mm_and_si128(secondLuma, lumaLane), _mm_and_si128(right, chromaLanes));
     return _mm_packus_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
@@ -81,8 +83,7 @@ int32_t PairsOfFour(const JpegChromaRows& r, int32_t _i, int32_t _end, uint8_t*&
 // 8 for h2v1). The first column's left pixel and the last column's right pixel take the
 // column's own sum alone.
 template <bool kDown>
-void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
-            int32_t stride) {
+void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out, int32_t stride) {
   constexpr int32_t kLeftBias = kDown ? 8 : 4, kRightBias = kDown ? 7 : 8;
   const int32_t last = r.chromaWidth - 1;
   const int64_t pixelBytes = r.pixelBytes, columnBytes = 2 * pixelBytes;
@@ -91,27 +92,35 @@ void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
     if constexpr (kDown) return 3 * own + r.neighbour[columnBytes * i + k];
     return 4 * own;
   };
+  // Pairs and reduced pixels hold Cb and Cr at bytes 1 and 3 (Cr written last), fours their three
+  // at bytes 1 to 3.
+  const int32_t step = r.foursAcross ? 1 : 2;
   const auto pixel = [&](int32_t x, uint8_t* o) {
     const int32_t i = x >> 1;
     o[0] = r.row[pixelBytes * x];
-    for (int32_t k = 1; k <= 3; k += 2) {
+    for (int32_t k = 1; k <= 3; k += step) {
       const int32_t t = sum(i, k);
       int32_t v;
       if ((x & 1) == 0)
         v = i == 0 ? (4 * t + 8) >> 4 : (3 * t + sum(i - 1, k) + kLeftBias) >> 4;
       else
         v = i == last ? (4 * t + 7) >> 4 : (3 * t + sum(i + 1, k) + kRightBias) >> 4;
-      o[k == 1 ? 1 : stride - 1] = static_cast<uint8_t>(v);
+      o[k == 3 ? stride - 1 : k] = static_cast<uint8_t>(v);
     }
   };
   int32_t x = first;
   const int32_t end = first + count;
+  if (r.foursAcross) {
+    for (; x < end; ++x, out += stride) pixel(x, out);
+    return;
+  }
   // Pixels at the first and last columns, and an odd first pixel, one by one; whole pairs
   // between them with each column's sums taken once.
   for (; x < end && (x < 2 || (x & 1) != 0); ++x, out += stride) pixel(x, out);
   const int32_t pairsEnd = std::min(end, 2 * last) & ~1;
 #if defined(__SSE2__)
-  if (stride == 4 && pixelBytes == 2 && x < pairsEnd) x = 2 * PairsOfFour<kDown>(r, x >> 1, pairsEnd >> 1, out);
+  if (stride == 4 && pixelBytes == 2 && x < pairsEnd)
+    x = 2 * PairsOfFour<kDown>(r, x >> 1, pairsEnd >> 1, out);
 #endif
   // Each pair on its own (no sum carried from one to the next), so that the compiler can take
   // several at once.
@@ -139,7 +148,7 @@ void Across(const JpegChromaRows& r, int32_t first, int32_t count, uint8_t* out,
 void JpegUpsampleChroma(const JpegChromaRows& rows, int32_t first, int32_t count, uint8_t* pixels,
                         int32_t stride) {
   if (count <= 0) return;
-  if (rows.bytesPerPixel == 3) {
+  if (rows.bytesPerPixel >= 3 && !rows.foursAcross) {
     Vertical(rows, first, count, pixels, stride);
   } else if (rows.neighbour != nullptr) {
     Across<true>(rows, first, count, pixels, stride);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "formats/raster/jpeg/jpeg_inner_decoder.h"
+#include "formats/raster/jpeg/jpeg_mcu_writer.h"
 #include "formats/raster/jpeg/jpeg_result_codes.h"
 #include "formats/raster/jpeg/jpeg_standard_tables.h"
 #include "foundation/stream.h"
@@ -133,8 +134,8 @@ int32_t T_jpegDecoder::readFrameHeader() {
 
   const int32_t length = readWord();
   const int32_t precision = std::max(readByte(), 0);
-  if (precision != 8) return precision == 12 && isProgressive ? kPrecision12NotBaseline
-                                                              : kPrecisionNot8;
+  if (precision != 8)
+    return precision == 12 && isProgressive ? kPrecision12NotBaseline : kPrecisionNot8;
   d.iHeight = readWord();
   if (d.iHeight == 0) return kHeightZero;
   d.iWidth = readWord();
@@ -187,7 +188,7 @@ int32_t T_jpegDecoder::readFrameHeader() {
   }
   d.blocksPerMcu = blocks;
   d.nMcuSize = 64 * blocks;
-  bytesPerPixel = info.bytesPerPixel;
+  bytesPerPixel = jpeg_mcu_writer::StoredPixelBytes(d.layout, 1, n);
   bytesPerLine = static_cast<int64_t>(d.iWidthR) * bytesPerPixel;
   FScale = 1;
   d.fnWrite = writerFor(1);
@@ -212,8 +213,7 @@ int32_t T_jpegDecoder::planMemory() {
   bufferedPartsNo = oneStrip ? 1 : stripNo;
   const int64_t rows = (static_cast<int64_t>(stripHeight) + d.arRows - 1) / d.arRows * d.arRows;
   arImagePartSize = rows * bytesPerLine;
-  coefficientCount =
-      isProgressive ? static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu * d.nMcuSize : 0;
+  coefficientCount = isProgressive ? static_cast<int64_t>(d.nHorzMcu) * d.nVertMcu * d.nMcuSize : 0;
   const int64_t fixed = arImagePartSize + coefficientCount * 2 +
                         static_cast<int64_t>(stripNo) * static_cast<int64_t>(sizeof(StripRecord));
   if (fixed > FMemoryCap) return kMemoryCap;

@@ -53,9 +53,9 @@ bool DequantizeNatural(const int32_t* coefficients, int32_t last, const uint16_t
                        int32_t* block, uint8_t* samples) {
   last = jpeg_idct_block::LastNonZero(coefficients, last);
   if (last == 0) {
-    std::fill(samples, samples + 64,
-              jpeg_idct_block::FlatSample(
-                  jpeg_idct_block::Dequantize(coefficients[0], quantization[0])));
+    std::fill(
+        samples, samples + 64,
+        jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0])));
     return false;
   }
   std::fill(block, block + 64, 0);
@@ -66,55 +66,8 @@ bool DequantizeNatural(const int32_t* coefficients, int32_t last, const uint16_t
   return true;
 }
 
-// The first pass along the rows of a dequantised block in natural order, in place; false when a
-// value leaves the range the fast second passes take (jpeg_idct_block::kPassOneLimit).
-bool RowPass(int32_t* block) {
-  bool inRange = true;
-  for (int32_t row = 0; row < 8; ++row) {
-    int32_t* x = block + 8 * row;
-    if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
-      // Most rows of a photo hold only their first term; the transform reduces to one value,
-      // which a dequantised term's limit keeps in range.
-      std::fill(x, x + 8, x[0] * (1 << jpeg_idct_block::kPassOneBits));
-      continue;
-    }
-    const EvenOdd r = EightPoint(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7],
-                                 jpeg_idct_block::kPassOneRounding);
-    const int32_t v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
-                          r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
-    for (int32_t i = 0; i < 8; ++i) {
-      x[i] = v[i] >> jpeg_idct_block::kPassOneShift;
-      inRange &= std::abs(x[i]) <= jpeg_idct_block::kPassOneLimit;
-    }
-  }
-  return inRange;
-}
-
-// The second pass of the column-by-column transform over first-pass values of any size, in 64-bit
-// arithmetic, each sample limited to 0-255 only at the end.
-void WideColumnPass(const int32_t* block, uint8_t* samples) {
-  for (int32_t col = 0; col < 8; ++col) {
-    const int32_t* x = block + col;
-    const EvenOddOf<int64_t> r = EightPoint<int64_t>(x[0], x[8], x[16], x[24], x[32], x[40],
-                                                     x[48], x[56], jpeg_idct_block::kPassTwoBias);
-    const int64_t v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
-                          r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
-    for (int32_t row = 0; row < 8; ++row)
-      samples[col + 8 * row] = static_cast<uint8_t>(
-          std::clamp<int64_t>(v[row] >> jpeg_idct_block::kPassTwoShift, 0, 255));
-  }
-}
-
-// The reference transform, one column at a time, exact for every dequantised block.
-void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
-                   uint8_t* samples) {
-  int32_t block[64];
-  if (!DequantizeNatural(coefficients, last, quantization, block, samples)) return;
-  jpeg_idct::WideTransform(block, samples);
-}
-
-// Four columns side by side: the second pass is the same arithmetic in every lane, so the
-// compiler turns it into 128-bit SIMD instructions (SSE2 on every x86-64, NEON on ARM).
+// Four columns side by side: the first pass is the same arithmetic in every lane, so the compiler
+// turns it into 128-bit SIMD instructions (SSE2 on every x86-64, NEON on ARM).
 using Lanes = int32_t __attribute__((vector_size(16)));
 
 inline Lanes LoadLanes(const int32_t* at) {
@@ -123,36 +76,60 @@ inline Lanes LoadLanes(const int32_t* at) {
   return v;
 }
 
-inline void StoreSamples(Lanes v, uint8_t* out) {
-  v >>= jpeg_idct_block::kPassTwoShift;
-  v &= ~(v >> 31);  // below 0: 0
-  const Lanes high = v > 255;
-  v = (v & ~high) | (high & 255);
-  for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v[i]);
+// The first pass, down the columns of a dequantised block in natural order, in place (the columns
+// first, as libjpeg's decoder goes: the other order rounds differently); false when a value leaves
+// the range the fast second passes take (jpeg_idct_block::kPassOneLimit).
+bool ColumnPass(int32_t* block) {
+  Lanes beyond = {};
+  for (int32_t half = 0; half < 8; half += 4) {
+    int32_t* x = block + half;
+    const EvenOddOf<Lanes> r = EightPoint<Lanes>(
+        LoadLanes(x), LoadLanes(x + 8), LoadLanes(x + 16), LoadLanes(x + 24), LoadLanes(x + 32),
+        LoadLanes(x + 40), LoadLanes(x + 48), LoadLanes(x + 56), jpeg_idct_block::kPassOneRounding);
+    const Lanes v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
+                        r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
+    for (int32_t row = 0; row < 8; ++row) {
+      const Lanes value = v[row] >> jpeg_idct_block::kPassOneShift;
+      beyond |=
+          (value > jpeg_idct_block::kPassOneLimit) | (value < -jpeg_idct_block::kPassOneLimit);
+      std::memcpy(x + 8 * row, &value, sizeof value);
+    }
+  }
+  return (beyond[0] | beyond[1] | beyond[2] | beyond[3]) == 0;
+}
+
+// The second pass along the rows of first-pass values, each sample limited to 0-255 only at the
+// end; `T` is int64_t for values of any size, int32_t for values within kPassOneLimit.
+template <typename T>
+void RowPass(const int32_t* block, uint8_t* samples) {
+  for (int32_t row = 0; row < 8; ++row) {
+    const int32_t* x = block + 8 * row;
+    const EvenOddOf<T> r = EightPoint<T>(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7],
+                                         jpeg_idct_block::kPassTwoBias);
+    const T v[8] = {r.e0 + r.o0, r.e1 + r.o1, r.e2 + r.o2, r.e3 + r.o3,
+                    r.e3 - r.o3, r.e2 - r.o2, r.e1 - r.o1, r.e0 - r.o0};
+    for (int32_t col = 0; col < 8; ++col)
+      samples[8 * row + col] =
+          static_cast<uint8_t>(std::clamp<T>(v[col] >> jpeg_idct_block::kPassTwoShift, 0, 255));
+  }
+}
+
+// The reference transform, exact for every dequantised block.
+void IdctReference(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
+                   uint8_t* samples) {
+  int32_t block[64];
+  if (!DequantizeNatural(coefficients, last, quantization, block, samples)) return;
+  jpeg_idct::WideTransform(block, samples);
 }
 
 void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                uint8_t* samples) {
   int32_t block[64];
   if (!DequantizeNatural(coefficients, last, quantization, block, samples)) return;
-  if (!RowPass(block)) {
-    WideColumnPass(block, samples);
-    return;
-  }
-  for (int32_t half = 0; half < 8; half += 4) {
-    const int32_t* x = block + half;
-    uint8_t* out = samples + half;
-    const EvenOddOf<Lanes> r = EightPoint<Lanes>(
-        LoadLanes(x), LoadLanes(x + 8), LoadLanes(x + 16), LoadLanes(x + 24), LoadLanes(x + 32),
-        LoadLanes(x + 40), LoadLanes(x + 48), LoadLanes(x + 56), jpeg_idct_block::kPassTwoBias);
-    StoreSamples(r.e0 + r.o0, out);
-    StoreSamples(r.e1 + r.o1, out + 8);
-    StoreSamples(r.e2 + r.o2, out + 16);
-    StoreSamples(r.e3 + r.o3, out + 24);
-    StoreSamples(r.e3 - r.o3, out + 32);
-    StoreSamples(r.e2 - r.o2, out + 40);
-    StoreSamples(r.e1 - r.o1, out + 48);
-    StoreSamples(r.e0 - r.o0, out + 56);
+  if (ColumnPass(block)) {
+    RowPass<int32_t>(block, samples);
+  } else {
+    RowPass<int64_t>(block, samples);
   }
 }
 
@@ -160,8 +137,8 @@ void IdctLanes(const int32_t* coefficients, int32_t last, const uint16_t* quanti
 
 namespace jpeg_idct {
 void WideTransform(int32_t* block, uint8_t* samples) {
-  RowPass(block);
-  WideColumnPass(block, samples);
+  ColumnPass(block);
+  RowPass<int64_t>(block, samples);
 }
 
 T_fnIdct ForStep(int32_t step) {

@@ -14,10 +14,10 @@
 using T_fnIdct = void (*)(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
                           uint8_t* samples);
 
-// The full-scale transform of a block whose decoder already dequantised it: `columns` holds the 64
-// dequantised values (each limited like the transform's own) at column × 8 + row; `last` is 0
+// The transform of a block whose decoder already dequantised it: `block` holds the 64 dequantised
+// values (each limited like the transform's own) in natural order (row × 8 + column); `last` is 0
 // when only the DC term may be non-zero, or any larger zig-zag index.
-using T_fnIdctDequantized = void (*)(const int32_t* columns, int32_t last, uint8_t* samples);
+using T_fnIdctDequantized = void (*)(const int32_t* block, int32_t last, uint8_t* samples);
 
 namespace jpeg_idct {
 // The full-scale transform of a block dequantised in natural order (row × 8 + column), which it

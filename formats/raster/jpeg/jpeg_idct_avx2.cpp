@@ -1,7 +1,8 @@
-// The full-scale inverse DCT with AVX2: the row pass runs on all eight rows at once (a lane per
-// row, fed by a transposed dequantisation), the block is transposed, and the column pass runs on
-// all eight columns at once. Every lane does the reference's arithmetic in 32 bits, so the samples
-// are the same to the bit; a block whose first pass leaves 16 bits goes to the exact transform.
+// The full-scale inverse DCT with AVX2: the column pass runs on all eight columns at once (a lane
+// per column, each register a row of the block), the block is transposed, the row pass runs on all
+// eight rows at once, and its results are transposed back into rows. Every lane does the
+// reference's arithmetic in 32 bits, so the samples are the same to the bit; a block whose first
+// pass leaves 16 bits goes to the exact transform.
 #include "formats/raster/jpeg/jpeg_idct_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,8 +24,9 @@ CORVAXA_AVX2 __m256i Pair(__m256i a, __m256i b) {
 
 // The sums a·`ka` + b·`kb` of the pairs (a, b) of each lane.
 CORVAXA_AVX2 __m256i Products(__m256i pairs, int32_t ka, int32_t kb) {
-  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(static_cast<int32_t>(
-                                      (static_cast<uint32_t>(kb) << 16) | (ka & 0xFFFF))));
+  return _mm256_madd_epi16(
+      pairs,
+      _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(kb) << 16) | (ka & 0xFFFF))));
 }
 
 // One pass of the reference's 8-point transform over eight lanes: `x` holds inputs 0-7, `out`
@@ -94,19 +96,19 @@ CORVAXA_AVX2 void StoreFourRows(const __m256i* rows, uint8_t* out) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
 }
 
-// The exact transform of a block dequantised in transposed order, for one whose first-pass values
+// The exact transform of a block dequantised in natural order, for one whose first-pass values
 // leave the 16-bit pairs of the second pass.
-void TransformWide(const int32_t* columns, uint8_t* samples) {
+void TransformWide(const int32_t* dequantized, uint8_t* samples) {
   int32_t block[64];
-  for (int32_t i = 0; i < 64; ++i) block[8 * (i % 8) + i / 8] = columns[i];
+  std::copy(dequantized, dequantized + 64, block);
   jpeg_idct::WideTransform(block, samples);
 }
 
-// Both passes over a block dequantised in transposed order.
-CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
+// Both passes over a block dequantised in natural order.
+CORVAXA_AVX2 void TransformBlock(const int32_t* block, uint8_t* samples) {
   using jpeg_idct_avx2_block::Term;
-  __m256i v[8] = {Term(columns, 0), Term(columns, 1), Term(columns, 2), Term(columns, 3),
-                  Term(columns, 4), Term(columns, 5), Term(columns, 6), Term(columns, 7)};
+  __m256i v[8] = {Term(block, 0), Term(block, 1), Term(block, 2), Term(block, 3),
+                  Term(block, 4), Term(block, 5), Term(block, 6), Term(block, 7)};
   __m256i rows[8];
   Pass(v, jpeg_idct_block::kPassOneRounding, rows);
   __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
@@ -119,11 +121,12 @@ CORVAXA_AVX2 void TransformColumns(const int32_t* columns, uint8_t* samples) {
       _mm256_cmpgt_epi32(highest, _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit)),
       _mm256_cmpgt_epi32(_mm256_set1_epi32(-jpeg_idct_block::kPassOneLimit), lowest));
   if (!_mm256_testz_si256(beyond, beyond)) [[unlikely]] {
-    TransformWide(columns, samples);
+    TransformWide(block, samples);
     return;
   }
   Transpose(rows);
   Pass(rows, jpeg_idct_block::kPassTwoBias, v);
+  Transpose(v);
   StoreFourRows(v, samples);
   StoreFourRows(v + 4, samples + 32);
 }
@@ -137,18 +140,18 @@ __attribute__((target("avx2"))) void Transform(const int32_t* coefficients, int3
     return;
   }
   // Only the non-zero coefficients are dequantised, found eight at a time.
-  alignas(32) int32_t columns[64] = {};
-  jpeg_idct_avx2_block::DequantizeTransposed(coefficients, last, quantization, columns);
-  TransformColumns(columns, samples);
+  alignas(32) int32_t block[64] = {};
+  jpeg_idct_avx2_block::DequantizeNatural(coefficients, last, quantization, block);
+  TransformBlock(block, samples);
 }
 
-__attribute__((target("avx2"))) void TransformDequantized(const int32_t* columns, int32_t last,
+__attribute__((target("avx2"))) void TransformDequantized(const int32_t* block, int32_t last,
                                                           uint8_t* samples) {
   if (last == 0) {
-    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(columns[0]));
+    std::fill(samples, samples + 64, jpeg_idct_block::FlatSample(block[0]));
     return;
   }
-  TransformColumns(columns, samples);
+  TransformBlock(block, samples);
 }
 
 }  // namespace

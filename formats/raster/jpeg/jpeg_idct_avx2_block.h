@@ -1,7 +1,7 @@
 #pragma once
 
 // What the AVX2 transforms share: finding a block's non-zero coefficients eight at a time and
-// dequantising them into transposed order. Included only by files built for x86.
+// dequantising them into natural order. Included only by files built for x86.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -29,32 +29,34 @@ CORVAXA_AVX2 int32_t LastNonZero(const int32_t* coefficients, int32_t last) {
   return top == 0 ? 0 : base + 31 - __builtin_clz(top);
 }
 
-// Dequantises the non-zero coefficients up to `last` into `columns` (zeroed by the caller) at
-// their transposed natural places (column × 8 + row).
-CORVAXA_AVX2 void DequantizeTransposed(const int32_t* coefficients, int32_t last,
-                                       const uint16_t* quantization, int32_t* columns) {
+// Dequantises the non-zero coefficients up to `last` into `block` (zeroed by the caller) at their
+// natural places (row × 8 + column).
+CORVAXA_AVX2 void DequantizeNatural(const int32_t* coefficients, int32_t last,
+                                    const uint16_t* quantization, int32_t* block) {
   for (int32_t from = 0; from <= last; from += 8) {
     for (uint32_t nonZero = NonZeroOf(coefficients + from); nonZero != 0; nonZero &= nonZero - 1) {
       const int32_t k = from + __builtin_ctz(nonZero);
-      columns[jpeg_tables::kZigZagToTransposed[k]] =
+      block[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
     }
   }
 }
 
-// Term `u` of every row of a block dequantised in transposed order. The terms are loaded one by
-// one where they are used: a loop of loads into an array is taken for a copy of the block onto the
-// stack in halves, and every whole load from that copy stalls.
-CORVAXA_AVX2 __m256i Term(const int32_t* columns, int32_t u) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 8 * u));
+// Term `u` of every column (row `u`) of a block dequantised in natural order. The terms are loaded
+// one by one where they are used: a loop of loads into an array is taken for a copy of the block
+// onto the stack in halves, and every whole load from that copy stalls.
+CORVAXA_AVX2 __m256i Term(const int32_t* block, int32_t u) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 8 * u));
 }
 
 // First-pass values descaled and limited, as jpeg_idct_block::PassOneValue does.
+template <int32_t kExtraBits>
 CORVAXA_AVX2 __m256i PassOneValues(__m256i v) {
   const __m256i high = _mm256_set1_epi32(jpeg_idct_block::kPassOneLimit);
   const __m256i low = _mm256_set1_epi32(-jpeg_idct_block::kPassOneLimit);
   return _mm256_max_epi32(
-      _mm256_min_epi32(_mm256_srai_epi32(v, jpeg_idct_block::kPassOneShift), high), low);
+      _mm256_min_epi32(_mm256_srai_epi32(v, jpeg_idct_block::kPassOneShift + kExtraBits), high),
+      low);
 }
 
 CORVAXA_AVX2 __m256i Times(__m256i v, int32_t factor) {

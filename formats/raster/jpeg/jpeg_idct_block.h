@@ -6,9 +6,11 @@
 // What every inverse DCT shares: the range of dequantised values, the fixed-point scaling of the
 // two passes and the flat block.
 //
-// The transforms are the separable 8-point transform with 13-bit constants: the first pass keeps
-// two fraction bits (its results are 4 times the true values times √8), the second scales back
-// by 2^(13 + 2 + 3), the 3 being the 2-D transform's division by 8.
+// The transforms are the separable 8-point transform with 13-bit constants, down the columns
+// first and then along the rows, as libjpeg's decoder does them (the order changes the rounding):
+// the first pass keeps two fraction bits (its results are 4 times the true values times √8), the
+// second scales back by 2^(13 + 2 + 3), the 3 being the 2-D transform's division by 8. Samples
+// beyond 0-255 are limited to it, as libjpeg's SIMD decoder does.
 namespace jpeg_idct_block {
 
 // Dequantised values of valid streams stay well inside this range; limiting hostile ones keeps
@@ -35,14 +37,17 @@ inline int32_t Dequantize(int32_t coefficient, uint16_t quantization) {
                     kDequantizedLimit);
 }
 
-// A first-pass value descaled (`v` already holds kPassOneRounding) and limited.
+// A first-pass value descaled (`v` already holds the rounding) and limited; `kExtraBits` more
+// for the reduced transforms, whose weights hold as many bits more.
+template <int32_t kExtraBits = 0>
 inline int32_t PassOneValue(int32_t v) {
-  return std::clamp(v >> kPassOneShift, -kPassOneLimit, kPassOneLimit);
+  return std::clamp(v >> (kPassOneShift + kExtraBits), -kPassOneLimit, kPassOneLimit);
 }
 
-// A second-pass value (already holding kPassTwoBias) as a sample.
+// A second-pass value (already holding the bias) as a sample.
+template <int32_t kExtraBits = 0>
 inline uint8_t Sample(int32_t v) {
-  return static_cast<uint8_t>(std::clamp(v >> kPassTwoShift, 0, 255));
+  return static_cast<uint8_t>(std::clamp(v >> (kPassTwoShift + kExtraBits), 0, 255));
 }
 
 // Lowers `last` to the last non-zero coefficient; 0 also when only the DC term is left.

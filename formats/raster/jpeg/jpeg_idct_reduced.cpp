@@ -9,8 +9,6 @@
 
 namespace {
 
-using jpeg_idct_block::kPassOneBits;
-
 template <int32_t kStep>
 inline const int32_t* WeightsOf(int32_t output) {
   if constexpr (kStep == 2) {
@@ -21,7 +19,7 @@ inline const int32_t* WeightsOf(int32_t output) {
 }
 
 // The reduced transform of the eight values `x[0]`, `x[stride]`, ...: 8 / kStep outputs, times
-// 2^13, with `bias` added.
+// 2^(13 + extra bits), with `bias` added.
 template <int32_t kStep>
 inline void Reduce(const int32_t* x, int32_t stride, int32_t bias, int32_t* out) {
   constexpr int32_t n = 8 / kStep;
@@ -41,11 +39,11 @@ void Mean(const int32_t* coefficients, int32_t, const uint16_t* quantization, ui
       jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
 }
 
-void MeanDequantized(const int32_t* columns, int32_t, uint8_t* samples) {
-  samples[0] = jpeg_idct_block::FlatSample(columns[0]);
+void MeanDequantized(const int32_t* block, int32_t, uint8_t* samples) {
+  samples[0] = jpeg_idct_block::FlatSample(block[0]);
 }
 
-// The reduced transform along the block's rows, then along the columns of what it gave; each
+// The reduced transform down the block's columns, then along the rows of what it gave; each
 // sample is written at the first row and column of the square it stands for.
 template <int32_t kStep>
 void MeanOfSquares(const int32_t* coefficients, int32_t last, const uint16_t* quantization,
@@ -65,23 +63,21 @@ void MeanOfSquares(const int32_t* coefficients, int32_t last, const uint16_t* qu
       block[jpeg_tables::kZigZagToNatural[k]] =
           jpeg_idct_block::Dequantize(coefficients[k], quantization[k]);
 
-  int32_t rows[8 * n];
-  for (int32_t row = 0; row < 8; ++row) {
-    const int32_t* x = block + 8 * row;
-    int32_t* out = rows + n * row;
-    if ((x[1] | x[2] | x[3] | x[5] | x[6] | x[7]) == 0) {
-      // Rows of a photo mostly hold only their first term: every output is that term.
-      std::fill(out, out + n, x[0] * (1 << kPassOneBits));
-      continue;
-    }
-    Reduce<kStep>(x, 1, jpeg_idct_block::kPassOneRounding, out);
-    for (int32_t j = 0; j < n; ++j) out[j] = jpeg_idct_block::PassOneValue(out[j]);
-  }
-  for (int32_t col = 0; col < n; ++col) {
+  // Down the columns first, as libjpeg's decoder goes (the other order rounds differently):
+  // `rows` receives the n rows of the columns' outputs.
+  using namespace jpeg_idct_reduced_weights;
+  int32_t rows[n * 8];
+  for (int32_t col = 0; col < 8; ++col) {
     int32_t out[n];
-    Reduce<kStep>(rows + col, n, jpeg_idct_block::kPassTwoBias, out);
+    Reduce<kStep>(block + col, 8, kPassOneRounding<kStep>, out);
     for (int32_t i = 0; i < n; ++i)
-      samples[8 * kStep * i + kStep * col] = jpeg_idct_block::Sample(out[i]);
+      rows[8 * i + col] = jpeg_idct_block::PassOneValue<kExtraBits<kStep>>(out[i]);
+  }
+  for (int32_t row = 0; row < n; ++row) {
+    int32_t out[n];
+    Reduce<kStep>(rows + 8 * row, 1, kPassTwoBias<kStep>, out);
+    for (int32_t j = 0; j < n; ++j)
+      samples[8 * kStep * row + kStep * j] = jpeg_idct_block::Sample<kExtraBits<kStep>>(out[j]);
   }
 }
 

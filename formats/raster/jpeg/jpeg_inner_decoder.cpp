@@ -80,16 +80,17 @@ bool T_jpegDecoder::firstScanInterleaved() {
   return firstScanAll;
 }
 
+JpegInk T_jpegDecoder::ink() const {
+  if (stDecoder->nComponentsFrame != 4) return JpegInk::None;
+  return colourMarkers.adobeTransform <= 0 ? JpegInk::Cmyk : JpegInk::Ycck;
+}
+
 T_fnWrite T_jpegDecoder::writerFor(int32_t _step) const {
-  const T_stDecoder& d = *stDecoder;
-  JpegInk ink = JpegInk::None;
-  if (d.nComponentsFrame == 4)
-    ink = colourMarkers.adobeTransform <= 0 ? JpegInk::Cmyk : JpegInk::Ycck;
-  return jpeg_mcu_writer::For(d.layout, _step, ink);
+  return jpeg_mcu_writer::For(stDecoder->layout, _step, ink());
 }
 
 int32_t T_jpegDecoder::storedPixelBytes() const {
-  return jpeg_mcu_writer::StoredPixelBytes(stDecoder->layout, FScale);
+  return jpeg_mcu_writer::StoredPixelBytes(stDecoder->layout, FScale, stDecoder->nComponentsFrame);
 }
 
 int64_t T_jpegDecoder::storedLineBytes() const {

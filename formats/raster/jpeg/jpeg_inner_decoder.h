@@ -9,6 +9,7 @@
 #include "formats/raster/jpeg/jpeg_bit_reader.h"
 #include "formats/raster/jpeg/jpeg_frame_state.h"
 #include "formats/raster/jpeg/jpeg_idct.h"
+#include "formats/raster/jpeg/jpeg_ink.h"
 #include "formats/raster/jpeg/jpeg_zeroed_buffer.h"
 #include "foundation/object.h"
 #include "foundation/shared_types.h"
@@ -127,6 +128,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t storedColourConversion() const;
   // The MCU writer at `_step` for the frame's layout and, in four-component frames, for what the
   // Adobe marker says the samples are (none or 0: ink amounts; another transform: YCCK).
+  // What the samples of a four-component frame are (None for the others).
+  JpegInk ink() const;
   T_fnWrite writerFor(int32_t _step) const;
   int32_t planMemory();
   void forgetFrame();
@@ -193,12 +196,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Offset of MCU column `_column` inside a stored strip.
   int64_t storedMcuColumn(int32_t _column) const;
   // Whether rows are handed out with their subsampled chroma interpolated as libjpeg does by
-  // default: three-component frames subsampled across (4:2:2, 4:2:0; more than two chroma
-  // samples wide) or down (4:4:0), where the stored rows keep the chroma subsampled.
+  // default: frames of three or four components subsampled across (4:2:2, 4:2:0; more than two
+  // chroma samples wide) or down (4:4:0), where the stored rows keep the chroma subsampled.
   bool fancyUpsampling() const;
-  // The stored row of picture row `_line` (a full-size row number), decoding its strip where it is not held
-  // (a strip of its own slot, or the neighbour strip beside a single slot) without disturbing
-  // the current strip.
+  // The stored row of picture row `_line` (a full-size row number), decoding its strip where it is
+  // not held (a strip of its own slot, or the neighbour strip beside a single slot) without
+  // disturbing the current strip.
   const uint8_t* storedRowOf(int32_t _line);
 
   int32_t FScale = 1;

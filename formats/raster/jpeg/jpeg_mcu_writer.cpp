@@ -19,7 +19,7 @@ constexpr int32_t StoredRow(int32_t y) {
 }
 template <int32_t kStep, int32_t kPixelBytes>
 constexpr int32_t StoredByte(int32_t x) {
-  return kPixelBytes == 3 ? 3 * (x / kStep) : kStep == 1 ? 2 * x : 4 * (x / kStep);
+  return kPixelBytes != 2 ? kPixelBytes * (x / kStep) : kStep == 1 ? 2 * x : 4 * (x / kStep);
 }
 
 template <int32_t kStep>
@@ -148,47 +148,61 @@ void WriteColour1x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   }
 }
 
-// Red, green and blue of one pixel of a four-component frame, rounded as (value × black) / 255.
-template <JpegInk kInk>
-inline void PutInk(int32_t a, int32_t b, int32_t c, int32_t black, uint8_t* at) {
-  int32_t cyan = a, magenta = b, yellow = c;
-  if constexpr (kInk == JpegInk::Ycck) {
-    const JpegRgb v = JpegYCbCrToRgb(a, b, c);
-    cyan = 255 - JpegClampByte(v.r);
-    magenta = 255 - JpegClampByte(v.g);
-    yellow = 255 - JpegClampByte(v.b);
-  }
-  at[0] = static_cast<uint8_t>((2 * cyan * black + 255) / 510);
-  at[1] = static_cast<uint8_t>((2 * magenta * black + 255) / 510);
-  at[2] = static_cast<uint8_t>((2 * yellow * black + 255) / 510);
-}
-
 template <int32_t kStep, JpegInk kInk>
 void WriteInk1x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
   for (int32_t y = 0; y < 8; y += kStep) {
     uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
     for (int32_t x = 0; x < 8; x += kStep) {
       const int32_t i = 8 * y + x;
-      PutInk<kInk>(s[i], s[kBlock + i], s[2 * kBlock + i], s[3 * kBlock + i],
-                   row + StoredByte<kStep, 3>(x));
+      JpegPutInk<kInk>(s[i], s[kBlock + i], s[2 * kBlock + i], s[3 * kBlock + i],
+                       row + StoredByte<kStep, 3>(x));
     }
   }
 }
 
-// As WriteColour1x2, the black block following the chroma blocks.
-template <int32_t kStep, JpegInk kInk>
-void WriteInk1x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
-  const uint8_t* cb = s + 2 * kBlock;
-  const uint8_t* cr = cb + kBlock;
-  const uint8_t* black = cr + kBlock;
-  for (int32_t y = 0; y < 16; y += kStep) {
+// Four-component frames subsampled (the first component's blocks, then the three others' one
+// each): the four samples of every kept pixel as they are, `Luma(x, y)` indexing the first
+// component's blocks and `Chroma(x, y)` each of the others', whose sample a kept pixel shares as
+// in the layouts of three components.
+template <int32_t kStep, int32_t kWidth, int32_t kHeight, typename LumaIndex, typename ChromaIndex>
+void WriteFours(const uint8_t* s, uint8_t* out, int64_t bytesPerLine, int32_t chromaBlock,
+                LumaIndex luma, ChromaIndex chroma) {
+  const uint8_t* second = s + chromaBlock * kBlock;
+  for (int32_t y = 0; y < kHeight; y += kStep) {
     uint8_t* row = out + StoredRow<kStep>(y) * bytesPerLine;
-    const uint8_t* luma = s + (y / 8) * kBlock + (y % 8) * 8;
-    const int32_t chroma = (y / 2) / kStep * kStep * 8;
-    for (int32_t x = 0; x < 8; x += kStep)
-      PutInk<kInk>(luma[x], cb[chroma + x], cr[chroma + x], black[chroma + x],
-                   row + StoredByte<kStep, 3>(x));
+    for (int32_t x = 0; x < kWidth; x += kStep) {
+      uint8_t* at = row + StoredByte<kStep, 4>(x);
+      const int32_t c = chroma(x, y);
+      at[0] = s[luma(x, y)];
+      at[1] = second[c];
+      at[2] = second[kBlock + c];
+      at[3] = second[2 * kBlock + c];
+    }
   }
+}
+
+template <int32_t kStep>
+void WriteFour1x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WriteFours<kStep, 8, 16>(
+      s, out, bytesPerLine, 2,
+      [](int32_t x, int32_t y) { return (y / 8) * kBlock + (y % 8) * 8 + x; },
+      [](int32_t x, int32_t y) { return (y / 2) / kStep * kStep * 8 + x; });
+}
+
+template <int32_t kStep>
+void WriteFour2x1(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WriteFours<kStep, 16, 8>(
+      s, out, bytesPerLine, 2,
+      [](int32_t x, int32_t y) { return (x / 8) * kBlock + y * 8 + x % 8; },
+      [](int32_t x, int32_t y) { return y * 8 + (x / 2) / kStep * kStep; });
+}
+
+template <int32_t kStep>
+void WriteFour2x2(const uint8_t* s, uint8_t* out, int64_t bytesPerLine) {
+  WriteFours<kStep, 16, 16>(
+      s, out, bytesPerLine, 4,
+      [](int32_t x, int32_t y) { return ((y / 8) * 2 + x / 8) * kBlock + (y % 8) * 8 + x % 8; },
+      [](int32_t x, int32_t y) { return (y / 2) * 8 + x / 2; });
 }
 
 template <T_fnWrite W1, T_fnWrite W2, T_fnWrite W4, T_fnWrite W8>
@@ -205,12 +219,9 @@ T_fnWrite Pick(int32_t step) {
   }
 }
 
-// The ink writers of a three-byte layout.
+// The ink writers of 4:4:4.
 template <JpegInk kInk>
-T_fnWrite InkWriter(JpegLayout layout, int32_t step) {
-  if (layout == JpegLayout::Colour1x2)
-    return Pick<WriteInk1x2<1, kInk>, WriteInk1x2<2, kInk>, WriteInk1x2<4, kInk>,
-                WriteInk1x2<8, kInk>>(step);
+T_fnWrite InkWriter(int32_t step) {
   return Pick<WriteInk1x1<1, kInk>, WriteInk1x1<2, kInk>, WriteInk1x1<4, kInk>,
               WriteInk1x1<8, kInk>>(step);
 }
@@ -219,14 +230,24 @@ T_fnWrite InkWriter(JpegLayout layout, int32_t step) {
 
 namespace jpeg_mcu_writer {
 
-bool WritesInk(JpegLayout layout) {
-  return layout == JpegLayout::Colour1x1 || layout == JpegLayout::Colour1x2;
-}
+bool WritesInk(JpegLayout layout) { return layout != JpegLayout::Grey; }
 
 T_fnWrite For(JpegLayout layout, int32_t step, JpegInk ink) {
-  if (ink != JpegInk::None && WritesInk(layout))
-    return ink == JpegInk::Cmyk ? InkWriter<JpegInk::Cmyk>(layout, step)
-                                : InkWriter<JpegInk::Ycck>(layout, step);
+  if (ink != JpegInk::None) {
+    switch (layout) {
+      case JpegLayout::Colour1x1:
+        return ink == JpegInk::Cmyk ? InkWriter<JpegInk::Cmyk>(step)
+                                    : InkWriter<JpegInk::Ycck>(step);
+      case JpegLayout::Colour1x2:
+        return Pick<WriteFour1x2<1>, WriteFour1x2<2>, WriteFour1x2<4>, WriteFour1x2<8>>(step);
+      case JpegLayout::Colour2x1:
+        return Pick<WriteFour2x1<1>, WriteFour2x1<2>, WriteFour2x1<4>, WriteFour2x1<8>>(step);
+      case JpegLayout::Colour2x2:
+        return Pick<WriteFour2x2<1>, WriteFour2x2<2>, WriteFour2x2<4>, WriteFour2x2<8>>(step);
+      case JpegLayout::Grey:
+        break;
+    }
+  }
   switch (layout) {
     case JpegLayout::Grey:
       return Pick<WriteGrey<1>, WriteGrey<2>, WriteGrey<4>, WriteGrey<8>>(step);
@@ -248,7 +269,8 @@ T_fnWrite For(JpegLayout layout, int32_t step, JpegInk ink) {
   return WriteGrey<1>;
 }
 
-int32_t StoredPixelBytes(JpegLayout layout, int32_t step) {
+int32_t StoredPixelBytes(JpegLayout layout, int32_t step, int32_t components) {
+  if (components == 4 && layout != JpegLayout::Colour1x1) return 4;
   const int32_t bytes = JpegLayoutOf(layout).bytesPerPixel;
   return bytes == 3 || step == 1 ? bytes : 4;
 }

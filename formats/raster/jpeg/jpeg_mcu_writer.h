@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "formats/raster/jpeg/jpeg_ink.h"
 #include "formats/raster/jpeg/jpeg_layout.h"
 
 // Stores the samples of one MCU (its blocks in frame order, 64 row-order samples each) in the
@@ -21,20 +22,18 @@
 // 4:2:2 and two kept rows in 4:4:0 (chroma reduced by the step itself).
 using T_fnWrite = void (*)(const uint8_t* samples, uint8_t* out, int64_t bytesPerLine);
 
-// What the four samples of a four-component frame are: ink amounts (cyan, magenta, yellow and
-// black, stored inverted as Adobe writes them) or the first three as YCbCr of the inverted
-// cyan, magenta and yellow. In the three-byte layouts the writer turns them into red, green and
-// blue (stored in that order), each the ink's value scaled by black; the two-byte layouts keep
-// no fourth sample.
-enum class JpegInk { None, Cmyk, Ycck };
-
+// Four-component frames (ink amounts or YCCK, jpeg_ink.h): the writers of 4:4:4 turn the four
+// samples into red, green and blue (stored in that order); those of the subsampled layouts store
+// the four samples of each pixel as they are (the first, then the three sampled down, shared by
+// the pixels they cover), four bytes a pixel at every step, for the rows to interpolate and
+// combine.
 namespace jpeg_mcu_writer {
 // The writer for `layout` at `step` (1, 2, 4 or 8).
 T_fnWrite For(JpegLayout layout, int32_t step, JpegInk ink = JpegInk::None);
-// True when the writers of `layout` store the red, green and blue of four-component frames.
+// True when the rows of `layout` hand out the red, green and blue of four-component frames.
 bool WritesInk(JpegLayout layout);
-// Bytes a stored pixel takes in `layout` at `step`.
-int32_t StoredPixelBytes(JpegLayout layout, int32_t step);
+// Bytes a stored pixel of a frame of `components` takes in `layout` at `step`.
+int32_t StoredPixelBytes(JpegLayout layout, int32_t step, int32_t components);
 // The transform step of a layout's chroma at a scale: half the scale's step for 4:2:0, whose
 // chroma covers 2 × 2 pixels, the scale's own step for the others.
 int32_t IdctStep(JpegLayout layout, int32_t scale);

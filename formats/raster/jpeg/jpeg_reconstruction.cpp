@@ -47,7 +47,7 @@ void T_jpegDecoder::dequantizeMcu(const int16_t* _stored) {
       arMcuLast[block] = nonZero == 0 ? 0 : 63 - std::countl_zero(nonZero);
       for (; nonZero != 0; nonZero &= nonZero - 1) {
         const int32_t k = std::countr_zero(nonZero);
-        to[jpeg_tables::kZigZagToTransposed[k]] = jpeg_idct_block::Dequantize(from[k], quant[k]);
+        to[jpeg_tables::kZigZagToNatural[k]] = jpeg_idct_block::Dequantize(from[k], quant[k]);
       }
     }
   }
@@ -228,10 +228,12 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
       arImage.data() + nPartOffset + static_cast<int64_t>(row / FScale) * storedLineBytes();
   request.bytesPerPixel = bytesPerPixel;
   request.componentsJpeg = componentsJpegSet ? FComponentsJpeg : storedColourConversion();
-  // The writers stored red, green and blue for four samples: no YCbCr is left to convert.
+  // Four samples become red, green and blue (stored so by the writers, or so combined from the
+  // stored row): no YCbCr is left to convert.
   if (d.nComponentsFrame == 4 && jpeg_mcu_writer::WritesInk(d.layout) &&
       request.componentsJpeg == 0)
     request.componentsJpeg = 2;
+  request.ink = ink();
   request.oneByte = FDecodeMode == 3;
   // Stored pixels are packed; a two-byte layout keeps each in a pair of its own.
   request.scale = FScale > 1 && bytesPerPixel == 2 ? 2 : 1;
@@ -240,6 +242,7 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
   if (fancyUpsampling()) {
     request.fancy = true;
     request.chromaWidth = (static_cast<int32_t>((width + FScale - 1) / FScale) + 1) / 2;
+    request.chromaAcross = d.layout == JpegLayout::Colour2x1 || d.layout == JpegLayout::Colour2x2;
     if (d.layout != JpegLayout::Colour2x1) {
       // The row of the (reduced) picture, and the chroma row nearest to it after its own: the
       // one above for the upper of the two rows a chroma row covers, the one below for the
@@ -252,9 +255,8 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
       const int32_t next =
           std::clamp(request.neighbourBelow ? chroma + 1 : chroma - 1, 0, chromaRows - 1);
       request.chromaNeighbour =
-          next == chroma
-              ? request.row
-              : storedRowOf((request.neighbourBelow ? line + 1 : line - 1) * FScale);
+          next == chroma ? request.row
+                         : storedRowOf((request.neighbourBelow ? line + 1 : line - 1) * FScale);
     }
   }
   return JpegConvertRow(request, _buffer);
@@ -262,12 +264,12 @@ int32_t T_jpegDecoder::DecodeLine(uint8_t* _buffer, int32_t _line, int32_t _lski
 
 bool T_jpegDecoder::fancyUpsampling() const {
   const T_stDecoder& d = *stDecoder;
-  if (d.nComponentsFrame != 3) return false;
+  if (d.nComponentsFrame == 1) return false;
   if (!isProgressive && scanState != ScanState::Ready) return false;
   // Reduced by 2 or 4, 4:2:0 chroma is transformed to the luminance's size, 4:2:2 and 4:4:0
   // chroma stays subsampled; reduced by 8 libjpeg repeats it.
-  const bool subsampled = FScale == 1 || ((FScale == 2 || FScale == 4) &&
-                                          d.layout != JpegLayout::Colour2x2);
+  const bool subsampled =
+      FScale == 1 || ((FScale == 2 || FScale == 4) && d.layout != JpegLayout::Colour2x2);
   if (!subsampled) return false;
   // As libjpeg, chroma of one or two samples across is repeated, not interpolated.
   if (d.layout == JpegLayout::Colour2x1 || d.layout == JpegLayout::Colour2x2)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/raster/jpeg/jpeg_colour.h"
+#include "formats/raster/jpeg/jpeg_fancy_converter_avx2.h"
 #include "formats/raster/jpeg/jpeg_fancy_upsampling.h"
 #include "formats/raster/jpeg/jpeg_pair_converter.h"
 #include "formats/raster/jpeg/jpeg_triple_converter_avx2.h"
@@ -101,11 +102,32 @@ int32_t TwoBytes(const JpegRowRequest& q, uint8_t* out) {
   return static_cast<int32_t>(o - out);
 }
 
+// Pixels `first` to `first + count - 1` of full-size YCbCr pairs, their chroma interpolated into
+// four bytes a pixel, then converted sixteen at a time and the rest one by one.
+uint8_t* InterpolatedQuads(const JpegChromaRows& rows, int32_t first, int32_t count, uint8_t* o,
+                           T_fnConvertPixels quads) {
+  thread_local std::vector<uint8_t> quadruples;
+  if (count <= 0) return o;
+  if (quadruples.size() < 4 * static_cast<size_t>(count))
+    quadruples.resize(4 * static_cast<size_t>(count));
+  JpegUpsampleChroma(rows, first, count, quadruples.data(), 4);
+  const int32_t whole = count / 16 * 16;
+  o = quads(quadruples.data(), whole, o);
+  for (int32_t i = whole; i < count; ++i) {
+    const uint8_t* p = quadruples.data() + 4 * static_cast<int64_t>(i);
+    o = PutBgr(o, JpegYCbCrToRgb(p[0], p[1], p[3]));
+  }
+  return o;
+}
+
 // Chroma interpolated into pixels of their own first, then converted as such pixels are: YCbCr
-// pairs at full size into four bytes a pixel for the sixteen-at-a-time converter, the rest into
-// triples.
+// pairs at full size in one pass where the machine has one (the pairs with a neighbour pair on
+// both sides) and into four bytes a pixel for the sixteen-at-a-time converter otherwise, the rest
+// into triples.
 int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
   static const T_fnConvertPixels quads = jpeg_triple_converter_avx2::QuadsIfAvailable();
+  static const T_fnConvertFancyPairs across = jpeg_fancy_converter_avx2::ForRowsIfAvailable(false);
+  static const T_fnConvertFancyPairs down = jpeg_fancy_converter_avx2::ForRowsIfAvailable(true);
   thread_local std::vector<uint8_t> triples;
   thread_local std::vector<uint8_t> colours;
   const auto count = static_cast<size_t>(std::max(q.count, 0));
@@ -118,14 +140,20 @@ int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
   rows.chromaWidth = q.chromaWidth;
   if (quads != nullptr && q.bytesPerPixel == 2 && q.scale == 1 && q.componentsJpeg == 0 &&
       !q.oneByte) {
-    if (triples.size() < 4 * count) triples.resize(4 * count);
-    JpegUpsampleChroma(rows, q.first, q.count, triples.data(), 4);
-    const int32_t whole = q.count / 16 * 16;
-    uint8_t* o = quads(triples.data(), whole, out);
-    for (int32_t i = whole; i < q.count; ++i) {
-      const uint8_t* p = triples.data() + 4 * static_cast<int64_t>(i);
-      o = PutBgr(o, JpegYCbCrToRgb(p[0], p[1], p[3]));
+    const T_fnConvertFancyPairs fused = rows.neighbour != nullptr ? down : across;
+    int32_t x = q.first;
+    const int32_t end = q.first + q.count;
+    uint8_t* o = out;
+    // Whole pairs past the first chroma column and before the last, eight at a time.
+    const int32_t from = std::max(x + (x & 1), 2);
+    const int32_t until = std::min(end, 2 * (q.chromaWidth - 1)) & ~1;
+    const int32_t pairs = fused != nullptr && until > from ? (until - from) / 16 * 8 : 0;
+    if (pairs > 0) {
+      o = InterpolatedQuads(rows, x, from - x, o, quads);
+      o = fused(rows, from / 2, pairs, o);
+      x = from + 2 * pairs;
     }
+    o = InterpolatedQuads(rows, x, end - x, o, quads);
     return static_cast<int32_t>(o - out);
   }
   if (triples.size() < 3 * count) triples.resize(3 * count);
@@ -142,9 +170,50 @@ int32_t Interpolated(const JpegRowRequest& q, uint8_t* out) {
   return q.count;
 }
 
+template <JpegInk kInk>
+void PutInks(const uint8_t* fours, int32_t count, uint8_t* out) {
+  for (int32_t i = 0; i < count; ++i, fours += 4, out += 3)
+    JpegPutInk<kInk>(fours[0], fours[1], fours[2], fours[3], out);
+}
+
+// Four samples a pixel: those sampled down interpolated (or repeated), all four combined into red,
+// green and blue as the writers of 4:4:4 store them, then handed out as those are.
+int32_t Inks(const JpegRowRequest& q, uint8_t* out) {
+  thread_local std::vector<uint8_t> fours;
+  thread_local std::vector<uint8_t> triples;
+  const auto count = static_cast<size_t>(std::max(q.count, 0));
+  const uint8_t* pixels = q.row + 4 * static_cast<int64_t>(q.first);
+  if (q.fancy) {
+    if (fours.size() < 4 * count) fours.resize(4 * count);
+    JpegChromaRows rows;
+    rows.row = q.row;
+    rows.bytesPerPixel = 4;
+    rows.pixelBytes = 4;
+    rows.foursAcross = q.chromaAcross;
+    rows.chromaWidth = q.chromaWidth;
+    rows.neighbour = q.chromaNeighbour;
+    rows.neighbourBelow = q.neighbourBelow;
+    JpegUpsampleChroma(rows, q.first, q.count, fours.data(), 4);
+    pixels = fours.data();
+  }
+  if (triples.size() < 3 * count) triples.resize(3 * count);
+  if (q.ink == JpegInk::Ycck) {
+    PutInks<JpegInk::Ycck>(pixels, q.count, triples.data());
+  } else {
+    PutInks<JpegInk::Cmyk>(pixels, q.count, triples.data());
+  }
+  JpegRowRequest whole = q;
+  whole.row = triples.data();
+  whole.bytesPerPixel = 3;
+  whole.scale = 1;
+  whole.first = 0;
+  return ThreeBytes(whole, out);
+}
+
 }  // namespace
 
 int32_t JpegConvertRow(const JpegRowRequest& request, uint8_t* out) {
+  if (request.bytesPerPixel == 4) return Inks(request, out);
   if (request.fancy) return Interpolated(request, out);
   return request.bytesPerPixel == 3 ? ThreeBytes(request, out) : TwoBytes(request, out);
 }

@@ -9,8 +9,6 @@ namespace jpeg_tables {
 
 // Natural (row-major) position of the coefficient at zig-zag index k.
 extern const std::array<uint8_t, 64> kZigZagToNatural;
-// The same position transposed (column × 8 + row).
-extern const std::array<uint8_t, 64> kZigZagToTransposed;
 
 // Chrominance DC and AC Huffman tables: code counts per length 1-16 and the symbols.
 extern const std::array<uint8_t, 16> kDefaultDcCounts;
