@@ -4,6 +4,16 @@
 
 #include "geodesy/angle_constants.h"
 
+namespace {
+
+// How far east or west (in units of the semi-major axis times the scale factor, about 4,460 km)
+// Krueger's series are taken: within it they lie within 2e-8 m of the closed form, forward and
+// back; beyond it they part from it by micrometres, by metres 70 degrees out, and run off past
+// 80 degrees. The closed form, a few Newton steps, answers beyond.
+constexpr double kSeriesFarthestEasting = 0.7;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Transverse Mercator
 
@@ -19,15 +29,17 @@ void TGIS_CSProjTransverseMercator::PrepareParams() {
   P_k0 = FParameters.GetScaleFactor();
   if (P_es != 0) {
     Q_kruger.Prepare(P_es, P_k0, P_phi0);
+    Q_exact.Prepare(P_es, P_k0, P_phi0);
+    Q_seriesEasting = kSeriesFarthestEasting * P_k0;
   } else {
     Q_esp = P_k0;
   }
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_79_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
-  // Both forms hold over the whole globe, on round the far side of the central meridian's great
-  // circle, but next to the two points of the equator a quarter turn from the central meridian,
-  // where the map runs off to infinity and which they refuse themselves. The extent stays where
-  // the map is drawn, and a point beyond it is projected where it lies.
+  // The ellipsoid's map holds over the whole globe, on round the far side of the central
+  // meridian's great circle; the sphere's but at the two points of the equator a quarter turn
+  // from the central meridian, where it runs off to infinity and which it refuses. The extent
+  // stays where the map is drawn, and a point beyond it is projected where it lies.
   ProjectBeyondWindow(kHalfPi);
 }
 
@@ -37,7 +49,8 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0, y = 0;
   if (P_es != 0) {
     TGIS_Point xy;
-    if (!Q_kruger.Forward(lam, phi, xy)) {
+    if ((!Q_kruger.Forward(lam, phi, xy) || !(std::fabs(xy.X) <= Q_seriesEasting)) &&
+        !Q_exact.Forward(lam, phi, xy)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
@@ -69,7 +82,8 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam = 0, phi = 0;
   if (P_es != 0) {
     TGIS_Point answer;
-    if (!Q_kruger.Inverse(x, y, answer)) {
+    if (!(std::fabs(x) <= Q_seriesEasting ? Q_kruger.Inverse(x, y, answer)
+                                          : Q_exact.Inverse(x, y, answer))) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
