@@ -7,10 +7,14 @@
 namespace {
 
 // How far east or west (in units of the semi-major axis times the scale factor, about 4,460 km)
-// Krueger's series are taken: within it they lie within 2e-8 m of the closed form, forward and
-// back; beyond it they part from it by micrometres, by metres 70 degrees out, and run off past
-// 80 degrees. The closed form, a few Newton steps, answers beyond.
+// Krueger's series are taken back: within it they lie within 2e-8 m of the closed form; beyond it
+// they part from it by micrometres, by metres 70 degrees out, and run off past 80 degrees. The
+// closed form, a few Newton steps, answers beyond.
 constexpr double kSeriesFarthestEasting = 0.7;
+// Forward, the series are taken within this longitude (radians, 37.2 degrees) of the central
+// meridian or of its far side, where a place lies within that easting; their own easting cannot
+// tell, as diverging series may put a far place anywhere.
+constexpr double kSeriesFarthestLongitude = 0.65;
 
 }  // namespace
 
@@ -49,8 +53,10 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0, y = 0;
   if (P_es != 0) {
     TGIS_Point xy;
-    if ((!Q_kruger.Forward(lam, phi, xy) || !(std::fabs(xy.X) <= Q_seriesEasting)) &&
-        !Q_exact.Forward(lam, phi, xy)) {
+    const double away = std::fabs(lam);
+    if (!(away <= kSeriesFarthestLongitude || away >= kPi - kSeriesFarthestLongitude
+              ? Q_kruger.Forward(lam, phi, xy)
+              : Q_exact.Forward(lam, phi, xy))) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
