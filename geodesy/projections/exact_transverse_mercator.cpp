@@ -23,6 +23,9 @@ constexpr double kNearBranchPlane = 0.25;
 // A plane point whose place comes out south of the equator by more than this (tan of the
 // conformal latitude) lies on the image of the southern sheet, which the map does not use.
 constexpr double kSouthSlack = 1e-12;
+// A northing past the far side's equator by no more than rounding (of a plane point written to
+// the micrometre, say) still lies on it.
+constexpr double kNorthingSlack = 1e-12;
 
 // tan of the conformal latitude from tan of the geodetic one.
 double ConformalTan(double _tau, double _e) {
@@ -217,9 +220,9 @@ bool ExactTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_phi
   xi = std::fabs(xi);
   eta = std::fabs(eta);
   // Past the far side's equator the plane would repeat the globe.
-  if (!(xi <= 2 * quarterMeridian * (1 + 1e-15)) || !(eta <= 2 * quarterV)) return false;
+  if (!(xi <= 2 * quarterMeridian + kNorthingSlack) || !(eta <= 2 * quarterV)) return false;
   const bool far_side = xi > quarterMeridian;
-  if (far_side) xi = 2 * quarterMeridian - xi;
+  if (far_side) xi = std::max(2 * quarterMeridian - xi, 0.0);
   W w;
   if (!FromPlane(xi, eta, w)) return false;
   double taup, lam;
