@@ -11,8 +11,9 @@ each is compared through PROJ's library. Systems: UTM 1 and 60 (32601, 32660, 32
 and a south-oriented system (2053), crsconv --from/--to against cs2cs.
 
 Places: a 5-degree grid of the whole globe about the central meridian, both poles, bands 20, 30,
-45 and 79 degrees from it and every degree from 80 to 90 and beyond, the neighbourhood of the two
-points of the equator a quarter turn away (where the map runs off to infinity) and random places.
+45 and 79 degrees from it and every degree from 80 to 90 and beyond, the equator's neighbourhood
+60 to 120 degrees out and next to its branch points (1 - e) 90 degrees out (where the series run
+off), and random places.
 Plane points: the images of those places and random points far beyond the map.
 
 A place PROJ projects must be projected within 1 mm of it where PROJ's round trip holds (its
