@@ -15,6 +15,12 @@ constexpr double kSeriesFarthestEasting = 0.7;
 // meridian or of its far side, where a place lies within that easting; their own easting cannot
 // tell, as diverging series may put a far place anywhere.
 constexpr double kSeriesFarthestLongitude = 0.65;
+// The series (in the third flattening, to its sixth power) hold so on figures as flat as the
+// earth's (an inverse flattening of 290 or more: every registered ellipsoid); on flatter ones
+// they part from the map by micrometres next to the central meridian, by metres 40 degrees out,
+// and the closed form answers everywhere.
+constexpr double kSeriesFlattest = 1 / 290.0;
+constexpr double kSeriesLargestEs = kSeriesFlattest * (2 - kSeriesFlattest);
 
 }  // namespace
 
@@ -34,7 +40,10 @@ void TGIS_CSProjTransverseMercator::PrepareParams() {
   if (P_es != 0) {
     Q_kruger.Prepare(P_es, P_k0, P_phi0);
     Q_exact.Prepare(P_es, P_k0, P_phi0);
-    Q_seriesEasting = kSeriesFarthestEasting * P_k0;
+    const bool series = P_es <= kSeriesLargestEs;
+    // No longitude or easting is within a negative reach: the closed form takes every point.
+    Q_seriesLongitude = series ? kSeriesFarthestLongitude : -1;
+    Q_seriesEasting = series ? kSeriesFarthestEasting * P_k0 : -1;
   } else {
     Q_esp = P_k0;
   }
@@ -54,7 +63,7 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   if (P_es != 0) {
     TGIS_Point xy;
     const double away = std::fabs(lam);
-    if (!(away <= kSeriesFarthestLongitude || away >= kPi - kSeriesFarthestLongitude
+    if (!(away <= Q_seriesLongitude || away >= kPi - Q_seriesLongitude
               ? Q_kruger.Forward(lam, phi, xy)
               : Q_exact.Forward(lam, phi, xy))) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);

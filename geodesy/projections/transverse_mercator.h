@@ -22,9 +22,11 @@ class TGIS_CSProjTransverseMercator
   // The sphere's scale factor, and half of it.
   double Q_esp = 0;
   double Q_ml0 = 0;
-  // The ellipsoid's map: the series, and the closed form beyond the easting the series hold to.
+  // The ellipsoid's map: the series, and the closed form beyond the longitude (forward) and the
+  // easting (inverse, in units of the semi-major axis) the series hold to.
   geodesy::KrugerTransverseMercator Q_kruger;
   geodesy::ExactTransverseMercator Q_exact;
+  double Q_seriesLongitude = 0;
   double Q_seriesEasting = 0;
 };
 

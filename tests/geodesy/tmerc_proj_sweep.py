@@ -301,8 +301,9 @@ def exact_tmerc_inverse(definition, pts):
     back = run_geographiclib(command, [p or (0.0, 0.0) for p in places])
 
     def leads_back(r, p, b):
-        # On the far side's equator (within its rounding) either sheet, as noted above.
-        sheets = (1.0, -1.0) if abs(p[0]) < 1e-9 and abs(wrap(p[1] - lon0)) > 90 - 1e-9 else (1.0,)
+        # On the equator (within the rounding of a point written to the micrometre) either
+        # sheet: past the branch points and on the far side the map is cut there, as noted above.
+        sheets = (1.0, -1.0) if abs(p[0]) < 1e-9 else (1.0,)
         return any(math.hypot(b[0] - r[0], sheet * b[1] - r[1]) <= 0.001 for sheet in sheets)
     return [(wrap(p[1]), p[0]) if p is not None and b is not None and leads_back(r, p, b) else
             None for r, p, b in zip(raw, places, back)]
@@ -576,6 +577,67 @@ def sweep_searches(crsconv, rng, tally, count):
                                                            len(places), missed[0]))
 
 
+# Figures flatter than the earth's, as a system's well-known text may give them: inverse
+# flattening, central meridian, scale, false easting and northing.
+FLATTENED = [(50.0, 3.0, 0.9996, 500000.0, 0.0), (15.0, -100.0, 1.0, 0.0, -2000000.0)]
+
+
+def sweep_flattened(crsconv, rng, tally, count):
+    """Transverse Mercator systems on figures flatter than the earth's, where the series (PROJ's
+    too) part from the map even next to the central meridian: every place and plane point against
+    GeographicLib's exact map, forward from the system's own geographic one and back."""
+    if not shutil.which('TransverseMercatorProj'):
+        return []
+    commands, refs = [], []
+    for rf, lon0, k0, x0, y0 in FLATTENED:
+        geographic = ('GEOGCS["flat",DATUM["flat_datum",SPHEROID["flat",6378137.0,%r]],'
+                      'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]' % rf)
+        projected = ('PROJCS["flat_tm",%s,PROJECTION["Transverse_Mercator"],'
+                     'PARAMETER["False_Easting",%r],PARAMETER["False_Northing",%r],'
+                     'PARAMETER["Central_Meridian",%r],PARAMETER["Scale_Factor",%r],'
+                     'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]'
+                     % (geographic, x0, y0, lon0, k0))
+        definition = '+proj=tmerc +lon_0=%r +k=%r +x_0=%r +y_0=%r +a=6378137 +rf=%r' % (
+            lon0, k0, x0, y0, rf)
+        pts = places(rng, lon0, count)
+        images = [p for p in exact_tmerc(definition, pts) if p]
+        plane = [parse_pair('%.6f %.6f' % p[0]) for p in images] + \
+            plane_points(rng, (x0, y0), count)
+        commands.append(('--from %s --to %s -f %%.6f' % (geographic, projected),
+                         ['%r %r' % p for p in pts]))
+        commands.append(('--from %s --to %s -f %%.12f' % (projected, geographic),
+                         ['%.6f %.6f' % p for p in plane]))
+        refs.append(('1/f %g' % rf, definition, pts, plane))
+    outputs = iter(crsconv_batch(crsconv, commands)[0])
+    for name, definition, pts, plane in refs:
+        forward, inverse = next(outputs), next(outputs)
+        for (lon, lat), line, candidates in zip(pts, forward, exact_tmerc(definition, pts)):
+            mine = parse_pair(line)
+            truth = nearest(candidates, mine)
+            tally.count('flattened figures, forward held to the exact map')
+            off = math.inf if mine is None or truth is None else \
+                math.hypot(mine[0] - truth[0], mine[1] - truth[1])
+            tally.error('flattened figures, forward off the exact map', off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: forward %r %r: ours %s, exact map %s' %
+                                      (name, lon, lat, line, truth))
+        for (x, y), line, truth in zip(plane, inverse, exact_tmerc_inverse(definition, plane)):
+            mine = parse_pair(line)
+            tally.count('flattened figures, inverse held to the exact map: %s' %
+                        ('a place' if truth else 'no place'))
+            if truth is None:
+                if mine is not None:
+                    tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
+                                          (name, x, y, line))
+                continue
+            off = math.inf if mine is None else ground_metres(mine, truth)
+            tally.error('flattened figures, inverse off the exact map', off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
+                                      (name, x, y, line, truth[0], truth[1]))
+    return [name for name, _, _, _ in refs]
+
+
 def main(crsconv, seed=None):
     library = ctypes.util.find_library('proj')
     if not library or not shutil.which('cs2cs'):
@@ -588,7 +650,9 @@ def main(crsconv, seed=None):
     names = sweep_projections(crsconv, Proj(library), rng, tally, count)
     codes = sweep_systems(crsconv, rng, tally, count // 4)
     sweep_searches(crsconv, rng, tally, 40)
+    flattened = sweep_flattened(crsconv, rng, tally, count // 4)
     print('projections: %s' % '; '.join(names))
+    print('flattened figures: %s' % ', '.join(flattened))
     print('systems: %s' % ', '.join('EPSG %d' % c for c in codes))
     for key in sorted(tally.counts):
         print('  %-70s %d' % (key, tally.counts[key]))
