@@ -304,6 +304,19 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentFromGeographic(const TGIS_Ex
       }
     };
     traceRing(crs::DensifiedOutline(_extent).Parts.front(), _extent, false, drawn, add);
+    // The window's sides, where the map goes on beyond it, are lines of the map like any other
+    // (where a transverse Mercator's hemisphere about the central meridian meets the far one and
+    // its easting peaks, the interior of an extent across them); their parts inside the extent,
+    // which the window's pieces (met with the window a datum shift grown) leave out, are traced.
+    if (projection().ProjectsBeyondWindow())
+      for (const double side : {window.XMin, window.XMax})
+        for (const double shift : {0.0, -kTwoPi, kTwoPi}) {
+          const double lon = side + shift;
+          const double south = std::max(_extent.YMin, -kHalfPi);
+          const double north = std::min(_extent.YMax, kHalfPi);
+          if (lon < _extent.XMin || lon > _extent.XMax || !(south < north)) continue;
+          crs::TraceSegment({lon, south}, {lon, north}, kSideSteps, false, drawn, add);
+        }
   }
 
   FError = result.Empty() ? GIS_CS_ERROR_EXTENT : GIS_CS_ERROR_NONE;

@@ -6,10 +6,10 @@
 // the third flattening (to its sixth power), summed as complex trigonometric series, take the
 // sphere's plane onto the ellipsoid's. Unlike the power series in the longitude, which part from
 // the true map by metres twenty degrees from the central meridian and by thousands of
-// kilometres eighty degrees out, these hold to well under a millimetre across the hemisphere
-// about the central meridian, and on round the far side of the globe. They fail only next to
-// the two points of the equator a quarter turn from the central meridian, where the map runs
-// off to infinity.
+// kilometres eighty degrees out, these hold to 2e-8 m within some 4,500 km of the central
+// meridian (on round the far side of the globe too) and to a millimetre within 10,000 km; near
+// the equator they part from the true map by metres 70 degrees out and run off next to the two
+// points a quarter turn from the central meridian.
 
 #include <array>
 #include <span>

@@ -5,6 +5,26 @@
 
 #include "geodesy/angle_constants.h"
 
+namespace {
+
+// How far east or west (in units of the semi-major axis times the scale factor, about 4,460 km)
+// Krueger's series are taken back: within it they lie within 2e-8 m of the closed form; beyond it
+// they part from it by micrometres, by metres 70 degrees out, and run off past 80 degrees. The
+// closed form, a few Newton steps, answers beyond.
+constexpr double kSeriesFarthestEasting = 0.7;
+// Forward, the series are taken within this longitude (radians, 37.2 degrees) of the central
+// meridian or of its far side, where a place lies within that easting; their own easting cannot
+// tell, as diverging series may put a far place anywhere.
+constexpr double kSeriesFarthestLongitude = 0.65;
+// The series (in the third flattening, to its sixth power) hold so on figures as flat as the
+// earth's (an inverse flattening of 290 or more: every registered ellipsoid); on flatter ones
+// they part from the map by micrometres next to the central meridian, by metres 40 degrees out,
+// and the closed form answers everywhere.
+constexpr double kSeriesFlattest = 1 / 290.0;
+constexpr double kSeriesLargestEs = kSeriesFlattest * (2 - kSeriesFlattest);
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Transverse Mercator
 
@@ -20,15 +40,20 @@ void TGIS_CSProjTransverseMercator::PrepareParams() {
   P_k0 = FParameters.GetScaleFactor();
   if (P_es != 0) {
     Q_kruger.Prepare(P_es, P_k0, P_phi0);
+    Q_exact.Prepare(P_es, P_k0, P_phi0);
+    const bool series = P_es <= kSeriesLargestEs;
+    // No longitude or easting is within a negative reach: the closed form takes every point.
+    Q_seriesLongitude = series ? kSeriesFarthestLongitude : -1;
+    Q_seriesEasting = series ? kSeriesFarthestEasting * P_k0 : -1;
   } else {
     Q_esp = P_k0;
   }
   SetValidityBounded(FParameters.GetCentralMeridian(), GIS_DEG_79_99, -GIS_DEG_179_99,
                      GIS_DEG_179_99, 0, GIS_DEG_89_99, -GIS_DEG_89_99, GIS_DEG_89_99);
-  // Both forms hold over the whole globe, on round the far side of the central meridian's great
-  // circle, but next to the two points of the equator a quarter turn from the central meridian,
-  // where the map runs off to infinity and which they refuse themselves. The extent stays where
-  // the map is drawn, and a point beyond it is projected where it lies.
+  // The ellipsoid's map holds over the whole globe, on round the far side of the central
+  // meridian's great circle; the sphere's but at the two points of the equator a quarter turn
+  // from the central meridian, where it runs off to infinity and which it refuses. The extent
+  // stays where the map is drawn, and a point beyond it is projected where it lies.
   ProjectBeyondWindow(kHalfPi);
 }
 
@@ -38,7 +63,10 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0, y = 0;
   if (P_es != 0) {
     TGIS_Point xy;
-    if (!Q_kruger.Forward(lam, phi, xy)) {
+    const double away = std::fabs(lam);
+    if (!(away <= Q_seriesLongitude || away >= kPi - Q_seriesLongitude
+              ? Q_kruger.Forward(lam, phi, xy)
+              : Q_exact.Forward(lam, phi, xy))) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
@@ -70,7 +98,8 @@ void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam = 0, phi = 0;
   if (P_es != 0) {
     TGIS_Point answer;
-    if (!Q_kruger.Inverse(x, y, answer)) {
+    if (!(std::fabs(x) <= Q_seriesEasting ? Q_kruger.Inverse(x, y, answer)
+                                          : Q_exact.Inverse(x, y, answer))) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }

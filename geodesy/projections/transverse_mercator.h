@@ -1,10 +1,12 @@
 #pragma once
 
-// Transverse Mercator (Krueger's series on the ellipsoid, closed formulas on the sphere), its
+// Transverse Mercator (on the ellipsoid Krueger's series within some 4,500 km of the central
+// meridian and the closed form in elliptic functions beyond, closed formulas on the sphere), its
 // south-oriented variant, and Universal Transverse Mercator, which derives its constants from a
 // zone number.
 
 #include "geodesy/projection_class.h"
+#include "geodesy/projections/exact_transverse_mercator.h"
 #include "geodesy/projections/kruger_transverse_mercator.h"
 
 class TGIS_CSProjTransverseMercator
@@ -24,8 +26,12 @@ class TGIS_CSProjTransverseMercator
   // The sphere's scale factor, and half of it.
   double Q_esp = 0;
   double Q_ml0 = 0;
-  // The ellipsoid's map.
+  // The ellipsoid's map: the series, and the closed form beyond the longitude (forward) and the
+  // easting (inverse, in units of the semi-major axis) the series hold to.
   geodesy::KrugerTransverseMercator Q_kruger;
+  geodesy::ExactTransverseMercator Q_exact;
+  double Q_seriesLongitude = 0;
+  double Q_seriesEasting = 0;
 };
 
 // Coordinates grow to the west and south: X = false easting - a*x, Y = false northing - a*y.

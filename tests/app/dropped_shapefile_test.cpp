@@ -194,11 +194,12 @@ TEST(DroppedShapefile, ZoomToALayerOutsideTheChartSystemsAreaSaysSo) {
   const fs::path folder = fixture.Scratch().Path() + "/maps";
   CopySample(samples, folder, "nc");
   CopySample(samples, folder, "lux");
-  // The counties' numbers read as metres of WGS 84 / UTM zone 16N: a few metres round a point of
-  // the equator 94 degrees west of zone 31's meridian, where that map runs off to infinity.
-  std::ofstream(folder / "nc.prj") << TGIS_CSFactory::ByEPSG(32616)->FullWKT();
+  // The counties' numbers read as metres of WGS 84 / Antarctic polar stereographic: a few metres
+  // from the south pole, the far pole of RGF93 / Lambert-93's cone, where that map runs off to
+  // infinity.
+  std::ofstream(folder / "nc.prj") << TGIS_CSFactory::ByEPSG(3031)->FullWKT();
   auto form = fixture.ShowForm();
-  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  PickSystem(*form, 2154, [&] { form->SpeedButton2Click(); });
   form->WMDropFiles({(folder / "lux.shp").string(), (folder / "nc.shp").string()});
   QApplication::processEvents();
   ChartArea* chart = form->GISWnd();
@@ -206,7 +207,7 @@ TEST(DroppedShapefile, ZoomToALayerOutsideTheChartSystemsAreaSaysSo) {
   chart->SetVisibleExtent(chart->Get("lux")->ProjectedExtent());
   const TGIS_Extent before = chart->VisibleExtent();
 
-  // On ED50 / UTM zone 31N none of it has a place: the status bar says why the chart stays.
+  // On Lambert-93 none of it has a place: the status bar says why the chart stays.
   TGIS_ControlLegend* legend = form->Panel4()->Legend();
   legend->Update();
   for (int i = 0; i < legend->topLevelItemCount(); ++i)

@@ -214,12 +214,12 @@ TEST_F(LayerPanelTest, ZoomToLayerShowsItsExtent) {
 TEST_F(LayerPanelTest, ZoomToALayerOutsideTheChartSystemsAreaSaysSoAndStays) {
   std::vector<std::string> messages;
   panel.OnStatusMessage = [&](const std::string& text) { messages.push_back(text); };
-  viewer.SetCSByEPSG(23031);
+  viewer.SetCSByEPSG(3068);
   panel.AddLayerFiles({"/data/sea.shp"});
   viewer.SetVisibleExtent({420000, 6520000, 430000, 6530000});
-  // Round the equator 90 degrees east of ED50 / UTM zone 31N's meridian, where that map runs
-  // off to infinity: none of it has a place on the chart.
-  auto far = std::make_unique<TestLayer>("far", TGIS_Extent{91, -1, 95, 1});
+  // Across the globe from the meridian of Berlin's Soldner system, where Cassini's series fold
+  // over themselves: none of it has a place on the chart.
+  auto far = std::make_unique<TestLayer>("far", TGIS_Extent{-175, 20, -170, 25});
   far->SetCS(TGIS_CSFactory::ByEPSG(4230));
   viewer.Add(std::move(far));
   panel.Legend()->Update();

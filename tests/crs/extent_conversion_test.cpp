@@ -349,10 +349,12 @@ TEST(ExtentConversion, ValidityPolygonOfAProjectedSystem) {
   }
 }
 
+// The domain's outline is clipped by the installed intersection where the projection refuses
+// part of its window: Cassini's series (the Soldner system of Berlin) far from the meridian.
 TEST(ExtentConversion, InstalledIntersectionClipsTheOutline) {
-  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* soldner = cs(3068);
   TGIS_CSCoordinateSystem* wgs = cs(4326);
-  EXPECT_EQ(utm->BoundingPolygon(wgs), nullptr);  // nothing installed yet
+  EXPECT_EQ(soldner->BoundingPolygon(wgs), nullptr);  // nothing installed yet
 
   // An intersection that answers with a fixed square of WGS 84 radians.
   const std::vector<TGIS_Point> square{
@@ -366,23 +368,23 @@ TEST(ExtentConversion, InstalledIntersectionClipsTheOutline) {
   });
 
   crs::ExtentAccumulator images;
-  for (const TGIS_Point& p : square) images.Add(utm->FromWGS(p));
-  const TGIS_Extent clipped = utm->ExtentFromCS(wgs, {0, 50, 5, 55});
-  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+  for (const TGIS_Point& p : square) images.Add(soldner->FromWGS(p));
+  const TGIS_Extent clipped = soldner->ExtentFromCS(wgs, {0, 50, 5, 55});
+  EXPECT_EQ(soldner->Error(), GIS_CS_ERROR_NONE);
   EXPECT_EQ(calls, 1);
   expectExtentNear(clipped, images.Extent(), 1e-6);
 
-  const std::unique_ptr<crs::CsPolygon> bounding = utm->BoundingPolygon(wgs);
+  const std::unique_ptr<crs::CsPolygon> bounding = soldner->BoundingPolygon(wgs);
   ASSERT_TRUE(bounding);
   ASSERT_EQ(bounding->Parts.size(), 1u);
   ASSERT_EQ(bounding->Parts[0].size(), 5u);
-  const TGIS_Point first = utm->FromWGS(square[0]);
+  const TGIS_Point first = soldner->FromWGS(square[0]);
   EXPECT_NEAR(bounding->Parts[0][0].X, first.X, 1e-6);
   EXPECT_TRUE(GisPointsEqual(bounding->Parts[0].front(), bounding->Parts[0].back()));
 }
 
 TEST(ExtentConversion, AnIntersectionInTwoPiecesKeepsBothInTheExtent) {
-  TGIS_CSCoordinateSystem* utm = cs(23031);
+  TGIS_CSCoordinateSystem* soldner = cs(3068);
   TGIS_CSCoordinateSystem* wgs = cs(4326);
   const std::vector<TGIS_Point> west{
       {1 * kDeg, 52 * kDeg}, {1 * kDeg, 53 * kDeg}, {1.5 * kDeg, 53 * kDeg}, {1.5 * kDeg, 52 * kDeg}};
@@ -395,9 +397,9 @@ TEST(ExtentConversion, AnIntersectionInTwoPiecesKeepsBothInTheExtent) {
   });
   crs::ExtentAccumulator images;
   for (const auto* piece : {&west, &east})
-    for (const TGIS_Point& p : *piece) images.Add(utm->FromWGS(p));
-  const TGIS_Extent clipped = utm->ExtentFromCS(wgs, {0, 50, 5, 55});
-  EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+    for (const TGIS_Point& p : *piece) images.Add(soldner->FromWGS(p));
+  const TGIS_Extent clipped = soldner->ExtentFromCS(wgs, {0, 50, 5, 55});
+  EXPECT_EQ(soldner->Error(), GIS_CS_ERROR_NONE);
   expectExtentNear(clipped, images.Extent(), 1e-6);
 }
 

@@ -29,7 +29,8 @@ TEST(TransverseMercatorExtent, WorldLayerHoldsTheImagesOfItsPlaces) {
                                {8205333.991, -1016614.675}, {-2151878.005, 16349258.690}};
   for (const TGIS_Point& image : images)
     EXPECT_TRUE(GisIsPointInsideExtent(image, world)) << image.X << " " << image.Y;
-  // A layer reaching from 40 to 100 E across the equator, round a point the map cannot take.
+  // A layer reaching from 40 to 100 E across the equator, past the branch point where the map
+  // turns and the quarter turn where its easting peaks.
   const TGIS_Extent east = utm->ExtentFromCS(cs(4326), {40, -20, 100, 20});
   ASSERT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
   EXPECT_TRUE(GisIsPointInsideExtent(images[0], east));

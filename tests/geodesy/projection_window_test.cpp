@@ -97,11 +97,7 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
     double a, b;  // degrees forward, metres inverse
   };
   const Case cases[] = {
-      // The ellipsoidal transverse Mercator runs off to infinity at the equator a quarter turn
-      // from its central meridian; Cassini's series fold over themselves far from it.
-      {"transverse Mercator 85 degrees east on the equator", 9807, kWGS84,
-       {{gppCentralMeridian, 3}}, false, 88, 0},
-      {"UTM 90 degrees west in zone 31", 810063, kWGS84, {{gppZone, 31}}, false, -87, 1},
+      // Cassini's series fold over themselves far from the central meridian.
       {"Cassini 170 degrees east", 9806, kWGS84, {}, false, 170, 30},
       // Far side of the gnomonic's globe.
       {"gnomonic half a turn away", 810028, kSphere, {{gppLatitudeOfOrigin, 45}}, false, 180, 0},
@@ -113,11 +109,13 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
       {"central cylindrical at the north pole", 810011, kSphere, {}, false, 0, 90},
       // A latitude past a pole is no place of the earth.
       {"transverse Mercator at 95 N", 9807, kWGS84, {}, false, 0, 95},
-      // Inverses east of the map, and north of the far side's equator, where the plane would
-      // repeat the globe.
+      // Inverses east of the map, on the image of the southern sheet continued north past the
+      // equator's branch point (its place would project elsewhere), and north of the far side's
+      // equator, where the plane would repeat the globe.
       {"transverse Mercator inverse of a northing beyond the far side", 9807, kWGS84, {}, true, 0,
        2.1e7},
-      {"transverse Mercator inverse far east", 9807, kWGS84, {}, true, 1.7e7, 1e6},
+      {"transverse Mercator inverse far east", 9807, kWGS84, {}, true, 2.7e7, 1e6},
+      {"transverse Mercator inverse on the southern sheet", 9807, kWGS84, {}, true, 1.89e7, 1e4},
       {"Cassini inverse far south", 9806, kWGS84, {{gppLatitudeOfOrigin, 30}}, true, 7380617.6,
        -39707499.7},
   };

@@ -11,21 +11,22 @@ each is compared through PROJ's library. Systems: UTM 1 and 60 (32601, 32660, 32
 and a south-oriented system (2053), crsconv --from/--to against cs2cs.
 
 Places: a 5-degree grid of the whole globe about the central meridian, both poles, bands 20, 30,
-45 and 79 degrees from it and every degree from 80 to 90 and beyond, the neighbourhood of the two
-points of the equator a quarter turn away (where the map runs off to infinity) and random places.
+45 and 79 degrees from it and every degree from 80 to 90 and beyond, the equator's neighbourhood
+60 to 120 degrees out and next to its branch points (1 - e) 90 degrees out (where the series run
+off), and random places.
 Plane points: the images of those places and random points far beyond the map.
 
 A place PROJ projects must be projected within 1 mm of it where PROJ's round trip holds (its
-inverse gives the place back within 1 mm); next to the points of divergence, where the series no
-longer give the map and a rounding of the input moves PROJ's answer by centimetres, it must be
-projected too, and the differences are counted. On the sphere, where ours parts from PROJ by
+inverse gives the place back within 1 mm). On the ellipsoid, where PROJ refuses or its round trip
+fails (next to the equator's branch points, where its series no longer give the map), it must be
+projected within 1 mm of GeographicLib's exact map (TransverseMercatorProj), and a plane point
+must come back within 1 mm of GeographicLib's place where its round trip holds, and be refused
+where it does not (no place projects there). On the sphere, where ours parts from PROJ by
 more than 1 mm, the closed form evaluated to 40 digits decides: ours must lie within 1 mm of it and
 PROJ beyond. A plane point PROJ takes back, where its round
 trip holds (PROJ's forward gives the point back within 1 mm), must come back within 1 mm on the
-ground. Where PROJ refuses, ours must refuse, and every refusal must be error 100. Plane points
-PROJ takes back but whose round trip fails (its series repeat the globe every 40,000 km of
-northing, and next to the points of divergence its inverse parts from its forward) are counted,
-not compared. Latitudes within 1e-7 radian of a pole (which the engine's inverse takes for the
+ground. On the sphere, where PROJ refuses, ours must refuse, and plane points PROJ takes back
+but whose round trip fails are counted, not compared. Every refusal must be error 100. Latitudes within 1e-7 radian of a pole (which the engine's inverse takes for the
 pole) are not drawn.
 
 Layer searches: plane windows of the UTM 1 and 60 and NZTM charts 25 to 45 degrees from their
@@ -114,9 +115,13 @@ def places(rng, lon0, count):
             out += [(lon0 + side * d, rng.uniform(-89.9, 89.9)) for _ in range(6)]
             out += [(lon0 + side * (d + rng.uniform(-2, 2)), rng.uniform(-30, 30))
                     for _ in range(6)]
-    # Around the points of divergence, where PROJ stops answering.
+    # Around the equator's branch points, where PROJ stops answering and Krueger's series part
+    # from the map, and within a hundredth of a degree of them.
     for side in (-1, 1):
         out += [(lon0 + side * rng.uniform(78, 102), rng.uniform(-12, 12)) for _ in range(300)]
+        out += [(lon0 + side * rng.uniform(60, 120), rng.uniform(-25, 25)) for _ in range(300)]
+        out += [(lon0 + side * (82.6363 + rng.uniform(-0.01, 0.01)), rng.uniform(-0.01, 0.01))
+                for _ in range(100)]
     for pole in (-90.0, 90.0):
         out += [(rng.uniform(-180, 180), pole) for _ in range(4)]
     for _ in range(count):
@@ -211,13 +216,9 @@ def exact_sphere(definition):
 NAMED_FIGURES = {'WGS84': (6378137.0, 298.257223563), 'GRS80': (6378137.0, 298.257222101)}
 
 
-def exact_tmerc(definition, pts):
-    """GeographicLib's exact transverse Mercator (TransverseMercatorProj, Lee's formulas in
-    elliptic functions, with its extended domain) of places (lon, lat) under a PROJ tmerc or utm
-    string: (x, y) each, or None where it gives none. On the sphere its Krueger series, exact
-    there. None for all when GeographicLib's tools are missing."""
-    if not shutil.which('TransverseMercatorProj') or not pts:
-        return None
+def tmerc_terms(definition):
+    """The terms of a PROJ tmerc or utm string as GeographicLib's TransverseMercatorProj takes
+    them: its command, and the central meridian, latitude of origin, false origin and axis sign."""
     p = dict((item[1:].split('=', 1) + [''])[:2] for item in definition.split())
     if p.get('proj') == 'utm':
         lon0, lat0, k0 = int(p['zone']) * 6 - 183.0, 0.0, 0.9996
@@ -234,36 +235,105 @@ def exact_tmerc(definition, pts):
         f = '1/%r' % rf
     command = ['TransverseMercatorProj', '-l', repr(lon0), '-k', repr(k0), '-e', repr(a), f,
                '-p', '9'] + (['-s'] if f == '0' else [])
-    lines = ['%r %r' % (lat, lon) for lon, lat in pts] + ['%r %r' % (lat0, lon0)]
+    flip = -1.0 if p.get('axis') == 'wsu' else 1.0
+    return command, lon0, lat0, x0, y0, flip
+
+
+def run_geographiclib(command, pairs):
+    """TransverseMercatorProj's first two numbers for each pair (written in fixed point: it reads
+    an exponent's "e" as a hemisphere), None where it gives none."""
+    lines = ['%.15f %.15f' % pair for pair in pairs]
     run = subprocess.run(command, input='\n'.join(lines).encode() + b'\n', capture_output=True)
     out = [l.split() for l in run.stdout.decode().splitlines()]
-    if run.returncode != 0 or len(out) != len(lines):
-        return [None] * len(pts)
-    origin = float(out[-1][1])
-    flip = -1.0 if p.get('axis') == 'wsu' else 1.0
+    if len(out) != len(lines):
+        return [None] * len(pairs)
     answers = []
-    for fields in out[:-1]:
+    for fields in out:
         try:
-            x, y = float(fields[0]), float(fields[1])
+            a, b = float(fields[0]), float(fields[1])
         except (IndexError, ValueError):
-            answers.append(None)
-            continue
-        answers.append((flip * (x + x0), flip * (y - origin + y0)) if math.isfinite(x + y)
-                       else None)
+            a = b = math.nan
+        answers.append((a, b) if math.isfinite(a + b) else None)
     return answers
 
 
+def exact_tmerc(definition, pts):
+    """GeographicLib's exact transverse Mercator (TransverseMercatorProj, Lee's formulas in
+    elliptic functions) of places (lon, lat) under a PROJ tmerc or utm string: a list of the
+    points (x, y) each may take, empty where it gives none. On the equator a quarter turn out and
+    beyond, a cut of the map, the two sheets' points both (GeographicLib takes the southern sheet
+    there, PROJ and ours the northern); elsewhere one. On the sphere its Krueger series, exact there. None for
+    all when GeographicLib's tools are missing."""
+    if not shutil.which('TransverseMercatorProj') or not pts:
+        return None
+    command, lon0, lat0, x0, y0, flip = tmerc_terms(definition)
+    out = run_geographiclib(command, [(lat, lon) for lon, lat in pts] + [(lat0, lon0)])
+    if out[-1] is None:
+        return [None] * len(pts)
+    origin = out[-1][1]
+    answers = []
+    for (lon, lat), xy in zip(pts, out[:-1]):
+        sheets = [] if xy is None else [xy]
+        if xy is not None and lat == 0 and abs(wrap(lon - lon0)) > 90 - 1e-9:
+            sheets.append((xy[0], -xy[1]))
+        answers.append([(flip * (x + x0), flip * (y - origin + y0)) for x, y in sheets])
+    return answers
+
+
+def nearest(candidates, point):
+    """The candidate nearest the point (the first without one), None without candidates."""
+    if not candidates or point is None:
+        return candidates[0] if candidates else None
+    return min(candidates, key=lambda c: math.hypot(c[0] - point[0], c[1] - point[1]))
+
+
+def exact_tmerc_inverse(definition, pts):
+    """GeographicLib's exact inverse of plane points under a PROJ tmerc or utm string: the place
+    (lon, lat) of each where its own forward leads back within 1 mm, else None (the point lies
+    off the map: on the southern sheet continued past the branch point, or beyond the image of
+    the meridian a quarter turn out). None for all when GeographicLib's tools are missing."""
+    if not shutil.which('TransverseMercatorProj') or not pts:
+        return None
+    command, lon0, lat0, x0, y0, flip = tmerc_terms(definition)
+    origin = run_geographiclib(command, [(lat0, lon0)])[0][1]
+    raw = [(flip * x - x0, flip * y - y0 + origin) for x, y in pts]
+    places = run_geographiclib(command + ['-r'], raw)
+    back = run_geographiclib(command, [p or (0.0, 0.0) for p in places])
+
+    def leads_back(r, p, b):
+        # On the equator (within the rounding of a point written to the micrometre) either
+        # sheet: past the branch points and on the far side the map is cut there, as noted above.
+        sheets = (1.0, -1.0) if abs(p[0]) < 1e-9 else (1.0,)
+        return any(math.hypot(b[0] - r[0], sheet * b[1] - r[1]) <= 0.001 for sheet in sheets)
+    return [(wrap(p[1]), p[0]) if p is not None and b is not None and leads_back(r, p, b) else
+            None for r, p, b in zip(raw, places, back)]
+
+
 def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definition):
-    # Beyond a quarter turn from the central meridian there is no one exact map (GeographicLib
-    # extends it over a cut, the series otherwise): compared with PROJ only.
-    failing = [k for k, b in enumerate(back) if parse_pair(theirs[k]) is not None and
-               parse_pair(ours[k]) is not None and abs(wrap(pts[k][0] - lon0)) < 90 and
-               (parse_pair(b) is None or ground_metres(parse_pair(b), pts[k]) > 0.001)]
-    exact = exact_tmerc(definition, [pts[k] for k in failing])
-    exact = dict(zip(failing, exact)) if exact is not None else {}
     sphere = exact_sphere(definition)
+    # On the ellipsoid, where PROJ refuses, its round trip fails or it parts from ours by more
+    # than 1 mm (its series do, by millimetres 10,000 km out), GeographicLib's exact map decides.
+    def parts(k):
+        mine, ref = parse_pair(ours[k]), parse_pair(theirs[k])
+        return mine is None or math.hypot(mine[0] - ref[0], mine[1] - ref[1]) > 0.001
+    failing = [k for k, b in enumerate(back) if not sphere and
+               (parse_pair(theirs[k]) is None or parse_pair(b) is None or
+                ground_metres(parse_pair(b), pts[k]) > 0.001 or parts(k))]
+    exact = exact_tmerc(definition, [pts[k] for k in failing])
+    exact = {k: nearest(c, parse_pair(ours[k])) for k, c in zip(failing, exact)} \
+        if exact is not None else {}
     for k, ((lon, lat), o, t, b) in enumerate(zip(pts, ours, theirs, back)):
         mine, ref = parse_pair(o), parse_pair(t)
+        if ref is None and k in exact:
+            tally.count('forward refused by PROJ, held to the exact map')
+            truth = exact[k]
+            off = math.inf if mine is None or truth is None else \
+                math.hypot(mine[0] - truth[0], mine[1] - truth[1])
+            tally.error('%s, forward off the exact map where PROJ refuses' % group, off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: forward %r %r: PROJ refuses, ours %s, exact map %s' %
+                                      (name, lon, lat, o, truth))
+            continue
         if ref is None:
             tally.count('forward refused by PROJ')
             if mine is not None:
@@ -288,13 +358,23 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
                 tally.error('%s, forward off the exact map where PROJ\'s round trip fails'
                             % group, off)
                 if off > EXACT_TOLERANCE:
-                    # A fault of the engine's series (Krueger's, as PROJ's), not yet mended: it
-                    # is counted and its largest distance printed, and the run does not fail.
-                    tally.count('KNOWN FAULT: forward more than %g m off the exact map (the '
-                                'series parts from it near the equator 70 to 90 degrees out)'
-                                % EXACT_TOLERANCE)
+                    tally.failures.append('%s: forward %r %r: ours %s, exact map %s, %.6f m' %
+                                          (name, lon, lat, o, ref, off))
             continue
         tally.count('forward placed by PROJ')
+        if error > 0.001 and k in exact:
+            # PROJ's series part from the map: ours must lie within 1 mm of the exact map.
+            truth = exact[k]
+            off = math.inf if truth is None else math.hypot(mine[0] - truth[0], mine[1] - truth[1])
+            if off <= EXACT_TOLERANCE:
+                tally.count('forward where PROJ\'s series stray from the exact map: ours within '
+                            '1 mm of it')
+                tally.error('%s, forward off the exact map where PROJ strays from it' % group,
+                            off)
+                continue
+            tally.failures.append('%s: forward %r %r: ours %s, PROJ %s, exact map %s' %
+                                  (name, lon, lat, o, t, truth))
+            continue
         if error > 0.001 and sphere:
             # Where ours parts from PROJ on the sphere, the closed form decides: ours must lie
             # within 1 mm of it, and PROJ must not (else the two disagreeing is ours to mend).
@@ -314,9 +394,32 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
                                   (name, lon, lat, o, t, error))
 
 
-def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0):
-    for (x, y), o, t, b in zip(pts, ours, theirs, back):
+def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0, definition):
+    # On the ellipsoid, where PROJ refuses or its round trip fails, GeographicLib's exact inverse
+    # is the expectation: ours must give its place where its round trip holds, else refuse.
+    sphere = exact_sphere(definition)
+    failing = [k for k, (t, b) in enumerate(zip(theirs, back)) if not sphere and
+               (parse_pair(t) is None or parse_pair(b) is None or
+                math.hypot(parse_pair(b)[0] - pts[k][0], parse_pair(b)[1] - pts[k][1]) > 0.001)]
+    exact = exact_tmerc_inverse(definition, [pts[k] for k in failing])
+    exact = dict(zip(failing, exact)) if exact is not None else {}
+    for k, ((x, y), o, t, b) in enumerate(zip(pts, ours, theirs, back)):
         mine, ref = parse_pair(o), parse_pair(t)
+        if k in exact:
+            truth = exact[k]
+            tally.count('inverse PROJ cannot answer, held to the exact map: %s' %
+                        ('a place' if truth else 'no place'))
+            if truth is None:
+                if mine is not None:
+                    tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
+                                          (name, x, y, o))
+                continue
+            off = math.inf if mine is None else ground_metres(mine, truth)
+            tally.error('%s, inverse off the exact map where PROJ cannot answer' % group, off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
+                                      (name, x, y, o, truth[0], truth[1]))
+            continue
         if ref is None:
             tally.count('inverse refused by PROJ')
             if mine is not None:
@@ -385,8 +488,8 @@ def sweep_projections(crsconv, proj, rng, tally, count):
             for (_, _, p, _), t in zip(cases, theirs)]
     ours, more = crsconv_batch(crsconv, [('-I -f %.12f ' + c, ['%r %r' % p for p in pts])
                                          for (_, c, _, _), pts in zip(cases, inverse_in)])
-    for (name, _, _, lon0), pts, o, t, b in zip(cases, inverse_in, ours, theirs, back):
-        compare_inverse(tally, 'projections', name, pts, o, t, b, lon0)
+    for (name, _, p, lon0), pts, o, t, b in zip(cases, inverse_in, ours, theirs, back):
+        compare_inverse(tally, 'projections', name, pts, o, t, b, lon0, p)
         refused += sum(1 for line in o if parse_pair(line) is None)
     if reports + more != refused:
         tally.failures.append('%d points refused, %d reported as error 100' %
@@ -410,7 +513,7 @@ def sweep_systems(crsconv, rng, tally, count):
         back = cs2cs(definition, WGS84, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.12f')
         back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
         commands.append(('--from 4326 --to %d -f %%.6f' % code, ['%r %r' % p for p in pts]))
-        refs.append(('EPSG %d forward' % code, pts, theirs, back, lon0, definition))
+        refs.append(('EPSG %d forward' % code, pts, theirs, back, lon0, definition, True))
         plane = [p for p in map(parse_pair, theirs) if p]
         origin = parse_pair(cs2cs(WGS84, definition, [(lon0, 0.0)], '%.6f')[0])
         plane += plane_points(rng, origin, count)
@@ -418,13 +521,13 @@ def sweep_systems(crsconv, rng, tally, count):
         back = cs2cs(WGS84, definition, [parse_pair(t) or (0.0, 0.0) for t in theirs], '%.6f')
         back = [b if parse_pair(t) else '*' for b, t in zip(back, theirs)]
         commands.append(('--from %d --to 4326 -f %%.12f' % code, ['%.6f %.6f' % p for p in plane]))
-        refs.append(('EPSG %d inverse' % code, plane, theirs, back, lon0, None))
+        refs.append(('EPSG %d inverse' % code, plane, theirs, back, lon0, definition, False))
     outputs, _ = crsconv_batch(crsconv, commands)
-    for (name, pts, theirs, back, lon0, forward), ours in zip(refs, outputs):
+    for (name, pts, theirs, back, lon0, definition, forward), ours in zip(refs, outputs):
         if forward:
-            compare_forward(tally, 'systems', name, pts, ours, theirs, back, lon0, forward)
+            compare_forward(tally, 'systems', name, pts, ours, theirs, back, lon0, definition)
         else:
-            compare_inverse(tally, 'systems', name, pts, ours, theirs, back, lon0)
+            compare_inverse(tally, 'systems', name, pts, ours, theirs, back, lon0, definition)
     return [code for code, _, _ in SYSTEMS]
 
 
@@ -474,6 +577,67 @@ def sweep_searches(crsconv, rng, tally, count):
                                                            len(places), missed[0]))
 
 
+# Figures flatter than the earth's, as a system's well-known text may give them: inverse
+# flattening, central meridian, scale, false easting and northing.
+FLATTENED = [(50.0, 3.0, 0.9996, 500000.0, 0.0), (15.0, -100.0, 1.0, 0.0, -2000000.0)]
+
+
+def sweep_flattened(crsconv, rng, tally, count):
+    """Transverse Mercator systems on figures flatter than the earth's, where the series (PROJ's
+    too) part from the map even next to the central meridian: every place and plane point against
+    GeographicLib's exact map, forward from the system's own geographic one and back."""
+    if not shutil.which('TransverseMercatorProj'):
+        return []
+    commands, refs = [], []
+    for rf, lon0, k0, x0, y0 in FLATTENED:
+        geographic = ('GEOGCS["flat",DATUM["flat_datum",SPHEROID["flat",6378137.0,%r]],'
+                      'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]' % rf)
+        projected = ('PROJCS["flat_tm",%s,PROJECTION["Transverse_Mercator"],'
+                     'PARAMETER["False_Easting",%r],PARAMETER["False_Northing",%r],'
+                     'PARAMETER["Central_Meridian",%r],PARAMETER["Scale_Factor",%r],'
+                     'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]'
+                     % (geographic, x0, y0, lon0, k0))
+        definition = '+proj=tmerc +lon_0=%r +k=%r +x_0=%r +y_0=%r +a=6378137 +rf=%r' % (
+            lon0, k0, x0, y0, rf)
+        pts = places(rng, lon0, count)
+        images = [p for p in exact_tmerc(definition, pts) if p]
+        plane = [parse_pair('%.6f %.6f' % p[0]) for p in images] + \
+            plane_points(rng, (x0, y0), count)
+        commands.append(('--from %s --to %s -f %%.6f' % (geographic, projected),
+                         ['%r %r' % p for p in pts]))
+        commands.append(('--from %s --to %s -f %%.12f' % (projected, geographic),
+                         ['%.6f %.6f' % p for p in plane]))
+        refs.append(('1/f %g' % rf, definition, pts, plane))
+    outputs = iter(crsconv_batch(crsconv, commands)[0])
+    for name, definition, pts, plane in refs:
+        forward, inverse = next(outputs), next(outputs)
+        for (lon, lat), line, candidates in zip(pts, forward, exact_tmerc(definition, pts)):
+            mine = parse_pair(line)
+            truth = nearest(candidates, mine)
+            tally.count('flattened figures, forward held to the exact map')
+            off = math.inf if mine is None or truth is None else \
+                math.hypot(mine[0] - truth[0], mine[1] - truth[1])
+            tally.error('flattened figures, forward off the exact map', off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: forward %r %r: ours %s, exact map %s' %
+                                      (name, lon, lat, line, truth))
+        for (x, y), line, truth in zip(plane, inverse, exact_tmerc_inverse(definition, plane)):
+            mine = parse_pair(line)
+            tally.count('flattened figures, inverse held to the exact map: %s' %
+                        ('a place' if truth else 'no place'))
+            if truth is None:
+                if mine is not None:
+                    tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
+                                          (name, x, y, line))
+                continue
+            off = math.inf if mine is None else ground_metres(mine, truth)
+            tally.error('flattened figures, inverse off the exact map', off)
+            if off > EXACT_TOLERANCE:
+                tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
+                                      (name, x, y, line, truth[0], truth[1]))
+    return [name for name, _, _, _ in refs]
+
+
 def main(crsconv, seed=None):
     library = ctypes.util.find_library('proj')
     if not library or not shutil.which('cs2cs'):
@@ -486,7 +650,9 @@ def main(crsconv, seed=None):
     names = sweep_projections(crsconv, Proj(library), rng, tally, count)
     codes = sweep_systems(crsconv, rng, tally, count // 4)
     sweep_searches(crsconv, rng, tally, 40)
+    flattened = sweep_flattened(crsconv, rng, tally, count // 4)
     print('projections: %s' % '; '.join(names))
+    print('flattened figures: %s' % ', '.join(flattened))
     print('systems: %s' % ', '.join('EPSG %d' % c for c in codes))
     for key in sorted(tally.counts):
         print('  %-70s %d' % (key, tally.counts[key]))

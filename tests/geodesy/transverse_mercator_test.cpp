@@ -232,9 +232,6 @@ TEST(TransverseMercator, FarFromTheCentralMeridianAsTheExactForm) {
       {"20 degrees out", 9807, 7030, utm31, 23, 40, 2212740.643056, 4624280.975760, 23, 40},
       {"30 degrees out", 9807, 7030, utm31, 33, -30, 3458646.329613, -3730073.897082, 33, -30},
       {"45 degrees out", 9807, 7030, utm31, 48, 60, 2861706.624558, 7520788.485097, 48, 60},
-      // Next to the points of divergence the series' inverse parts from their forward.
-      {"79 degrees out", 9807, 7030, utm31, 82, 10, 13505134.876787, 4885334.282301,
-       82.00000071155, 10.00000030087},
       {"across the pole", 9807, 7030, utm31, -177, 60, 500000, 13344518.695679, -177, 60},
       {"the far side", 9807, 7030, utm31, 123, 45, 5050976.864025, 12956725.430274, 123, 45},
       {"NZTM across the antimeridian", 9807, 7019, nztm, -150, -40, 4783586.252670,
@@ -268,19 +265,54 @@ TEST(TransverseMercator, FarFromTheCentralMeridianAsTheExactForm) {
   }
 }
 
-// The places next to the two points of the equator a quarter turn from the central meridian,
-// where the map runs off to infinity, are refused; so are plane points east or west of the map,
-// and northings past the far side's, where the series would repeat the globe (PROJ answers those
-// with places its forward puts half a meridian's length away).
-TEST(TransverseMercator, PlacesAndPointsOffTheMapAreRefused) {
+// Far out near the equator, where Krueger's series part from the map (by 0.34 m 79 degrees out)
+// and then run off, places land where GeographicLib's exact TransverseMercatorProj (-l 3 -k
+// 0.9996, plus the false easting) puts them, and its plane points come back to its places: past
+// the branch point (1 - e) 90 degrees out, where the equator turns north with a finite scale, a
+// quarter turn out and beyond, in all four quadrants.
+TEST(TransverseMercator, FarOutNearTheEquatorAsGeographicLibsExactMap) {
   auto tm = Utm31N();
-  for (const TGIS_Point& place : {TGIS_Point{85, 0}, TGIS_Point{93, 1}, TGIS_Point{-88, -2}}) {
-    const TGIS_Point xy = tm->Project({place.X * kDeg, place.Y * kDeg});
-    EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << place.X << " " << place.Y;
-    EXPECT_EQ(xy.X, GIS_PROJ_INVALID);
+  struct Case {
+    const char* name;
+    double lon, lat, x, y;
+  };
+  const Case cases[] = {
+      {"79 degrees out", 82, 10, 13505134.749315, 4885333.963080},
+      {"the branch point", 85.63627282416606, 0, 18880953.132142, 0},
+      {"the equator beyond the branch point", 85, 0, 18140474.019372, 0},
+      {"a quarter turn out on the equator", 93, 0, 26453592.845414, 9997964.943021},
+      {"a quarter turn out, north", 93, 1, 24585264.182038, 9997964.943021},
+      {"south and west", -88, -2, -21888918.334506, -11457302.355459},
+      {"the far side, south", -89.9, -0.5, -23164402.548410, -15142563.577740},
+      {"the far side, north and west", -95, 30, -7677576.695485, 11497425.521070},
+      // Places GeographicLib gives plane points (17,500,000, +-3,000,000) and (25,500,000,
+      // 9,000,000), to the 1e-11 degree it prints, and its points of those.
+      {"from a plane point, north", 85.32467953563, 3.24716763287, 17499999.999998, 3000000},
+      {"from a plane point, south", 85.32467953563, -3.24716763287, 17499999.999998, -3000000},
+      {"from a plane point, far side", 92.47077228906, 0.46446271459, 25500000.000003,
+       8999999.999993},
+  };
+  for (const Case& c : cases) {
+    const TGIS_Point xy = tm->Project({c.lon * kDeg, c.lat * kDeg});
+    EXPECT_EQ(tm->Error(), 0) << c.name;
+    EXPECT_NEAR(xy.X, c.x, 2e-6) << c.name;
+    EXPECT_NEAR(xy.Y, c.y, 2e-6) << c.name;
+    const TGIS_Point ll = tm->Unproject({c.x, c.y});
+    EXPECT_EQ(tm->Error(), 0) << c.name;
+    EXPECT_NEAR(ll.X / kDeg, c.lon, 1e-10) << c.name;
+    EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-10) << c.name;
   }
-  for (const TGIS_Point& plane : {TGIS_Point{17500000, 3000000}, TGIS_Point{-16900000, 0},
-                                  TGIS_Point{500000, 21000000}, TGIS_Point{500000, -30000000}}) {
+}
+
+// Plane points no place projects to are refused: those GeographicLib takes to places whose image
+// lies elsewhere (the southern sheet continued north past the branch point, beyond the image of
+// the meridian a quarter turn out), east or west beyond the map, and northings past the far
+// side's, where the plane would repeat the globe.
+TEST(TransverseMercator, PlanePointsOffTheMapAreRefused) {
+  auto tm = Utm31N();
+  for (const TGIS_Point& plane :
+       {TGIS_Point{-18400000, 10000}, TGIS_Point{26500000, 9990000}, TGIS_Point{31000000, 0},
+        TGIS_Point{500000, 21000000}, TGIS_Point{500000, -30000000}}) {
     const TGIS_Point ll = tm->Unproject(plane);
     EXPECT_EQ(tm->Error(), GIS_PROJ_ERROR_DOMAIN) << plane.X << " " << plane.Y;
     EXPECT_EQ(ll.X, GIS_PROJ_INVALID);

@@ -104,14 +104,14 @@ TEST(LayerProjection, PreparedRoadGivesTheStepByStepResults) {
 }
 
 TEST(LayerProjection, PointBeyondTheViewerSystemReadsAsFailed) {
-  // UTM coordinates east of the map (no place of the globe lies 17,500 km from the zone's
+  // UTM coordinates east of the map (no place of the globe lies 27,500 km from the zone's
   // meridian): the step-by-step road left infinities there, the failure mark is what every other
   // conversion gives.
   TestViewer viewer;
   viewer.SetCSByEPSG(4326);
   TestLayer* layer = viewer.AddLayer("l", {0, 0, 1, 1});
   layer->SetCSByEPSG(23031);
-  const TGIS_Point p = layer->Project({18000000, 1000000});
+  const TGIS_Point p = layer->Project({28000000, 1000000});
   EXPECT_EQ(p.X, GIS_CS_INVALID_COORDINATE);
   EXPECT_EQ(p.Y, GIS_CS_INVALID_COORDINATE);
 }
