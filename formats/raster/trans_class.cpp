@@ -248,9 +248,11 @@ void T_TransClass::AlignSourceExtent(const TGIS_Extent& _e) {
   const double px = Width(_e) / player.baseCellWidth;
   const double py = Height(_e) / player.baseCellHeight;
   // Left and bottom step down onto a block boundary counted from the lower-left corner, keeping
-  // at least 5 pixels of margin; right and top gain 5 pixels or reach the picture's edge.
+  // at least 5 pixels of margin; right and top gain 5 pixels or reach the picture's edge. An edge
+  // inside the first pixel goes to the picture's edge too: left inside it, the work raster would
+  // lose that pixel, and output pixels beside it their second sample.
   const auto lower = [](double& _edge, double _origin, double _pixel, int _block) {
-    if (!(_edge > _origin) || Trunc((_edge - _origin) / _pixel) <= 0) return;
+    if (!(_edge > _origin)) return;
     const int32_t n = Trunc((_edge - _origin) / (_block * _pixel));
     if (n == 0) {
       _edge = _origin;

@@ -18,12 +18,15 @@ data):
   corners as GDAL states them (origin, and origin + size x pixel in doubles) divided into its
   pixels (a centre on an edge takes the later pixel);
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
-  Mercator or the geographic system, held to gdalwarp -r bilinear -et 0 wherever the cell's
-  centre lies at least half a pixel and 1 % of a pixel inside the picture (all four samples on
-  it), within 1 % of a pixel's change of value (the largest difference of those samples) and
-  the rounding of single precision; cells whose centre lies over a pixel outside the picture
-  must stay without data. Enlarged and reduced windows are counted apart: gdalwarp widens its
-  bilinear kernel over several source pixels where the window is coarser than the picture.
+  Mercator or the geographic system. Where the cell's centre lies at least half a pixel and 1 %
+  of a pixel inside the picture (all four samples on it) and the grid is as fine as the picture
+  or finer, the cell holds the bilinear value at the place PROJ gives its centre (gdaltransform),
+  within 1 % of the four samples' spread and the rounding of single precision; gdalwarp -r
+  bilinear -et 0's agreement with that value is counted (it widens its kernel over several
+  pixels where it takes the grid for coarser, near a scale of 1 too). Where the grid is coarser,
+  the cell holds one of the values of the pixels it covers or their neighbours, and how many
+  hold the bilinear value is counted. Cells whose centre lies over a pixel outside the picture
+  must stay without data.
 A grid whose import reports success must hold a value somewhere, and one that holds values must
 report success.
 """
@@ -254,7 +257,9 @@ class Sweep:
         self.direct_cells = 0
         self.direct_exact = 0
         self.direct_differ = 0
-        self.warped = {"enlarged": [0, 0, 0.0], "reduced": [0, 0, 0.0]}
+        # Cells with four samples on the picture: counted, gdalwarp's and ours at the bilinear
+        # value of PROJ's place within 1 % of the samples' spread.
+        self.warped = {"enlarged": [0, 0, 0], "reduced": [0, 0, 0]}
         self.warped_outside = 0
         self.cases = 0
 
@@ -326,18 +331,12 @@ class Sweep:
         if places is None:
             return self.fail("%s: gdaltransform failed" % name)
         gt = case.gt
-        # Output cells a source pixel spans, from the window's size in source pixels.
-        corners = transform(crs, case.crs, [(te[0], te[1]), (te[2], te[3])])
-        spans = [abs(corners[1][0] - corners[0][0]) / abs(gt[1]) / w,
-                 abs(corners[1][1] - corners[0][1]) / abs(gt[5]) / h] if corners else [1, 1]
-        kind = "reduced" if max(spans) > 1 else "enlarged"
-        tally = self.warped[kind]
+        # Each centre on the picture, in pixels from the centre of its first pixel.
+        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
         bad = 0
         first = None
-        for at, (x, y) in enumerate(places):
+        for at, (u, v) in enumerate(pixel):
             j, i = divmod(at, w)
-            u = (x - gt[0]) / gt[1] - 0.5
-            v = (y - gt[3]) / gt[5] - 0.5
             mine, want = grid[j][i], theirs[j][i]
             if u < -1.5 or v < -1.5 or u > case.width + 0.5 or v > case.height + 0.5:
                 self.warped_outside += 1
@@ -347,23 +346,48 @@ class Sweep:
                 continue
             if not (0.01 <= u <= case.width - 1.01 and 0.01 <= v <= case.height - 1.01):
                 continue
+            # How many source pixels one output cell spans here, from its neighbours' centres.
+            span = 0.0
+            for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                if 0 <= i + di < w and 0 <= j + dj < h:
+                    pu, pv = pixel[(j + dj) * w + i + di]
+                    span = max(span, abs(pu - u), abs(pv - v))
             c0, r0 = int(math.floor(u)), int(math.floor(v))
-            samples = [case.value(c, r) for c in (c0, min(c0 + 1, case.width - 1))
-                       for r in (r0, min(r0 + 1, case.height - 1))]
-            step = max(samples) - min(samples)
+            fx, fy = u - c0, v - r0
+            samples = [case.value(c0, r0), case.value(c0 + 1, r0), case.value(c0, r0 + 1),
+                       case.value(c0 + 1, r0 + 1)]
+            exact = (samples[0] * (1 - fx) * (1 - fy) + samples[1] * fx * (1 - fy) +
+                     samples[2] * (1 - fx) * fy + samples[3] * fx * fy)
+            limit = 0.01 * (max(samples) - min(samples)) + 1e-5 * max(1.0, abs(exact))
+            tally = self.warped["reduced" if span > 1 else "enlarged"]
             tally[0] += 1
-            off = abs(mine - want)
-            limit = 0.01 * step + 1e-5 * max(1.0, abs(want))
-            if mine == NO_DATA or off > limit:
+            if abs(want - exact) <= limit:
                 tally[1] += 1
-                if kind == "enlarged":
+            if span > 1:
+                # Read from a work raster at the output's resolution: a value of the source
+                # pixels the cell covers, or of their neighbours.
+                reach = span / 2 + 1
+                near = [case.value(c, r)
+                        for c in range(max(0, int(math.floor(u - reach))),
+                                       min(case.width, int(math.ceil(u + reach)) + 1))
+                        for r in range(max(0, int(math.floor(v - reach))),
+                                       min(case.height, int(math.ceil(v + reach)) + 1))]
+                if mine == NO_DATA or not (min(near) - 1e-3 <= mine <= max(near) + 1e-3):
                     bad += 1
-                    first = first or "cell (%d, %d) at pixel (%.6f, %.6f): ours %r, gdalwarp's %r" % (
-                        i, j, u, v, mine, want)
-            elif step > 0:
-                tally[2] = max(tally[2], off / step)
+                    first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f): ours %r, " \
+                        "beyond the values %g .. %g about it" % (i, j, u, v, mine, min(near),
+                                                                 max(near))
+                elif abs(mine - exact) <= limit:
+                    tally[2] += 1
+                continue
+            if mine != NO_DATA and abs(mine - exact) <= limit:
+                tally[2] += 1
+                continue
+            bad += 1
+            first = first or "cell (%d, %d) at pixel (%.6f, %.6f): ours %r, bilinear %r " \
+                "(gdalwarp's %r)" % (i, j, u, v, mine, exact, want)
         if bad:
-            self.fail("%s: %d cells differ from gdalwarp -r bilinear's; first %s" % (name, bad, first))
+            self.fail("%s: %d cells off; first %s" % (name, bad, first))
 
 
 def main():
@@ -402,11 +426,11 @@ def main():
     e, r = sweep.warped["enlarged"], sweep.warped["reduced"]
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
           "exactly within 1e-9 of a pixel edge); warped imports, cells with four samples on the "
-          "picture: enlarged %d of %d beyond 1 %% of a pixel's change from gdalwarp -r bilinear's "
-          "(the rest within %.3g of it), reduced %d of %d (gdalwarp widens its kernel there; the "
-          "rest within %.3g); %d cells over a pixel off the picture" % (
-              sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact, e[1], e[0],
-              e[2], r[1], r[0], r[2], sweep.warped_outside))
+          "picture, within 1 %% of their spread of the bilinear value at PROJ's place: enlarged "
+          "ours %d of %d (gdalwarp -r bilinear -et 0: %d), reduced ours %d of %d (gdalwarp: %d; "
+          "ours are all among the values the cell covers); %d cells over a pixel off the "
+          "picture" % (sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact,
+                       e[2], e[0], e[1], r[2], r[0], r[1], sweep.warped_outside))
     for failure in sweep.failures:
         print("FAIL", failure)
     return 1 if sweep.failures else 0
