@@ -234,6 +234,7 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
     const double s = std::hypot((b.X - a.X) / pw, (b.Y - a.Y) / ph);
     return std::isfinite(s) ? s : 0.0;
   };
+  const double firstX = req.zoomX, firstY = req.zoomY;
   for (const double fx : {0.0, 0.5, 1.0})
     for (const double fy : {0.0, 0.5, 1.0}) {
       const TGIS_Point p{ur.XMin + fx * Width(ur), ur.YMin + fy * Height(ur)};
@@ -241,6 +242,17 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
       req.zoomY = std::min(1.0, std::max(req.zoomY, span(p, {0, fy < 1 ? row : -row})));
     }
   RangeError = false;
+  // A projection that stretches one corner of a large picture far (a world map next to a pole)
+  // would ask for the whole picture: the raster stays within four times the output's pixels, or
+  // what the square cells asked for when that is more.
+  const double columns = Width(ur) / column, rows = Height(ur) / row;
+  const double limit = std::max(4.0 * _width * _height, columns * firstX * rows * firstY);
+  const double size = columns * req.zoomX * rows * req.zoomY;
+  if (size > limit) {
+    const double f = std::sqrt(limit / size);
+    req.zoomX = std::max(firstX, req.zoomX * f);
+    req.zoomY = std::max(firstY, req.zoomY * f);
+  }
 }
 
 void T_TransClass::AlignSourceExtent(const TGIS_Extent& _e) {
