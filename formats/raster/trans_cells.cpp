@@ -174,10 +174,17 @@ bool T_TransClass::CellFits(const Corners& _corners) {
                               TGIS_Point{xm, y0}, TGIS_Point{xm, y1}}) {
     const TGIS_Point q = ProjectPoint(p);
     if (RangeError) return false;
-    TGIS_Point s;
-    if (!CellToSource({(q.X - cellMinX) / lpw, (q.Y - cellMinY) / lph}, s)) return false;
+    // A side's middle may lie a hair outside the mapped cell where the conversion bends: it is
+    // held to the nearer of the two triangles' maps, as the pixels beside it are.
+    const TGIS_Point local{(q.X - cellMinX) / lpw, (q.Y - cellMinY) / lph};
     const TGIS_Point want{(p.X - ur.XMin) / req.w - 0.5, (p.Y - ur.YMin) / req.h - 0.5};
-    if (!(std::abs(s.X - want.X) <= kCellFit && std::abs(s.Y - want.Y) <= kCellFit)) return false;
+    double off = 1e300;
+    for (const Matrix* m : {&cwTrMatrix, &ccwTrMatrix}) {
+      const double dx = local.X - mpt.X, dy = local.Y - mpt.Y;
+      const TGIS_Point s{(*m)[0] * dx + (*m)[1] * dy + mpi.X, (*m)[2] * dx + (*m)[3] * dy + mpi.Y};
+      off = std::min(off, std::max(std::abs(s.X - want.X), std::abs(s.Y - want.Y)));
+    }
+    if (!(off <= kCellFit)) return false;
   }
   return true;
 }

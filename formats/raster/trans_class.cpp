@@ -243,10 +243,13 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
     }
   RangeError = false;
   // A projection that stretches one corner of a large picture far (a world map next to a pole)
-  // would ask for the whole picture: the raster stays within four times the output's pixels, or
-  // what the square cells asked for when that is more.
+  // would ask for the whole picture: the raster stays within four times the output's pixels or
+  // four million pixels (the source area reaches past a small output's window), or what the
+  // square cells asked for when that is more.
+  constexpr double kRaisedPixels = 4 << 20;
   const double columns = Width(ur) / column, rows = Height(ur) / row;
-  const double limit = std::max(4.0 * _width * _height, columns * firstX * rows * firstY);
+  const double limit = std::max({4.0 * _width * _height, kRaisedPixels,
+                                 columns * firstX * rows * firstY});
   const double size = columns * req.zoomX * rows * req.zoomY;
   if (size > limit) {
     const double f = std::sqrt(limit / size);

@@ -333,6 +333,16 @@ class Sweep:
         gt = case.gt
         # Each centre on the picture, in pixels from the centre of its first pixel.
         pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
+        # A grid one cell wide or high has no neighbour to measure a cell by on that axis: the
+        # window's corners give its cells' size there.
+        corners = transform(crs, case.crs, [(te[0], te[1]), (te[0], te[3]), (te[2], te[1]),
+                                            (te[2], te[3])])
+        if corners is None:
+            return self.fail("%s: gdaltransform failed" % name)
+        us = [(x - gt[0]) / gt[1] for x, _ in corners]
+        vs = [(y - gt[3]) / gt[5] for _, y in corners]
+        lone = max((max(us) - min(us)) / w if w == 1 else 0, (max(vs) - min(vs)) / h if h == 1 else 0,
+                   (max(vs) - min(vs)) / h if w == 1 else 0, (max(us) - min(us)) / w if h == 1 else 0)
         bad = 0
         first = None
         for at, (u, v) in enumerate(pixel):
@@ -347,7 +357,7 @@ class Sweep:
             if not (0.01 <= u <= case.width - 1.01 and 0.01 <= v <= case.height - 1.01):
                 continue
             # How many source pixels one output cell spans here, from its neighbours' centres.
-            span = 0.0
+            span = lone
             for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 if 0 <= i + di < w and 0 <= j + dj < h:
                     pu, pv = pixel[(j + dj) * w + i + di]
