@@ -585,11 +585,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // One alpha row; nothing when `_target` is null.
   void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
                        double _phase);
-  // One grid row: target cells tFirst .. tFirst + tCount - 1 from source cells; `_step` is the
-  // size of a source cell in target cells.
-  void ResampleGridRow(const TGIS_SingleArray& _source, int32_t _sFirst, int32_t _sCount,
-                       TGIS_SingleArray& _target, int32_t _tFirst, int32_t _tCount, double _step,
-                       double _phase);
 
   // Corrections in place over a line of blue, green, red triples, `_bytes` long; a trailing part
   // shorter than a pixel is left alone.

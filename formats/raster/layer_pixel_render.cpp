@@ -61,15 +61,13 @@ bool TGIS_LayerPixel::NeedsWarping() {
 
 bool TGIS_LayerPixel::GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) {
   if (!raster::IsProperExtent(_extent)) return false;
-  if (!NeedsWarping()) {
-    RenderToGrid(_extent, _grid);
-    return true;
-  }
+  // A grid is reported filled only when values reached it: a renderer that could not read its
+  // source leaves the caller's no-data in every cell, which is no result.
+  if (!NeedsWarping()) return RenderToGrid(_extent, _grid);
   if (!HasArea(GisExtentIntersection(_extent, FProjectedExtent))) return false;
   const auto rows = static_cast<int32_t>(_grid.size());
   const int32_t columns = rows > 0 ? static_cast<int32_t>(_grid[0].size()) : 0;
-  T_TransClass(*this).FillGrid(_grid, _extent, columns, rows);
-  return true;
+  return T_TransClass(*this).FillGrid(_grid, _extent, columns, rows);
 }
 
 bool TGIS_LayerPixel::GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap) {

@@ -116,7 +116,8 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   // Each destination pixel takes the source pixel under its centre, as a nearest-neighbour warp
   // of the same window does; rows count from the north.
   std::vector<int32_t> columns =
-      raster::NearestSourcePixels(_extent.XMin, dx, FExtent.XMin, sx, width, baseCellWidth);
+      raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, width, FExtent.XMin,
+                                          FExtent.XMax, baseCellWidth);
   int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   if (!SampledSpan(columns, c0, c1)) return false;
 
@@ -130,8 +131,10 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
     columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, width,
                                              baseCellWidth, z, RoundEven(baseCellWidth * z));
   const std::vector<int32_t> rows =
-      raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height, baseCellHeight,
-                                     z, RoundEven(baseCellHeight * z));
+      z == 1 ? raster::NearestSourcePixelsOfWindow(_extent.YMax, _extent.YMin, height, FExtent.YMax,
+                                                   FExtent.YMin, baseCellHeight)
+             : raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height,
+                                              baseCellHeight, z, RoundEven(baseCellHeight * z));
   if (!SampledSpan(rows, r0, r1)) return false;
 
   // Columns become places in the line buffer, which holds the span of source columns painted.

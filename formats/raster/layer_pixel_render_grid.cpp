@@ -1,10 +1,12 @@
-// The direct renderer into a grid: values of a grid layer stepped by nearest neighbour (rows)
-// and resampled per row, or, for a picture, its colours rendered into a bitmap and turned into
-// grey values.
+// The direct renderer into a grid: each cell of a grid layer's rendering takes the value under
+// its centre (nearest neighbour, reduced or enlarged alike), or, for a picture, its colours are
+// rendered into a bitmap and turned into grey values.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
@@ -13,7 +15,7 @@
 #include "styling/params_section_pixel.h"
 
 using raster::RoundEven;
-using raster::Trunc;
+using raster::SampledSpan;
 
 namespace {
 
@@ -82,31 +84,37 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   }
 
   Alive();
-  raster::DirectRenderPlan g;
-  if (!g.Plan(_extent, FExtent, cols, rows, baseCellWidth, baseCellHeight)) return false;
-  if (g.dstCol > cols - 1 || g.dstRow > rows - 1) return false;
+  const double dx = (_extent.XMax - _extent.XMin) / cols;
+  const double dy = (_extent.YMax - _extent.YMin) / rows;
+  const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
+  const double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
+  const auto usable = [](double _size) { return std::isfinite(_size) && _size > 0; };
+  if (baseCellWidth <= 0 || baseCellHeight <= 0 || !usable(dx) || !usable(dy) || !usable(sx) ||
+      !usable(sy))
+    return false;
 
-  int32_t nDstCols = RoundEven((g.cx1 - g.cx0) / g.dx);
-  // Every source column the extent touches, the partly covered last one too (it is cut to the
-  // picture below).
-  int32_t nSrcCols = std::max(Trunc(g.cx1 / g.sx) - Trunc(g.cx0 / g.sx) + 1, 1);
-  int32_t nSrcRows = RoundEven((g.cy1 - g.cy0) / g.sy);
-
-  const double z = SetFileScale(nDstCols, nSrcCols);
+  // Each cell takes the value under its centre, as a nearest-neighbour warp of the same window
+  // does, whether the grid is coarser or finer than the source; rows count from the north.
+  std::vector<int32_t> columns =
+      raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, cols, FExtent.XMin,
+                                          FExtent.XMax, baseCellWidth);
+  int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  if (!SampledSpan(columns, c0, c1)) return false;
+  const double z = SetFileScale(c1 - c0 + 1, columns[static_cast<size_t>(c1)] -
+                                                 columns[static_cast<size_t>(c0)] + 1);
   Alive();
-  int32_t lastRow = baseCellHeight - 1;
-  if (z < 1) {
-    g.ReduceSource(z, nSrcCols, nSrcRows);
-    lastRow = RoundEven(baseCellHeight * z) - 1;
-  }
-
-  int32_t nDstRows = RoundEven((g.cy1 - g.cy0) / g.dy);
-  nDstCols = nDstCols == 0 ? 1 : std::min(nDstCols, cols - g.dstCol);
-  nDstRows = nDstRows == 0 ? 1 : std::min(nDstRows, rows - g.dstRow);
-
-  double yacc = raster::AccumulatorStart(g.ky, g.yph, g.srcRow);
-  int32_t j = g.srcRow;
-  int32_t r = g.dstRow;
+  if (!(z > 0)) return false;
+  if (z != 1)
+    columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, cols,
+                                             baseCellWidth, z, RoundEven(baseCellWidth * z));
+  const std::vector<int32_t> sourceRows =
+      z == 1 ? raster::NearestSourcePixelsOfWindow(_extent.YMax, _extent.YMin, rows, FExtent.YMax,
+                                                   FExtent.YMin, baseCellHeight)
+             : raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, rows,
+                                              baseCellHeight, z, RoundEven(baseCellHeight * z));
+  if (!SampledSpan(sourceRows, r0, r1)) return false;
+  const int32_t srcCol = columns[static_cast<size_t>(c0)];
+  const int32_t readCols = columns[static_cast<size_t>(c1)] - srcCol + 1;
 
   TGIS_ParamsPixel& pixel = GetParams().Pixel();
   std::unique_ptr<GridBandRestorer> bandRestorer;
@@ -117,35 +125,30 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   }
   const ZoomReset zoomReset(extZoom);
 
-  TGIS_SingleArray values(static_cast<size_t>(std::max(baseCellWidth, 1)));
-  partSrcRect = {g.srcCol, g.srcRow, g.srcCol + nDstCols - 1, g.srcRow + nDstRows - 1};
+  TGIS_SingleArray values(static_cast<size_t>(readCols));
+  partSrcRect = {srcCol, sourceRows[static_cast<size_t>(r0)], srcCol + readCols - 1,
+                 sourceRows[static_cast<size_t>(r1)]};
   StartAreaRead(partSrcRect);
-  if (static_cast<int64_t>(g.srcCol) + nSrcCols > baseCellWidth)
-    nSrcCols = std::max(baseCellWidth - g.srcCol, 1);
-  const double xacc0 = raster::AccumulatorStart(g.kx, g.xph, g.srcCol);
-  const int32_t perRow = RoundEven(nSrcCols * (z == 1 ? extZoom : 1.0));
-
-  if (nSrcRows > nDstRows && j > 0 && j < baseCellHeight - 1) ++j;
-
-  for (int32_t i = 0; i < nDstRows;) {
-    if (yacc >= 1) {
+  int32_t lineRow = -1;
+  for (int32_t k = r0; k <= r1; ++k) {
+    // Each source row is read once, for the run of grid rows it gives.
+    const int32_t j = sourceRows[static_cast<size_t>(k)];
+    if (j != lineRow) {
+      lineRow = j;
       WaitForSourceArea();
-      if (ReadGridValues(values, j, g.srcCol, nSrcCols) == 0) return false;
+      std::fill(values.begin(), values.end(), FNoDataValue);
+      if (ReadGridValues(values, j, srcCol, readCols) == 0) return false;
     }
-    while (yacc >= 1) {
-      TGIS_SingleArray& target = _grid[static_cast<size_t>(r)];
-      ResampleGridRow(values, 0, perRow, target, g.dstCol, nDstCols, g.kx, xacc0);
-      const int64_t end =
-          std::min<int64_t>(static_cast<int64_t>(g.dstCol) + nDstCols, target.size());
-      for (int64_t c = g.dstCol; c < end; ++c)
-        if (target[static_cast<size_t>(c)] == FNoDataValue)
-          target[static_cast<size_t>(c)] = kNoData;
-      if (r < rows - 1) ++r;
-      yacc -= 1;
-      ++i;
+    TGIS_SingleArray& target = _grid[static_cast<size_t>(k)];
+    const int32_t last = std::min<int64_t>(c1, static_cast<int64_t>(target.size()) - 1);
+    for (int32_t c = c0; c <= last; ++c) {
+      float& cell = target[static_cast<size_t>(c)];
+      const float v = values[static_cast<size_t>(columns[static_cast<size_t>(c)] - srcCol)];
+      // A value without data leaves the cell as it was; a cell left holding the layer's own
+      // no-data value gets the grid's.
+      if (v != FNoDataValue) cell = v;
+      if (cell == FNoDataValue) cell = kNoData;
     }
-    yacc += g.ky;
-    if (j < lastRow) ++j;
   }
   return true;
 }

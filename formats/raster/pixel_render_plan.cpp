@@ -4,31 +4,65 @@
 #include <cmath>
 #include <limits>
 
-#include "formats/raster/pixel_arith.h"
+#include "foundation/exact_sum.h"
 
 namespace raster {
 
 namespace {
 
-bool PositiveFinite(double _value) { return std::isfinite(_value) && _value > 0; }
+using foundation::AddProduct;
+using foundation::Difference;
+using foundation::Exact2;
+using foundation::ExactSum;
+using foundation::Product;
 
-// A position in cells that is a whole number up to rounding noise (an extent edge 256 rows of
-// 28.499999999274539 below the top comes out as 255.99999999999997 rows) is that whole number;
-// truncated as it stands, the first row or column is taken from the cell before.
-double SnapToCell(double _cells) {
-  const double whole = std::nearbyint(_cells);
-  return std::fabs(_cells - whole) < 1e-9 * std::max(1.0, std::fabs(_cells)) ? whole : _cells;
+// One axis of a nearest-neighbour sampling: destination cell i is centred at
+// a + (2i + 1) b / (2p), source pixel n starts at c + n d / q (b and d held exactly; d < 0 for
+// rows, which count from the north).
+struct Axis {
+  double a;
+  Exact2 b;
+  double p;
+  double c;
+  Exact2 d;
+  double q;
+};
+
+// Whether the centre of cell `_i` lies on edge `_n` or beyond it, seen in the source's direction:
+// the sign of 2pq (a - c) + (2i + 1) q b - 2n p d, summed without rounding.
+bool OnOrPast(const Axis& _x, int64_t _i, int64_t _n) {
+  ExactSum sum;
+  AddProduct(sum, Product(2 * _x.p, _x.q), Difference(_x.a, _x.c), 1);
+  AddProduct(sum, Product(2 * static_cast<double>(_i) + 1, _x.q), _x.b, 1);
+  AddProduct(sum, Product(2 * static_cast<double>(_n), _x.p), _x.d, -1);
+  return sum.Sign() * (_x.d.high > 0 ? 1 : -1) >= 0;
 }
 
-// A ratio of cell sizes that is whole, or one over a whole number, up to rounding noise is taken
-// exactly: at a noisy 0.99999999999 cells a pixel the row accumulator falls short of a whole
-// row now and then, and a source row is painted twice while the next one is left out.
-double SnapRatio(double _k) {
-  const double whole = std::nearbyint(_k);
-  if (whole >= 1 && std::fabs(_k - whole) < 1e-9 * whole) return whole;
-  const double parts = std::nearbyint(1 / _k);
-  if (parts >= 1 && std::fabs(1 / _k - parts) < 1e-9 * parts) return 1 / parts;
-  return _k;
+// The source pixel under each cell's centre, -1 off the `_srcCount` pixels. The position is
+// computed in doubles; one that lies near an edge is settled by the exact sign, so a centre on an
+// edge takes the later pixel and one a hair before it the earlier.
+std::vector<int32_t> Nearest(const Axis& _x, int32_t _cells, int32_t _srcCount) {
+  std::vector<int32_t> source(static_cast<size_t>(std::max(_cells, 0)), -1);
+  const double b = _x.b.high + _x.b.low;
+  const double step = (_x.d.high + _x.d.low) / _x.q;
+  // How far the rounded position may stray, in pixels, with room to spare.
+  const double slack =
+      1e-6 + 1e-13 * (std::fabs(_x.a) + std::fabs(_x.c) + std::fabs(b) + std::fabs(step * _x.q)) /
+                 std::fabs(step);
+  for (int32_t i = 0; i < _cells; ++i) {
+    // The centre's map position first, then its place on the source.
+    const double centre = _x.a + (i + 0.5) * b / _x.p;
+    const double at = (centre - _x.c) / step;
+    if (!(std::fabs(at) < 0x1p52)) continue;
+    auto n = static_cast<int64_t>(std::floor(at));
+    if (at - n < slack + 1e-12 * std::fabs(at)) {
+      if (!OnOrPast(_x, i, n)) --n;
+    } else if (n + 1 - at < slack + 1e-12 * std::fabs(at) && OnOrPast(_x, i, n + 1)) {
+      ++n;
+    }
+    if (n >= 0 && n < _srcCount) source[static_cast<size_t>(i)] = static_cast<int32_t>(n);
+  }
+  return source;
 }
 
 }  // namespace
@@ -45,15 +79,17 @@ bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b) {
 
 std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, double _srcEdge,
                                          double _srcCell, int32_t _cells, int32_t _srcCount) {
-  std::vector<int32_t> source(static_cast<size_t>(std::max(_cells, 0)), -1);
-  for (int32_t i = 0; i < _cells; ++i) {
-    // The centre's map position first, then its place on the source: an exact boundary in map
-    // units stays exact.
-    const double centre = _destEdge + (i + 0.5) * _destCell;
-    const double at = SnapToCell((centre - _srcEdge) / _srcCell);
-    if (at >= 0 && at < _srcCount) source[static_cast<size_t>(i)] = static_cast<int32_t>(at);
-  }
-  return source;
+  return Nearest({_destEdge, {_destCell, 0}, 1, _srcEdge, {_srcCell, 0}, 1}, _cells, _srcCount);
+}
+
+std::vector<int32_t> NearestSourcePixelsOfWindow(double _destStart, double _destEnd, int32_t _cells,
+                                                 double _srcStart, double _srcEnd,
+                                                 int32_t _srcCount) {
+  if (_cells <= 0 || _srcCount <= 0 || !(_destEnd != _destStart) || !(_srcEnd != _srcStart))
+    return std::vector<int32_t>(static_cast<size_t>(std::max(_cells, 0)), -1);
+  return Nearest({_destStart, Difference(_destEnd, _destStart), static_cast<double>(_cells),
+                  _srcStart, Difference(_srcEnd, _srcStart), static_cast<double>(_srcCount)},
+                 _cells, _srcCount);
 }
 
 std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, double _srcEdge,
@@ -69,79 +105,6 @@ std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, 
     if (source[i] >= 0) source[i] = std::clamp(delivered[i], 0, last);
   return source;
 }
-
-double AccumulatorStart(double _k, double _phase, int32_t _first) {
-  double start;
-  if (_k > 1) {
-    start = _k - _phase;
-  } else {
-    const double v = _k * _first;
-    start = v - std::trunc(v) + 1;
-  }
-  // A start that lands on a whole number of cells up to rounding noise (an extent 10.3 pixels
-  // in gives a phase of 6.0000000000000142 cells at 20 cells a pixel) is that whole number;
-  // otherwise the first block loses a cell and every later cell of the row shifts by one.
-  const double whole = std::nearbyint(start);
-  if (std::fabs(start - whole) < 1e-9 * std::max(1.0, std::fabs(start))) start = whole;
-  return start;
-}
-
-bool DirectRenderPlan::Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer, int32_t _columns,
-                            int32_t _rows, int32_t _srcColumns, int32_t _srcRows) {
-  if (_columns <= 0 || _rows <= 0 || _srcColumns <= 0 || _srcRows <= 0) return false;
-  dx = (_extent.XMax - _extent.XMin) / _columns;
-  dy = (_extent.YMax - _extent.YMin) / _rows;
-  sx = (_layer.XMax - _layer.XMin) / _srcColumns;
-  sy = (_layer.YMax - _layer.YMin) / _srcRows;
-  if (!PositiveFinite(dx) || !PositiveFinite(dy) || !PositiveFinite(sx) || !PositiveFinite(sy))
-    return false;
-  kx = SnapRatio(sx / dx);
-  ky = SnapRatio(sy / dy);
-  if (!PositiveFinite(kx) || !PositiveFinite(ky)) return false;
-
-  TGIS_Extent clipped = _extent;
-  if (_extent.XMin >= _layer.XMin) {
-    dstCol = 0;
-    const double at = SnapToCell((_extent.XMin - _layer.XMin) / sx);
-    srcCol = Trunc(at);
-    xph = (at - srcCol) * kx;
-  } else {
-    dstCol = RoundEven((_layer.XMin - _extent.XMin) / dx);
-    srcCol = 0;
-    xph = 0;
-    clipped.XMin = _layer.XMin;
-  }
-  if (_layer.YMax >= _extent.YMax) {
-    dstRow = 0;
-    const double at = SnapToCell((_layer.YMax - _extent.YMax) / sy);
-    srcRow = Trunc(at);
-    yph = (at - srcRow) * ky;
-  } else {
-    dstRow = RoundEven(std::fabs(_extent.YMax - _layer.YMax) / dy);
-    srcRow = 0;
-    yph = 0;
-    clipped.YMax = _layer.YMax;
-  }
-  clipped.XMax = std::min(clipped.XMax, _layer.XMax);
-  clipped.YMin = std::max(clipped.YMin, _layer.YMin);
-  cx0 = clipped.XMin - _layer.XMin;
-  cx1 = clipped.XMax - _layer.XMin;
-  cy0 = clipped.YMin - _layer.YMax;
-  cy1 = clipped.YMax - _layer.YMax;
-  return true;
-}
-
-void DirectRenderPlan::ReduceSource(double _z, int32_t& _srcCols, int32_t& _srcRows) {
-  srcCol = RoundEven(srcCol * _z);
-  srcRow = RoundEven(srcRow * _z);
-  _srcCols = RoundEven(_srcCols * _z);
-  _srcRows = RoundEven(_srcRows * _z);
-  kx /= _z;
-  ky /= _z;
-  xph = 0;
-  yph = 0;
-}
-
 
 bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last) {
   const auto on = [](int32_t _p) { return _p >= 0; };

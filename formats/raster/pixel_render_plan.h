@@ -5,8 +5,8 @@
 
 #include "foundation/point.h"
 
-// Where a nearest-neighbour rendering of an extent into a raster of the caller's size starts in
-// the destination and in the source, shared by the bitmap and the grid renderer.
+// Which source pixel each cell of a nearest-neighbour rendering takes, shared by the bitmap and
+// the grid renderer and the direct drawing.
 namespace raster {
 
 // Whether the extent is a usable request: finite bounds with XMin < XMax and YMin < YMax.
@@ -15,18 +15,21 @@ bool IsProperExtent(const TGIS_Extent& _extent);
 // Whether two extents touch (edges included).
 bool ExtentsTouch(const TGIS_Extent& _a, const TGIS_Extent& _b);
 
-// The accumulator start of one axis: `_k` destination cells per source pixel, `_phase` of the
-// first source pixel already passed, `_first` the first source index. A start within rounding
-// noise of a whole number of cells is taken as that number.
-double AccumulatorStart(double _k, double _phase, int32_t _first);
-
 // The source pixel under the centre of each of `_cells` destination cells along one axis, or -1
 // where the centre falls off the `_srcCount` source pixels. Destination cells start at
 // `_destEdge` and step by `_destCell`, source pixels at `_srcEdge` by `_srcCell` (map units;
 // rows, which count from the north, step by negative sizes). A centre on the boundary of two
-// pixels (up to rounding noise) takes the later one, as a nearest-neighbour warp does.
+// pixels takes the later one, as a nearest-neighbour warp does; which side of an edge a centre
+// lies on is decided exactly from the numbers given.
 std::vector<int32_t> NearestSourcePixels(double _destEdge, double _destCell, double _srcEdge,
                                          double _srcCell, int32_t _cells, int32_t _srcCount);
+
+// The same for `_cells` destination cells that divide `_destStart` .. `_destEnd` and
+// `_srcCount` source pixels that divide `_srcStart` .. `_srcEnd` (a window of a raster of a
+// given size over a picture of a given extent; rows from the northern edge to the southern):
+// the centres and edges are those exact divisions, not the rounded cell sizes.
+std::vector<int32_t> NearestSourcePixelsOfWindow(double _destStart, double _destEnd, int32_t _cells,
+                                                 double _srcStart, double _srcEnd, int32_t _srcCount);
 
 // As NearestSourcePixels, for a source of `_srcCount` pixels of `_srcCell` delivered at scale
 // `_zoom` as `_reducedCount` pixels: the centres that fall on the picture take the delivered
@@ -38,27 +41,5 @@ std::vector<int32_t> NearestDeliveredPixels(double _destEdge, double _destCell, 
 // The first and last entries of `_pixels` (as the two functions above give them) that name a
 // source pixel; they are contiguous, as the centres advance monotonically. False when none does.
 bool SampledSpan(const std::vector<int32_t>& _pixels, int32_t& _first, int32_t& _last);
-
-struct DirectRenderPlan {
-  // Map sizes of a destination cell (dx, dy) and of a source pixel (sx, sy); destination cells
-  // per source pixel (kx, ky).
-  double dx = 0, dy = 0, sx = 0, sy = 0, kx = 0, ky = 0;
-  // First destination column and row painted, first source column and row read, and the
-  // phases (in destination cells) of the first source pixel already passed.
-  int32_t dstCol = 0, dstRow = 0, srcCol = 0, srcRow = 0;
-  double xph = 0, yph = 0;
-  // The extent cut to the layer, relative to the layer's north-west corner.
-  double cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
-
-  // Plans `_extent` over `_columns` x `_rows` destination cells against a layer of extent
-  // `_layer` made of `_srcColumns` x `_srcRows` pixels. False when a size comes out 0 or not
-  // finite.
-  bool Plan(const TGIS_Extent& _extent, const TGIS_Extent& _layer, int32_t _columns, int32_t _rows,
-            int32_t _srcColumns, int32_t _srcRows);
-
-  // After the source chose to deliver rows and columns at scale `_z` < 1: the source positions
-  // and counts in the reduced picture, no phases.
-  void ReduceSource(double _z, int32_t& _srcCols, int32_t& _srcRows);
-};
 
 }  // namespace raster

@@ -165,6 +165,42 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
   return true;
 }
 
+bool T_TransClass::CellFits(const Corners& _corners) {
+  const TGIS_Extent& ur = req.ur_up_extent;
+  const double x0 = _corners[0].X, x1 = _corners[2].X, y0 = _corners[0].Y, y1 = _corners[2].Y;
+  if ((x1 - x0) / req.w <= 1 && (y1 - y0) / req.h <= 1) return true;
+  const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+  for (const TGIS_Point& p : {TGIS_Point{xm, ym}, TGIS_Point{x0, ym}, TGIS_Point{x1, ym},
+                              TGIS_Point{xm, y0}, TGIS_Point{xm, y1}}) {
+    const TGIS_Point q = ProjectPoint(p);
+    if (RangeError) return false;
+    // A side's middle may lie a hair outside the mapped cell where the conversion bends: it is
+    // held to the nearer of the two triangles' maps, as the pixels beside it are.
+    const TGIS_Point local{(q.X - cellMinX) / lpw, (q.Y - cellMinY) / lph};
+    const TGIS_Point want{(p.X - ur.XMin) / req.w - 0.5, (p.Y - ur.YMin) / req.h - 0.5};
+    double off = 1e300;
+    for (const Matrix* m : {&cwTrMatrix, &ccwTrMatrix}) {
+      const double dx = local.X - mpt.X, dy = local.Y - mpt.Y;
+      const TGIS_Point s{(*m)[0] * dx + (*m)[1] * dy + mpi.X, (*m)[2] * dx + (*m)[3] * dy + mpi.Y};
+      off = std::min(off, std::max(std::abs(s.X - want.X), std::abs(s.Y - want.Y)));
+    }
+    if (!(off <= kCellFit)) return false;
+  }
+  return true;
+}
+
+std::array<T_TransClass::Corners, 4> T_TransClass::SplitCorners(const Corners& _corners) const {
+  const double x0 = _corners[0].X, x1 = _corners[2].X, y0 = _corners[0].Y, y1 = _corners[2].Y;
+  const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+  const double ox = (x1 - x0) / 200, oy = (y1 - y0) / 200;
+  const auto cell = [](double _x0, double _y0, double _x1, double _y1) {
+    return Corners{TGIS_Point{_x0, _y0}, TGIS_Point{_x0, _y1}, TGIS_Point{_x1, _y1},
+                   TGIS_Point{_x1, _y0}};
+  };
+  return {cell(x0, y0, xm + ox, ym + oy), cell(xm - ox, y0, x1, ym + oy),
+          cell(x0, ym - oy, xm + ox, y1), cell(xm - ox, ym - oy, x1, y1)};
+}
+
 void T_TransClass::TriangleMatrix(int _k, double _a, double _b, Matrix& _m) const {
   const double vc = req.veryClose;
   const TGIS_Point p = Minus(inPoints[_k], mpi);

@@ -100,6 +100,8 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   const int32_t T = Trunc((PE.YMax - r.YMax) / -sY);
   const int32_t R = RoundEven((r.XMax - PE.XMin) / sX + 0.4999);
   const int32_t B = RoundEven((PE.YMax - r.YMin) / -sY + 0.4999);
+  // The layer's cells over the request: square in output space whatever the source pixels'
+  // shape, so they are only the first estimate of the work raster's resolution (see below).
   req.zoomX = std::min(1.0, static_cast<double>(_width) / (static_cast<double>(R) - L));
   req.zoomY = std::min(1.0, static_cast<double>(_height) / (static_cast<double>(B) - T));
   if (!(req.zoomX > 0) || !(req.zoomY > 0)) return;
@@ -170,6 +172,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.dxx = P.XMin;
   req.dyy = P.YMin;
 
+  RaiseZoomToSourcePixels(E, _width, _height);
   const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
   const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
   req.pcols_max = RoundEven(iowidth / 10.0);
@@ -211,14 +214,60 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.ioheight = ioheight;
 }
 
+void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width,
+                                           int32_t _height) {
+  // How many output pixels one source column and one source row span, at nine places of the
+  // source area: a picture whose pixels are far wider than high, or turned, spans many output
+  // pixels with each column even where the layer's square cells say otherwise, and a work raster
+  // that merges its columns would repeat them over the drawing.
+  const TGIS_Extent& ur = req.ur_up_extent;
+  const double pw = Width(req.r_p_extent) / _width;
+  const double ph = Height(req.r_p_extent) / _height;
+  const double column = Width(_e) / player.baseCellWidth;
+  const double row = Height(_e) / player.baseCellHeight;
+  if (!(pw > 0) || !(ph > 0) || !(Width(ur) >= 0) || !(Height(ur) >= 0)) return;
+  const auto span = [&](const TGIS_Point& _from, const TGIS_Point& _step) {
+    const TGIS_Point a = ProjectPoint(_from);
+    if (RangeError) return 0.0;
+    const TGIS_Point b = ProjectPoint({_from.X + _step.X, _from.Y + _step.Y});
+    if (RangeError) return 0.0;
+    const double s = std::hypot((b.X - a.X) / pw, (b.Y - a.Y) / ph);
+    return std::isfinite(s) ? s : 0.0;
+  };
+  const double firstX = req.zoomX, firstY = req.zoomY;
+  for (const double fx : {0.0, 0.5, 1.0})
+    for (const double fy : {0.0, 0.5, 1.0}) {
+      const TGIS_Point p{ur.XMin + fx * Width(ur), ur.YMin + fy * Height(ur)};
+      req.zoomX = std::min(1.0, std::max(req.zoomX, span(p, {fx < 1 ? column : -column, 0})));
+      req.zoomY = std::min(1.0, std::max(req.zoomY, span(p, {0, fy < 1 ? row : -row})));
+    }
+  RangeError = false;
+  // A projection that stretches one corner of a large picture far (a world map next to a pole)
+  // would ask for the whole picture: the raster stays within four times the output's pixels or
+  // four million pixels (the source area reaches past a small output's window), or what the
+  // square cells asked for when that is more.
+  constexpr double kRaisedPixels = 4 << 20;
+  const double columns = Width(ur) / column, rows = Height(ur) / row;
+  const double limit = std::max({4.0 * _width * _height, kRaisedPixels,
+                                 columns * firstX * rows * firstY});
+  const double size = columns * req.zoomX * rows * req.zoomY;
+  if (size > limit) {
+    const double f = std::sqrt(limit / size);
+    req.zoomX = std::max(firstX, req.zoomX * f);
+    req.zoomY = std::max(firstY, req.zoomY * f);
+  }
+}
+
 void T_TransClass::AlignSourceExtent(const TGIS_Extent& _e) {
   TGIS_Extent& ur = req.ur_up_extent;
   const double px = Width(_e) / player.baseCellWidth;
   const double py = Height(_e) / player.baseCellHeight;
   // Left and bottom step down onto a block boundary counted from the lower-left corner, keeping
-  // at least 5 pixels of margin; right and top gain 5 pixels or reach the picture's edge.
+  // at least 5 pixels of margin; right and top gain 5 pixels or reach the picture's edge. An edge
+  // inside the first pixel goes to the picture's edge too: left inside it, the work raster would
+  // lose that pixel, and output pixels beside it their second sample.
   const auto lower = [](double& _edge, double _origin, double _pixel, int _block) {
-    if (!(_edge > _origin) || Trunc((_edge - _origin) / _pixel) <= 0) return;
+    if (!(_edge > _origin)) return;
     const int32_t n = Trunc((_edge - _origin) / (_block * _pixel));
     if (n == 0) {
       _edge = _origin;

@@ -93,6 +93,17 @@ class T_TransClass {
   Corners CellCorners(int32_t _row, int32_t _column) const;
   // Maps the cell and prepares its triangles; false when the cell cannot be used.
   bool PrepareCell(const Corners& _corners);
+  // Whether the triangles of the cell PrepareCell accepted last (its image-plane corners
+  // `_corners`) place the middles of its sides and its centre within kCellFit work pixels of
+  // where the conversion puts them; a cell smaller than a work pixel always fits.
+  bool CellFits(const Corners& _corners);
+  // The four quarters of a cell (image-plane corners in CellCorners' order), each reaching a
+  // hundredth of its size into its neighbours so that no pixel falls between them.
+  std::array<Corners, 4> SplitCorners(const Corners& _corners) const;
+  // How far (work pixels) a cell's triangles may place a point from the conversion, and how
+  // often a cell is quartered at most to get there.
+  static constexpr double kCellFit = 1e-3;
+  static constexpr int kMaxCellSplits = 6;
   // Output window of the cell PrepareCell accepted last.
   int64_t RowStart() const { return row_start; }
   int64_t RowStop() const { return row_stop; }
@@ -107,7 +118,8 @@ class T_TransClass {
 
   // The fills. Extents are in output space, sizes in target pixels. Targets are row 0 at the top.
   // Cells no source pixel reaches keep their values; cells outside the cutting polygon too.
-  void FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
+  // FillGrid tells whether it wrote a value into any cell.
+  bool FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
                 int32_t _height);
   void FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent, int32_t _width,
                   int32_t _height);
@@ -124,6 +136,7 @@ class T_TransClass {
 
   void Stop();
   void AlignSourceExtent(const TGIS_Extent& _e);
+  void RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width, int32_t _height);
   bool ExtendForTransform(const TGIS_Extent& _x, const TGIS_Extent& _e);
   bool SameSide(const TGIS_Point& _p, const TGIS_Point& _q);
   bool SplitCell();
@@ -136,6 +149,10 @@ class T_TransClass {
   // inside the target and the cutting mask.
   template <typename Pixel>
   void WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel);
+  // One cell of the walk (image-plane corners), split `_depth` times already.
+  template <typename Pixel>
+  void WalkCell(const Corners& _corners, int _depth, int32_t _width, int32_t _height,
+                Pixel& _pixel);
 
   TGIS_LayerPixel& player;
   TGIS_PaletteEntry internalTransparentColor{};

@@ -56,50 +56,63 @@ void FillEdges(TGIS_PixelBuffer& _band) {
 
 template <typename Pixel>
 void T_TransClass::WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel) {
+  for (int32_t i = 0; i <= req.prows_max; ++i)
+    for (int32_t k = 0; k <= req.pcols_max; ++k) WalkCell(CellCorners(i, k), 0, _width, _height, _pixel);
+}
+
+template <typename Pixel>
+void T_TransClass::WalkCell(const Corners& _corners, int _depth, int32_t _width, int32_t _height,
+                            Pixel& _pixel) {
+  if (!PrepareCell(_corners)) return;
+  // A cell whose triangles stray from the conversion inside it (a projection that bends over
+  // the cell) is walked as four smaller cells, each with triangles of its own.
+  if (_depth < kMaxCellSplits && !CellFits(_corners)) {
+    for (const Corners& part : SplitCorners(_corners))
+      WalkCell(part, _depth + 1, _width, _height, _pixel);
+    return;
+  }
   const foundation::ByteGrid* mask = cutMask.get();
-  for (int32_t i = 0; i <= req.prows_max; ++i) {
-    for (int32_t k = 0; k <= req.pcols_max; ++k) {
-      if (!PrepareCell(CellCorners(i, k))) continue;
-      // Only the cell's pixels that fall on the target: a cell of a far enlarged picture may
-      // span more output pixels than an integer counts.
-      const int64_t rowFirst = std::max(row_start, req.iy);
-      const int64_t rowLast = std::min(row_stop, req.iy + _height - 1);
-      const int64_t colFirst = std::max(col_start, req.ix);
-      const int64_t colLast = std::min(col_stop, req.ix + _width - 1);
-      for (int64_t r = rowFirst; r <= rowLast; ++r) {
-        const auto ni = static_cast<int32_t>(r - req.iy);
-        for (int64_t c = colFirst; c <= colLast; ++c) {
-          const auto nk = static_cast<int32_t>(c - req.ix);
-          // The pixel's own centre is looked up, so the picture is not shifted by half a pixel.
-          TGIS_Point s;
-          if (!CellToSource(LocalPoint(nk, ni), s)) continue;
-          const int32_t sx = RoundEven(s.X);
-          const int32_t sy = RoundEven(s.Y);
-          if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) continue;
-          if (mask && mask->Cell(nk, ni) != 0) continue;
-          _pixel(nk, ni, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
-        }
-      }
+  // Only the cell's pixels that fall on the target: a cell of a far enlarged picture may span
+  // more output pixels than an integer counts. The cell's window is rounded from its mapped
+  // extent, which need not lie on the target's pixel centres: a pixel beyond it on either side
+  // is tried too, so that none whose centre the cell holds is left out between two cells.
+  const int64_t rowFirst = std::max(row_start - 1, req.iy);
+  const int64_t rowLast = std::min(row_stop + 1, req.iy + _height - 1);
+  const int64_t colFirst = std::max(col_start - 1, req.ix);
+  const int64_t colLast = std::min(col_stop + 1, req.ix + _width - 1);
+  for (int64_t r = rowFirst; r <= rowLast; ++r) {
+    const auto ni = static_cast<int32_t>(r - req.iy);
+    for (int64_t c = colFirst; c <= colLast; ++c) {
+      const auto nk = static_cast<int32_t>(c - req.ix);
+      // The pixel's own centre is looked up, so the picture is not shifted by half a pixel.
+      TGIS_Point s;
+      if (!CellToSource(LocalPoint(nk, ni), s)) continue;
+      const int32_t sx = RoundEven(s.X);
+      const int32_t sy = RoundEven(s.Y);
+      if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) continue;
+      if (mask && mask->Cell(nk, ni) != 0) continue;
+      _pixel(nk, ni, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
     }
   }
 }
 
-void T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
+bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, int32_t _width,
                             int32_t _height) {
   // The target is never written beyond what it holds.
   _height = std::min<int32_t>(_height, static_cast<int32_t>(_grid.size()));
   for (int32_t y = 0; y < _height; ++y)
     _width = std::min<int32_t>(_width, static_cast<int32_t>(_grid[static_cast<size_t>(y)].size()));
   PrepareRequest(_extent, _width, _height);
-  if (req.iowidth <= 0 || req.ioheight <= 0) return;
+  if (req.iowidth <= 0 || req.ioheight <= 0) return false;
   // Cells the source leaves unwritten count as no data rather than as a value of 0.
   TGIS_GridArray work(
       static_cast<size_t>(req.ioheight),
       TGIS_SingleArray(static_cast<size_t>(req.iowidth), static_cast<float>(raster::kWarpNoData)));
   player.StartAreaRead(req.in_img_rect);
-  player.RenderToGrid(req.ur_up_extent, work);
+  if (!player.RenderToGrid(req.ur_up_extent, work)) return false;
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
+  bool written = false;
   WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
     const std::array<double, 4> v{
         work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
@@ -110,8 +123,10 @@ void T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
     if (!raster::BlendGridSamples(v, _s, value)) return;
     _grid[static_cast<size_t>(_height - 1 - _ni)][static_cast<size_t>(_nk)] =
         static_cast<float>(value);
+    written = true;
   });
   cutMask.reset();
+  return written;
 }
 
 void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _extent, int32_t _width,

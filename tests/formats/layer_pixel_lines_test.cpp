@@ -207,47 +207,6 @@ TEST(PixelLines, ShadingNeedsAFullPaint) {
   EXPECT_EQ(flat, 0x7A7A7Au);
 }
 
-TEST(PixelLines, GridRowResampling) {
-  TGIS_Viewer viewer;
-  MemoryLayer& layer = Held(viewer, Grid({0, 0}));
-  layer.FMinZ = -1000;
-  const TGIS_SingleArray source = {10, 20, 30, 40, 50, 60};
-  struct Case {
-    const char* name;
-    TGIS_SingleArray source;
-    double step;
-    TGIS_SingleArray expected;
-  };
-  const float nd = -99999;
-  const Case cases[] = {
-      {"half-size source cells take every second cell", source, 0.5, {10, 30, 50, 60}},
-      {"0.4 mixes two cells", source, 0.4, {10, 35, 60, 60}},
-      {"a later no-data tap takes the earlier valid one",
-       {10, 20, nd, 40, 50, 60},
-       0.4,
-       {10, 30, 60, 60}},
-      {"double-size source cells repeat", {10, 20, 30}, 2, {10, 20, 20, 30}},
-      {"no-data leaves the cell as it was", {10, nd, 30}, 2, {10, -1, -1, 30}},
-  };
-  for (const Case& c : cases) {
-    TGIS_SingleArray target(4, -1);
-    layer.ResampleGridRow(c.source, 0, static_cast<int32_t>(c.source.size()), target, 0, 4, c.step,
-                          1);
-    for (size_t i = 0; i < 4; ++i)
-      EXPECT_NEAR(target[i], c.expected[i], 1e-4) << c.name << " " << i;
-  }
-  // A first tap without data leaves the target cell unchanged, though its weight is 0.
-  TGIS_SingleArray target(4, -1);
-  layer.ResampleGridRow({nd, nd, 30, 40}, 0, 4, target, 0, 2, 0.5, 1);
-  EXPECT_EQ(target[0], -1);
-  EXPECT_EQ(target[1], -1);
-  // Sums below the grid's minimum are raised to it; ends past the rows are cut.
-  layer.FMinZ = 15;
-  layer.ResampleGridRow(source, 0, 100, target, 2, 100, 0.5, 1);
-  EXPECT_EQ(target[2], 15);
-  EXPECT_EQ(target[3], 30);
-}
-
 TEST(PixelLines, AlphaRowsAndAlphaOutsideThePlane) {
   TGIS_Viewer viewer;
   MemoryLayer& layer = Held(viewer, Grid({1, 2, 3}));

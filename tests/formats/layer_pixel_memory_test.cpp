@@ -189,6 +189,33 @@ TEST(PixelMemory, ImportOfAGridCopiesValuesAndSettings) {
   EXPECT_EQ(target.GetParams().Pixel().GridNoValue(), kNoData);
 }
 
+TEST(PixelMemory, ImportOfAGridAtAnotherSizeTakesTheValueUnderEachCellsCentre) {
+  // 203 x 131 cells of one map unit, each holding its own number. A grid one cell short each
+  // way was once filled with no data everywhere; a third of the cells of an enlargement by a
+  // ratio that is not whole took the next row or column.
+  auto source = BuiltGrid({0, 0, 203, 131}, 203, 131);
+  for (size_t r = 0; r < 131; ++r)
+    for (size_t c = 0; c < 203; ++c) source->impGrid[r][c] = static_cast<float>(r * 203 + c);
+  struct Size {
+    uint32_t width, height;
+  };
+  for (const Size size : {Size{202, 130}, Size{300, 200}, Size{100, 60}, Size{406, 262},
+                          Size{7, 3}, Size{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    PixelProbe target;
+    target.ImportLayer(source.get(), {0, 0, 203, 131}, size.width, size.height);
+    ASSERT_EQ(target.impGrid.size(), size.height);
+    int differing = 0;
+    for (uint32_t j = 0; j < size.height; ++j)
+      for (uint32_t i = 0; i < size.width; ++i) {
+        const auto c = static_cast<size_t>(std::floor((i + 0.5) * 203 / size.width));
+        const auto r = static_cast<size_t>(std::floor((j + 0.5) * 131 / size.height));
+        if (target.impGrid[j][i] != source->impGrid[r][c]) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(PixelMemory, ImportKeepsTheSourcesAlphaInItsOwnPlane) {
   auto source = BuiltPicture({0, 0, 2, 1}, 2, 1, kRed);
   source->impAlpha = {0, 255};

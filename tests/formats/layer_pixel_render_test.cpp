@@ -92,7 +92,8 @@ TEST(PixelRender, AnExtentOutsideTheLayerLeavesTheTargetAlone) {
   auto grid = Grid({{1, 2}}, {0, 0, 20, 10});
   TGIS_GridArray cells{{5, 5}, {5, 5}};
   EXPECT_FALSE(grid->RenderToGrid(outside, cells));
-  EXPECT_TRUE(grid->GetGrid(outside, cells));
+  // A grid no value reached is not reported as filled.
+  EXPECT_FALSE(grid->GetGrid(outside, cells));
   EXPECT_EQ(cells, (TGIS_GridArray{{5, 5}, {5, 5}}));
 }
 
@@ -343,7 +344,7 @@ TEST(PixelRender, HostileRequestsAnswerFalse) {
   EXPECT_FALSE(layer->RenderToBitmap({0, 0, 2, 1}, empty));
   EXPECT_FALSE(layer->RenderToGrid({0, 0, 2, 1}, noRows));
   EXPECT_FALSE(layer->RenderToGrid({0, 0, 2, 1}, noColumns));
-  EXPECT_TRUE(layer->GetGrid({0, 0, 2, 1}, noRows));
+  EXPECT_FALSE(layer->GetGrid({0, 0, 2, 1}, noRows));
 }
 
 TEST(PixelRender, ExtentsThatStraddleSourcePixelsReachThePartlyCoveredLastOne) {

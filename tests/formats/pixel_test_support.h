@@ -62,7 +62,6 @@ class PixelProbe : public TGIS_LayerPixel {
   using TGIS_LayerPixel::ReadWorldFile;
   using TGIS_LayerPixel::realBitCount;
   using TGIS_LayerPixel::redTransp;
-  using TGIS_LayerPixel::ResampleGridRow;
   using TGIS_LayerPixel::ResampleRow;
   using TGIS_LayerPixel::scaleXFactor;
   using TGIS_LayerPixel::scaleYFactor;

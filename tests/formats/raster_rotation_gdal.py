@@ -18,6 +18,9 @@ own tags and its placement over such a picture. For each:
   its levels within 1 % of a pixel); gdalwarp -r near must take the
   pixel that placement names and cover what our drawing covers. A picture drawn without warping
   (a turn too small to count) is held to gdalwarp -r near pixel by pixel.
+As many pictures again have pixels 1 to 10,000 times wider than high (or higher than wide),
+turned by 1e-6 to 1e-2 of a pixel a pixel, held to the same checks, and so is one such picture
+that once drew repeated columns.
 Half as many north-up pictures again (a world file without rotation terms) are each drawn into
 three windows whose cells do not line up with the picture's (random offsets, reductions and
 enlargements), and held to gdalwarp -r near pixel by pixel: every output pixel whose centre lies
@@ -337,6 +340,25 @@ def random_world(rng):
     return a, d, b, e
 
 
+def anisotropic_world(rng):
+    """a, d, b, e of a picture whose pixels are 1 to 10,000 times wider than high (or higher than
+    wide), turned slightly: each rotation term 1e-6 to 1e-2 of its axis's cell size, some
+    mirrored."""
+    long_side = 10 ** rng.uniform(-2, 3)
+    short_side = long_side / 10 ** rng.uniform(0, 4)
+    sx, sy = (long_side, short_side) if rng.random() < 0.5 else (short_side, long_side)
+    a = sx * (-1 if rng.random() < 0.1 else 1)
+    e = -sy * (-1 if rng.random() < 0.1 else 1)
+    turn = lambda: rng.choice([-1, 1]) * 10 ** rng.uniform(-6, -2)
+    return a, turn() * sx, turn() * sy, e
+
+
+# A picture 2,300 times wider a pixel than high, turned by a ten-thousandth: its work raster once
+# merged eight columns into one (the layer's cells are square), and its drawing repeated inner
+# columns at both ends, 13 pixels off.
+ANISOTROPIC_FIXED = (40, 200, (0.3207, 3.19e-5, 1.4e-8, -1.38e-4, 500000.5, 4000000.25))
+
+
 def main():
     given = seed_option(sys.argv)
     if len(sys.argv) < 3:
@@ -359,6 +381,14 @@ def main():
             check.picture("case %d (seed %d)" % (i, seed), width, height, (a, d, b, e, c, f))
             if i % 2:
                 north_up(check, "north-up case %d (seed %d)" % (i, seed), rng, 3)
+            # Drawn from a stream of their own, so that the cases above stay what a seed made.
+            rng = random.Random(seed * 1000003 + i + 500000)
+            width, height = rng.randint(1, 120), rng.randint(1, 120)
+            a, d, b, e = anisotropic_world(rng)
+            c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
+            check.picture("anisotropic case %d (seed %d)" % (i, seed), width, height,
+                          (a, d, b, e, c, f))
+        check.picture("anisotropic fixed case", *ANISOTROPIC_FIXED)
         sample = os.path.join(samples, "geomatrix.tif")
         have_samples = os.path.exists(sample)
         if have_samples:

@@ -79,7 +79,7 @@ TEST(TransClass, EmptyOrHostileRequestsGiveNothing) {
   layer->SetCuttingPolygon(Polygon((many + ")").c_str()));
   EXPECT_TRUE(layer->GetGrid({0, 0, 20, 20}, grid));
   TGIS_GridArray empty;
-  EXPECT_TRUE(layer->GetGrid({0, 0, 20, 20}, empty));
+  EXPECT_FALSE(layer->GetGrid({0, 0, 20, 20}, empty));
   layer->WarpToGrid(grid, {0, 0, 20, 20}, 100, 100);
 }
 

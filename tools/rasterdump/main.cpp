@@ -5,6 +5,8 @@
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // rasterdump FILE --values: the values of a grid file, row by row (grid_values_dump.h).
+// rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]: the values a grid
+// layer gives for a window, as an import takes them (grid_window_dump.h).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
 // Metafiles (.emf, .wmf), without --scale or --window, are written or described by
@@ -27,6 +29,7 @@
 #include "formats/raster/red_blue_swap.h"
 #include "platform/image/picture_loader.h"
 #include "tools/rasterdump/grid_values_dump.h"
+#include "tools/rasterdump/grid_window_dump.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
 #include "tools/sibling_tool/sibling_tool.h"
@@ -37,6 +40,7 @@ int Usage() {
   std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n"
              "       rasterdump FILE --info\n"
              "       rasterdump FILE --values\n"
+             "       rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]\n"
              "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n",
              stderr);
   return 2;
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
   double size[2] = {0, 0};
   bool windowed = false;
   bool sized = false;
+  double crs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--window") {
@@ -79,6 +84,11 @@ int main(int argc, char** argv) {
       sized = true;
       if (i + 2 >= argc || !ParseNumbers(argv + i + 1, 2, size)) return Usage();
       i += 2;
+    } else if (arg == "--crs") {
+      if (i + 1 >= argc || !ParseNumbers(argv + i + 1, 1, &crs) || crs < 1 ||
+          crs != std::floor(crs) || crs > 999999)
+        return Usage();
+      ++i;
     } else if (arg == "--info") {
       info = true;
     } else if (arg == "--values") {
@@ -93,9 +103,9 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)) ||
-      (values && (info || scaled || windowed)))
+      (values && (info || scaled)) || (crs != 0 && !(values && windowed)))
     return Usage();
-  if (values) return DumpGridValues(path);
+  if (values && !windowed) return DumpGridValues(path);
   // A metafile is drawn by the record player, which paints through the drawing toolkit that
   // this tool never loads.
   if (platform::image::PictureFormatOfPath(path) == platform::image::PictureFormat::Metafile &&
@@ -108,6 +118,10 @@ int main(int argc, char** argv) {
         size[0] > kMaxSide || size[1] > kMaxSide || size[0] != std::floor(size[0]) ||
         size[1] != std::floor(size[1]))
       return Usage();
+    if (values)
+      return DumpGridWindow(path, {window[0], window[1], window[2], window[3]},
+                            static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]),
+                            static_cast<int32_t>(crs));
     return DumpLayerWindow(path, {window[0], window[1], window[2], window[3]},
                            static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]));
   }

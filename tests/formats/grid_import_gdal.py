@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""Grids imported as gdalwarp warps them.
+
+usage: grid_import_gdal.py RASTERDUMP [CASES [SEED]] [--seed SEED]
+(a fresh seed, printed, when none is given; exit 77 when gdal_translate, gdalinfo, gdalwarp or
+gdaltransform is missing)
+
+Each seeded case is a GeoTIFF of random Float32 values, 1 x 1 up to about 3,000 cells, in a
+geographic system (anywhere, out to the 180th meridian on either side, both hemispheres) or a
+projected one (UTM north and south, web Mercator), imported into a grid of random size through
+`rasterdump --values --window` (an in-memory grid import: GetGrid into cells that start as no
+data):
+- in its own system (the direct path, nearest neighbour): a window at a random offset, inside,
+  across or beyond the picture's edges, reduced or enlarged 0.01 to 100 times on each axis, some
+  ratios whole (or one over a whole number) with windows laid on pixel edges or centres. Every
+  cell is held to gdalwarp -r near's; a cell whose centre lies within 1e-9 of a pixel's edge
+  (in pixels) is decided exactly instead, in fractions, from the window and the picture's
+  corners as GDAL states them (origin, and origin + size x pixel in doubles) divided into its
+  pixels (a centre on an edge takes the later pixel);
+- in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
+  Mercator or the geographic system. Where the cell's centre lies at least half a pixel and 1 %
+  of a pixel inside the picture (all four samples on it) and the grid is as fine as the picture
+  or finer, the cell holds the bilinear value at the place PROJ gives its centre (gdaltransform),
+  within 1 % of the four samples' spread and the rounding of single precision; gdalwarp -r
+  bilinear -et 0's agreement with that value is counted (it widens its kernel over several
+  pixels where it takes the grid for coarser, near a scale of 1 too). Where the grid is coarser,
+  the cell holds one of the values of the pixels it covers or their neighbours, and how many
+  hold the bilinear value is counted. Cells whose centre lies over a pixel outside the picture
+  must stay without data.
+A grid whose import reports success must hold a value somewhere, and one that holds values must
+report success.
+"""
+import json
+import math
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+from fractions import Fraction
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
+NO_DATA = -99999.0
+EDGE = Fraction(1, 10 ** 9)
+
+
+def run(argv, data=None):
+    return subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=300)
+
+
+def f32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def utm(lon, lat):
+    zone = min(60, max(1, int((lon + 180) // 6) + 1))
+    return (32600 if lat >= 0 else 32700) + zone
+
+
+def geotransform(path):
+    """GDAL's geotransform of a north-up GeoTIFF as its tie point and pixel scale tags hold it
+    (little-endian classic TIFF, as gdal_translate writes it): all 17 digits."""
+    data = open(path, "rb").read()
+    if data[:4] != b"II*\0":
+        raise RuntimeError("%s: not a little-endian TIFF" % path)
+    at = struct.unpack_from("<I", data, 4)[0]
+    tags = {}
+    for k in range(struct.unpack_from("<H", data, at)[0]):
+        tag, kind, count, value = struct.unpack_from("<HHII", data, at + 2 + 12 * k)
+        if kind == 12:  # doubles, stored at the offset the entry names
+            tags[tag] = struct.unpack_from("<%dd" % count, data, value)
+    scale, tie = tags[33550], tags[33922]
+    return [tie[3] - tie[0] * scale[0], scale[0], 0.0, tie[4] + tie[1] * scale[1], 0.0, -scale[1]]
+
+
+class Case:
+    """One source picture: its system, size, values and GDAL's geotransform of it."""
+
+    def __init__(self, scratch, rng):
+        self.warped = rng.random() < 0.4
+        self.width = rng.randint(1, 150)
+        self.height = rng.randint(1, max(1, min(150, 3000 // self.width)))
+        kind = rng.choice(["geographic", "geographic", "utm", "mercator"])
+        if kind == "geographic":
+            self.crs = 4326
+            sx = 10 ** rng.uniform(-4, -0.5)
+            sy = sx * rng.choice([1, 10 ** rng.uniform(-0.5, 0.5)])
+            span_x, span_y = sx * self.width, sy * self.height
+            span_x = min(span_x, 40.0)
+            span_y = min(span_y, 40.0)
+            side = rng.random()
+            # Out to the 180th meridian on either side now and then.
+            x0 = (-180.0 if side < 0.15 else 180.0 - span_x if side < 0.3
+                  else rng.uniform(-180, 180 - span_x))
+            y1 = rng.uniform(-80 + span_y, 80)
+        elif kind == "utm":
+            self.crs = rng.choice([32631, 32618, 32733, 32756])
+            sx = 10 ** rng.uniform(0, 3.3)
+            sy = sx * rng.choice([1, 10 ** rng.uniform(-0.5, 0.5)])
+            span_x, span_y = sx * self.width, sy * self.height
+            x0 = rng.uniform(200000, 800000 - min(span_x, 300000))
+            north = self.crs < 32700
+            y1 = rng.uniform(1e6, 7e6) if north else rng.uniform(3e6, 9.5e6)
+        else:
+            self.crs = 3857
+            sx = 10 ** rng.uniform(0, 4)
+            sy = sx * rng.choice([1, 10 ** rng.uniform(-0.5, 0.5)])
+            span_x, span_y = sx * self.width, sy * self.height
+            x0 = rng.uniform(-2e7, 2e7 - span_x)
+            y1 = rng.uniform(-1.5e7 + span_y, 1.5e7)
+        x1, y0 = x0 + span_x, y1 - span_y
+        self.values = [f32(rng.uniform(-500, 500)) for _ in range(self.width * self.height)]
+        raw = os.path.join(scratch, "s.raw")
+        with open(raw, "wb") as out:
+            out.write(struct.pack("<%df" % len(self.values), *self.values))
+        with open(os.path.join(scratch, "s.hdr"), "w") as out:
+            out.write("ENVI\nsamples = %d\nlines = %d\nbands = 1\nheader offset = 0\n"
+                      "file type = ENVI Standard\ndata type = 4\ninterleave = bsq\nbyte order = 0\n"
+                      % (self.width, self.height))
+        self.path = os.path.join(scratch, "s.tif")
+        if os.path.exists(self.path):
+            os.remove(self.path)
+        rc = run(["gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:%d" % self.crs,
+                  "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)] + [raw, self.path])
+        if rc.returncode != 0:
+            raise RuntimeError("gdal_translate: " + rc.stderr.decode()[-300:])
+        self.gt = geotransform(self.path)
+        # gdalinfo's text rounds the numbers; the tags hold them whole.
+        stated = json.loads(run(["gdalinfo", "-json", self.path]).stdout)["geoTransform"]
+        if any(abs(a - b) > 1e-12 * max(1.0, abs(b)) for a, b in zip(self.gt, stated)):
+            raise RuntimeError("the tags place the picture at %r, gdalinfo at %r" % (self.gt, stated))
+        self.text = "%dx%d EPSG:%d geotransform %s" % (
+            self.width, self.height, self.crs, " ".join("%.17g" % v for v in self.gt))
+
+    def value(self, col, row):
+        return self.values[row * self.width + col]
+
+
+def direct_window(case, rng):
+    """A window in the picture's own system: offset, ratio (target cells per source pixel) and
+    size at random, some ratios whole or one over a whole number, laid on pixel edges or
+    centres."""
+    gt = case.gt
+    sx, sy = gt[1], -gt[5]
+
+    def ratio():
+        r = rng.random()
+        if r < 0.2:
+            return float(rng.choice([2, 3, 4, 5, 7, 10]))
+        if r < 0.4:
+            return 1.0 / rng.choice([2, 3, 4, 5, 7, 10])
+        return 10 ** rng.uniform(-2, 2)
+
+    kx = ratio()
+    ky = kx if rng.random() < 0.5 else ratio()
+    w = rng.randint(1, 80)
+    h = rng.randint(1, max(1, min(80, 3000 // w)))
+    col = rng.uniform(-0.3 * w / kx, case.width)
+    row = rng.uniform(-0.3 * h / ky, case.height)
+    if rng.random() < 0.5:
+        col, row = round(col * 2) / 2, round(row * 2) / 2
+    xmin = gt[0] + col * sx
+    ymax = gt[3] - row * sy
+    return (xmin, ymax - h * sy / ky, xmin + w * sx / kx, ymax), w, h, None
+
+
+def warped_window(case, rng):
+    """A window around the picture in another system, enlarged or reduced."""
+    gt = case.gt
+    lon_lat = case.crs == 4326
+    cx = gt[0] + gt[1] * case.width / 2
+    cy = gt[3] + gt[5] * case.height / 2
+    if lon_lat:
+        target = rng.choice([utm(cx, cy), 3857]) if abs(cy) < 80 else utm(cx, cy)
+    else:
+        target = 4326
+    corners = transform(case.crs, target, [
+        (gt[0] + gt[1] * c, gt[3] + gt[5] * r)
+        for c in (0, case.width / 2, case.width) for r in (0, case.height / 2, case.height)])
+    if corners is None:
+        return None
+    xs, ys = [p[0] for p in corners], [p[1] for p in corners]
+    spanx, spany = max(xs) - min(xs), max(ys) - min(ys)
+    # A part or the whole, with a margin.
+    fx0, fx1 = sorted([rng.uniform(-0.1, 0.6), rng.uniform(0.4, 1.1)])
+    fy0, fy1 = sorted([rng.uniform(-0.1, 0.6), rng.uniform(0.4, 1.1)])
+    te = (min(xs) + fx0 * spanx, min(ys) + fy0 * spany, min(xs) + fx1 * spanx,
+          min(ys) + fy1 * spany)
+    # Source pixels across the window, and a grid of 0.1 to 10 cells a pixel.
+    pixels_x = max(1.0, case.width * (fx1 - fx0))
+    pixels_y = max(1.0, case.height * (fy1 - fy0))
+    k = 10 ** rng.uniform(-1, 1)
+    w = max(1, min(80, int(round(pixels_x * k))))
+    h = max(1, min(80, int(round(pixels_y * k * rng.uniform(0.8, 1.25)))))
+    return te, w, h, target
+
+
+def transform(source, target, points):
+    """Points from one EPSG system to another through gdaltransform; None when it fails."""
+    text = "".join("%.17g %.17g\n" % p for p in points).encode()
+    out = run(["gdaltransform", "-s_srs", "EPSG:%d" % source, "-t_srs", "EPSG:%d" % target],
+              text)
+    if out.returncode != 0:
+        return None
+    result = []
+    for line in out.stdout.decode().split("\n"):
+        parts = line.split()
+        if len(parts) >= 2:
+            result.append((float(parts[0]), float(parts[1])))
+    if len(result) != len(points) or not all(map(lambda p: all(map(math.isfinite, p)), result)):
+        return None
+    return result
+
+
+def ours(rasterdump, case, te, w, h, crs):
+    argv = [rasterdump, case.path, "--values", "--window"] + ["%.17g" % v for v in te] + [
+        "--size", str(w), str(h)]
+    if crs:
+        argv += ["--crs", str(crs)]
+    out = run(argv)
+    if out.returncode != 0:
+        return None, "rasterdump exit %d: %s" % (out.returncode, out.stderr.decode()[-300:])
+    lines = out.stdout.decode().split("\n")
+    head = lines[0].split()
+    rows = [[NO_DATA if t == "nodata" else f32(float(t)) for t in line.split()]
+            for line in lines[1:h + 1]]
+    if head[:2] != [str(w), str(h)] or len(rows) != h or any(len(r) != w for r in rows):
+        return None, "rasterdump wrote %r" % lines[0]
+    return (head[2] == "filled", rows), None
+
+
+def gdal(scratch, case, te, w, h, crs, resampling):
+    out = os.path.join(scratch, "g.raw")
+    argv = ["gdalwarp", "-q", "-overwrite", "-r", resampling, "-et", "0", "-dstnodata",
+            "-99999", "-ot", "Float32", "-of", "ENVI", "-te"] + ["%.17g" % v for v in te] + [
+        "-ts", str(w), str(h)]
+    if crs:
+        argv += ["-t_srs", "EPSG:%d" % crs]
+    rc = run(argv + [case.path, out])
+    if rc.returncode != 0:
+        return None
+    data = open(out, "rb").read()
+    values = struct.unpack("<%df" % (w * h), data[:4 * w * h])
+    return [list(values[r * w:(r + 1) * w]) for r in range(h)]
+
+
+class Sweep:
+    def __init__(self, rasterdump, scratch):
+        self.rasterdump = rasterdump
+        self.scratch = scratch
+        self.failures = []
+        self.direct_cells = 0
+        self.direct_exact = 0
+        self.direct_differ = 0
+        # Cells with four samples on the picture: counted, gdalwarp's and ours at the bilinear
+        # value of PROJ's place within 1 % of the samples' spread.
+        self.warped = {"enlarged": [0, 0, 0], "reduced": [0, 0, 0]}
+        self.warped_outside = 0
+        self.cases = 0
+
+    def fail(self, text):
+        self.failures.append(text)
+
+    def reported(self, name, filled, grid):
+        held = any(v != NO_DATA for row in grid for v in row)
+        if filled != held:
+            self.fail("%s: the import says %s, its grid holds %s" % (
+                name, "filled" if filled else "empty", "values" if held else "no value"))
+
+    def direct(self, name, case, te, w, h):
+        got, error = ours(self.rasterdump, case, te, w, h, None)
+        if error:
+            return self.fail("%s: %s" % (name, error))
+        filled, grid = got
+        self.reported(name, filled, grid)
+        theirs = gdal(self.scratch, case, te, w, h, None, "near")
+        if theirs is None:
+            return self.fail("%s: gdalwarp failed" % name)
+        # The picture spans the corners GDAL states for it (its origin and the far corner
+        # origin + size x pixel, in doubles), cut into its pixels; the window into its cells.
+        gt = case.gt
+        left, top = Fraction(gt[0]), Fraction(gt[3])
+        right, bottom = Fraction(gt[0] + case.width * gt[1]), Fraction(gt[3] + case.height * gt[5])
+        xmin, ymin, xmax, ymax = (Fraction(v) for v in te)
+        differ = 0
+        first = None
+        for j in range(h):
+            y = ymax - (2 * j + 1) * (ymax - ymin) / (2 * h)
+            v = (top - y) * case.height / (top - bottom)
+            for i in range(w):
+                x = xmin + (2 * i + 1) * (xmax - xmin) / (2 * w)
+                u = (x - left) * case.width / (right - left)
+                self.direct_cells += 1
+                if abs(u - round(u)) < EDGE or abs(v - round(v)) < EDGE:
+                    # Decided exactly: the pixel under the centre, the later one on an edge.
+                    self.direct_exact += 1
+                    col, row = math.floor(u), math.floor(v)
+                    inside = 0 <= col < case.width and 0 <= row < case.height
+                    want = case.value(col, row) if inside else NO_DATA
+                else:
+                    want = theirs[j][i]
+                if grid[j][i] != want:
+                    differ += 1
+                    if first is None:
+                        first = "cell (%d, %d) at pixel (%.12g, %.12g), %.3g and %.3g from the " \
+                                "nearest edges: ours %r, expected %r (gdalwarp's %r)" % (
+                                    i, j, float(u), float(v), float(u - round(u)),
+                                    float(v - round(v)), grid[j][i], want, theirs[j][i])
+        self.direct_differ += differ
+        if differ:
+            self.fail("%s: %d of %d cells differ from gdalwarp -r near's; first %s" % (
+                name, differ, w * h, first))
+
+    def warp(self, name, case, te, w, h, crs):
+        got, error = ours(self.rasterdump, case, te, w, h, crs)
+        if error:
+            return self.fail("%s: %s" % (name, error))
+        filled, grid = got
+        self.reported(name, filled, grid)
+        theirs = gdal(self.scratch, case, te, w, h, crs, "bilinear")
+        if theirs is None:
+            return self.fail("%s: gdalwarp failed" % name)
+        centres = [(te[0] + (i + 0.5) * (te[2] - te[0]) / w, te[3] - (j + 0.5) * (te[3] - te[1]) / h)
+                   for j in range(h) for i in range(w)]
+        places = transform(crs, case.crs, centres)
+        if places is None:
+            return self.fail("%s: gdaltransform failed" % name)
+        gt = case.gt
+        # Each centre on the picture, in pixels from the centre of its first pixel.
+        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
+        # A grid one cell wide or high has no neighbour to measure a cell by on that axis: the
+        # window's corners give its cells' size there.
+        corners = transform(crs, case.crs, [(te[0], te[1]), (te[0], te[3]), (te[2], te[1]),
+                                            (te[2], te[3])])
+        if corners is None:
+            return self.fail("%s: gdaltransform failed" % name)
+        us = [(x - gt[0]) / gt[1] for x, _ in corners]
+        vs = [(y - gt[3]) / gt[5] for _, y in corners]
+        lone = max((max(us) - min(us)) / w if w == 1 else 0, (max(vs) - min(vs)) / h if h == 1 else 0,
+                   (max(vs) - min(vs)) / h if w == 1 else 0, (max(us) - min(us)) / w if h == 1 else 0)
+        bad = 0
+        first = None
+        for at, (u, v) in enumerate(pixel):
+            j, i = divmod(at, w)
+            mine, want = grid[j][i], theirs[j][i]
+            if u < -1.5 or v < -1.5 or u > case.width + 0.5 or v > case.height + 0.5:
+                self.warped_outside += 1
+                if mine != NO_DATA:
+                    bad += 1
+                    first = first or "cell (%d, %d) over a pixel off the picture holds %r" % (i, j, mine)
+                continue
+            if not (0.01 <= u <= case.width - 1.01 and 0.01 <= v <= case.height - 1.01):
+                continue
+            # How many source pixels one output cell spans here, from its neighbours' centres.
+            span = lone
+            for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                if 0 <= i + di < w and 0 <= j + dj < h:
+                    pu, pv = pixel[(j + dj) * w + i + di]
+                    span = max(span, abs(pu - u), abs(pv - v))
+            c0, r0 = int(math.floor(u)), int(math.floor(v))
+            fx, fy = u - c0, v - r0
+            samples = [case.value(c0, r0), case.value(c0 + 1, r0), case.value(c0, r0 + 1),
+                       case.value(c0 + 1, r0 + 1)]
+            exact = (samples[0] * (1 - fx) * (1 - fy) + samples[1] * fx * (1 - fy) +
+                     samples[2] * (1 - fx) * fy + samples[3] * fx * fy)
+            limit = 0.01 * (max(samples) - min(samples)) + 1e-5 * max(1.0, abs(exact))
+            tally = self.warped["reduced" if span > 1 else "enlarged"]
+            tally[0] += 1
+            if abs(want - exact) <= limit:
+                tally[1] += 1
+            if span > 1:
+                # Read from a work raster at the output's resolution: a value of the source
+                # pixels the cell covers, or of their neighbours.
+                reach = span / 2 + 1
+                near = [case.value(c, r)
+                        for c in range(max(0, int(math.floor(u - reach))),
+                                       min(case.width, int(math.ceil(u + reach)) + 1))
+                        for r in range(max(0, int(math.floor(v - reach))),
+                                       min(case.height, int(math.ceil(v + reach)) + 1))]
+                if mine == NO_DATA or not (min(near) - 1e-3 <= mine <= max(near) + 1e-3):
+                    bad += 1
+                    first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f): ours %r, " \
+                        "beyond the values %g .. %g about it" % (i, j, u, v, mine, min(near),
+                                                                 max(near))
+                elif abs(mine - exact) <= limit:
+                    tally[2] += 1
+                continue
+            if mine != NO_DATA and abs(mine - exact) <= limit:
+                tally[2] += 1
+                continue
+            bad += 1
+            first = first or "cell (%d, %d) at pixel (%.6f, %.6f): ours %r, bilinear %r " \
+                "(gdalwarp's %r)" % (i, j, u, v, mine, exact, want)
+        if bad:
+            self.fail("%s: %d cells off; first %s" % (name, bad, first))
+
+
+def main():
+    given = seed_option(sys.argv)
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    for tool in ("gdal_translate", "gdalinfo", "gdalwarp", "gdaltransform"):
+        if not shutil.which(tool):
+            print("%s is not installed" % tool)
+            return 77
+    rasterdump = sys.argv[1]
+    cases = int(sys.argv[2]) if len(sys.argv) > 2 else 12
+    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
+    with tempfile.TemporaryDirectory(prefix="grid_import_") as scratch:
+        sweep = Sweep(rasterdump, scratch)
+        for n in range(cases):
+            rng = random.Random(seed * 1000003 + n)
+            case = Case(scratch, rng)
+            sweep.cases += 1
+            for k in range(3):
+                if case.warped:
+                    window = warped_window(case, rng)
+                    if window is None:
+                        sweep.fail("case %d (seed %d) %s: gdaltransform failed" % (n, seed, case.text))
+                        continue
+                else:
+                    window = direct_window(case, rng)
+                te, w, h, crs = window
+                name = "case %d window %d (seed %d) %s, window %s size %dx%d%s" % (
+                    n, k, seed, case.text, " ".join("%.17g" % v for v in te), w, h,
+                    " in EPSG:%d" % crs if crs else "")
+                if crs:
+                    sweep.warp(name, case, te, w, h, crs)
+                else:
+                    sweep.direct(name, case, te, w, h)
+    e, r = sweep.warped["enlarged"], sweep.warped["reduced"]
+    print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
+          "exactly within 1e-9 of a pixel edge); warped imports, cells with four samples on the "
+          "picture, within 1 %% of their spread of the bilinear value at PROJ's place: enlarged "
+          "ours %d of %d (gdalwarp -r bilinear -et 0: %d), reduced ours %d of %d (gdalwarp: %d; "
+          "ours are all among the values the cell covers); %d cells over a pixel off the "
+          "picture" % (sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact,
+                       e[2], e[0], e[1], r[2], r[0], r[1], sweep.warped_outside))
+    for failure in sweep.failures:
+        print("FAIL", failure)
+    return 1 if sweep.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
