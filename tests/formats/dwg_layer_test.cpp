@@ -442,14 +442,7 @@ TEST(DwgLayer, TextsAreTheSameAsInTheDxfOfTheDrawing) {
     const auto* companion = dynamic_cast<const TGIS_LayerVector*>(dxf.get());
     ASSERT_NE(companion, nullptr);
     const std::vector<std::string> shown = ShownLabels(*dwg, "DWG_LABEL");
-    // Our DXF layer keeps the exchange format's character codes ("\U+00B0") in its labels; the
-    // drawing's texts hold the characters they stand for.
-    std::vector<std::string> companionLabels = ShownLabels(*companion, "DXF_LABEL");
-    for (std::string& label : companionLabels)
-      if (const std::size_t at = label.find("\\U+00B0"); at != std::string::npos)
-        label.replace(at, 7, "\u00b0");
-    std::sort(companionLabels.begin(), companionLabels.end());
-    EXPECT_EQ(shown, companionLabels);
+    EXPECT_EQ(shown, ShownLabels(*companion, "DXF_LABEL"));
     EXPECT_NE(std::find(shown.begin(), shown.end(), "108\u00b0"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "valoro de la teksto en bloko"), shown.end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),

@@ -15,30 +15,6 @@
 
 namespace {
 
-TEST(DwgTexts, FormattingCodesBecomeLabelMarkUp) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"{\\fArial;ABC}\\PDEF", "ABC<BR>DEF"},
-      {"%%c25", "\u230025"},
-      {"50%%D", "50\u00B0"},
-      {"%%p0.5", "\u00B10.5"},
-      {"%%%", "%%%"},
-      {"100%", "100%"},
-      {"\\U+00E9t\\U+00E9", "\u00E9t\u00E9"},
-      {"1\\S1/2;", "11/2"},
-      {"1\\S1/2", "11/2"},
-      {"end\\", "end"},
-      {"\\pxqc;Text", "xqc;Text"},
-      {"\\LUnder\\l \\~x\\\\y\\{z\\}", "<U>Under</U>  x\\y{z}"},
-      {"\\H2.5x;\\C1;\\W0.8;\\Q10;\\T1.1;\\A1;tall", "tall"},
-      {"\\M+1A2B3rest", "?rest"},
-      {"\\Mab", "?"},
-      {"\\U+00G9x", "\\U+00G9x"},  // not hexadecimal: stays as it stands
-      {"tail\\U+00", "tail\\U+00"},  // a code cut short by the end
-      {"\\Xgone", "gone"},
-  };
-  for (const auto& [text, label] : cases) EXPECT_EQ(MTextToLabel(text), label) << text;
-}
-
 TEST(DwgTexts, AlignmentPlacesTheLabelAwayFromTheAnchor) {
   struct Case {
     std::uint32_t h, v;
@@ -65,7 +41,8 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   text.insertionPoint = {1, 2};
   text.alignmentPoint = {7, 8};
   text.elevation = 3;
-  text.text = "{\\fArial;ABC}\\PDEF";
+  // A single-line text has no backslash codes: only its special characters are converted.
+  text.text = "{\\fArial;108%%d}\\P";
   text.rotationAngle = 0.5;
   text.hAlign = 2;
   text.vAlign = 3;
@@ -77,7 +54,7 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   EXPECT_EQ(shape->GetPoint3D(0, 0).X, 7);
   EXPECT_EQ(shape->GetPoint3D(0, 0).Y, 8);
   EXPECT_EQ(shape->GetPoint3D(0, 0).Z, 3);
-  EXPECT_EQ(Label(*shape), "ABC<BR>DEF");
+  EXPECT_EQ(Label(*shape), "{\\fArial;108\u00B0}\\P");
   const TGIS_ParamsLabel& label = shape->Params().Labels();
   EXPECT_EQ(label.Field(), "DWG_LABEL");
   EXPECT_EQ(label.Rotate(), -0.5);
@@ -96,11 +73,11 @@ TEST(DwgTexts, TextsBuildLabelledPoints) {
   TDWG_Attdef definition;
   definition.tag = "TAG%%D";
   definition.text = "default";
-  EXPECT_EQ(Label(*b.Build(definition)), "TAG%%D");  // attribute texts are not converted
+  EXPECT_EQ(Label(*b.Build(definition)), "TAG%%D");  // a tag is a name, never converted
   TDWG_Attrib attribute;
   attribute.tag = "TAG";
-  attribute.text = "value\\P";
-  EXPECT_EQ(Label(*b.Build(attribute)), "value\\P");
+  attribute.text = "value\\P%%p1";
+  EXPECT_EQ(Label(*b.Build(attribute)), "value\\P\u00B11");
 
   struct Direction {
     TDWG_3D x;

@@ -155,6 +155,32 @@ TEST(DxfLayer, TextPositionsAndDirections) {
   }
 }
 
+// A TEXT shows its backslashes and semicolons as they stand; a long MTEXT comes in pieces (3
+// groups before its 1 group) that the label joins.
+TEST(DxfLayer, TextsAndMTextsLabelTheirOwnCodes) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "TEXT"}, {10, "1"}, {20, "1"}, {1, "C:\\Plans;108\\U+00B0 %%c5"},
+               {0, "MTEXT"}, {10, "2"}, {20, "3"}, {3, "{\\fArial|b0;Long "}, {3, "te"},
+               {1, "xt\\P108\\U+00B0}"}}),
+      "texts");
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(Text(Item(*layer, 0), "DXF_LABEL"), "C:\\Plans;108\u00B0 \u23005");
+  EXPECT_EQ(Text(Item(*layer, 1), "DXF_LABEL"), "Long text<BR>108\u00B0");
+}
+
+// Release 13 names its code page in lower case; its texts are in that code page all the same.
+TEST(DxfLayer, LowerCaseCodePageOfReleaseThirteen) {
+  using dxf_test::Section;
+  auto layer = OpenDrawing(
+      dxf_test::Concat({Section("HEADER", {{9, "$ACADVER"}, {1, "AC1012"}, {9, "$DWGCODEPAGE"},
+                                           {3, "ansi_1252"}}),
+                        Section("ENTITIES", {{0, "TEXT"}, {10, "1"}, {20, "1"}, {1, "108\xB0"}}),
+                        {{0, "EOF"}}}),
+      "code_page");
+  ASSERT_EQ(layer->Items().size(), 1u);
+  EXPECT_EQ(Text(Item(*layer, 0), "DXF_LABEL"), "108\u00B0");
+}
+
 TEST(DxfLayer, TextsLieOnTheirExtrusionPlaneWherePointsAndMTextsKeepWorldCoordinates) {
   // Positions as ogr2ogr reads them: a mirrored plane (extrusion 0 0 -1) turns X over.
   auto layer = OpenDrawing(

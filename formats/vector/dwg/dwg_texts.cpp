@@ -171,7 +171,7 @@ void TDWG_MText::BuildShape() {
   PrepareMatrix(extrusion);
   AddPoint(insertionPoint);
   if (shp)
-    LabelShape(*shp, MTextToLabel(text), rotation, gisLabelPositionMiddleCenter,
+    LabelShape(*shp, cad::MTextLabel(text), rotation, gisLabelPositionMiddleCenter,
                rdr->EntityColor(*this));
   FinishShape();
 }

@@ -4,20 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "formats/vector/cad_text_label.h"
 #include "formats/vector/dwg/dwg_object.h"
 #include "styling/params_label.h"
 
 // Texts of a drawing, each built into a point that shows its text as a label from the field
 // "DWG_LABEL": single-line texts, attribute definitions and attributes, multi-line texts.
-
-// The label mark-up of a drawing text with its formatting codes: "\P" a line break, "\L" and
-// "\l" underline on and off, "\~" a space, "\\", "\{", "\}" the character itself, the stacked
-// text of "\S" up to its ";" as it stands, "\M" double-byte codes as "?", "\U+XXXX" the character
-// of that number; the font, colour, height, alignment, tracking and width codes (A, C, F, H, Q,
-// T, W in either case) are dropped up to their ";", any other backslash code with its letter.
-// Braces are dropped. "%%C", "%%D" and "%%P" (either case) become the diameter, degree and
-// plus-minus signs. A "\U" not followed by "+" and four hexadecimal digits stays as it stands.
-std::string MTextToLabel(std::string_view _text);
 
 // Where a text's label goes from its point, by the text's horizontal and vertical alignment: on
 // the side away from the text's anchor. MiddleCenter for alignments outside the table.
@@ -50,10 +42,10 @@ class TDWG_Text : public TDWG_Object {
   // What a kind of text reads after the text's own data, before the handles.
   virtual void ReadAttribute() {}
   // The text its label shows.
-  virtual std::string Label() const { return MTextToLabel(text); }
+  virtual std::string Label() const { return cad::TextLabel(text); }
 };
 
-// An attribute of an insert: its label shows its value, unconverted.
+// An attribute of an insert: its label shows its value.
 class TDWG_Attrib : public TDWG_Text {
  public:
   std::string tag;
@@ -62,7 +54,6 @@ class TDWG_Attrib : public TDWG_Text {
 
  protected:
   void ReadAttribute() override;
-  std::string Label() const override { return text; }
 };
 
 // An attribute definition of a block: its label shows its tag.

@@ -78,9 +78,11 @@ bool IsName(const std::string& _text) {
   return true;
 }
 
-void TrimRight(std::string& _text) {
+// Drops the blanks that end _text; _blanks gets them.
+void TrimRight(std::string& _text, std::string& _blanks) {
   std::size_t n = _text.size();
   while (n > 0 && IsBlank(_text[n - 1])) --n;
+  _blanks.assign(_text, n);
   _text.resize(n);
 }
 
@@ -168,7 +170,7 @@ void GroupReader::Next() {
 // every later group would be taken out of its place. Blank lines at the very end are no group.
 void GroupReader::nextAscii() {
   readWholeLine(line);
-  TrimRight(line);
+  TrimRight(line, valueBlanks);
   ++lineNo;
   updateEof();
   const std::optional<int> parsed = CodeOf(line);
@@ -180,7 +182,7 @@ void GroupReader::nextAscii() {
   if (eof) missingValue();
   hasNumber = false;
   readWholeLine(value);
-  TrimRight(value);
+  TrimRight(value, valueBlanks);
   ++lineNo;
   updateEof();
 }
@@ -220,6 +222,7 @@ void GroupReader::readBinaryString() {
 }
 
 void GroupReader::nextBinary() {
+  valueBlanks.clear();  // a binary value is read as written
   std::uint8_t head[2] = {};
   hasNumber = false;
   if (form == FileForm::BinaryR12) {

@@ -32,6 +32,9 @@ class GroupReader {
   void Next();
   int Code() const { return code; }
   const std::string& Value() const { return value; }
+  // The value with the blanks that end its line: a long text written in pieces may break its
+  // lines after a space, which the text keeps.
+  std::string TextValue() const { return value + valueBlanks; }
   // The code matches and the value is empty or equals the current value exactly.
   bool Is(int _code, std::string_view _value) const {
     return code == _code && (_value.empty() || value == _value);
@@ -71,6 +74,7 @@ class GroupReader {
   std::int64_t lineNo = 0;
   int code = 0;
   std::string value;
+  std::string valueBlanks;
   std::string line;
   std::string piece;
   // A binary number value, kept so that it need not be read back from its text.

@@ -7,30 +7,6 @@
 
 namespace dxf {
 
-namespace {
-
-void ReplaceAll(std::string& _text, std::string_view _from, std::string_view _to) {
-  std::size_t at = 0;
-  while ((at = _text.find(_from, at)) != std::string::npos) {
-    _text.replace(at, _from.size(), _to);
-    at += _to.size();
-  }
-}
-
-}  // namespace
-
-std::string LabelOfText(std::string_view _text) {
-  std::string text(_text);
-  if (text.find_first_of("{\\") == std::string::npos) return text;
-  ReplaceAll(text, "\\P", "<BR>");
-  ReplaceAll(text, "\\L", "<U>");
-  ReplaceAll(text, "\\l", "</U>");
-  ReplaceAll(text, "}", "");
-  const std::size_t semicolon = text.find(';');
-  if (semicolon != std::string::npos) text.erase(0, semicolon + 1);
-  return text;
-}
-
 std::optional<TGIS_LabelPosition> LabelPositionOf(int _h, int _v) {
   int column = 0;
   switch (_h) {

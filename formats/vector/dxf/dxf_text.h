@@ -8,11 +8,6 @@
 
 namespace dxf {
 
-// The label of a text value: a value holding "{" or "\" loses its formatting ("\P" becomes
-// "<BR>", "\L" and "\l" underline on and off, "}" dropped, and everything up to the first ";" that
-// remains); any other value stays as it is.
-std::string LabelOfText(std::string_view _text);
-
 // The label position of a horizontal (0..5) and vertical (0..3) justification; none outside them.
 std::optional<TGIS_LabelPosition> LabelPositionOf(int _h, int _v);
 

@@ -13,6 +13,7 @@
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "foundation/text_utils.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 #include "vector/sub_layer_vector.h"
@@ -26,6 +27,7 @@ constexpr int kUtf8 = 65001;
 constexpr std::int64_t kProgressEvery = 5000;
 // The first release ($ACADVER) whose texts are always UTF-8.
 constexpr std::string_view kFirstUtf8Release = "AC1021";
+constexpr std::string_view kCodePagePrefix = "ANSI_";
 
 struct Release {
   const char* Code;
@@ -237,17 +239,18 @@ void TGIS_LayerDXF::readAcadVersion() {
   if (reading->in->IsBinary()) iCadVersion += " binary";
 }
 
-// Releases before 2007 write their texts in the drawing's code page ("ANSI_1252"); later ones
-// always in UTF-8. A code page the user chose for the layer is kept.
+// Releases before 2007 write their texts in the drawing's code page ("ANSI_1252", release 13 in
+// lower case); later ones always in UTF-8. A code page the user chose for the layer is kept.
 void TGIS_LayerDXF::readDrawingCodePage() {
   Reading& r = *reading;
   readGroup();
   const std::string& value = r.in->Value();
   if (CodePage() != kUtf8 || r.versionCode.empty() || r.versionCode >= kFirstUtf8Release ||
-      !value.starts_with("ANSI_"))
+      value.size() < kCodePagePrefix.size() ||
+      !foundation::SameTextAscii(std::string_view(value).substr(0, kCodePagePrefix.size()), kCodePagePrefix))
     return;
   int codePage = 0;
-  const char* begin = value.data() + 5;
+  const char* begin = value.data() + kCodePagePrefix.size();
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(begin, end, codePage);
   if (ec == std::errc() && ptr == end && GisCodePageSupported(codePage)) r.in->SetCodePage(codePage);

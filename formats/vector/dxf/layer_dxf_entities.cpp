@@ -8,6 +8,7 @@
 #include "formats/vector/cad_bspline.h"
 #include "formats/vector/cad_multiline.h"
 #include "formats/vector/cad_numbers.h"
+#include "formats/vector/cad_text_label.h"
 #include "formats/vector/dxf/dxf_curves.h"
 #include "formats/vector/dxf/dxf_text.h"
 #include "formats/vector/dxf/layer_dxf.h"
@@ -412,6 +413,8 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   TGIS_Point3D insertion{}, second{};
   int h = 0, v = 0;
   double rotation = 0;
+  // A long MTEXT writes its text in pieces: 3 groups, then the last piece in its 1 group.
+  std::string mtextStart;
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (isGroup(1001, "ADE")) {
       readXData();
@@ -425,9 +428,13 @@ void TGIS_LayerDXF::readText(std::string _entity) {
         case 11: second.X = r.in->Real(); break;
         case 21: second.Y = r.in->Real(); break;
         case 31: second.Z = r.in->Real(); break;
+        case 3:
+          if (isMText) mtextStart += r.in->TextValue();
+          break;
         case 1:
           if (isDefinition) break;
-          setField(DxfField::Label, dxf::LabelOfText(r.in->Value()));
+          setField(DxfField::Label, isMText ? cad::MTextLabel(mtextStart + r.in->TextValue())
+                                            : cad::TextLabel(r.in->TextValue()));
           styleStep('T');
           break;
         case 2:
