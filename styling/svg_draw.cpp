@@ -101,13 +101,6 @@ int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
   return static_cast<int>(out);
 }
 
-// An area without stroke gets a one-pixel outline in its own fill colour.
-void OutlineInFillColour(TGIS_Pen& _pen, const TGIS_Brush& _brush) {
-  _pen.SetWidth(1);
-  _pen.SetStyle(psSolid);
-  _pen.SetColor(_brush.Color());
-}
-
 // Brackets the replay on the device, so that its shapes share one painter.
 class DeviceBatch {
  public:
@@ -317,32 +310,26 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       // A closed line is filled. Dropping repeats keeps the first point and the last point's
       // place, so the dropped points tell it as well as all of them.
       const bool closedLine = kept > 0 && drawn.front() == drawn.back();
-      if (meta.kind == kindLine) {
-        if (closedLine) {
-          _canvas.Polygon(drawn, kept);
-        } else if (meta.noFill == 0 && kept >= 3) {
-          // An open line with a fill is filled as if closed, and stroked open.
-          const TColor strokeColor = pen.Color();
-          const TPenStyle strokeStyle = pen.Style();
-          const int strokeWidth = pen.Width();
-          OutlineInFillColour(pen, brush);
-          _canvas.Polygon(drawn, kept);
-          pen.SetColor(strokeColor);
-          pen.SetStyle(strokeStyle);
-          pen.SetWidth(strokeWidth);
-          if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
-        } else {
-          _canvas.Polyline(drawn, kept);
-        }
+      if (meta.kind == kindLine && !closedLine && (meta.noFill != 0 || kept < 3)) {
+        _canvas.Polyline(drawn, kept);
         continue;
       }
-      if (meta.kind != kindArea && meta.kind != kindAreas) continue;
-      if (pen.Style() == psClear) OutlineInFillColour(pen, brush);
+      if (meta.kind != kindLine && meta.kind != kindArea && meta.kind != kindAreas) continue;
+      // An area is filled by its own rule and only as far as its edges reach: an outline in its
+      // fill colour would draw a sliver a pixel wide, and edges that cancel out as lines.
       const int fillMode = _canvas.SetPolyFillMode(meta.evenOdd != 0 ? kEvenOdd : kNonZero);
-      if (meta.kind == kindArea)
+      if (meta.kind == kindLine && !closedLine) {
+        // An open line with a fill is filled as if closed, and stroked open.
+        const TPenStyle strokeStyle = pen.Style();
+        pen.SetStyle(psClear);
         _canvas.Polygon(drawn, kept);
-      else
+        pen.SetStyle(strokeStyle);
+        if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
+      } else if (meta.kind == kindAreas) {
         _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+      } else {
+        _canvas.Polygon(drawn, kept);
+      }
       _canvas.SetPolyFillMode(fillMode);
     }
     turned.complete = exact;

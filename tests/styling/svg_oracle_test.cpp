@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "drawing/gdiplus_device.h"
 #include "styling/style_value_texts.h"
@@ -76,16 +77,19 @@ QImage DrawSymbol(const std::string& _path, int _size = kSize) {
   return bitmap->Pixels()->convertToFormat(QImage::Format_RGB32);
 }
 
-// The share of rsvg-convert's interior pixels that ours match, drawn at `_size` pixels; pixels
-// white in both (the ground) are not counted.
-double InteriorAgreement(const std::string& _svg, const std::string& _png, int _size) {
+// The share of rsvg-convert's interior pixels of `_reference` that ours of `_svg` match, drawn
+// at `_size` pixels; pixels white in both (the ground) are not counted.
+double InteriorAgreement(const std::string& _svg, const std::string& _reference,
+                         const std::string& _png, int _size) {
   const std::string command = "rsvg-convert -w " + std::to_string(_size) + " -h " +
-                              std::to_string(_size) + " -b white '" + _svg + "' -o '" + _png + "'";
+                              std::to_string(_size) + " -b white '" + _reference + "' -o '" + _png +
+                              "'";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << command;
     return 0;
   }
-  const QImage expected = QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
+  const QImage expected =
+      QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
   const QImage actual = DrawSymbol(_svg, _size);
   int sampled = 0;
   int agreeing = 0;
@@ -103,7 +107,7 @@ double InteriorAgreement(const std::string& _svg, const std::string& _png, int _
 // A random symbol of the shapes whose SVG rules matter: rounded rectangles with one radius or
 // radii past half a side, paths of open and closed subpaths under either fill rule, some of
 // them crossing themselves.
-std::string RandomSymbol(std::mt19937& _rng) {
+std::string RandomShapes(std::mt19937& _rng) {
   std::uniform_real_distribution<double> at(5, 95);
   const auto number = [&](double _v) {
     std::ostringstream s;
@@ -112,8 +116,6 @@ std::string RandomSymbol(std::mt19937& _rng) {
   };
   const char* colours[] = {"#d02020", "#2040c0", "#20a040", "#e0a000", "#8020a0"};
   std::ostringstream svg;
-  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
-         "viewBox=\"0 0 100 100\">\n";
   const int shapes = 1 + static_cast<int>(_rng() % 3);
   for (int s = 0; s < shapes; ++s) {
     const char* colour = colours[_rng() % 5];
@@ -124,8 +126,12 @@ std::string RandomSymbol(std::mt19937& _rng) {
           << "\" height=\"" << number(h) << "\"";
       const double radius = 2 + at(_rng) * 0.4;  // at times past half a side
       switch (_rng() % 3) {
-        case 0: svg << " rx=\"" << number(radius) << "\""; break;
-        case 1: svg << " ry=\"" << number(radius) << "\""; break;
+        case 0:
+          svg << " rx=\"" << number(radius) << "\"";
+          break;
+        case 1:
+          svg << " ry=\"" << number(radius) << "\"";
+          break;
         default:
           svg << " rx=\"" << number(radius) << "\" ry=\"" << number(radius / 2) << "\"";
       }
@@ -141,40 +147,51 @@ std::string RandomSymbol(std::mt19937& _rng) {
       svg << (_rng() % 2 == 0 ? " Z " : " ");
     }
     svg << "\" fill=\"" << colour << "\"";
-    if (_rng() % 3 != 0) svg << " fill-rule=\"" << (_rng() % 2 == 0 ? "evenodd" : "nonzero") << "\"";
+    if (_rng() % 3 != 0)
+      svg << " fill-rule=\"" << (_rng() % 2 == 0 ? "evenodd" : "nonzero") << "\"";
     svg << "/>\n";
   }
-  svg << "</svg>\n";
+  return svg.str();
+}
+
+// The shapes in a symbol of 100 units square whose view starts at (-_shift, -_shift).
+std::string Framed(const std::string& _shapes, double _shift) {
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\""
+      << -_shift << " " << -_shift << " 100 100\">\n"
+      << _shapes << "</svg>\n";
   return svg.str();
 }
 
 }  // namespace
 
 // Generated symbols drawn on the antialiased device against rsvg-convert: 95 % of the interior
-// pixels of each must agree.
+// pixels of each must agree, on a fresh draw and on the draws that once parted from rsvg (slivers
+// a pixel wide drawn as lines, paths crossing themselves filled even-odd under nonzero, edges
+// running back over themselves).
 TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   ScratchFolder folder;
   constexpr int kDrawn = 96;
-  // A draw held to the goal, and a fresh one whose symbols below it are printed: some fresh
-  // symbols (paths crossing themselves, slivers) still part from rsvg, a difference not yet
-  // mended.
-  constexpr std::uint32_t kHeld = 2;
-  for (const std::uint32_t seed : {kHeld, static_cast<std::uint32_t>(SweepSeed())}) {
-    const bool held = seed == kHeld;
+  const std::uint32_t kFailedOnce[] = {2, 4, 9, 16, 18, 2989256015};
+  std::vector<std::uint32_t> seeds(std::begin(kFailedOnce), std::end(kFailedOnce));
+  seeds.push_back(SweepSeed());
+  for (const std::uint32_t seed : seeds) {
     std::mt19937 rng(seed);
     double worst = 1;
     for (int k = 0; k < 60; ++k) {
-      const std::string text = RandomSymbol(rng);
-      const std::string path = folder.File("symbol" + std::to_string(k) + ".svg");
-      std::ofstream(path) << text;
-      const double share = InteriorAgreement(path, path + ".png", kDrawn);
+      const std::string shapes = RandomShapes(rng);
+      // Symbols are kept by their file's name: each draw writes its own.
+      const std::string path =
+          folder.File("symbol" + std::to_string(seed) + "_" + std::to_string(k) + ".svg");
+      std::ofstream(path) << Framed(shapes, 0);
+      // A symbol is centred on the middle of its anchor pixel, rsvg's picture on a corner of
+      // four: rsvg draws a copy moved by half a pixel, so that both show the same figure.
+      std::ofstream(path + ".placed.svg") << Framed(shapes, 0.5 * 100 / kDrawn);
+      const double share = InteriorAgreement(path, path + ".placed.svg", path + ".png", kDrawn);
       worst = std::min(worst, share);
-      if (held)
-        EXPECT_GE(share, kGoal) << text;
-      else if (share < kGoal)
-        std::cout << "[ KNOWN ] a fresh symbol " << share * 100 << " % like rsvg's:\n" << text;
+      EXPECT_GE(share, kGoal) << "seed " << seed << ", symbol " << k << ":\n" << shapes;
     }
     std::cout << "[ oracle ] generated symbols of seed " << seed << ": the worst agrees on "
               << worst * 100 << " % of its interior pixels\n";

@@ -26,6 +26,7 @@ class StateRecordingGDI : public TGIS_RecordingGDI {
     TPenStyle PenStyle;
     TColor BrushColor;
     TBrushStyle BrushStyle;
+    int FillMode;
   };
   std::vector<Shape> Shapes;
 
@@ -50,7 +51,8 @@ class StateRecordingGDI : public TGIS_RecordingGDI {
                       Pen()->Width(),
                       Pen()->Style(),
                       Brush()->Color(),
-                      Brush()->Style()});
+                      Brush()->Style(),
+                      PolyFillMode()});
   }
 };
 
@@ -87,21 +89,40 @@ TEST_F(SvgRendering, BlackTakesTheStyleColoursOtherColoursStay) {
   EXPECT_EQ(device.Shapes[0].PenColor, kBlack);
 }
 
-TEST_F(SvgRendering, AreasWithoutStrokeGetAnOutlineInTheirFillColour) {
+// An area is filled by its own rule (nonzero unless it says even-odd) and outlined only by its
+// stroke: an outline in the fill colour would widen slivers and draw edges that cancel out.
+TEST_F(SvgRendering, AreasFillByTheirOwnRuleAndOnlyTheirStrokeOutlinesThem) {
+  constexpr int kEvenOdd = 1, kNonZero = 2;
   Draw(
       "<rect width=\"10\" height=\"10\" fill=\"#808080\"/>"
-      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>",
+      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>"
+      "<path d=\"M0 0 L10 0 L0 10 Z M2 2 L8 2 L2 8\" fill-rule=\"evenodd\"/>"
+      "<path d=\"M0 0 L10 0 L0 10\" stroke=\"black\"/>",
       kRed, kBlue, 2);
-  ASSERT_EQ(device.Shapes.size(), 2u);
+  ASSERT_EQ(device.Shapes.size(), 5u);
   const auto& plain = device.Shapes[0];
-  EXPECT_EQ(plain.PenStyle, psSolid);
-  EXPECT_EQ(plain.PenWidth, 1);
-  EXPECT_EQ(plain.PenColor, kGrey);
+  EXPECT_EQ(plain.Name, "Polygon");
+  EXPECT_EQ(plain.PenStyle, psClear);
   EXPECT_EQ(plain.BrushStyle, bsSolid);
+  EXPECT_EQ(plain.BrushColor, kGrey);
+  EXPECT_EQ(plain.FillMode, kNonZero);
   const auto& outlined = device.Shapes[1];
   EXPECT_EQ(outlined.PenWidth, 6);  // 3 units at scale 2
   EXPECT_EQ(outlined.PenColor, kBlue);
   EXPECT_EQ(outlined.BrushStyle, bsClear);
+  const auto& evenOdd = device.Shapes[2];
+  EXPECT_EQ(evenOdd.Name, "PolyPolygon");
+  EXPECT_EQ(evenOdd.PenStyle, psClear);
+  EXPECT_EQ(evenOdd.FillMode, kEvenOdd);
+  // An open path is filled as if closed, then stroked open.
+  EXPECT_EQ(device.Shapes[3].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[3].PenStyle, psClear);
+  EXPECT_EQ(device.Shapes[3].FillMode, kNonZero);
+  EXPECT_EQ(device.Shapes[4].Name, "Polyline");
+  EXPECT_EQ(device.Shapes[4].PenStyle, psSolid);
+  EXPECT_EQ(device.Shapes[4].PenColor, kBlue);
+  // The device's fill mode is left as it was.
+  EXPECT_EQ(device.PolyFillMode(), 1);
 }
 
 TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
