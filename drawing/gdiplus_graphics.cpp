@@ -467,11 +467,6 @@ void TGIS_GdipGraphics::FillPolygons(const TGIS_GdipBrush* _brush, std::span<con
   Fill(_brush, path);
 }
 
-void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path) {
-  if (!Check(_path != nullptr && _path->Native() != nullptr)) return;
-  Fill(_brush, *_path->Native());
-}
-
 void TGIS_GdipGraphics::BeginBatch() {
   if (nativeGraphics && nativeGraphics->Context()) nativeGraphics->Context()->BeginBatch();
 }

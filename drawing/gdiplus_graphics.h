@@ -76,7 +76,6 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   // their windings are counted together under the fill mode, as the figures of one path.
   void FillPolygons(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
                     std::span<const int> _parts, TGIS_GdipFillMode _fillMode);
-  void FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path);
 
   // Shares one painter among the calls up to the matching EndBatch where the target allows it
   // (a device context on an image).
