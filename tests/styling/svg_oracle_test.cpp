@@ -205,6 +205,8 @@ TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   // A symbol is centred on the middle of its anchor pixel, rsvg's picture on a corner of four:
   // rsvg draws copies moved by half a pixel, so that both show the same figure.
   const double half = 0.5 / kScale;
+  // Draws that once parted from rsvg: slivers drawn a pixel wide and paths crossing themselves
+  // filled even-odd under nonzero (2, 4, 9, 16, 18, 2989256015), a lobe's rounding (2612461820).
   const std::uint32_t kFailedOnce[] = {2, 4, 9, 16, 18, 2612461820, 2989256015};
   std::vector<std::uint32_t> seeds(std::begin(kFailedOnce), std::end(kFailedOnce));
   seeds.push_back(SweepSeed());
