@@ -126,6 +126,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void PolylineEx(std::span<const TPoint> _points, int _part, int _count) override;
   void PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts,
                     int _count) override;
+  bool FillFinePolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts) override;
   void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
                    int _count) override;
   void Rectangle(const TRect& _rect) override;

@@ -288,6 +288,15 @@ void TGIS_GDIPlus::PolyPolygon(std::span<const TPoint> _points, std::span<const 
   PolyPolyline(_points, _parts, _count);
 }
 
+bool TGIS_GDIPlus::FillFinePolyPolygon(std::span<const TPoint> _points,
+                                       std::span<const int> _parts) {
+  TGIS_GdipGraphics* g = GetGraphics();
+  if (g == nullptr) return false;
+  if (TGIS_GdipBrush* brush = FBrush->SelectBrush())
+    g->FillPolygons(brush, _points, _parts, FillMode(), kFineUnit);
+  return true;
+}
+
 void TGIS_GDIPlus::Pie(int _center_x, int _center_y, int _size, double _start, double _stop) {
   TGIS_GdipGraphics* g = GetGraphics();
   if (g == nullptr) return;

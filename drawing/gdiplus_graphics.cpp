@@ -275,22 +275,23 @@ bool TGIS_GdipGraphics::RasteriseWideLine(const TGIS_GdipPen* _pen,
 
 bool TGIS_GdipGraphics::RasteriseArea(const QBrush* _brush, const QPen* _pen,
                                       std::span<const TPoint> _points, std::span<const int> _parts,
-                                      TGIS_GdipFillMode _fillMode) {
-  if (!nativeGraphics->Antialias() || (_brush && _brush->style() != Qt::SolidPattern) ||
+                                      TGIS_GdipFillMode _fillMode, int _unit) {
+  if (!nativeGraphics->Antialias() || (_pen && _unit != 1) ||
+      (_brush && _brush->style() != Qt::SolidPattern) ||
       (_pen && (_pen->style() != Qt::SolidLine || _pen->brush().style() != Qt::SolidPattern ||
                 _pen->widthF() > 1))) {
     return false;
   }
   QRect clip;
   QImage* image = RasterTarget(clip);
-  if (image == nullptr || _points.empty() || !gis_raster::CoordinatesFit(_points) ||
-      !gis_raster::BoxFits(gis_raster::PointsBox(_points, 2).intersected(clip))) {
+  if (image == nullptr || _points.empty() || !gis_raster::CoordinatesFit(_points, _unit) ||
+      !gis_raster::BoxFits(gis_raster::PointsBox(_points, 2, _unit).intersected(clip))) {
     return false;
   }
   const gis_raster::FillRule rule = _fillMode == gisGdipFillModeWinding
                                         ? gis_raster::FillRule::kNonZero
                                         : gis_raster::FillRule::kEvenOdd;
-  if (_brush && !GisBlendArea(*image, clip, _points, _parts, _brush->color().rgba(), rule))
+  if (_brush && !GisBlendArea(*image, clip, _points, _parts, _brush->color().rgba(), rule, _unit))
     return false;
   if (_pen) {
     thread_local std::vector<TPoint> ring;
@@ -445,15 +446,16 @@ void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const T
 }
 
 void TGIS_GdipGraphics::FillPolygons(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
-                                     std::span<const int> _parts, TGIS_GdipFillMode _fillMode) {
+                                     std::span<const int> _parts, TGIS_GdipFillMode _fillMode,
+                                     int _unit) {
   std::size_t total = 0;
   for (const int part : _parts) total += part > 0 ? static_cast<std::size_t>(part) : 0;
   const bool fits = std::all_of(_parts.begin(), _parts.end(), [](int _p) { return _p >= 0; }) &&
                     total <= _points.size();
   const QBrush* brush = _brush ? _brush->Native() : nullptr;
-  if (!Check(brush != nullptr && fits)) return;
+  if (!Check(brush != nullptr && fits && _unit >= 1)) return;
   heldContext.reset();
-  if (RasteriseArea(brush, nullptr, _points, _parts, _fillMode)) return;
+  if (RasteriseArea(brush, nullptr, _points, _parts, _fillMode, _unit)) return;
   QPainterPath path;
   path.setFillRule(FillRuleOf(_fillMode));
   std::size_t start = 0;
@@ -461,7 +463,9 @@ void TGIS_GdipGraphics::FillPolygons(const TGIS_GdipBrush* _brush, std::span<con
     const std::span<const TPoint> ring = _points.subspan(start, static_cast<std::size_t>(part));
     start += ring.size();
     if (ring.size() < 3) continue;
-    path.addPolygon(PolygonOf(ring));
+    QPolygonF polygon;
+    for (const TPoint& p : ring) polygon << QPointF(1.0 * p.X / _unit, 1.0 * p.Y / _unit);
+    path.addPolygon(polygon);
     path.closeSubpath();
   }
   Fill(_brush, path);

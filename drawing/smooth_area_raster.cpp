@@ -4,8 +4,9 @@
 #include <limits>
 
 bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _points,
-                  std::span<const int> _parts, QRgb _colour, gis_raster::FillRule _rule) {
-  if (!gis_raster::CoordinatesFit(_points)) return false;
+                  std::span<const int> _parts, QRgb _colour, gis_raster::FillRule _rule,
+                  int _unit) {
+  if (_unit < 1 || !gis_raster::CoordinatesFit(_points, _unit)) return false;
   std::size_t total = 0;
   for (const int part : _parts) {
     if (part < 0) return false;
@@ -14,7 +15,7 @@ bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _p
   if (total > _points.size()) return false;
   if (total < 3 || _clip.isEmpty() || qAlpha(_colour) == 0) return true;
   // Edges through pixel centres cover half of the pixels beyond them.
-  const QRect box = gis_raster::PointsBox(_points.first(total)).intersected(_clip);
+  const QRect box = gis_raster::PointsBox(_points.first(total), 0, _unit).intersected(_clip);
   if (box.isEmpty()) return true;
   if (!gis_raster::BoxFits(box)) return false;
   thread_local gis_raster::CoverageAccumulator coverage;
@@ -27,7 +28,7 @@ bool GisBlendArea(QImage& _image, const QRect& _clip, std::span<const TPoint> _p
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const TPoint& a = ring[i];
       const TPoint& b = ring[i + 1 < ring.size() ? i + 1 : 0];
-      coverage.AddEdge(a.X, a.Y, b.X, b.Y);
+      coverage.AddEdge(1.0 * a.X / _unit, 1.0 * a.Y / _unit, 1.0 * b.X / _unit, 1.0 * b.Y / _unit);
     }
   }
   coverage.BlendInto(gis_raster::Pixels(_image), _colour, _rule);

@@ -51,11 +51,24 @@ class Mapping {
         cos(_cos),
         scale(_scale) {}
 
-  TPoint Turn(double _x, double _y) const {
+  TPoint Turn(double _x, double _y, int _unit = 1) const {
     const double dx = _x - halfW;
     const double dy = _y - halfH;
-    return {svgRoundToInt((dx * cos - dy * sin) * scale),
-            svgRoundToInt((dx * sin + dy * cos) * scale)};
+    return {svgRoundToInt((dx * cos - dy * sin) * scale * _unit),
+            svgRoundToInt((dx * sin + dy * cos) * scale * _unit)};
+  }
+
+  // Turned points in fine units shifted to the anchor, when every coordinate stays within
+  // ±2^30; otherwise none.
+  bool ShiftFine(std::span<const TPoint> _turned, std::span<TPoint> _out) const {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    const int64_t x = shiftX * TGIS_GDI::kFineUnit, y = shiftY * TGIS_GDI::kFineUnit;
+    for (size_t i = 0; i < _turned.size(); ++i) {
+      const int64_t u = _turned[i].X + x, v = _turned[i].Y + y;
+      if (std::abs(u) >= kLimit || std::abs(v) >= kLimit) return false;
+      _out[i] = {static_cast<int32_t>(u), static_cast<int32_t>(v)};
+    }
+    return true;
   }
 
   // The shift itself, where Exact.
@@ -204,17 +217,20 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       if (turned.points.size() < turnedAt + count) {
         // First drawn at this angle and scale (or the last such draw ended early).
         turned.points.resize(turnedAt);
+        turned.finePoints.resize(turnedAt);
         for (size_t i = 0; i < count; ++i) {
           double x = 0;
           double y = 0;
           list.ReadDouble(x);
           list.ReadDouble(y);
           turned.points.push_back(map.Turn(x, y));
+          turned.finePoints.push_back(map.Turn(x, y, TGIS_GDI::kFineUnit));
         }
       } else {
         list.Skip(count * 16);
       }
       const std::span<const TPoint> turnedShape(turned.points.data() + turnedAt, count);
+      const std::span<const TPoint> fineShape(turned.finePoints.data() + turnedAt, count);
       turnedAt += count;
       const int n = meta.pointCount;
 
@@ -277,6 +293,7 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
         // Parts that claim more points than the record holds would send the device past them.
         if (sum > n) return;
         partSizes = drawParts;
+        fineParts.assign(drawParts.begin(), drawParts.end());
       }
       if (meta.visible == 0) continue;
       int kept = 0;
@@ -318,17 +335,29 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       // An area is filled by its own rule and only as far as its edges reach: an outline in its
       // fill colour would draw a sliver a pixel wide, and edges that cancel out as lines.
       const int fillMode = _canvas.SetPolyFillMode(meta.evenOdd != 0 ? kEvenOdd : kNonZero);
+      // Without a stroke to match, a device that fills at finer than whole pixels takes the
+      // points unrounded, so that a sliver keeps its width.
+      const auto fillFine = [&] {
+        if (meta.noFill != 0) return false;
+        if (finePoints.size() < count) finePoints.resize(count);
+        const std::span<TPoint> fine(finePoints.data(), count);
+        if (meta.kind != kindAreas) fineParts.assign(1, n);
+        return map.ShiftFine(fineShape, fine) && _canvas.FillFinePolyPolygon(fine, fineParts);
+      };
       if (meta.kind == kindLine && !closedLine) {
         // An open line with a fill is filled as if closed, and stroked open.
         const TPenStyle strokeStyle = pen.Style();
-        pen.SetStyle(psClear);
-        _canvas.Polygon(drawn, kept);
-        pen.SetStyle(strokeStyle);
+        if (!fillFine()) {
+          pen.SetStyle(psClear);
+          _canvas.Polygon(drawn, kept);
+          pen.SetStyle(strokeStyle);
+        }
         if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
-      } else if (meta.kind == kindAreas) {
-        _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
-      } else {
-        _canvas.Polygon(drawn, kept);
+      } else if (pen.Style() != psClear || !fillFine()) {
+        if (meta.kind == kindAreas)
+          _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+        else
+          _canvas.Polygon(drawn, kept);
       }
       _canvas.SetPolyFillMode(fillMode);
     }

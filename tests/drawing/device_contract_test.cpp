@@ -30,6 +30,8 @@ struct BackEnd {
   int text_right_growth;
   // Whether FillRect leaves the pen in the brush colour, and a collapsed polyline inks a pixel.
   bool antialiased_extras;
+  // Whether areas in fine units are filled.
+  bool fills_fine;
 };
 
 class DeviceContract : public ::testing::TestWithParam<BackEnd> {
@@ -105,7 +107,8 @@ double DistanceToEdges(const std::vector<std::vector<TPoint>>& _rings, double _x
 // Areas fill by the device's fill mode, winding (2) or alternate (1): a ring that crosses itself
 // and the parts of one PolyPolygon, whose windings count together as the figures of one path;
 // an open part is closed on itself, not joined to the next. Pixels two away from every edge
-// must be the brush's colour exactly where the rule counts them inside.
+// must be the brush's colour exactly where the rule counts them inside. Only the antialiased
+// device fills areas given in fine units.
 TEST_P(DeviceContract, AreasFillByTheFillMode) {
   struct Figure {
     const char* name;
@@ -126,33 +129,42 @@ TEST_P(DeviceContract, AreasFillByTheFillMode) {
         {{50, 50}, {150, 50}, {150, 150}, {50, 150}}}},
   };
   for (const Figure& figure : figures) {
-    for (const int mode : {1, 2}) {
-      bitmap->Pixels()->fill(Qt::white);
-      device->SetLinePen(kRed, psClear, nullptr, bsSolid, 1);
-      const int old_mode = device->SetPolyFillMode(mode);
-      std::vector<TPoint> points;
-      std::vector<int> parts;
-      for (const auto& ring : figure.rings) {
-        points.insert(points.end(), ring.begin(), ring.end());
-        parts.push_back(static_cast<int>(ring.size()));
-      }
-      if (parts.size() == 1)
-        device->Polygon(points, parts[0]);
-      else
-        device->PolyPolygon(points, parts, static_cast<int>(parts.size()));
-      device->SetPolyFillMode(old_mode);
-      int inside = 0, wrong = 0;
-      for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x) {
-          if (DistanceToEdges(figure.rings, x, y) < 2) continue;
-          const int winding = Winding(figure.rings, x, y);
-          const bool filled = mode == 2 ? winding != 0 : winding % 2 != 0;
-          inside += filled;
-          if (filled ? !Red(x, y) : !White(x, y)) ++wrong;
+    // Whole pixels through Polygon or PolyPolygon, then the same figure in fine units where the
+    // device fills them.
+    for (const bool fine : {false, true})
+      for (const int mode : {1, 2}) {
+        bitmap->Pixels()->fill(Qt::white);
+        device->SetLinePen(kRed, psClear, nullptr, bsSolid, 1);
+        const int old_mode = device->SetPolyFillMode(mode);
+        std::vector<TPoint> points;
+        std::vector<int> parts;
+        for (const auto& ring : figure.rings) {
+          for (const TPoint& p : ring)
+            points.push_back(fine ? TPoint{p.X * TGIS_GDI::kFineUnit, p.Y * TGIS_GDI::kFineUnit}
+                                  : p);
+          parts.push_back(static_cast<int>(ring.size()));
         }
-      EXPECT_GT(inside, 0) << figure.name;
-      EXPECT_EQ(wrong, 0) << figure.name << " under fill mode " << mode;
-    }
+        bool drawn = true;
+        if (fine)
+          drawn = device->FillFinePolyPolygon(points, parts);
+        else if (parts.size() == 1)
+          device->Polygon(points, parts[0]);
+        else
+          device->PolyPolygon(points, parts, static_cast<int>(parts.size()));
+        device->SetPolyFillMode(old_mode);
+        EXPECT_EQ(drawn, GetParam().fills_fine || !fine);
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < 200; ++y)
+          for (int x = 0; x < 200; ++x) {
+            if (DistanceToEdges(figure.rings, x, y) < 2) continue;
+            const int winding = Winding(figure.rings, x, y);
+            const bool filled = drawn && (mode == 2 ? winding != 0 : winding % 2 != 0);
+            inside += filled;
+            if (filled ? !Red(x, y) : !White(x, y)) ++wrong;
+          }
+        EXPECT_EQ(inside > 0, drawn) << figure.name;
+        EXPECT_EQ(wrong, 0) << figure.name << " under fill mode " << mode << (fine ? ", fine" : "");
+      }
   }
 }
 
@@ -349,12 +361,12 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceContract,
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDIPlus>(b);
                                                    },
-                                                   2, 1, true},
+                                                   2, 1, true, true},
                                            BackEnd{"Gdi32",
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDI32>(b);
                                                    },
-                                                   1, 0, false}),
+                                                   1, 0, false, false}),
                          [](const ::testing::TestParamInfo<BackEnd>& info) {
                            return std::string(info.param.name);
                          });

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -19,7 +17,6 @@
 #include "drawing/gdi32_device.h"
 #include "drawing/gdiplus_device.h"
 #include "styling/style_value_texts.h"
-#include "styling/svg_values.h"
 #include "styling/symbol_list.h"
 #include "styling/symbol_viewer.h"
 #include "tests/foundation/scratch_folder.h"
@@ -114,33 +111,26 @@ double InteriorAgreement(const QImage& _expected, const QImage& _actual, int _al
   return sampled == 0 ? 1 : 1.0 * agreeing / sampled;
 }
 
-// Where a coordinate of the generated symbols is drawn, in their units.
-using Placing = std::function<double(int)>;
-
 // A random symbol of the shapes whose SVG rules matter: rounded rectangles with one radius or
 // radii past half a side, paths of open and closed subpaths under either fill rule, some of
-// them crossing themselves. Coordinates are whole units, written where `_place` puts them.
-std::string RandomShapes(std::mt19937& _rng, const Placing& _place) {
+// them crossing themselves.
+std::string RandomShapes(std::mt19937& _rng) {
   std::uniform_real_distribution<double> at(5, 95);
-  const auto text = [](double _v) {
+  const auto number = [&](double _v) {
     std::ostringstream s;
-    s << std::setprecision(10) << _v;
+    s << static_cast<int>(_v);
     return s.str();
   };
-  const auto number = [&](double _v) { return text(static_cast<int>(_v)); };
-  const auto coordinate = [&](double _v) { return text(_place(static_cast<int>(_v))); };
   const char* colours[] = {"#d02020", "#2040c0", "#20a040", "#e0a000", "#8020a0"};
   std::ostringstream svg;
   const int shapes = 1 + static_cast<int>(_rng() % 3);
   for (int s = 0; s < shapes; ++s) {
     const char* colour = colours[_rng() % 5];
     if (_rng() % 3 == 0) {
-      const int x = static_cast<int>(at(_rng) * 0.5), y = static_cast<int>(at(_rng) * 0.5);
-      const int w = static_cast<int>(10 + at(_rng) * 0.5),
-                h = static_cast<int>(10 + at(_rng) * 0.5);
-      svg << "<rect x=\"" << coordinate(x) << "\" y=\"" << coordinate(y) << "\" width=\""
-          << text(_place(x + w) - _place(x)) << "\" height=\"" << text(_place(y + h) - _place(y))
-          << "\"";
+      const double x = at(_rng) * 0.5, y = at(_rng) * 0.5;
+      const double w = 10 + at(_rng) * 0.5, h = 10 + at(_rng) * 0.5;
+      svg << "<rect x=\"" << number(x) << "\" y=\"" << number(y) << "\" width=\"" << number(w)
+          << "\" height=\"" << number(h) << "\"";
       const double radius = 2 + at(_rng) * 0.4;  // at times past half a side
       switch (_rng() % 3) {
         case 0:
@@ -160,7 +150,7 @@ std::string RandomShapes(std::mt19937& _rng, const Placing& _place) {
     for (int p = 0; p < subpaths; ++p) {
       const int corners = 3 + static_cast<int>(_rng() % 3);
       for (int k = 0; k < corners; ++k)
-        svg << (k == 0 ? "M" : " L") << coordinate(at(_rng)) << " " << coordinate(at(_rng));
+        svg << (k == 0 ? "M" : " L") << number(at(_rng)) << " " << number(at(_rng));
       svg << (_rng() % 2 == 0 ? " Z " : " ");
     }
     svg << "\" fill=\"" << colour << "\"";
@@ -185,76 +175,42 @@ std::string Framed(const std::string& _shapes, double _shift) {
 // Generated symbols drawn on both devices against rsvg-convert: 95 % of the interior pixels of
 // each must agree, on a fresh draw and on the draws that once parted from rsvg (slivers a pixel
 // wide drawn as lines, paths crossing themselves filled even-odd under nonzero, edges running
-// back over themselves). The aliased device shows every pixel in or out: it is held on the
-// pixels that rsvg's figure covers wholly or not at all, with all their neighbours.
-//
-// The devices take whole pixels: every point of a symbol is rounded to one. Where that alone
-// parts rsvg's drawing of a symbol from its own drawing of the rounded figure (a lobe a few
-// hundredths of a pixel thin grows to a quarter of one), the antialiased device is held to the
-// rounded figure instead, and the symbol is printed as one it cannot show as rsvg does.
+// back over themselves, a lobe a few hundredths of a pixel thin grown to a quarter of one by
+// rounding its corners to whole pixels). The aliased device shows every pixel in or out: it is
+// held on the pixels that rsvg's figure covers wholly or not at all, with all their neighbours.
 TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   ScratchFolder folder;
   constexpr int kDrawn = 96;
-  constexpr double kScale = kDrawn / 100.0;
-  const Placing given = [](int _v) { return _v; };
-  const Placing rounded = [](int _v) {
-    return (svgRoundToInt((_v - 50) * kScale) + kDrawn / 2) / kScale;
-  };
   // A symbol is centred on the middle of its anchor pixel, rsvg's picture on a corner of four:
-  // rsvg draws copies moved by half a pixel, so that both show the same figure.
-  const double half = 0.5 / kScale;
-  // Draws that once parted from rsvg: slivers drawn a pixel wide and paths crossing themselves
-  // filled even-odd under nonzero (2, 4, 9, 16, 18, 2989256015), a lobe's rounding (2612461820).
+  // rsvg draws a copy moved by half a pixel, so that both show the same figure.
+  constexpr double kHalfPixel = 0.5 * 100 / kDrawn;
   const std::uint32_t kFailedOnce[] = {2, 4, 9, 16, 18, 2612461820, 2989256015};
   std::vector<std::uint32_t> seeds(std::begin(kFailedOnce), std::end(kFailedOnce));
   seeds.push_back(SweepSeed());
-  int drawn = 0, roundedAway = 0;
   for (const std::uint32_t seed : seeds) {
     std::mt19937 rng(seed);
     double worst = 1, worstAliased = 1;
     for (int k = 0; k < 60; ++k) {
-      std::mt19937 again = rng;
-      const std::string shapes = RandomShapes(rng, given);
+      const std::string shapes = RandomShapes(rng);
       // Symbols are kept by their file's name: each draw writes its own.
       const std::string path =
           folder.File("symbol" + std::to_string(seed) + "_" + std::to_string(k) + ".svg");
       std::ofstream(path) << Framed(shapes, 0);
-      std::ofstream(path + ".placed.svg") << Framed(shapes, half);
+      std::ofstream(path + ".placed.svg") << Framed(shapes, kHalfPixel);
       const QImage theirs = Rsvg(path + ".placed.svg", path + ".png", kDrawn);
-      const QImage ours = DrawSymbol(path, kDrawn);
-      const double share = InteriorAgreement(theirs, ours);
+      const double share = InteriorAgreement(theirs, DrawSymbol(path, kDrawn));
       const double aliased = InteriorAgreement(theirs, DrawSymbol<TGIS_GDI32>(path, kDrawn), 0);
-      ++drawn;
       worst = std::min(worst, share);
       worstAliased = std::min(worstAliased, aliased);
+      EXPECT_GE(share, kGoal) << "seed " << seed << ", symbol " << k << ":\n" << shapes;
       EXPECT_GE(aliased, kGoal) << "aliased, seed " << seed << ", symbol " << k << ":\n" << shapes;
-      if (share >= kGoal) continue;
-      const std::string whole = RandomShapes(again, rounded);
-      std::ofstream(path + ".rounded.svg") << Framed(whole, half);
-      const QImage theirsRounded = Rsvg(path + ".rounded.svg", path + ".rounded.png", kDrawn);
-      if (InteriorAgreement(theirs, theirsRounded) >= kGoal) {
-        ADD_FAILURE() << "seed " << seed << ", symbol " << k << ": " << share * 100
-                      << " % like rsvg's:\n"
-                      << shapes;
-        continue;
-      }
-      ++roundedAway;
-      std::cout << "[ KNOWN ] seed " << seed << ", symbol " << k << ": " << share * 100
-                << " % like rsvg's, whose own drawing of its points rounded to whole pixels parts "
-                   "as far; held to that drawing:\n"
-                << shapes;
-      EXPECT_GE(InteriorAgreement(theirsRounded, ours), kGoal)
-          << "seed " << seed << ", symbol " << k << " rounded:\n"
-          << whole;
     }
     std::cout << "[ oracle ] generated symbols of seed " << seed << ": the worst agrees on "
               << worst * 100 << " % of its interior pixels, on the aliased device "
               << worstAliased * 100 << " %\n";
   }
-  std::cout << "[ oracle ] " << roundedAway << " of " << drawn
-            << " symbols part from rsvg by their points' rounding to whole pixels alone\n";
   GisSymbolList().Clear();
 }
 

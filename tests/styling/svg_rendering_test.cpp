@@ -125,6 +125,44 @@ TEST_F(SvgRendering, AreasFillByTheirOwnRuleAndOnlyTheirStrokeOutlinesThem) {
   EXPECT_EQ(device.PolyFillMode(), 1);
 }
 
+// A device that fills at finer than whole pixels is given the unstroked areas' points unrounded
+// (in sixteenths of a pixel) with every part, under their own rule; stroked areas still come as
+// whole-pixel polygons, fill and outline together.
+TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
+  class FineGDI : public StateRecordingGDI {
+   public:
+    bool FillFinePolyPolygon(std::span<const TPoint> _points,
+                             std::span<const int> _parts) override {
+      Fine.push_back(
+          {{_points.begin(), _points.end()}, {_parts.begin(), _parts.end()}, PolyFillMode()});
+      return true;
+    }
+    struct Area {
+      std::vector<TPoint> Points;
+      std::vector<int> Parts;
+      int FillMode;
+    };
+    std::vector<Area> Fine;
+  } device;
+  LoadSvg(
+      "<svg viewBox=\"0 0 100 100\">"
+      "<path d=\"M10.3 10 L20 10 L20 20.7 Z M30 30 L40 30 L30 40 L30 30\" fill-rule=\"evenodd\"/>"
+      "<path d=\"M0 0 L10 0 L0 10\"/>"
+      "<rect width=\"10\" height=\"10\" stroke=\"black\"/></svg>")
+      ->Draw(device, {50, 50}, {1, 0}, 0, 1, 0.5, kRed, kBlue);
+  ASSERT_EQ(device.Fine.size(), 2u);
+  // (10.3 - 50) / 2 + 51 pixels = 31.15 = 498.4 sixteenths; a closed part ends on its first point.
+  EXPECT_EQ(device.Fine[0].Points[0], (TPoint{498, 480}));
+  EXPECT_EQ(device.Fine[0].Points[2], (TPoint{576, 566}));
+  EXPECT_EQ(device.Fine[0].Parts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(device.Fine[0].FillMode, 1);
+  EXPECT_EQ(device.Fine[1].Parts, (std::vector<int>{3}));
+  EXPECT_EQ(device.Fine[1].FillMode, 2);
+  ASSERT_EQ(device.Shapes.size(), 1u);
+  EXPECT_EQ(device.Shapes[0].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[0].PenColor, kBlue);
+}
+
 TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
   Draw("<polyline points=\"0,0 10,0\" stroke=\"black\"/>", kRed, kBlue, 0.5, "0 0 100 50",
        {200, 100});
