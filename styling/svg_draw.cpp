@@ -58,13 +58,16 @@ class Mapping {
             svgRoundToInt((dx * sin + dy * cos) * scale * _unit)};
   }
 
-  // Turned points in fine units shifted to the anchor, when every coordinate stays within
-  // ±2^30; otherwise none.
+  // Turned points in fine units shifted to the anchor, when none was held at the limit of
+  // turning and every coordinate stays within ±2^30; otherwise none.
   bool ShiftFine(std::span<const TPoint> _turned, std::span<TPoint> _out) const {
+    constexpr int64_t kHeld = int64_t{1} << 29;
     constexpr int64_t kLimit = int64_t{1} << 30;
     const int64_t x = shiftX * TGIS_GDI::kFineUnit, y = shiftY * TGIS_GDI::kFineUnit;
     for (size_t i = 0; i < _turned.size(); ++i) {
-      const int64_t u = _turned[i].X + x, v = _turned[i].Y + y;
+      const TPoint t = _turned[i];
+      if (std::abs(int64_t{t.X}) >= kHeld || std::abs(int64_t{t.Y}) >= kHeld) return false;
+      const int64_t u = t.X + x, v = t.Y + y;
       if (std::abs(u) >= kLimit || std::abs(v) >= kLimit) return false;
       _out[i] = {static_cast<int32_t>(u), static_cast<int32_t>(v)};
     }
@@ -336,7 +339,8 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       // fill colour would draw a sliver a pixel wide, and edges that cancel out as lines.
       const int fillMode = _canvas.SetPolyFillMode(meta.evenOdd != 0 ? kEvenOdd : kNonZero);
       // Without a stroke to match, a device that fills at finer than whole pixels takes the
-      // points unrounded, so that a sliver keeps its width.
+      // points unrounded, so that a sliver keeps its width; a stroke and its fill share whole
+      // pixels.
       const auto fillFine = [&] {
         if (meta.noFill != 0) return false;
         if (finePoints.size() < count) finePoints.resize(count);
@@ -347,7 +351,7 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       if (meta.kind == kindLine && !closedLine) {
         // An open line with a fill is filled as if closed, and stroked open.
         const TPenStyle strokeStyle = pen.Style();
-        if (!fillFine()) {
+        if (strokeStyle != psClear || !fillFine()) {
           pen.SetStyle(psClear);
           _canvas.Polygon(drawn, kept);
           pen.SetStyle(strokeStyle);

@@ -144,12 +144,13 @@ TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
     };
     std::vector<Area> Fine;
   } device;
-  LoadSvg(
+  const auto drawing = LoadSvg(
       "<svg viewBox=\"0 0 100 100\">"
       "<path d=\"M10.3 10 L20 10 L20 20.7 Z M30 30 L40 30 L30 40 L30 30\" fill-rule=\"evenodd\"/>"
       "<path d=\"M0 0 L10 0 L0 10\"/>"
-      "<rect width=\"10\" height=\"10\" stroke=\"black\"/></svg>")
-      ->Draw(device, {50, 50}, {1, 0}, 0, 1, 0.5, kRed, kBlue);
+      "<path d=\"M0 0 L10 0 L0 10\" stroke=\"black\"/>"
+      "<rect width=\"10\" height=\"10\" stroke=\"black\"/></svg>");
+  drawing->Draw(device, {50, 50}, {1, 0}, 0, 1, 0.5, kRed, kBlue);
   ASSERT_EQ(device.Fine.size(), 2u);
   // (10.3 - 50) / 2 + 51 pixels = 31.15 = 498.4 sixteenths; a closed part ends on its first point.
   EXPECT_EQ(device.Fine[0].Points[0], (TPoint{498, 480}));
@@ -158,9 +159,21 @@ TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
   EXPECT_EQ(device.Fine[0].FillMode, 1);
   EXPECT_EQ(device.Fine[1].Parts, (std::vector<int>{3}));
   EXPECT_EQ(device.Fine[1].FillMode, 2);
-  ASSERT_EQ(device.Shapes.size(), 1u);
+  // The stroked open path: its fill and then its stroke, in whole pixels; then the rectangle.
+  ASSERT_EQ(device.Shapes.size(), 3u);
   EXPECT_EQ(device.Shapes[0].Name, "Polygon");
-  EXPECT_EQ(device.Shapes[0].PenColor, kBlue);
+  EXPECT_EQ(device.Shapes[0].PenStyle, psClear);
+  EXPECT_EQ(device.Shapes[1].Name, "Polyline");
+  EXPECT_EQ(device.Shapes[2].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[2].PenColor, kBlue);
+
+  // So far out that sixteenths of a pixel pass the device's coordinates: whole pixels.
+  device.Fine.clear();
+  device.Shapes.clear();
+  drawing->Draw(device, {1 << 27, 5}, {0, 0}, 0, 1, 0.5, kRed, kBlue);
+  EXPECT_TRUE(device.Fine.empty());
+  ASSERT_EQ(device.Shapes.size(), 5u);
+  EXPECT_EQ(device.Shapes[0].Name, "PolyPolygon");
 }
 
 TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
