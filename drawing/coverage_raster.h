@@ -26,17 +26,18 @@ inline int Ceil(double _v) {
   return i + (_v > i);
 }
 
-// Coordinates small enough that every offset and row index stays well within int.
-inline bool CoordinatesFit(std::span<const TPoint> _points) {
-  constexpr std::int32_t kLimit = 1 << 24;
-  return std::all_of(_points.begin(), _points.end(), [](const TPoint& _p) {
-    return _p.X > -kLimit && _p.X < kLimit && _p.Y > -kLimit && _p.Y < kLimit;
+// Coordinates, in `_unit`ths of a pixel, small enough that every offset and row index stays
+// well within int.
+inline bool CoordinatesFit(std::span<const TPoint> _points, int _unit = 1) {
+  const std::int64_t limit = std::int64_t{1 << 24} * _unit;
+  return std::all_of(_points.begin(), _points.end(), [limit](const TPoint& _p) {
+    return _p.X > -limit && _p.X < limit && _p.Y > -limit && _p.Y < limit;
   });
 }
 
-// The smallest rectangle holding every point (the span must not be empty), grown by `_grow` on
-// every side.
-inline QRect PointsBox(std::span<const TPoint> _points, int _grow = 0) {
+// The smallest rectangle of pixels holding every point (the span must not be empty), given in
+// `_unit`ths of a pixel, grown by `_grow` pixels on every side.
+inline QRect PointsBox(std::span<const TPoint> _points, int _grow = 0, int _unit = 1) {
   int left = _points[0].X, right = left, top = _points[0].Y, bottom = top;
   for (const TPoint& p : _points) {
     left = std::min(left, p.X);
@@ -44,7 +45,10 @@ inline QRect PointsBox(std::span<const TPoint> _points, int _grow = 0) {
     top = std::min(top, p.Y);
     bottom = std::max(bottom, p.Y);
   }
-  return QRect(QPoint(left - _grow, top - _grow), QPoint(right + _grow, bottom + _grow));
+  const auto down = [_unit](int _v) { return _v / _unit - (_v % _unit < 0); };
+  const auto up = [_unit](int _v) { return _v / _unit + (_v % _unit > 0); };
+  return QRect(QPoint(down(left) - _grow, down(top) - _grow),
+               QPoint(up(right) + _grow, up(bottom) + _grow));
 }
 
 // Whether the exact-area rasterisers take on a box of pixels: they keep a cell and a mask byte

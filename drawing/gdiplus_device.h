@@ -126,6 +126,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
   void PolylineEx(std::span<const TPoint> _points, int _part, int _count) override;
   void PolyPolyline(std::span<const TPoint> _points, std::span<const int> _parts,
                     int _count) override;
+  bool FillFinePolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts) override;
   void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
                    int _count) override;
   void Rectangle(const TRect& _rect) override;
@@ -254,6 +255,9 @@ class TGIS_GDIPlus : public TGIS_GDI {
   TGIS_GdipPen* PatternPen() { return FPen->SelectPenEx(); }
   void DrawOpenLines(TGIS_GdipPen* _pen, std::span<const TPoint> _points);
   void FillAndOutlinePolygon(std::span<const TPoint> _points, const TGIS_GdipPen* _pen);
+  TGIS_GdipFillMode FillMode() const {
+    return polyFillMode == 2 ? gisGdipFillModeWinding : gisGdipFillModeAlternate;
+  }
   void PolyPolylineWith(TGIS_GdipPen* _pen, std::span<const TPoint> _points,
                         std::span<const int> _parts, int _count);
   void FillRectWith(const TRect& _rect);
@@ -302,7 +306,7 @@ class TGIS_GDIPlus : public TGIS_GDI {
   std::unique_ptr<TBitmap> ownBitmap;
   TRect initialClipRect{0, 0, 0, 0};
   std::unique_ptr<TGIS_GdipGraphicsPath> graphicsPath;
-  // How PolyPolygon fills where its parts overlap: alternate (1) or winding (2).
+  // How areas fill where their edges overlap: alternate (1) or winding (2).
   int polyFillMode = 1;
   bool canvas_set = false;
   bool setTransform = false;

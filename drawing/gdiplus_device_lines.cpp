@@ -220,7 +220,7 @@ void TGIS_GDIPlus::FillAndOutlinePolygon(std::span<const TPoint> _points,
   TGIS_GdipGraphics* g = GetGraphics();
   if (g == nullptr) return;
   TGIS_GdipBrush* brush = FBrush->SelectBrush();
-  if (brush != nullptr || _pen != nullptr) g->FillAndDrawPolygon(brush, _pen, _points);
+  if (brush != nullptr || _pen != nullptr) g->FillAndDrawPolygon(brush, _pen, _points, FillMode());
 }
 
 void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points) {
@@ -278,22 +278,23 @@ void TGIS_GDIPlus::PolyPolygon(std::span<const TPoint> _points, std::span<const 
     total += static_cast<std::size_t>(size);
   }
   if (total > _points.size()) return;
-  // Every part its own closed figure, so that an open part is filled as if closed on itself and
-  // never joined to the next one.
+  // Every part a closed figure of its own, so that an open part is filled as if closed on
+  // itself and never joined to the next one; their windings count together under the fill mode.
   TGIS_GdipGraphics* g = GetGraphics();
   TGIS_GdipBrush* brush = FBrush->SelectBrush();
   if (g != nullptr && brush != nullptr) {
-    TGIS_GdipGraphicsPath path(polyFillMode == 2 ? gisGdipFillModeWinding
-                                                 : gisGdipFillModeAlternate);
-    std::size_t start = 0;
-    for (int i = 0; i < _count; ++i) {
-      const auto size = static_cast<std::size_t>(_parts[static_cast<std::size_t>(i)]);
-      if (size >= 3) path.AddPolygon(_points.subspan(start, size));
-      start += size;
-    }
-    g->FillPath(brush, &path);
+    g->FillPolygons(brush, _points, _parts.first(static_cast<std::size_t>(_count)), FillMode());
   }
   PolyPolyline(_points, _parts, _count);
+}
+
+bool TGIS_GDIPlus::FillFinePolyPolygon(std::span<const TPoint> _points,
+                                       std::span<const int> _parts) {
+  TGIS_GdipGraphics* g = GetGraphics();
+  if (g == nullptr) return false;
+  if (TGIS_GdipBrush* brush = FBrush->SelectBrush())
+    g->FillPolygons(brush, _points, _parts, FillMode(), kFineUnit);
+  return true;
 }
 
 void TGIS_GDIPlus::Pie(int _center_x, int _center_y, int _size, double _start, double _stop) {

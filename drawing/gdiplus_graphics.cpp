@@ -2,7 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "drawing/coverage_raster.h"
 #include "drawing/gdiplus_brush.h"
@@ -24,6 +27,10 @@ QPolygonF PolygonOf(std::span<const TPoint> points) {
   QPolygonF polygon;
   for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
   return polygon;
+}
+
+Qt::FillRule FillRuleOf(TGIS_GdipFillMode _fillMode) {
+  return _fillMode == gisGdipFillModeWinding ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
 QPainterPath PiePath(int x, int y, int w, int h, int start, int sweep) {
@@ -267,24 +274,36 @@ bool TGIS_GdipGraphics::RasteriseWideLine(const TGIS_GdipPen* _pen,
 }
 
 bool TGIS_GdipGraphics::RasteriseArea(const QBrush* _brush, const QPen* _pen,
-                                      std::span<const TPoint> _points) {
-  if (!nativeGraphics->Antialias() || (_brush && _brush->style() != Qt::SolidPattern) ||
+                                      std::span<const TPoint> _points, std::span<const int> _parts,
+                                      TGIS_GdipFillMode _fillMode, int _unit) {
+  if (!nativeGraphics->Antialias() || (_pen && _unit != 1) ||
+      (_brush && _brush->style() != Qt::SolidPattern) ||
       (_pen && (_pen->style() != Qt::SolidLine || _pen->brush().style() != Qt::SolidPattern ||
                 _pen->widthF() > 1))) {
     return false;
   }
   QRect clip;
   QImage* image = RasterTarget(clip);
-  if (image == nullptr || _points.empty() || !gis_raster::CoordinatesFit(_points) ||
-      !gis_raster::BoxFits(gis_raster::PointsBox(_points, 2).intersected(clip))) {
+  if (image == nullptr || _points.empty() || !gis_raster::CoordinatesFit(_points, _unit) ||
+      !gis_raster::BoxFits(gis_raster::PointsBox(_points, 2, _unit).intersected(clip))) {
     return false;
   }
-  if (_brush) GisBlendArea(*image, clip, _points, _brush->color().rgba());
+  const gis_raster::FillRule rule = _fillMode == gisGdipFillModeWinding
+                                        ? gis_raster::FillRule::kNonZero
+                                        : gis_raster::FillRule::kEvenOdd;
+  if (_brush && !GisBlendArea(*image, clip, _points, _parts, _brush->color().rgba(), rule, _unit))
+    return false;
   if (_pen) {
     thread_local std::vector<TPoint> ring;
-    ring.assign(_points.begin(), _points.end());
-    ring.push_back(_points.front());
-    GisBlendWideLine(*image, clip, ring, 1, _pen->color().rgba());
+    std::size_t start = 0;
+    for (const int part : _parts) {
+      const std::span<const TPoint> points = _points.subspan(start, static_cast<std::size_t>(part));
+      start += points.size();
+      if (points.empty()) continue;
+      ring.assign(points.begin(), points.end());
+      ring.push_back(points.front());
+      GisBlendWideLine(*image, clip, ring, 1, _pen->color().rgba());
+    }
   }
   return true;
 }
@@ -383,10 +402,11 @@ void TGIS_GdipGraphics::FillRectangle(const TGIS_GdipBrush* _brush, int _left, i
   FillRectangle(_brush, TRect{_left, _top, _left + _width, _top + _height});
 }
 
-void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points) {
+void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
+                                    TGIS_GdipFillMode _fillMode) {
   if (!Check(_points.size() >= 3)) return;
   QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
+  path.setFillRule(FillRuleOf(_fillMode));
   path.addPolygon(PolygonOf(_points));
   path.closeSubpath();
   Fill(_brush, path);
@@ -402,14 +422,17 @@ void TGIS_GdipGraphics::FillPolygon(const TGIS_GdipBrush* _brush, const QPolygon
 }
 
 void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
-                                           std::span<const TPoint> _points) {
+                                           std::span<const TPoint> _points,
+                                           TGIS_GdipFillMode _fillMode) {
   const QBrush* brush = _brush && _points.size() >= 3 ? _brush->Native() : nullptr;
   const QPen* pen = _pen && _points.size() >= 2 ? _pen->Native() : nullptr;
   if (!Check(brush != nullptr || pen != nullptr)) return;
   heldContext.reset();
-  if (RasteriseArea(brush, pen, _points)) return;
+  if (_points.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+  const int parts[] = {static_cast<int>(_points.size())};
+  if (RasteriseArea(brush, pen, _points, parts, _fillMode)) return;
   QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
+  path.setFillRule(FillRuleOf(_fillMode));
   path.addPolygon(PolygonOf(_points));
   path.closeSubpath();
   // One painter for both: opening a painter costs more than filling a symbol-sized shape.
@@ -422,9 +445,30 @@ void TGIS_GdipGraphics::FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const T
   });
 }
 
-void TGIS_GdipGraphics::FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path) {
-  if (!Check(_path != nullptr && _path->Native() != nullptr)) return;
-  Fill(_brush, *_path->Native());
+void TGIS_GdipGraphics::FillPolygons(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
+                                     std::span<const int> _parts, TGIS_GdipFillMode _fillMode,
+                                     int _unit) {
+  std::size_t total = 0;
+  for (const int part : _parts) total += part > 0 ? static_cast<std::size_t>(part) : 0;
+  const bool fits = std::all_of(_parts.begin(), _parts.end(), [](int _p) { return _p >= 0; }) &&
+                    total <= _points.size();
+  const QBrush* brush = _brush ? _brush->Native() : nullptr;
+  if (!Check(brush != nullptr && fits && _unit >= 1)) return;
+  heldContext.reset();
+  if (RasteriseArea(brush, nullptr, _points, _parts, _fillMode, _unit)) return;
+  QPainterPath path;
+  path.setFillRule(FillRuleOf(_fillMode));
+  std::size_t start = 0;
+  for (const int part : _parts) {
+    const std::span<const TPoint> ring = _points.subspan(start, static_cast<std::size_t>(part));
+    start += ring.size();
+    if (ring.size() < 3) continue;
+    QPolygonF polygon;
+    for (const TPoint& p : ring) polygon << QPointF(1.0 * p.X / _unit, 1.0 * p.Y / _unit);
+    path.addPolygon(polygon);
+    path.closeSubpath();
+  }
+  Fill(_brush, path);
 }
 
 void TGIS_GdipGraphics::BeginBatch() {

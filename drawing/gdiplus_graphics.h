@@ -64,14 +64,19 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
                int _startAngle, int _sweepAngle);
   void FillRectangle(const TGIS_GdipBrush* _brush, const TRect& _rect);
   void FillRectangle(const TGIS_GdipBrush* _brush, int _left, int _top, int _width, int _height);
-  void FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points);
+  void FillPolygon(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
+                   TGIS_GdipFillMode _fillMode = gisGdipFillModeAlternate);
   // A polygon of fractional points, filled by the non-zero rule.
   void FillPolygon(const TGIS_GdipBrush* _brush, const QPolygonF& _polygon);
   // FillPolygon then DrawPolygon in one pass over the surface; either may be null and is then
   // left out.
   void FillAndDrawPolygon(const TGIS_GdipBrush* _brush, const TGIS_GdipPen* _pen,
-                          std::span<const TPoint> _points);
-  void FillPath(const TGIS_GdipBrush* _brush, const TGIS_GdipGraphicsPath* _path);
+                          std::span<const TPoint> _points, TGIS_GdipFillMode _fillMode);
+  // Rings of `_parts` consecutive points each, every ring closed on itself, filled as one area:
+  // their windings are counted together under the fill mode, as the figures of one path. The
+  // points are in `_unit`ths of a pixel.
+  void FillPolygons(const TGIS_GdipBrush* _brush, std::span<const TPoint> _points,
+                    std::span<const int> _parts, TGIS_GdipFillMode _fillMode, int _unit = 1);
 
   // Shares one painter among the calls up to the matching EndBatch where the target allows it
   // (a device context on an image).
@@ -112,10 +117,12 @@ class TGIS_GdipGraphics : public TGIS_GdipObject {
   // and round at its joins and ends, and the target an image drawn on without transform or
   // clip; false when the painter has to draw them.
   bool RasteriseWideLine(const TGIS_GdipPen* pen, std::span<const TPoint> points);
-  // Fills the area in a solid brush and outlines it with a solid pen of one pixel (either may
-  // be null) straight into the target's pixels, on the same terms; false when the painter has
-  // to draw it.
-  bool RasteriseArea(const QBrush* brush, const QPen* pen, std::span<const TPoint> points);
+  // Fills the rings in a solid brush under the fill mode and outlines each with a solid pen of
+  // one pixel (either may be null) straight into the target's pixels, on the same terms; false
+  // when the painter has to draw them. Points are in `unit`ths of a pixel; outlines take whole
+  // pixels only.
+  bool RasteriseArea(const QBrush* brush, const QPen* pen, std::span<const TPoint> points,
+                     std::span<const int> parts, TGIS_GdipFillMode fillMode, int unit = 1);
   // The image calls may write into, with the pixels they may change, when the target is an
   // image drawn on without transform and with no clip but a rectangle; otherwise nullptr.
   QImage* RasterTarget(QRect& clip);

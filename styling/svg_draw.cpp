@@ -51,11 +51,27 @@ class Mapping {
         cos(_cos),
         scale(_scale) {}
 
-  TPoint Turn(double _x, double _y) const {
+  TPoint Turn(double _x, double _y, int _unit = 1) const {
     const double dx = _x - halfW;
     const double dy = _y - halfH;
-    return {svgRoundToInt((dx * cos - dy * sin) * scale),
-            svgRoundToInt((dx * sin + dy * cos) * scale)};
+    return {svgRoundToInt((dx * cos - dy * sin) * scale * _unit),
+            svgRoundToInt((dx * sin + dy * cos) * scale * _unit)};
+  }
+
+  // Turned points in fine units shifted to the anchor, when none was held at the limit of
+  // turning and every coordinate stays within ±2^30; otherwise none.
+  bool ShiftFine(std::span<const TPoint> _turned, std::span<TPoint> _out) const {
+    constexpr int64_t kHeld = int64_t{1} << 29;
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    const int64_t x = shiftX * TGIS_GDI::kFineUnit, y = shiftY * TGIS_GDI::kFineUnit;
+    for (size_t i = 0; i < _turned.size(); ++i) {
+      const TPoint t = _turned[i];
+      if (std::abs(int64_t{t.X}) >= kHeld || std::abs(int64_t{t.Y}) >= kHeld) return false;
+      const int64_t u = t.X + x, v = t.Y + y;
+      if (std::abs(u) >= kLimit || std::abs(v) >= kLimit) return false;
+      _out[i] = {static_cast<int32_t>(u), static_cast<int32_t>(v)};
+    }
+    return true;
   }
 
   // The shift itself, where Exact.
@@ -99,13 +115,6 @@ int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
   }
   // Points after the last part are not drawn.
   return static_cast<int>(out);
-}
-
-// An area without stroke gets a one-pixel outline in its own fill colour.
-void OutlineInFillColour(TGIS_Pen& _pen, const TGIS_Brush& _brush) {
-  _pen.SetWidth(1);
-  _pen.SetStyle(psSolid);
-  _pen.SetColor(_brush.Color());
 }
 
 // Brackets the replay on the device, so that its shapes share one painter.
@@ -211,17 +220,20 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       if (turned.points.size() < turnedAt + count) {
         // First drawn at this angle and scale (or the last such draw ended early).
         turned.points.resize(turnedAt);
+        turned.finePoints.resize(turnedAt);
         for (size_t i = 0; i < count; ++i) {
           double x = 0;
           double y = 0;
           list.ReadDouble(x);
           list.ReadDouble(y);
           turned.points.push_back(map.Turn(x, y));
+          turned.finePoints.push_back(map.Turn(x, y, TGIS_GDI::kFineUnit));
         }
       } else {
         list.Skip(count * 16);
       }
       const std::span<const TPoint> turnedShape(turned.points.data() + turnedAt, count);
+      const std::span<const TPoint> fineShape(turned.finePoints.data() + turnedAt, count);
       turnedAt += count;
       const int n = meta.pointCount;
 
@@ -284,6 +296,7 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
         // Parts that claim more points than the record holds would send the device past them.
         if (sum > n) return;
         partSizes = drawParts;
+        fineParts.assign(drawParts.begin(), drawParts.end());
       }
       if (meta.visible == 0) continue;
       int kept = 0;
@@ -317,32 +330,39 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
       // A closed line is filled. Dropping repeats keeps the first point and the last point's
       // place, so the dropped points tell it as well as all of them.
       const bool closedLine = kept > 0 && drawn.front() == drawn.back();
-      if (meta.kind == kindLine) {
-        if (closedLine) {
-          _canvas.Polygon(drawn, kept);
-        } else if (meta.noFill == 0 && kept >= 3) {
-          // An open line with a fill is filled as if closed, and stroked open.
-          const TColor strokeColor = pen.Color();
-          const TPenStyle strokeStyle = pen.Style();
-          const int strokeWidth = pen.Width();
-          OutlineInFillColour(pen, brush);
-          _canvas.Polygon(drawn, kept);
-          pen.SetColor(strokeColor);
-          pen.SetStyle(strokeStyle);
-          pen.SetWidth(strokeWidth);
-          if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
-        } else {
-          _canvas.Polyline(drawn, kept);
-        }
+      if (meta.kind == kindLine && !closedLine && (meta.noFill != 0 || kept < 3)) {
+        _canvas.Polyline(drawn, kept);
         continue;
       }
-      if (meta.kind != kindArea && meta.kind != kindAreas) continue;
-      if (pen.Style() == psClear) OutlineInFillColour(pen, brush);
+      if (meta.kind != kindLine && meta.kind != kindArea && meta.kind != kindAreas) continue;
+      // An area is filled by its own rule and only as far as its edges reach: an outline in its
+      // fill colour would draw a sliver a pixel wide, and edges that cancel out as lines.
       const int fillMode = _canvas.SetPolyFillMode(meta.evenOdd != 0 ? kEvenOdd : kNonZero);
-      if (meta.kind == kindArea)
-        _canvas.Polygon(drawn, kept);
-      else
-        _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+      // Without a stroke to match, a device that fills at finer than whole pixels takes the
+      // points unrounded, so that a sliver keeps its width; a stroke and its fill share whole
+      // pixels.
+      const auto fillFine = [&] {
+        if (meta.noFill != 0) return false;
+        if (finePoints.size() < count) finePoints.resize(count);
+        const std::span<TPoint> fine(finePoints.data(), count);
+        if (meta.kind != kindAreas) fineParts.assign(1, n);
+        return map.ShiftFine(fineShape, fine) && _canvas.FillFinePolyPolygon(fine, fineParts);
+      };
+      if (meta.kind == kindLine && !closedLine) {
+        // An open line with a fill is filled as if closed, and stroked open.
+        const TPenStyle strokeStyle = pen.Style();
+        if (strokeStyle != psClear || !fillFine()) {
+          pen.SetStyle(psClear);
+          _canvas.Polygon(drawn, kept);
+          pen.SetStyle(strokeStyle);
+        }
+        if (strokeStyle != psClear) _canvas.Polyline(drawn, kept);
+      } else if (pen.Style() != psClear || !fillFine()) {
+        if (meta.kind == kindAreas)
+          _canvas.PolyPolygon(drawn, partSizes, static_cast<int>(partSizes.size()));
+        else
+          _canvas.Polygon(drawn, kept);
+      }
       _canvas.SetPolyFillMode(fillMode);
     }
     turned.complete = exact;

@@ -46,10 +46,10 @@ struct T_SVGAttrib {
 // The drawing list is a sequence of records, little-endian without padding: a 24-byte header
 // (Int32 kind: 0 end, 1 open line, 2 area, 3 text, 4 area of several parts; Int32 fill colour;
 // Byte no-fill; Int32 stroke colour; Int32 stroke width; Byte pen style; Int32 point count;
-// Byte visible; Byte fill rule: 0 nonzero, 1 even-odd), then the points as pairs of Doubles in drawing units, already transformed.
-// A text record then holds an Int32 n and n bytes: the rotation (Double, radians), the font
-// size (Double, drawing units) and the characters in UTF-8. An area of several parts then
-// holds an Int32 part count and the point count of each part (Int32).
+// Byte visible; Byte fill rule: 0 nonzero, 1 even-odd), then the points as pairs of Doubles in
+// drawing units, already transformed. A text record then holds an Int32 n and n bytes: the rotation
+// (Double, radians), the font size (Double, drawing units) and the characters in UTF-8. An area of
+// several parts then holds an Int32 part count and the point count of each part (Int32).
 //
 // The document is outside input: elements nested beyond kMaxFrames attribute frames, and
 // drawings of more than kMaxPoints points, fail the load.
@@ -163,6 +163,8 @@ class T_SVGParser : private SvgPointSink {
     double scale = 0;
     size_t listSize = 0;
     std::vector<TPoint> points;
+    // The same in the device's fine units.
+    std::vector<TPoint> finePoints;
     // Each line or area drawn, with its repeats dropped: its points in `kept`, its part sizes
     // (for an area of several parts) in `keptParts`.
     struct Shape {
@@ -211,4 +213,7 @@ class T_SVGParser : private SvgPointSink {
   // The device points of one record, kept between records and draws.
   std::vector<TPoint> drawPoints;
   std::vector<int> drawParts;
+  // The same in the device's fine units, every point kept.
+  std::vector<TPoint> finePoints;
+  std::vector<int> fineParts;
 };

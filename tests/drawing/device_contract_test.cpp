@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -29,6 +30,8 @@ struct BackEnd {
   int text_right_growth;
   // Whether FillRect leaves the pen in the brush colour, and a collapsed polyline inks a pixel.
   bool antialiased_extras;
+  // Whether areas in fine units are filled.
+  bool fills_fine;
 };
 
 class DeviceContract : public ::testing::TestWithParam<BackEnd> {
@@ -72,6 +75,97 @@ TEST_P(DeviceContract, PolyPolygonLeavesItsHoleUnfilled) {
   EXPECT_TRUE(White(60, 80));
   // The seams back to the first point enclose nothing and draw no outline.
   EXPECT_TRUE(White(140, 70));
+}
+
+// How often the rings (each closed on itself) wind round a point, counted together.
+int Winding(const std::vector<std::vector<TPoint>>& _rings, double _x, double _y) {
+  int winding = 0;
+  for (const auto& ring : _rings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const TPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+      const double side = (b.X - a.X) * (_y - a.Y) - (_x - a.X) * (b.Y - a.Y);
+      if (a.Y <= _y && b.Y > _y && side > 0) ++winding;
+      if (b.Y <= _y && a.Y > _y && side < 0) --winding;
+    }
+  return winding;
+}
+
+double DistanceToEdges(const std::vector<std::vector<TPoint>>& _rings, double _x, double _y) {
+  double nearest = 1e9;
+  for (const auto& ring : _rings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const TPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+      const double dx = b.X - a.X, dy = b.Y - a.Y;
+      const double length2 = dx * dx + dy * dy;
+      const double t =
+          length2 == 0 ? 0 : std::clamp(((_x - a.X) * dx + (_y - a.Y) * dy) / length2, 0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(_x - a.X - t * dx, _y - a.Y - t * dy));
+    }
+  return nearest;
+}
+
+// Areas fill by the device's fill mode, winding (2) or alternate (1): a ring that crosses itself
+// and the parts of one PolyPolygon, whose windings count together as the figures of one path;
+// an open part is closed on itself, not joined to the next. Pixels two away from every edge
+// must be the brush's colour exactly where the rule counts them inside. Only the antialiased
+// device fills areas given in fine units.
+TEST_P(DeviceContract, AreasFillByTheFillMode) {
+  struct Figure {
+    const char* name;
+    std::vector<std::vector<TPoint>> rings;
+  };
+  const Figure figures[] = {
+      {"star", {{{100, 10}, {153, 173}, {14, 72}, {186, 72}, {47, 173}}}},
+      {"bow tie", {{{20, 20}, {180, 180}, {180, 20}, {20, 180}}}},
+      {"overlapping squares",
+       {{{20, 20}, {120, 20}, {120, 120}, {20, 120}},
+        {{80, 80}, {180, 80}, {180, 180}, {80, 180}}}},
+      {"square and its hole the other way",
+       {{{20, 20}, {180, 20}, {180, 180}, {20, 180}},
+        {{60, 60}, {60, 140}, {140, 140}, {140, 60}}}},
+      {"open parts", {{{20, 20}, {90, 20}, {20, 90}}, {{180, 110}, {180, 180}, {110, 180}}}},
+      {"loop inside a part",
+       {{{10, 10}, {190, 10}, {190, 190}, {10, 190}},
+        {{50, 50}, {150, 50}, {150, 150}, {50, 150}}}},
+  };
+  for (const Figure& figure : figures) {
+    // Whole pixels through Polygon or PolyPolygon, then the same figure in fine units where the
+    // device fills them.
+    for (const bool fine : {false, true})
+      for (const int mode : {1, 2}) {
+        bitmap->Pixels()->fill(Qt::white);
+        device->SetLinePen(kRed, psClear, nullptr, bsSolid, 1);
+        const int old_mode = device->SetPolyFillMode(mode);
+        std::vector<TPoint> points;
+        std::vector<int> parts;
+        for (const auto& ring : figure.rings) {
+          for (const TPoint& p : ring)
+            points.push_back(fine ? TPoint{p.X * TGIS_GDI::kFineUnit, p.Y * TGIS_GDI::kFineUnit}
+                                  : p);
+          parts.push_back(static_cast<int>(ring.size()));
+        }
+        bool drawn = true;
+        if (fine)
+          drawn = device->FillFinePolyPolygon(points, parts);
+        else if (parts.size() == 1)
+          device->Polygon(points, parts[0]);
+        else
+          device->PolyPolygon(points, parts, static_cast<int>(parts.size()));
+        device->SetPolyFillMode(old_mode);
+        EXPECT_EQ(drawn, GetParam().fills_fine || !fine);
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < 200; ++y)
+          for (int x = 0; x < 200; ++x) {
+            if (DistanceToEdges(figure.rings, x, y) < 2) continue;
+            const int winding = Winding(figure.rings, x, y);
+            const bool filled = drawn && (mode == 2 ? winding != 0 : winding % 2 != 0);
+            inside += filled;
+            if (filled ? !Red(x, y) : !White(x, y)) ++wrong;
+          }
+        EXPECT_EQ(inside > 0, drawn) << figure.name;
+        EXPECT_EQ(wrong, 0) << figure.name << " under fill mode " << mode << (fine ? ", fine" : "");
+      }
+  }
 }
 
 TEST_P(DeviceContract, PieFillsTheQuarterFromTwelveToThreeOClock) {
@@ -267,12 +361,12 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceContract,
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDIPlus>(b);
                                                    },
-                                                   2, 1, true},
+                                                   2, 1, true, true},
                                            BackEnd{"Gdi32",
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDI32>(b);
                                                    },
-                                                   1, 0, false}),
+                                                   1, 0, false, false}),
                          [](const ::testing::TestParamInfo<BackEnd>& info) {
                            return std::string(info.param.name);
                          });

@@ -101,6 +101,7 @@ class TGIS_RecordingGDI : public TGIS_GDI {
   int SetTextAlign(int _flags) override;
   int SetHtmlTextAlign(int _flags) override;
   int SetPolyFillMode(int _polyFillMode) override;
+  int PolyFillMode() const { return fill_mode_; }
   void SetBrushOrgEx(int _x, int _y) override { Record("SetBrushOrgEx", _x, _y); }
   bool GetTextMetrics(char16_t& _break_char, int& _height, int& _ascent, bool& _true_type) override;
   TSize GetTextExtent(const std::string& _str) override;

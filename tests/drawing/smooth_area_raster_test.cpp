@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "drawing/gdiplus_device.h"
@@ -22,7 +23,7 @@ QImage WhiteArea(QImage::Format _format = QImage::Format_RGB32) {
   return image;
 }
 
-QImage FilledByQt(const std::vector<TPoint>& _points, QRgb _colour) {
+QImage FilledByQt(const std::vector<TPoint>& _points, QRgb _colour, Qt::FillRule _rule) {
   QImage image = WhiteArea();
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -31,7 +32,7 @@ QImage FilledByQt(const std::vector<TPoint>& _points, QRgb _colour) {
   painter.setBrush(QColor::fromRgba(_colour));
   QPolygon polygon;
   for (const TPoint& p : _points) polygon << QPoint(p.X, p.Y);
-  painter.drawPolygon(polygon, Qt::OddEvenFill);
+  painter.drawPolygon(polygon, _rule);
   return image;
 }
 
@@ -47,21 +48,50 @@ struct AreaCase {
 
 class SmoothAreaRaster : public ::testing::TestWithParam<AreaCase> {};
 
-// Alike to Qt's antialiased even-odd fill, both by the share of each pixel's area inside: within
-// rounding, even where edges cross inside a pixel.
+// Alike to Qt's antialiased fill by either rule, both by the share of each pixel's area inside:
+// within rounding, even where edges cross inside a pixel.
 TEST_P(SmoothAreaRaster, FillsAlikeToQt) {
   const AreaCase& c = GetParam();
-  QImage ours = WhiteArea();
-  ASSERT_TRUE(GisBlendArea(ours, ours.rect(), c.points, kSand));
-  const QImage qt = FilledByQt(c.points, kSand);
-  int inked = 0;
-  for (int y = 0; y < kAreaSize; ++y) {
-    for (int x = 0; x < kAreaSize; ++x) {
-      inked += ours.pixel(x, y) != qRgb(255, 255, 255);
-      EXPECT_LE(Difference(ours.pixel(x, y), qt.pixel(x, y)), 2) << x << "," << y;
+  for (const auto& [ours_rule, qt_rule] :
+       {std::pair{gis_raster::FillRule::kEvenOdd, Qt::OddEvenFill},
+        std::pair{gis_raster::FillRule::kNonZero, Qt::WindingFill}}) {
+    QImage ours = WhiteArea();
+    ASSERT_TRUE(GisBlendArea(ours, ours.rect(), c.points, kSand, ours_rule));
+    const QImage qt = FilledByQt(c.points, kSand, qt_rule);
+    int inked = 0;
+    for (int y = 0; y < kAreaSize; ++y) {
+      for (int x = 0; x < kAreaSize; ++x) {
+        inked += ours.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_LE(Difference(ours.pixel(x, y), qt.pixel(x, y)), 2)
+            << x << "," << y << (qt_rule == Qt::WindingFill ? " nonzero" : " even-odd");
+      }
     }
+    EXPECT_GT(inked, 0);
   }
-  EXPECT_GT(inked, 0);
+}
+
+// Rings of one area count their windings together: two squares the same way round fill their
+// overlap under the nonzero rule and leave it out under even-odd; a ring of two points encloses
+// nothing.
+TEST(SmoothAreaRaster, RingsCountTheirWindingsTogether) {
+  const std::vector<TPoint> points{{4, 4},   {30, 4},  {30, 30}, {4, 30}, {18, 18},
+                                   {44, 18}, {44, 44}, {18, 44}, {1, 40}, {10, 46}};
+  const std::vector<int> parts{4, 4, 2};
+  for (const auto& [rule, overlap] :
+       {std::pair{gis_raster::FillRule::kNonZero, kSand},
+        std::pair{gis_raster::FillRule::kEvenOdd, qRgb(255, 255, 255)}}) {
+    QImage image = WhiteArea();
+    ASSERT_TRUE(GisBlendArea(image, image.rect(), points, parts, kSand, rule));
+    EXPECT_EQ(image.pixel(10, 10), kSand);
+    EXPECT_EQ(image.pixel(38, 38), kSand);
+    EXPECT_EQ(image.pixel(24, 24), overlap);
+    EXPECT_EQ(image.pixel(4, 43), qRgb(255, 255, 255));
+  }
+  QImage untouched = WhiteArea();
+  const std::vector<int> too_many{4, 4, 3};
+  EXPECT_FALSE(GisBlendArea(untouched, untouched.rect(), points, too_many, kSand,
+                            gis_raster::FillRule::kNonZero));
+  EXPECT_EQ(untouched, WhiteArea());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,8 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"Closed", {{10, 10}, {40, 12}, {20, 40}, {10, 10}}},
                       // A second ring reached from the first point and back: a hole.
                       AreaCase{"Hole",
-                               {{4, 4}, {44, 4}, {44, 44}, {4, 44}, {4, 4},
-                                {14, 14}, {14, 34}, {34, 34}, {34, 14}, {14, 14}, {4, 4}}},
+                               {{4, 4},
+                                {44, 4},
+                                {44, 44},
+                                {4, 44},
+                                {4, 4},
+                                {14, 14},
+                                {14, 34},
+                                {34, 34},
+                                {34, 14},
+                                {14, 14},
+                                {4, 4}}},
                       AreaCase{"Star", {{24, 2}, {30, 44}, {2, 16}, {46, 16}, {18, 44}}},
                       AreaCase{"Tiny", {{20, 20}, {22, 21}, {21, 23}}}),
     [](const auto& _info) { return std::string(_info.param.name); });
@@ -80,14 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmoothAreaRaster, StaysWithinTheClipAndLeavesTheRestToThePainter) {
   QImage image = WhiteArea();
   const QRect clip(10, 10, 8, 8);
-  ASSERT_TRUE(GisBlendArea(image, clip, std::vector<TPoint>{{0, 0}, {47, 0}, {47, 47}, {0, 47}}, kSand));
+  ASSERT_TRUE(
+      GisBlendArea(image, clip, std::vector<TPoint>{{0, 0}, {47, 0}, {47, 47}, {0, 47}}, kSand));
   for (int y = 0; y < kAreaSize; ++y) {
     for (int x = 0; x < kAreaSize; ++x) {
       EXPECT_EQ(image.pixel(x, y), clip.contains(x, y) ? kSand : qRgb(255, 255, 255));
     }
   }
   QImage untouched = WhiteArea();
-  EXPECT_TRUE(GisBlendArea(untouched, untouched.rect(), std::vector<TPoint>{{1, 1}, {20, 20}}, kSand));
+  EXPECT_TRUE(
+      GisBlendArea(untouched, untouched.rect(), std::vector<TPoint>{{1, 1}, {20, 20}}, kSand));
   const std::vector<TPoint> far{{0, 0}, {1 << 25, 0}, {0, 9}};
   EXPECT_FALSE(GisBlendArea(untouched, untouched.rect(), far, kSand));
   EXPECT_EQ(untouched, WhiteArea());
@@ -96,8 +137,8 @@ TEST(SmoothAreaRaster, StaysWithinTheClipAndLeavesTheRestToThePainter) {
   QImage print(4000, 2200, QImage::Format_RGB32);
   print.fill(Qt::white);
   const QImage blank_print = print;
-  EXPECT_FALSE(GisBlendArea(print, print.rect(),
-                            std::vector<TPoint>{{0, 0}, {3999, 0}, {3999, 2199}, {0, 2199}}, kSand));
+  EXPECT_FALSE(GisBlendArea(
+      print, print.rect(), std::vector<TPoint>{{0, 0}, {3999, 0}, {3999, 2199}, {0, 2199}}, kSand));
   EXPECT_EQ(print, blank_print);
 }
 

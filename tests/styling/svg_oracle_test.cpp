@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "drawing/gdi32_device.h"
 #include "drawing/gdiplus_device.h"
 #include "styling/style_value_texts.h"
 #include "styling/symbol_list.h"
@@ -47,21 +49,25 @@ bool Near(QRgb _a, QRgb _b, int _tolerance) {
 }
 
 // A pixel whose neighbours all have its colour lies inside an area, away from every edge.
-bool Interior(const QImage& _image, int _x, int _y) {
+bool Interior(const QImage& _image, int _x, int _y, int _alike = 4) {
   if (_x < 1 || _y < 1 || _x >= _image.width() - 1 || _y >= _image.height() - 1) return false;
   const QRgb centre = _image.pixel(_x, _y);
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
-      if (!Near(_image.pixel(_x + dx, _y + dy), centre, 4)) return false;
+      if (!Near(_image.pixel(_x + dx, _y + dy), centre, _alike)) return false;
   return true;
 }
 
+// The symbol drawn on a device of type `Device`, the antialiased one unless told otherwise.
+template <class Device = TGIS_GDIPlus>
 QImage DrawSymbol(const std::string& _path, int _size = kSize) {
   auto bitmap = std::make_unique<TBitmap>(_size, _size);
   bitmap->Pixels()->fill(Qt::white);
   {
-    TGIS_GDIPlus device(bitmap.get());
-    EXPECT_TRUE(device.AssignCanvas());
+    Device device(bitmap.get());
+    // Binding means something to the antialiased device only; the aliased one is always bound.
+    device.AssignCanvas();
+    EXPECT_TRUE(device.TestCanvas());
     const DeviceViewer viewer(&device);
     auto symbol = GisSymbolList().Prepare(_path);
     EXPECT_NE(symbol, nullptr) << _path;
@@ -76,26 +82,31 @@ QImage DrawSymbol(const std::string& _path, int _size = kSize) {
   return bitmap->Pixels()->convertToFormat(QImage::Format_RGB32);
 }
 
-// The share of rsvg-convert's interior pixels that ours match, drawn at `_size` pixels; pixels
-// white in both (the ground) are not counted.
-double InteriorAgreement(const std::string& _svg, const std::string& _png, int _size) {
+// rsvg-convert's drawing of `_svg` at `_size` pixels, written to `_png`.
+QImage Rsvg(const std::string& _svg, const std::string& _png, int _size) {
   const std::string command = "rsvg-convert -w " + std::to_string(_size) + " -h " +
                               std::to_string(_size) + " -b white '" + _svg + "' -o '" + _png + "'";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << command;
-    return 0;
+    return {};
   }
-  const QImage expected = QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
-  const QImage actual = DrawSymbol(_svg, _size);
+  return QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the interior pixels of `_expected` that `_actual` matches, a pixel being interior
+// where its neighbours' channels differ from its own by `_alike` at most; pixels white in both
+// (the ground) are not counted.
+double InteriorAgreement(const QImage& _expected, const QImage& _actual, int _alike = 4) {
+  if (_expected.size() != _actual.size()) return 0;
   int sampled = 0;
   int agreeing = 0;
-  for (int y = 0; y < _size; ++y)
-    for (int x = 0; x < _size; ++x) {
-      if (!Interior(expected, x, y)) continue;
+  for (int y = 0; y < _expected.height(); ++y)
+    for (int x = 0; x < _expected.width(); ++x) {
+      if (!Interior(_expected, x, y, _alike)) continue;
       const QRgb white = qRgb(255, 255, 255);
-      if (expected.pixel(x, y) == white && actual.pixel(x, y) == white) continue;
+      if (_expected.pixel(x, y) == white && _actual.pixel(x, y) == white) continue;
       ++sampled;
-      if (Near(actual.pixel(x, y), expected.pixel(x, y), kTolerance)) ++agreeing;
+      if (Near(_actual.pixel(x, y), _expected.pixel(x, y), kTolerance)) ++agreeing;
     }
   return sampled == 0 ? 1 : 1.0 * agreeing / sampled;
 }
@@ -103,7 +114,7 @@ double InteriorAgreement(const std::string& _svg, const std::string& _png, int _
 // A random symbol of the shapes whose SVG rules matter: rounded rectangles with one radius or
 // radii past half a side, paths of open and closed subpaths under either fill rule, some of
 // them crossing themselves.
-std::string RandomSymbol(std::mt19937& _rng) {
+std::string RandomShapes(std::mt19937& _rng) {
   std::uniform_real_distribution<double> at(5, 95);
   const auto number = [&](double _v) {
     std::ostringstream s;
@@ -112,8 +123,6 @@ std::string RandomSymbol(std::mt19937& _rng) {
   };
   const char* colours[] = {"#d02020", "#2040c0", "#20a040", "#e0a000", "#8020a0"};
   std::ostringstream svg;
-  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
-         "viewBox=\"0 0 100 100\">\n";
   const int shapes = 1 + static_cast<int>(_rng() % 3);
   for (int s = 0; s < shapes; ++s) {
     const char* colour = colours[_rng() % 5];
@@ -124,8 +133,12 @@ std::string RandomSymbol(std::mt19937& _rng) {
           << "\" height=\"" << number(h) << "\"";
       const double radius = 2 + at(_rng) * 0.4;  // at times past half a side
       switch (_rng() % 3) {
-        case 0: svg << " rx=\"" << number(radius) << "\""; break;
-        case 1: svg << " ry=\"" << number(radius) << "\""; break;
+        case 0:
+          svg << " rx=\"" << number(radius) << "\"";
+          break;
+        case 1:
+          svg << " ry=\"" << number(radius) << "\"";
+          break;
         default:
           svg << " rx=\"" << number(radius) << "\" ry=\"" << number(radius / 2) << "\"";
       }
@@ -141,43 +154,62 @@ std::string RandomSymbol(std::mt19937& _rng) {
       svg << (_rng() % 2 == 0 ? " Z " : " ");
     }
     svg << "\" fill=\"" << colour << "\"";
-    if (_rng() % 3 != 0) svg << " fill-rule=\"" << (_rng() % 2 == 0 ? "evenodd" : "nonzero") << "\"";
+    if (_rng() % 3 != 0)
+      svg << " fill-rule=\"" << (_rng() % 2 == 0 ? "evenodd" : "nonzero") << "\"";
     svg << "/>\n";
   }
-  svg << "</svg>\n";
+  return svg.str();
+}
+
+// The shapes in a symbol of 100 units square whose view starts at (-_shift, -_shift).
+std::string Framed(const std::string& _shapes, double _shift) {
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\""
+      << -_shift << " " << -_shift << " 100 100\">\n"
+      << _shapes << "</svg>\n";
   return svg.str();
 }
 
 }  // namespace
 
-// Generated symbols drawn on the antialiased device against rsvg-convert: 95 % of the interior
-// pixels of each must agree.
+// Generated symbols drawn on both devices against rsvg-convert: 95 % of the interior pixels of
+// each must agree, on a fresh draw and on the draws that once parted from rsvg (slivers a pixel
+// wide drawn as lines, paths crossing themselves filled even-odd under nonzero, edges running
+// back over themselves, a lobe a few hundredths of a pixel thin grown to a quarter of one by
+// rounding its corners to whole pixels). The aliased device shows every pixel in or out: it is
+// held on the pixels that rsvg's figure covers wholly or not at all, with all their neighbours.
 TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   if (std::system("command -v rsvg-convert > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   ScratchFolder folder;
   constexpr int kDrawn = 96;
-  // A draw held to the goal, and a fresh one whose symbols below it are printed: some fresh
-  // symbols (paths crossing themselves, slivers) still part from rsvg, a difference not yet
-  // mended.
-  constexpr std::uint32_t kHeld = 2;
-  for (const std::uint32_t seed : {kHeld, static_cast<std::uint32_t>(SweepSeed())}) {
-    const bool held = seed == kHeld;
+  // A symbol is centred on the middle of its anchor pixel, rsvg's picture on a corner of four:
+  // rsvg draws a copy moved by half a pixel, so that both show the same figure.
+  constexpr double kHalfPixel = 0.5 * 100 / kDrawn;
+  const std::uint32_t kFailedOnce[] = {2, 4, 9, 16, 18, 2612461820, 2989256015};
+  std::vector<std::uint32_t> seeds(std::begin(kFailedOnce), std::end(kFailedOnce));
+  seeds.push_back(SweepSeed());
+  for (const std::uint32_t seed : seeds) {
     std::mt19937 rng(seed);
-    double worst = 1;
+    double worst = 1, worstAliased = 1;
     for (int k = 0; k < 60; ++k) {
-      const std::string text = RandomSymbol(rng);
-      const std::string path = folder.File("symbol" + std::to_string(k) + ".svg");
-      std::ofstream(path) << text;
-      const double share = InteriorAgreement(path, path + ".png", kDrawn);
+      const std::string shapes = RandomShapes(rng);
+      // Symbols are kept by their file's name: each draw writes its own.
+      const std::string path =
+          folder.File("symbol" + std::to_string(seed) + "_" + std::to_string(k) + ".svg");
+      std::ofstream(path) << Framed(shapes, 0);
+      std::ofstream(path + ".placed.svg") << Framed(shapes, kHalfPixel);
+      const QImage theirs = Rsvg(path + ".placed.svg", path + ".png", kDrawn);
+      const double share = InteriorAgreement(theirs, DrawSymbol(path, kDrawn));
+      const double aliased = InteriorAgreement(theirs, DrawSymbol<TGIS_GDI32>(path, kDrawn), 0);
       worst = std::min(worst, share);
-      if (held)
-        EXPECT_GE(share, kGoal) << text;
-      else if (share < kGoal)
-        std::cout << "[ KNOWN ] a fresh symbol " << share * 100 << " % like rsvg's:\n" << text;
+      worstAliased = std::min(worstAliased, aliased);
+      EXPECT_GE(share, kGoal) << "seed " << seed << ", symbol " << k << ":\n" << shapes;
+      EXPECT_GE(aliased, kGoal) << "aliased, seed " << seed << ", symbol " << k << ":\n" << shapes;
     }
     std::cout << "[ oracle ] generated symbols of seed " << seed << ": the worst agrees on "
-              << worst * 100 << " % of its interior pixels\n";
+              << worst * 100 << " % of its interior pixels, on the aliased device "
+              << worstAliased * 100 << " %\n";
   }
   GisSymbolList().Clear();
 }

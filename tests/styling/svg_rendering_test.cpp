@@ -26,6 +26,7 @@ class StateRecordingGDI : public TGIS_RecordingGDI {
     TPenStyle PenStyle;
     TColor BrushColor;
     TBrushStyle BrushStyle;
+    int FillMode;
   };
   std::vector<Shape> Shapes;
 
@@ -50,7 +51,8 @@ class StateRecordingGDI : public TGIS_RecordingGDI {
                       Pen()->Width(),
                       Pen()->Style(),
                       Brush()->Color(),
-                      Brush()->Style()});
+                      Brush()->Style(),
+                      PolyFillMode()});
   }
 };
 
@@ -87,21 +89,91 @@ TEST_F(SvgRendering, BlackTakesTheStyleColoursOtherColoursStay) {
   EXPECT_EQ(device.Shapes[0].PenColor, kBlack);
 }
 
-TEST_F(SvgRendering, AreasWithoutStrokeGetAnOutlineInTheirFillColour) {
+// An area is filled by its own rule (nonzero unless it says even-odd) and outlined only by its
+// stroke: an outline in the fill colour would widen slivers and draw edges that cancel out.
+TEST_F(SvgRendering, AreasFillByTheirOwnRuleAndOnlyTheirStrokeOutlinesThem) {
+  constexpr int kEvenOdd = 1, kNonZero = 2;
   Draw(
       "<rect width=\"10\" height=\"10\" fill=\"#808080\"/>"
-      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>",
+      "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>"
+      "<path d=\"M0 0 L10 0 L0 10 Z M2 2 L8 2 L2 8\" fill-rule=\"evenodd\"/>"
+      "<path d=\"M0 0 L10 0 L0 10\" stroke=\"black\"/>",
       kRed, kBlue, 2);
-  ASSERT_EQ(device.Shapes.size(), 2u);
+  ASSERT_EQ(device.Shapes.size(), 5u);
   const auto& plain = device.Shapes[0];
-  EXPECT_EQ(plain.PenStyle, psSolid);
-  EXPECT_EQ(plain.PenWidth, 1);
-  EXPECT_EQ(plain.PenColor, kGrey);
+  EXPECT_EQ(plain.Name, "Polygon");
+  EXPECT_EQ(plain.PenStyle, psClear);
   EXPECT_EQ(plain.BrushStyle, bsSolid);
+  EXPECT_EQ(plain.BrushColor, kGrey);
+  EXPECT_EQ(plain.FillMode, kNonZero);
   const auto& outlined = device.Shapes[1];
   EXPECT_EQ(outlined.PenWidth, 6);  // 3 units at scale 2
   EXPECT_EQ(outlined.PenColor, kBlue);
   EXPECT_EQ(outlined.BrushStyle, bsClear);
+  const auto& evenOdd = device.Shapes[2];
+  EXPECT_EQ(evenOdd.Name, "PolyPolygon");
+  EXPECT_EQ(evenOdd.PenStyle, psClear);
+  EXPECT_EQ(evenOdd.FillMode, kEvenOdd);
+  // An open path is filled as if closed, then stroked open.
+  EXPECT_EQ(device.Shapes[3].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[3].PenStyle, psClear);
+  EXPECT_EQ(device.Shapes[3].FillMode, kNonZero);
+  EXPECT_EQ(device.Shapes[4].Name, "Polyline");
+  EXPECT_EQ(device.Shapes[4].PenStyle, psSolid);
+  EXPECT_EQ(device.Shapes[4].PenColor, kBlue);
+  // The device's fill mode is left as it was.
+  EXPECT_EQ(device.PolyFillMode(), 1);
+}
+
+// A device that fills at finer than whole pixels is given the unstroked areas' points unrounded
+// (in sixteenths of a pixel) with every part, under their own rule; stroked areas still come as
+// whole-pixel polygons, fill and outline together.
+TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
+  class FineGDI : public StateRecordingGDI {
+   public:
+    bool FillFinePolyPolygon(std::span<const TPoint> _points,
+                             std::span<const int> _parts) override {
+      Fine.push_back(
+          {{_points.begin(), _points.end()}, {_parts.begin(), _parts.end()}, PolyFillMode()});
+      return true;
+    }
+    struct Area {
+      std::vector<TPoint> Points;
+      std::vector<int> Parts;
+      int FillMode;
+    };
+    std::vector<Area> Fine;
+  } device;
+  const auto drawing = LoadSvg(
+      "<svg viewBox=\"0 0 100 100\">"
+      "<path d=\"M10.3 10 L20 10 L20 20.7 Z M30 30 L40 30 L30 40 L30 30\" fill-rule=\"evenodd\"/>"
+      "<path d=\"M0 0 L10 0 L0 10\"/>"
+      "<path d=\"M0 0 L10 0 L0 10\" stroke=\"black\"/>"
+      "<rect width=\"10\" height=\"10\" stroke=\"black\"/></svg>");
+  drawing->Draw(device, {50, 50}, {1, 0}, 0, 1, 0.5, kRed, kBlue);
+  ASSERT_EQ(device.Fine.size(), 2u);
+  // (10.3 - 50) / 2 + 51 pixels = 31.15 = 498.4 sixteenths; a closed part ends on its first point.
+  EXPECT_EQ(device.Fine[0].Points[0], (TPoint{498, 480}));
+  EXPECT_EQ(device.Fine[0].Points[2], (TPoint{576, 566}));
+  EXPECT_EQ(device.Fine[0].Parts, (std::vector<int>{4, 4}));
+  EXPECT_EQ(device.Fine[0].FillMode, 1);
+  EXPECT_EQ(device.Fine[1].Parts, (std::vector<int>{3}));
+  EXPECT_EQ(device.Fine[1].FillMode, 2);
+  // The stroked open path: its fill and then its stroke, in whole pixels; then the rectangle.
+  ASSERT_EQ(device.Shapes.size(), 3u);
+  EXPECT_EQ(device.Shapes[0].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[0].PenStyle, psClear);
+  EXPECT_EQ(device.Shapes[1].Name, "Polyline");
+  EXPECT_EQ(device.Shapes[2].Name, "Polygon");
+  EXPECT_EQ(device.Shapes[2].PenColor, kBlue);
+
+  // So far out that sixteenths of a pixel pass the device's coordinates: whole pixels.
+  device.Fine.clear();
+  device.Shapes.clear();
+  drawing->Draw(device, {1 << 27, 5}, {0, 0}, 0, 1, 0.5, kRed, kBlue);
+  EXPECT_TRUE(device.Fine.empty());
+  ASSERT_EQ(device.Shapes.size(), 5u);
+  EXPECT_EQ(device.Shapes[0].Name, "PolyPolygon");
 }
 
 TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
