@@ -80,6 +80,37 @@ TEST(Datum, ShiftsHoldAtTheAntimeridianAndThePoles) {
   }
 }
 
+// The registry's WGS 72BE shift (1240: 1.9 m along Z, a position-vector rotation of 0.814"
+// about Z, -0.38 ppm) with heights, both hemispheres, from PROJ:
+//   cct -d 12 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart
+//       +a=6378135 +rf=298.26 +step +proj=helmert +z=1.9 +rz=0.814 +s=-0.38
+//       +convention=position_vector +step +inv +proj=cart +ellps=WGS84
+//       +step +proj=unitconvert +xy_in=rad +xy_out=deg
+TEST(Datum, TransitBroadcastEphemerisRotatesAndScalesWithHeights) {
+  const TGIS_CSDatum* wgs72be = GisCSDatumList()->ByEPSG(6324);
+  ASSERT_NE(wgs72be, nullptr);
+  ASSERT_NE(wgs72be->Transform(), nullptr);
+  EXPECT_EQ(wgs72be->Transform()->EPSG(), 1240);
+  const struct {
+    double lon, lat, height, wgsLon, wgsLat, wgsHeight;
+  } cases[] = {
+      {-31.1925, 33.5416, 108.619, -31.192273888889, 33.541616051461, 105.310288905166},
+      {151.2, -33.9, 2500, 151.200226111111, -33.899987570319, 2494.582067842595},
+      {-70.5, -80, -40, -70.499773888889, -79.999997702298, -46.087382435799},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point3D start{c.lon * kDeg, c.lat * kDeg, c.height, 0};
+    const TGIS_Point3D wgs = wgs72be->ToWGS3D(start);
+    EXPECT_NEAR(wgs.X / kDeg, c.wgsLon, 1e-11) << c.lat;
+    EXPECT_NEAR(wgs.Y / kDeg, c.wgsLat, 1e-11) << c.lat;
+    EXPECT_NEAR(wgs.Z, c.wgsHeight, 1e-6) << c.lat;
+    const TGIS_Point3D back = wgs72be->FromWGS3D(wgs);
+    EXPECT_NEAR(back.X / kDeg, c.lon, 1e-11) << c.lat;
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-11) << c.lat;
+    EXPECT_NEAR(back.Z, c.height, 1e-6) << c.lat;
+  }
+}
+
 TEST(Datum, WhatIsNoPlacePassesUnshifted) {
   const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
   const double inf = std::numeric_limits<double>::infinity();
