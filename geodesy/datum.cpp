@@ -67,15 +67,21 @@ void TGIS_CSDatum::Assign(const TGIS_CSAbstract& _source) {
   }
 }
 
+const TGIS_CSTransformAbstract* TGIS_CSDatum::moving() const {
+  return FTransform && !FTransform->LeavesPlaces() ? FTransform : nullptr;
+}
+
 void TGIS_CSDatum::ToWGS3D_Ref(TGIS_Point3D& _ptg) const {
-  if (!FTransform || !isPlace(_ptg)) return;
-  FTransform->ToWGS3D_Ref(_ptg);
+  const TGIS_CSTransformAbstract* transform = moving();
+  if (!transform || !isPlace(_ptg)) return;
+  transform->ToWGS3D_Ref(_ptg);
   normalize(_ptg);
 }
 
 void TGIS_CSDatum::FromWGS3D_Ref(TGIS_Point3D& _ptg) const {
-  if (!FTransform || !isPlace(_ptg)) return;
-  FTransform->FromWGS3D_Ref(_ptg);
+  const TGIS_CSTransformAbstract* transform = moving();
+  if (!transform || !isPlace(_ptg)) return;
+  transform->FromWGS3D_Ref(_ptg);
   normalize(_ptg);
 }
 
@@ -108,15 +114,18 @@ void shiftPlaces(std::span<TGIS_Point3D> _ptg, std::span<const int> _outcomes, S
 
 void TGIS_CSDatum::ToWGS3D_Array(std::span<TGIS_Point3D> _ptg,
                                  std::span<const int> _outcomes) const {
-  if (!FTransform) return;
-  shiftPlaces(_ptg, _outcomes, [this](std::span<TGIS_Point3D> p) { FTransform->ToWGS3D_Array(p); });
+  const TGIS_CSTransformAbstract* transform = moving();
+  if (!transform) return;
+  shiftPlaces(_ptg, _outcomes,
+              [transform](std::span<TGIS_Point3D> p) { transform->ToWGS3D_Array(p); });
 }
 
 void TGIS_CSDatum::FromWGS3D_Array(std::span<TGIS_Point3D> _ptg,
                                    std::span<const int> _outcomes) const {
-  if (!FTransform) return;
+  const TGIS_CSTransformAbstract* transform = moving();
+  if (!transform) return;
   shiftPlaces(_ptg, _outcomes,
-              [this](std::span<TGIS_Point3D> p) { FTransform->FromWGS3D_Array(p); });
+              [transform](std::span<TGIS_Point3D> p) { transform->FromWGS3D_Array(p); });
 }
 
 TGIS_Point3D TGIS_CSDatum::ToWGS3D(const TGIS_Point3D& _ptg) const {

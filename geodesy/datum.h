@@ -26,7 +26,8 @@ class TGIS_CSDatum : public TGIS_CSAbstract {
 
   // Shift in place (X longitude, Y latitude in radians, Z height in m), anywhere on the globe;
   // the longitude comes back within +-180 deg. A point that is no place (not finite, beyond a
-  // pole, a longitude beyond +-10 rad) passes unshifted.
+  // pole, a longitude beyond +-10 rad) passes unshifted, and so does every point when the
+  // transformation leaves places as they are (TGIS_CSTransformAbstract::LeavesPlaces).
   void ToWGS3D_Ref(TGIS_Point3D& _ptg) const;
   void FromWGS3D_Ref(TGIS_Point3D& _ptg) const;
   // The same over many points, passing over those whose entry in `_outcomes` is not 0 (a shift
@@ -40,6 +41,10 @@ class TGIS_CSDatum : public TGIS_CSAbstract {
   TGIS_Point FromWGS(const TGIS_Point& _ptg) const;
 
  private:
+  // A transformation that moves places: none when the datum has none or a zero one on WGS 84's
+  // ellipsoid (asked each time, since a registry fix may redefine the transformation in place).
+  const TGIS_CSTransformAbstract* moving() const;
+
   const TGIS_CSEllipsoid* FEllipsoid = nullptr;
   const TGIS_CSTransformAbstract* FTransform = nullptr;
   const TGIS_CSEllipsoid* oEllipsoidWGS = nullptr;

@@ -215,6 +215,13 @@ bool TGIS_CSTransformAbstract::IsEquivalent(int _method, int _ellipsoid, bool _w
   return false;
 }
 
+bool TGIS_CSTransformAbstract::LeavesPlaces() const {
+  const std::initializer_list<double> values = {FA, FB, FC, FD, FE, FF, FG, FH, FI, FJ};
+  return std::all_of(values.begin(), values.end(), [](double v) { return v == 0; }) &&
+         oEllipsoid->SemiMajor() == oEllipsoidWGS->SemiMajor() &&
+         oEllipsoid->SemiMinor() == oEllipsoidWGS->SemiMinor();
+}
+
 bool TGIS_CSTransformAbstract::IsNullShift(int _method, double _a, double _b, double _c,
                                            double _d, double _e, double _f, double _g, double _h,
                                            double _i, double _j) {

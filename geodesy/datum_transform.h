@@ -65,6 +65,10 @@ class TGIS_CSTransformAbstract : public TGIS_CSAbstract {
   bool IsEquivalent(int _method, int _ellipsoid, bool _with_area, int _area, double _a, double _b,
                     double _c, double _d, double _e, double _f, double _g, double _h, double _i,
                     double _j) const;
+  // True when this transformation leaves every place as it is: all ten values zero and the
+  // source ellipsoid WGS 84's size, where going through geocentric coordinates and back would
+  // only add its rounding. A zero shift between different ellipsoids still moves places.
+  bool LeavesPlaces() const;
   // True when the definition (method `_method`, the ten values) shifts by nothing, within the
   // tolerances of IsEquivalent: a datum without a transformation is equivalent to it.
   static bool IsNullShift(int _method, double _a, double _b, double _c, double _d, double _e,

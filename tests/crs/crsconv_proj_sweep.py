@@ -407,14 +407,15 @@ def polar_laea_exactly(dst, places):
     return out
 
 
-def exactly(src, dst, shifts, points):
-    """As through_wgs84, with the source's azimuthal equal-area inverse solved exactly, and a
-    polar azimuthal equal-area target's distance from the pole taken exactly."""
+def exactly(src, dst, shifts, points, road):
+    """As road (through_wgs84 or reversed_exactly), with the source's azimuthal equal-area
+    inverse solved exactly, and a polar azimuthal equal-area target's distance from the pole
+    taken exactly."""
     target = geographic_of(dst) if polar_laea(dst) else dst
     if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA:
-        out = through_wgs84(geographic_of(src), target, shifts, inverted_exactly(src, points))
+        out = road(geographic_of(src), target, shifts, inverted_exactly(src, points))
     else:
-        out = through_wgs84(src, target, shifts, points)
+        out = road(src, target, shifts, points)
     return polar_laea_exactly(dst, out) if target is not dst else out
 
 
@@ -565,20 +566,18 @@ def report(refs, outputs, status):
         causes = []
         if pick != shifts:
             causes.append('datum shift other than PROJ\'s pick')
+        road = through_wgs84
         if dst.our_shift and any(dst.our_shift[3:]):
             causes.append('seven-parameter shift reversed exactly, where PROJ reverses its '
                           'rotation by the transpose')
-            engine = reversed_exactly(src, dst, shifts, given)
-        elif causes:
-            engine = through_wgs84(src, dst, shifts, given)
-        else:
-            engine = [None] * len(lines)
-        if ((src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst)) and
-                not (dst.our_shift and any(dst.our_shift[3:]))):
+            road = reversed_exactly
+        engine = road(src, dst, shifts, given) if causes else [None] * len(lines)
+        if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst):
             # PROJ takes this inverse's latitude from a short authalic series, a millimetre off
             # far from the centre, and a polar forward's distance from the pole from a difference
-            # that cancels next to it: the engine's answer is checked against exact ones.
-            engine = exactly(src, dst, shifts if causes else pick, given)
+            # that cancels next to it: the engine's answer is checked against exact ones, on the
+            # road the engine takes (a target's seven-parameter shift reversed exactly too).
+            engine = exactly(src, dst, shifts if causes else pick, given, road)
             causes.append('PROJ\'s azimuthal equal-area inverse (a short series) or polar '
                           'forward (cancelling next to the pole), checked against exact ones')
         for i, line in enumerate(lines):

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "foundation/exception.h"
 
@@ -79,6 +80,37 @@ TEST(Datum, ShiftsHoldAtTheAntimeridianAndThePoles) {
   }
 }
 
+// The registry's WGS 72BE shift (1240: 1.9 m along Z, a position-vector rotation of 0.814"
+// about Z, -0.38 ppm) with heights, both hemispheres, from PROJ:
+//   cct -d 12 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart
+//       +a=6378135 +rf=298.26 +step +proj=helmert +z=1.9 +rz=0.814 +s=-0.38
+//       +convention=position_vector +step +inv +proj=cart +ellps=WGS84
+//       +step +proj=unitconvert +xy_in=rad +xy_out=deg
+TEST(Datum, TransitBroadcastEphemerisRotatesAndScalesWithHeights) {
+  const TGIS_CSDatum* wgs72be = GisCSDatumList()->ByEPSG(6324);
+  ASSERT_NE(wgs72be, nullptr);
+  ASSERT_NE(wgs72be->Transform(), nullptr);
+  EXPECT_EQ(wgs72be->Transform()->EPSG(), 1240);
+  const struct {
+    double lon, lat, height, wgsLon, wgsLat, wgsHeight;
+  } cases[] = {
+      {-31.1925, 33.5416, 108.619, -31.192273888889, 33.541616051461, 105.310288905166},
+      {151.2, -33.9, 2500, 151.200226111111, -33.899987570319, 2494.582067842595},
+      {-70.5, -80, -40, -70.499773888889, -79.999997702298, -46.087382435799},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point3D start{c.lon * kDeg, c.lat * kDeg, c.height, 0};
+    const TGIS_Point3D wgs = wgs72be->ToWGS3D(start);
+    EXPECT_NEAR(wgs.X / kDeg, c.wgsLon, 1e-11) << c.lat;
+    EXPECT_NEAR(wgs.Y / kDeg, c.wgsLat, 1e-11) << c.lat;
+    EXPECT_NEAR(wgs.Z, c.wgsHeight, 1e-6) << c.lat;
+    const TGIS_Point3D back = wgs72be->FromWGS3D(wgs);
+    EXPECT_NEAR(back.X / kDeg, c.lon, 1e-11) << c.lat;
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-11) << c.lat;
+    EXPECT_NEAR(back.Z, c.height, 1e-6) << c.lat;
+  }
+}
+
 TEST(Datum, WhatIsNoPlacePassesUnshifted) {
   const TGIS_CSDatum* ed50 = GisCSDatumList()->ByEPSG(6230);
   const double inf = std::numeric_limits<double>::infinity();
@@ -101,6 +133,63 @@ TEST(Datum, WhatIsNoPlacePassesUnshifted) {
   const TGIS_Point3D p{0.5, 0.9, 10, 0};
   EXPECT_EQ(wgs84->ToWGS3D(p).Y, p.Y);
   EXPECT_EQ(wgs84->FromWGS3D(p).Z, p.Z);
+}
+
+// A zero shift on WGS 84's ellipsoid (Hartebeesthoek94, 1505) leaves every place bit for bit,
+// one at a time and in arrays, where the geocentric round trip would add its rounding. A zero
+// shift on another ellipsoid (NZGD2000 on GRS 1980, 1565) still goes through geocentric
+// coordinates; expected from PROJ with the axes written out:
+//   cct -d 12 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart
+//       +a=6378137 +rf=298.257222101 +step +inv +proj=cart +a=6378137 +rf=298.257223563
+//       +step +proj=unitconvert +xy_in=rad +xy_out=deg
+TEST(Datum, ZeroShiftMovesOnlyBetweenDifferentEllipsoids) {
+  const TGIS_CSDatum* same = GisCSDatumList()->ByEPSG(6148);
+  ASSERT_NE(same, nullptr);
+  ASSERT_NE(same->Transform(), nullptr);
+  std::vector<TGIS_Point3D> places = {{28.123456789 * kDeg, -26.5 * kDeg, 0, 1},
+                                      {-179.9 * kDeg, 89.99 * kDeg, 1500.25, 2},
+                                      {17.1 * kDeg, -33.9 * kDeg, -30.5, 3},
+                                      {3.5, -0.7, 1e-3, 4}};
+  const std::vector<int> outcomes(places.size(), 0);
+  for (const TGIS_Point3D& p : places) {
+    for (const TGIS_Point3D& q : {same->ToWGS3D(p), same->FromWGS3D(p)}) {
+      EXPECT_EQ(q.X, p.X);
+      EXPECT_EQ(q.Y, p.Y);
+      EXPECT_EQ(q.Z, p.Z);
+    }
+  }
+  std::vector<TGIS_Point3D> there = places, back = places;
+  same->ToWGS3D_Array(there, outcomes);
+  same->FromWGS3D_Array(back, outcomes);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(there[i].X, places[i].X);
+    EXPECT_EQ(there[i].Y, places[i].Y);
+    EXPECT_EQ(there[i].Z, places[i].Z);
+    EXPECT_EQ(back[i].Y, places[i].Y);
+    EXPECT_EQ(back[i].Z, places[i].Z);
+  }
+
+  const TGIS_CSDatum* other = GisCSDatumList()->ByEPSG(6167);
+  ASSERT_NE(other, nullptr);
+  const struct {
+    double lon, lat, height, wgsLat, wgsHeight;
+  } cases[] = {
+      {174.7, -41.3, 0, -41.299999999064, -0.000045575202},
+      {-176.5, -44, 250, -43.999999999057, 249.999949506484},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point3D start{c.lon * kDeg, c.lat * kDeg, c.height, 0};
+    std::vector<TGIS_Point3D> array = {start};
+    other->ToWGS3D_Array(array, std::vector<int>{0});
+    for (const TGIS_Point3D& wgs : {other->ToWGS3D(start), array[0]}) {
+      EXPECT_NEAR(wgs.X / kDeg, c.lon, 1e-12);
+      EXPECT_NEAR(wgs.Y / kDeg, c.wgsLat, 2e-12) << c.lat;
+      EXPECT_NEAR(wgs.Z, c.wgsHeight, 1e-8) << c.lat;
+    }
+    const TGIS_Point3D back = other->FromWGS3D(other->ToWGS3D(start));
+    EXPECT_NEAR(back.Y / kDeg, c.lat, 1e-13);
+    EXPECT_NEAR(back.Z, c.height, 1e-8);
+  }
 }
 
 TEST(DatumList, PrepareFindsByNameEllipsoidOrTransformation) {
