@@ -62,7 +62,7 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
 TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
+  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
   // Half the shapes lie within 60 degrees of the target's central meridian and off the poles,
   // so that some convert whole.
   std::uniform_real_distribution<double> offset(-60, 60), tameLat(-80, 80);

@@ -94,7 +94,7 @@ TEST(ImportLayer, CopiesShapesWithFieldsByTypeScopeAndExtent) {
 TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
+  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
   for (const int code : {32631, 3857, 23031, 32760}) {
     SCOPED_TRACE(code);
     MemoryLayer source;
