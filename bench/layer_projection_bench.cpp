@@ -1,8 +1,9 @@
-// A layer's points into a viewer of another system, per vertex, as a reprojected chart draws
-// them: the layer's Project on its prepared road, the two steps through WGS 84 that the layer ran
-// before, the engine's ToCS3D, and PROJ (proj_trans_generic on the whole batch) on the same
-// points. Pairs: WGS 84 -> ED50 / UTM 31N (4326 -> 23031, across datums), ED50 -> World Mercator
-// (4230 -> 3395) and ED50 -> ED50 / UTM 31N (4230 -> 23031, one datum).
+// A layer's points into a viewer of another system, as a reprojected chart draws them: the
+// layer's Project on its prepared road per vertex, a shape part's points together, the two steps
+// through WGS 84 that the layer ran before, the engine's ToCS3D, and PROJ (proj_trans_generic on
+// the whole batch) on the same points. Pairs: WGS 84 -> ED50 / UTM 31N (4326 -> 23031, across
+// datums), ED50 -> World Mercator (4230 -> 3395) and ED50 -> ED50 / UTM 31N (4230 -> 23031, one
+// datum).
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,21 @@ void BM_LayerProject(benchmark::State& _state, int _from, int _to) {
   const std::vector<TGIS_Point> points = Degrees();
   for (auto _ : _state)
     for (const TGIS_Point& p : points) benchmark::DoNotOptimize(scene.layer->Project(p));
+  _state.SetItemsProcessed(_state.iterations() * static_cast<int64_t>(points.size()));
+}
+
+// The road a drawn shape's part takes: its points into the viewer together, parts of 100.
+void BM_LayerProjectParts(benchmark::State& _state, int _from, int _to) {
+  Scene scene(_from, _to);
+  const std::vector<TGIS_Point> points = Degrees();
+  constexpr std::size_t kPart = 100;
+  std::vector<TGIS_Point3D> part(kPart);
+  for (auto _ : _state)
+    for (std::size_t start = 0; start < points.size(); start += kPart) {
+      for (std::size_t i = 0; i < kPart; ++i) part[i] = GisPointTo3D(points[start + i]);
+      scene.layer->Project3D_Array(part);
+      benchmark::DoNotOptimize(part.data());
+    }
   _state.SetItemsProcessed(_state.iterations() * static_cast<int64_t>(points.size()));
 }
 
@@ -123,13 +139,15 @@ void BM_Proj(benchmark::State& _state, int _from, int _to) {
 #ifdef CORVAXA_HAVE_PROJ
 #define CORVAXA_PAIRS(from, to)                   \
   CORVAXA_PAIR(BM_LayerProject, from, to)         \
+  CORVAXA_PAIR(BM_LayerProjectParts, from, to)    \
   CORVAXA_PAIR(BM_StepsThroughWGS, from, to)      \
   CORVAXA_PAIR(BM_ToCS3D, from, to)               \
   CORVAXA_PAIR(BM_Proj, from, to)
 #else
 #define CORVAXA_PAIRS(from, to)              \
-  CORVAXA_PAIR(BM_LayerProject, from, to)    \
-  CORVAXA_PAIR(BM_StepsThroughWGS, from, to) \
+  CORVAXA_PAIR(BM_LayerProject, from, to)      \
+  CORVAXA_PAIR(BM_LayerProjectParts, from, to) \
+  CORVAXA_PAIR(BM_StepsThroughWGS, from, to)   \
   CORVAXA_PAIR(BM_ToCS3D, from, to)
 #endif
 

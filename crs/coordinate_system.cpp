@@ -128,6 +128,22 @@ TGIS_Point3D TGIS_CSCoordinateSystem::ToCS3D(TGIS_CSCoordinateSystem* _cs,
   return p;
 }
 
+void TGIS_CSCoordinateSystem::FromCS3D_Array(TGIS_CSCoordinateSystem* _cs,
+                                             std::span<TGIS_Point3D> _coords,
+                                             std::span<int> _outcomes) {
+  const TGIS_CSConverter road(_cs, this);
+  road.Convert3D_Array(_coords, _outcomes);
+  if (!road.PassesThrough() && !_outcomes.empty()) FError = _outcomes.back();
+}
+
+void TGIS_CSCoordinateSystem::ToCS3D_Array(TGIS_CSCoordinateSystem* _cs,
+                                           std::span<TGIS_Point3D> _coords,
+                                           std::span<int> _outcomes) {
+  const TGIS_CSConverter road(this, _cs);
+  road.Convert3D_Array(_coords, _outcomes);
+  if (!road.PassesThrough() && !_outcomes.empty()) FError = _outcomes.back();
+}
+
 TGIS_Point TGIS_CSCoordinateSystem::ToCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords) {
   return GisPoint3DTo2D(ToCS3D(_cs, GisPointTo3D(_coords)));
 }

@@ -84,6 +84,13 @@ class TGIS_CSCoordinateSystem : public TGIS_CSAbstract {
   // `_coords` given in this system, into `_cs`. The whole road's outcome ends on this system.
   TGIS_Point ToCS(TGIS_CSCoordinateSystem* _cs, const TGIS_Point& _coords);
   TGIS_Point3D ToCS3D(TGIS_CSCoordinateSystem* _cs, const TGIS_Point3D& _coords);
+  // Many points at once, in place, each answered as FromCS3D and ToCS3D answer it, its outcome in
+  // `_outcomes` (as long as `_coords`), the road chosen once and taken a block at a time. Error
+  // ends as the last point's outcome; a road that passes the points through leaves it alone.
+  void FromCS3D_Array(TGIS_CSCoordinateSystem* _cs, std::span<TGIS_Point3D> _coords,
+                      std::span<int> _outcomes);
+  void ToCS3D_Array(TGIS_CSCoordinateSystem* _cs, std::span<TGIS_Point3D> _coords,
+                    std::span<int> _outcomes);
 
   // The system as well-known text with ESRI-style names, rebuilt on every call; "UNKNOWN" for a
   // system that is neither geographic nor projected. A projected system may build its projection.

@@ -30,13 +30,22 @@ TGIS_CSConverter::TGIS_CSConverter(TGIS_CSCoordinateSystem* _from, TGIS_CSCoordi
   FDirect = !FPassesThrough && TGIS_CSCoordinateSystem::SharedDatum(*_from, *_to);
 }
 
-int TGIS_CSConverter::Convert3D_Array(std::span<TGIS_Point3D> _coords) const {
-  if (FPassesThrough) return 0;
+int TGIS_CSConverter::Convert3D_Array(std::span<TGIS_Point3D> _coords,
+                                      std::span<int> _outcomes) const {
+  const bool reports = !_outcomes.empty();
+  if (FPassesThrough) {
+    std::fill(_outcomes.begin(), _outcomes.end(), GIS_CS_ERROR_NONE);
+    return 0;
+  }
   const TGIS_CSDatum* fromDatum = FFrom->RoadDatum();
   const TGIS_CSDatum* toDatum = FTo->RoadDatum();
   int failed = 0;
   if (!fromDatum || !toDatum) {
-    for (TGIS_Point3D& p : _coords) failed += Convert3D_Ref(p) != GIS_CS_ERROR_NONE;
+    for (std::size_t i = 0; i < _coords.size(); ++i) {
+      const int outcome = Convert3D_Ref(_coords[i]);
+      if (reports) _outcomes[i] = outcome;
+      failed += outcome != GIS_CS_ERROR_NONE;
+    }
     return failed;
   }
   constexpr std::size_t kBlock = 256;
@@ -52,8 +61,11 @@ int TGIS_CSConverter::Convert3D_Array(std::span<TGIS_Point3D> _coords) const {
       toDatum->FromWGS3D_Array(block, blockOutcomes);
     }
     FTo->FromDatum3D_Array(block, blockOutcomes);
-    for (std::size_t i = 0; i < block.size(); ++i)
-      failed += refuseNonFinite(block[i], blockOutcomes[i]) != GIS_CS_ERROR_NONE;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const int outcome = refuseNonFinite(block[i], blockOutcomes[i]);
+      if (reports) _outcomes[start + i] = outcome;
+      failed += outcome != GIS_CS_ERROR_NONE;
+    }
   }
   return failed;
 }

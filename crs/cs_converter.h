@@ -31,8 +31,9 @@ class TGIS_CSConverter {
   // Converts many points in place, each as Convert3D_Ref would, a block at a time through each
   // step (the projections take the block's points several at once where they can); returns how
   // many failed (each holds what its failing step left, 1.7e308 in X and Y for a result that is
-  // not finite). The systems' Error is then the last point's.
-  int Convert3D_Array(std::span<TGIS_Point3D> _coords) const;
+  // not finite). Each point's outcome, as Convert3D_Ref returns it, goes to `_outcomes` when it
+  // is given (as long as `_coords`). The systems' Error is then the last point's.
+  int Convert3D_Array(std::span<TGIS_Point3D> _coords, std::span<int> _outcomes = {}) const;
 
  private:
   TGIS_CSCoordinateSystem* FFrom = nullptr;

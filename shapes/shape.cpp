@@ -304,6 +304,16 @@ TGIS_Point TGIS_Shape::StoredPoint(int _index) const {
   return {ReadDouble(FPoints, offset), ReadDouble(FPoints, offset + 8)};
 }
 
+TGIS_Point3D TGIS_Shape::StoredPoint3D(int _index) const {
+  const TGIS_Point xy = StoredPoint(_index);
+  TGIS_Point3D p{xy.X, xy.Y, 0, 0};
+  if (FShape3D) {
+    p.Z = StoredZ(_index);
+    p.M = StoredM(_index);
+  }
+  return p;
+}
+
 bool TGIS_Shape::PointsWithin(double _limit) const {
   const auto within = [_limit](const TGIS_Point& _ptg) {
     return std::fabs(_ptg.X) <= _limit && std::fabs(_ptg.Y) <= _limit;

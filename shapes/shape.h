@@ -550,6 +550,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   TGIS_Point StoredPoint(int _index) const;
   double StoredZ(int _index) const;
   double StoredM(int _index) const;
+  // The stored point with its Z and M (0 for a shape without them), as GetPoint3D takes it.
+  TGIS_Point3D StoredPoint3D(int _index) const;
   void SetNumPointsInBlock(int _count);
   int NumPointsInBlock() const;
   void WriteBox(const TGIS_Extent& _box);

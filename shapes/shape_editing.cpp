@@ -147,13 +147,7 @@ void TGIS_Shape::GetPointEx(int _part, int _pos, double& _x, double& _y) const {
 }
 
 TGIS_Point3D TGIS_Shape::GetPoint3D(int _part, int _pos) const {
-  const int index = GetPartStart(_part) + _pos;
-  const TGIS_Point xy = StoredPoint(index);
-  TGIS_Point3D p{xy.X, xy.Y, 0, 0};
-  if (FShape3D) {
-    p.Z = StoredZ(index);
-    p.M = StoredM(index);
-  }
+  const TGIS_Point3D p = StoredPoint3D(GetPartStart(_part) + _pos);
   return Projects() ? FLayer->Project3D(p) : p;
 }
 

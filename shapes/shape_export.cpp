@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
@@ -36,16 +37,31 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
   CopyParamsTo(*copy);
   const LockSwitch stored(*this, gisLockProjection);
   copy->Lock(gisLockInternal);
+  std::vector<TGIS_Point3D> given;
+  std::vector<TGIS_Point3D> converted;
+  std::vector<int> outcomes;
   for (int part = 0; part < GetNumParts(); ++part) {
     copy->AddPart();
-    for (int pos = 0; pos < GetPartSize(part); ++pos) {
-      TGIS_Point3D p = GetPoint3D(part, pos);
+    const int size = GetPartSize(part);
+    given.resize(static_cast<std::size_t>(size));
+    for (int pos = 0; pos < size; ++pos) {
+      TGIS_Point3D& p = given[static_cast<std::size_t>(pos)];
+      p = GetPoint3D(part, pos);
       if (transforms) transform->Transform3D_Ref(p);
-      const TGIS_Point3D converted = sameSystem ? p : _cs->FromCS3D(source, p);
-      if ((!sameSystem && _cs->Error() != GIS_CS_ERROR_NONE) || !std::isfinite(converted.X) ||
-          !std::isfinite(converted.Y) || shapes::IsUnusable({converted.X, converted.Y}))
-        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_COORDINATE_INVALID), PointText(p), 0);
-      copy->AddPointUnconditional3D(converted);
+    }
+    converted = given;
+    outcomes.assign(given.size(), GIS_CS_ERROR_NONE);
+    if (!sameSystem) _cs->FromCS3D_Array(source, converted, outcomes);
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+      const TGIS_Point3D& q = converted[i];
+      if (outcomes[i] != GIS_CS_ERROR_NONE || !std::isfinite(q.X) || !std::isfinite(q.Y) ||
+          shapes::IsUnusable({q.X, q.Y})) {
+        // The refused point's own conversion leaves Error as it stands after a refusal.
+        if (!sameSystem) _cs->FromCS3D(source, given[i]);
+        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_COORDINATE_INVALID), PointText(given[i]),
+                             0);
+      }
+      copy->AddPointUnconditional3D(q);
     }
   }
   copy->Unlock();

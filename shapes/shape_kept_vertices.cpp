@@ -27,8 +27,13 @@ const TGIS_Point* TGIS_Shape::KeptViewerPart(int _part, int _count) const {
                                 withZ ? FPointsZ + 8 * start : nullptr, withZ ? 8 * count : 0);
   if (const TGIS_Point* found = kept->Find(FUid, _part, fingerprint, _count)) return found;
   if (!kept->HasRoomFor(_count)) return nullptr;
+  // The part's points go into the viewer together, as GetPoint would take each of them.
+  std::vector<TGIS_Point3D> projected(count);
+  for (std::size_t i = 0; i < count; ++i)
+    projected[i] = StoredPoint3D(static_cast<int>(start + i));
+  FLayer->Project3D_Array(projected);
   std::vector<TGIS_Point> vertices(count);
-  for (int i = 0; i < _count; ++i) vertices[static_cast<std::size_t>(i)] = GetPoint(_part, i);
+  for (std::size_t i = 0; i < count; ++i) vertices[i] = GisPoint3DTo2D(projected[i]);
   return kept->Keep(FUid, _part, fingerprint, std::move(vertices));
 }
 

@@ -1,6 +1,7 @@
 #include "vector/layer_vector.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "crs/coordinate_system.h"
 #include "foundation/code_page.h"
@@ -63,14 +64,18 @@ std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source, TGIS_Trans
   reader->Lock(gisLockProjection);
   copy->Reset();
   copy->Lock(gisLockInternal);
+  std::vector<TGIS_Point3D> points;
+  std::vector<int> outcomes;
   for (int part = 0; part < reader->GetNumParts(); ++part) {
     copy->AddPart();
-    for (int pos = 0; pos < reader->GetPartSize(part); ++pos) {
-      TGIS_Point3D ptg = reader->GetPoint3D(part, pos);
-      if (_rectify) _rectify->Transform3D_Ref(ptg);
-      if (_from) ptg = _to->FromCS3D(_from, ptg);
-      copy->AddPointUnconditional3D(ptg);
+    points.resize(static_cast<std::size_t>(reader->GetPartSize(part)));
+    for (std::size_t pos = 0; pos < points.size(); ++pos) {
+      points[pos] = reader->GetPoint3D(part, static_cast<int>(pos));
+      if (_rectify) _rectify->Transform3D_Ref(points[pos]);
     }
+    outcomes.resize(points.size());
+    if (_from) _to->FromCS3D_Array(_from, points, outcomes);
+    for (const TGIS_Point3D& ptg : points) copy->AddPointUnconditional3D(ptg);
   }
   copy->Unlock();
   return copy;

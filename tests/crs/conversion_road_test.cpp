@@ -248,15 +248,33 @@ TEST(ConversionRoad, ArrayRoadGivesEachPointItsOwnAnswer) {
 
     const TGIS_CSConverter road(from, to);
     std::vector<TGIS_Point3D> array = points;
-    const int failed = road.Convert3D_Array(array);
+    std::vector<int> outcomes(points.size(), -1);
+    const int failed = road.Convert3D_Array(array, outcomes);
+    // The systems' own array roads: the same answers, and Error left as the last point's.
+    std::vector<TGIS_Point3D> toArray = points, fromArray = points;
+    std::vector<int> toOutcomes(points.size(), -1), fromOutcomes(points.size(), -1);
+    from->ToCS3D_Array(to, toArray, toOutcomes);
+    const int toError = from->Error();
+    to->FromCS3D_Array(from, fromArray, fromOutcomes);
+    const int fromError = to->Error();
     int failedOneByOne = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
       TGIS_Point3D one = points[i];
-      failedOneByOne += road.Convert3D_Ref(one) != GIS_CS_ERROR_NONE;
+      const int outcome = road.Convert3D_Ref(one);
+      failedOneByOne += outcome != GIS_CS_ERROR_NONE;
       ASSERT_EQ(std::memcmp(&array[i], &one, sizeof one), 0)
           << i << ": " << points[i].X << " " << points[i].Y << " -> " << array[i].X << " "
           << array[i].Y << " / " << one.X << " " << one.Y;
+      ASSERT_EQ(outcomes[i], outcome) << i;
+      ASSERT_EQ(std::memcmp(&toArray[i], &one, sizeof one), 0) << i;
+      ASSERT_EQ(std::memcmp(&fromArray[i], &one, sizeof one), 0) << i;
+      ASSERT_EQ(toOutcomes[i], outcome) << i;
+      ASSERT_EQ(fromOutcomes[i], outcome) << i;
     }
+    from->ToCS3D(to, points.back());
+    EXPECT_EQ(toError, from->Error());
+    to->FromCS3D(from, points.back());
+    EXPECT_EQ(fromError, to->Error());
     EXPECT_EQ(failed, failedOneByOne);
     EXPECT_GE(failed, 2);  // the NaN place and the infinite height at least
   }

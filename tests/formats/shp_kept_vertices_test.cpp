@@ -68,6 +68,10 @@ class CountingShapefile : public TGIS_LayerSHP {
     ++conversions;
     return TGIS_LayerSHP::Project3D(_ptg);
   }
+  void Project3D_Array(std::span<TGIS_Point3D> _points) override {
+    conversions += static_cast<int>(_points.size());
+    TGIS_LayerSHP::Project3D_Array(_points);
+  }
   int conversions = 0;
 };
 

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "crs/cs_factory.h"
 #include "foundation/exception.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
 #include "tests/shapes/fake_layer.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -46,6 +53,95 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
     EXPECT_NEAR(got.X, expected.X, 1e-6) << i;
     EXPECT_NEAR(got.Y, expected.Y, 1e-6) << i;
   }
+}
+
+// The copy converts each part's points together; every point must come out as its own conversion
+// gives it, and the first point that does not convert must be refused as then, Error as it left
+// it. Shapes over the whole globe (both hemispheres, on +-180 and the poles, parts longer than a
+// block of the road), into systems that refuse some of them.
+TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
+  std::mt19937 rng(SweepSeed());
+  std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
+  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
+  // Half the shapes lie within 60 degrees of the target's central meridian and off the poles,
+  // so that some convert whole.
+  std::uniform_real_distribution<double> offset(-60, 60), tameLat(-80, 80);
+  auto place = [&](bool _tame, double _centre) {
+    if (_tame) return TGIS_Point{std::remainder(_centre + offset(rng), 360.0), tameLat(rng)};
+    const double u = unit(rng);
+    if (u < 0.02) return TGIS_Point{u < 0.01 ? 180.0 : -180.0, lat(rng)};
+    if (u < 0.04) return TGIS_Point{lon(rng), u < 0.03 ? 90.0 : -90.0};
+    if (u < 0.0405) return TGIS_Point{std::nan(""), lat(rng)};
+    return TGIS_Point{lon(rng), lat(rng)};
+  };
+  auto text = [](const TGIS_Point3D& _p) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + 30, _p.X).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, buffer + sizeof buffer, _p.Y).ptr;
+    return std::string(buffer, end);
+  };
+  Wgs84Layer layer;
+  TGIS_CSCoordinateSystem* source = layer.CS();
+  int refused = 0, copied = 0;
+  const std::pair<int, double> targets[] = {{32631, 3}, {3857, 0}, {23031, 3}, {32760, 177}};
+  for (const auto& [code, centre] : targets) {
+    TGIS_CSCoordinateSystem* target = TGIS_CSFactory::ByEPSG(code);
+    ASSERT_TRUE(target);
+    for (int n = 0; n < 12; ++n) {
+      SCOPED_TRACE(std::to_string(code) + " shape " + std::to_string(n));
+      TGIS_ShapeArc arc(nullptr, {}, false, n + 1, &layer);
+      arc.Lock(gisLockProjection);
+      std::vector<std::vector<TGIS_Point3D>> expected;
+      std::optional<TGIS_Point3D> firstRefused;
+      int refusedError = 0;
+      for (int part = parts(rng); part > 0; --part) {
+        arc.AddPart();
+        expected.emplace_back();
+        for (int i = size(rng); i > 0; --i) {
+          const TGIS_Point p = place(n % 2 == 0, centre);
+          arc.AddPoint(p);
+          const TGIS_Point3D q = target->FromCS3D(source, GisPointTo3D(p));
+          expected.back().push_back(q);
+          if (!firstRefused && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
+                                !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
+            firstRefused = GisPointTo3D(p);
+            refusedError = target->Error();
+          }
+        }
+      }
+      arc.Unlock();
+      if (firstRefused) {
+        ++refused;
+        try {
+          arc.CreateCopyCS(target);
+          ADD_FAILURE() << "no refusal";
+        } catch (const EGIS_Exception& e) {
+          EXPECT_EQ(e.RefString(), text(*firstRefused));
+          EXPECT_EQ(target->Error(), refusedError);
+        }
+        continue;
+      }
+      ++copied;
+      std::unique_ptr<TGIS_Shape> copy = arc.CreateCopyCS(target);
+      ASSERT_TRUE(copy);
+      EXPECT_EQ(target->Error(), GIS_CS_ERROR_NONE);
+      copy->Lock(gisLockInternal);
+      ASSERT_EQ(copy->GetNumParts(), static_cast<int>(expected.size()));
+      for (int part = 0; part < copy->GetNumParts(); ++part) {
+        const std::vector<TGIS_Point3D>& want = expected[static_cast<std::size_t>(part)];
+        ASSERT_EQ(copy->GetPartSize(part), static_cast<int>(want.size()));
+        for (int i = 0; i < copy->GetPartSize(part); ++i) {
+          const TGIS_Point got = copy->GetPoint(part, i);
+          ASSERT_EQ(got.X, want[static_cast<std::size_t>(i)].X) << part << "/" << i;
+          ASSERT_EQ(got.Y, want[static_cast<std::size_t>(i)].Y) << part << "/" << i;
+        }
+      }
+    }
+  }
+  // Both outcomes were seen.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(copied, 0);
 }
 
 TEST(ExportCopy, PointThatDoesNotConvertRaises) {

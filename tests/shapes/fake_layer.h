@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 #include <string>
 #include <utility>
@@ -37,6 +38,9 @@ class FakeLayer : public shapes::ShapeLayer {
   TGIS_Point Unproject(const TGIS_Point& p) override { return {p.X - kShiftX, p.Y - kShiftY}; }
   TGIS_Point3D Project3D(const TGIS_Point3D& p) override {
     return {p.X + kShiftX, p.Y + kShiftY, p.Z, p.M};
+  }
+  void Project3D_Array(std::span<TGIS_Point3D> _points) override {
+    for (TGIS_Point3D& p : _points) p = Project3D(p);
   }
   TGIS_Point3D Unproject3D(const TGIS_Point3D& p) override {
     return {p.X - kShiftX, p.Y - kShiftY, p.Z, p.M};

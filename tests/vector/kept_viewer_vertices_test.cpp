@@ -35,6 +35,10 @@ class CountingLayer : public MemoryLayer {
     ++conversions;
     return MemoryLayer::Project3D(_ptg);
   }
+  void Project3D_Array(std::span<TGIS_Point3D> _points) override {
+    conversions += static_cast<int>(_points.size());
+    MemoryLayer::Project3D_Array(_points);
+  }
   int conversions = 0;
 };
 

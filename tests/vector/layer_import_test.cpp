@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 #include "tests/viewer/test_layer.h"
 
@@ -83,6 +86,54 @@ TEST(ImportLayer, CopiesShapesWithFieldsByTypeScopeAndExtent) {
   EXPECT_DOUBLE_EQ(line.Extent().XMax, 6);
   // Source shapes stay as they were.
   EXPECT_DOUBLE_EQ(source.Items()[5]->Extent().XMax, 10);
+}
+
+// A shape added from a layer of another system converts each part's points together; each must
+// come out as its own conversion gives it, those that fail too. Shapes over the whole globe (both
+// hemispheres, +-180, the poles, parts longer than a block of the road).
+TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
+  std::mt19937 rng(SweepSeed());
+  std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
+  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
+  for (const int code : {32631, 3857, 23031, 32760}) {
+    SCOPED_TRACE(code);
+    MemoryLayer source;
+    source.SetCSByEPSG(4326);
+    MemoryLayer target;
+    target.SetCSByEPSG(code);
+    for (int n = 0; n < 6; ++n) {
+      TGIS_Shape* shape = source.CreateShape(gisShapeTypeArc, gisDimensionXYZ);
+      shape->Lock(gisLockProjection);
+      std::vector<TGIS_Point3D> expected;
+      for (int part = parts(rng); part > 0; --part) {
+        shape->AddPart();
+        for (int i = size(rng); i > 0; --i) {
+          const double u = unit(rng);
+          TGIS_Point3D p = GisMakePoint3D(lon(rng), lat(rng), 1000 * unit(rng));
+          if (u < 0.02) p.X = u < 0.01 ? 180 : -180;
+          else if (u < 0.04) p.Y = u < 0.03 ? 90 : -90;
+          shape->AddPoint3D(p);
+          expected.push_back(target.CS()->FromCS3D(source.CS(), p));
+        }
+      }
+      shape->Unlock();
+      const int lastError = target.CS()->Error();
+      TGIS_Shape* added = target.AddShape(shape, false);
+      EXPECT_EQ(target.CS()->Error(), lastError);
+      added->Lock(gisLockProjection);
+      std::size_t k = 0;
+      for (int part = 0; part < added->GetNumParts(); ++part)
+        for (int i = 0; i < added->GetPartSize(part); ++i, ++k) {
+          ASSERT_LT(k, expected.size());
+          const TGIS_Point3D got = added->GetPoint3D(part, i);
+          ASSERT_EQ(got.X, expected[k].X) << k;
+          ASSERT_EQ(got.Y, expected[k].Y) << k;
+          ASSERT_EQ(got.Z, expected[k].Z) << k;
+        }
+      EXPECT_EQ(k, expected.size());
+      added->Unlock();
+    }
+  }
 }
 
 TEST(ImportLayer, AnInterruptedImportKeepsWhatWasCopiedAndRestoresTheScope) {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "crs/coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
 #include "styling/params_list.h"
+#include "tests/support/sweep_seed.h"
 #include "tests/viewer/test_layer.h"
 
 namespace {
@@ -99,6 +106,44 @@ TEST(LayerProjection, PreparedRoadGivesTheStepByStepResults) {
       const TGIS_Point oldBack = StepByStep(to, from, ours);
       EXPECT_NEAR(back.X, oldBack.X, c.sharedDatum ? 1e-6 : 0);
       EXPECT_NEAR(back.Y, oldBack.Y, c.sharedDatum ? 1e-6 : 0);
+    }
+  }
+}
+
+// Drawing takes a shape part's points into the viewer together: each must land where it lands on
+// its own, with a rectification and a rotation on the way, failures included. Places over the
+// whole globe and past it (the failing ones too), into systems of both hemispheres.
+TEST(LayerProjection, PointsTakenTogetherLandAsEachAlone) {
+  std::mt19937 rng(SweepSeed());
+  std::uniform_real_distribution<double> lon(-185, 185), lat(-91, 91), height(-100, 3000);
+  const std::pair<int, int> pairs[] = {{4230, 23031}, {4230, 32631}, {4326, 32760},
+                                       {23031, 4326}, {4326, 3857}};
+  for (const auto& [from, to] : pairs) {
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to) + (turned ? " turned" : ""));
+      TestViewer viewer;
+      viewer.SetCSByEPSG(to);
+      TestLayer* layer = viewer.AddLayer("l", {-10, -10, 10, 10});
+      layer->SetCSByEPSG(from);
+      if (turned) {
+        // The shift is in metres: degrees would be moved off the globe.
+        if (from == 23031) layer->SetTransform(std::make_unique<ShiftTransform>());
+        viewer.SetRotationAngle(0.3);
+      }
+      TGIS_CSCoordinateSystem* wgs = GisCSGeographicCoordinateSystemList()->ByEPSG(4326);
+      std::vector<TGIS_Point3D> points;
+      for (int i = 0; i < 700; ++i)
+        points.push_back(wgs->ToCS3D(layer->CS(), GisMakePoint3DM(lon(rng), lat(rng),
+                                                                  height(rng), i)));
+      points.push_back(GisMakePoint3D(std::nan(""), 1, 0));
+      std::vector<TGIS_Point3D> together = points;
+      layer->Project3D_Array(together);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const TGIS_Point3D alone = layer->Project3D(points[i]);
+        ASSERT_EQ(std::memcmp(&alone, &together[i], sizeof alone), 0)
+            << i << ": " << alone.X << " " << alone.Y << " / " << together[i].X << " "
+            << together[i].Y;
+      }
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crs/geographic_coordinate_system.h"
 #include "crs/geographic_coordinate_system_list.h"
@@ -104,9 +106,16 @@ bool readPoint(std::string_view _line, bool _geographic, TGIS_Point3D& _p) {
   return true;
 }
 
-// The loop the point and extent conversions share: `_convertLine` writes a line's numbers and
-// returns nothing, or returns why the line does not convert; such a line writes `_refused` and
-// is named on `_err`. 0 when every line converted, 1 otherwise.
+// A line that does not convert writes `_refused` and is named on `_err` with the reason.
+void refuseLine(std::ostream& _err, LineWriter& _writer, std::string_view _refused,
+                const std::string& _why, const std::string& _line) {
+  _writer.Field(_refused);
+  _writer.EndLine();
+  _err << "crsconv: " << _why << ": " << _line << '\n';
+}
+
+// The loop of the extent conversions: `_convertLine` writes a line's numbers and returns
+// nothing, or returns why the line does not convert. 0 when every line converted, 1 otherwise.
 template <typename ConvertLine>
 int convertLines(std::istream& _in, std::ostream& _err, LineWriter& _writer,
                  std::string_view _refused, ConvertLine _convertLine) {
@@ -114,9 +123,7 @@ int convertLines(std::istream& _in, std::ostream& _err, LineWriter& _writer,
   std::string line;
   while (std::getline(_in, line)) {
     if (const std::optional<std::string> why = _convertLine(line)) {
-      _writer.Field(_refused);
-      _writer.EndLine();
-      _err << "crsconv: " << *why << ": " << line << '\n';
+      refuseLine(_err, _writer, _refused, *why, line);
       status = 1;
     }
   }
@@ -128,35 +135,63 @@ NumberFormat formatFor(const SystemOptions& _opts, bool _geographic) {
   return _opts.format.value_or(NumberFormat{NumberFormat::Style::Fixed, _geographic ? 10 : 4});
 }
 
+// Point lines are read a block at a time and the block's points converted together, the road
+// taken once for them; each line is then answered in its turn, as if converted alone.
 int convert(const SystemOptions& _opts, TGIS_CSCoordinateSystem& _source,
             TGIS_CSCoordinateSystem& _target, std::istream& _in, std::ostream& _out,
             std::ostream& _err) {
   const auto* sourceGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_source);
   const auto* targetGeographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(&_target);
   const NumberFormat fmt = formatFor(_opts, targetGeographic != nullptr);
-  const bool passesThrough = _source.IsSame(&_target);
   LineWriter writer(_out);
-  return convertLines(_in, _err, writer, "* * *",
-                      [&](const std::string& _line) -> std::optional<std::string> {
-    TGIS_Point3D p;
-    if (!readPoint(_line, sourceGeographic != nullptr, p)) return "not a point";
-    if (sourceGeographic) {
-      p.X = degreesToUnit(p.X, *sourceGeographic->Units());
-      p.Y = degreesToUnit(p.Y, *sourceGeographic->Units());
+  constexpr std::size_t kBlock = 256;
+  std::vector<std::string> lines;
+  // For each line its place among the block's points; none for a line that is no point.
+  std::vector<std::optional<std::size_t>> places;
+  std::vector<TGIS_Point3D> points;
+  std::vector<int> outcomes;
+  int status = 0;
+  for (bool more = true; more;) {
+    lines.clear();
+    std::string line;
+    while (lines.size() < kBlock && std::getline(_in, line)) lines.push_back(std::move(line));
+    more = lines.size() == kBlock;
+    places.assign(lines.size(), std::nullopt);
+    points.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      TGIS_Point3D p;
+      if (!readPoint(lines[i], sourceGeographic != nullptr, p)) continue;
+      if (sourceGeographic) {
+        p.X = degreesToUnit(p.X, *sourceGeographic->Units());
+        p.Y = degreesToUnit(p.Y, *sourceGeographic->Units());
+      }
+      places[i] = points.size();
+      points.push_back(p);
     }
-    TGIS_Point3D q = _source.ToCS3D(&_target, p);
-    // A road between equal systems passes the point through and leaves Error as an earlier
-    // conversion on the shared system left it (in a batch, another command's).
-    if (const int error = passesThrough ? 0 : _source.Error(); error != 0)
-      return "error " + std::to_string(error);
-    if (targetGeographic) {
-      q.X = unitToDegrees(q.X, *targetGeographic->Units());
-      q.Y = unitToDegrees(q.Y, *targetGeographic->Units());
+    // A road that passes the points through reports nothing: every outcome stays 0.
+    outcomes.assign(points.size(), 0);
+    _source.ToCS3D_Array(&_target, points, outcomes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!places[i]) {
+        refuseLine(_err, writer, "* * *", "not a point", lines[i]);
+        status = 1;
+        continue;
+      }
+      if (const int error = outcomes[*places[i]]; error != 0) {
+        refuseLine(_err, writer, "* * *", "error " + std::to_string(error), lines[i]);
+        status = 1;
+        continue;
+      }
+      TGIS_Point3D q = points[*places[i]];
+      if (targetGeographic) {
+        q.X = unitToDegrees(q.X, *targetGeographic->Units());
+        q.Y = unitToDegrees(q.Y, *targetGeographic->Units());
+      }
+      for (const double value : {q.X, q.Y, q.Z}) writer.Number(value, fmt);
+      writer.EndLine();
     }
-    for (const double value : {q.X, q.Y, q.Z}) writer.Number(value, fmt);
-    writer.EndLine();
-    return std::nullopt;
-  });
+  }
+  return status;
 }
 
 // "XMin YMin XMax YMax" lines converted with the target's ExtentFromCS, the road a layer's

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,6 +245,9 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual void Project_Ref(TGIS_Point& _ptg);
   virtual void Unproject_Ref(TGIS_Point& _ptg);
   virtual void Project3D_Ref(TGIS_Point3D& _ptg);
+  // Many points into the viewer in place, each as Project3D_Ref moves it, the conversion taken a
+  // block of points at a time.
+  virtual void Project3D_Array(std::span<TGIS_Point3D> _points);
   virtual void Unproject3D_Ref(TGIS_Point3D& _ptg);
   virtual TGIS_Point Project(const TGIS_Point& _ptg);
   virtual TGIS_Point3D Project3D(const TGIS_Point3D& _ptg);

@@ -67,6 +67,19 @@ void TGIS_LayerAbstract::Project3D_Ref(TGIS_Point3D& _ptg) {
   if (IsRotated(*FViewer)) _ptg = FViewer->RotatedPoint3D(_ptg);
 }
 
+void TGIS_LayerAbstract::Project3D_Array(std::span<TGIS_Point3D> _points) {
+  if (FTransform && FTransform->Active())
+    for (TGIS_Point3D& p : _points) FTransform->Transform3D_Ref(p);
+  if (!FViewer) return;
+  TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
+  if (FCS->CanConvert(viewerCS)) {
+    if (!FToViewerRoad.Joins(FCS, viewerCS)) FToViewerRoad = TGIS_CSConverter(FCS, viewerCS);
+    Quietly([&] { FToViewerRoad.Convert3D_Array(_points); });
+  }
+  if (IsRotated(*FViewer))
+    for (TGIS_Point3D& p : _points) p = FViewer->RotatedPoint3D(p);
+}
+
 void TGIS_LayerAbstract::Unproject3D_Ref(TGIS_Point3D& _ptg) {
   if (!FViewer) return;
   if (IsRotated(*FViewer)) _ptg = FViewer->UnrotatedPoint3D(_ptg);

@@ -201,6 +201,9 @@ class SubLayerOf : public Base {
   void Project_Ref(TGIS_Point& _ptg) override { if (parent()) parent()->Project_Ref(_ptg); }
   void Unproject_Ref(TGIS_Point& _ptg) override { if (parent()) parent()->Unproject_Ref(_ptg); }
   void Project3D_Ref(TGIS_Point3D& _ptg) override { if (parent()) parent()->Project3D_Ref(_ptg); }
+  void Project3D_Array(std::span<TGIS_Point3D> _points) override {
+    if (parent()) parent()->Project3D_Array(_points);
+  }
   void Unproject3D_Ref(TGIS_Point3D& _ptg) override {
     if (parent()) parent()->Unproject3D_Ref(_ptg);
   }
