@@ -985,6 +985,38 @@ def inset_remnants_of_parts(ours, g, inset):
     return True
 
 
+def dropped_part_remnants(ours, g, distance):
+    """Whether `ours`, a negative buffer of the multipolygon g whose parts lie apart (each
+    shrinks on its own), is GEOS's buffer part by part but for remnants GEOS drops: the pieces of
+    the answer inside each part agree with GEOS's buffer of that part within the arcs' tolerance,
+    or, where GEOS's is empty, are that part's remnant (inset_remnant: for a convex part, the
+    exact remnant's area). Seed 599278711: shrunk by 0.833, a convex part whose widest inscribed
+    circle has a radius of 1.067 keeps a triangle of 0.29151628 (its exact remnant, in 60
+    digits), which GEOS dropped while it kept the other part's remnant."""
+    if distance >= 0 or g.geom_type != "MultiPolygon":
+        return False
+    parts = list(g.geoms)
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    pieces = [[] for _ in parts]
+    for piece in getattr(ours, "geoms", [ours]):
+        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
+        if not holder:
+            return False
+        pieces[holder[0]].append(piece)
+    dropped = False
+    for part, held in zip(parts, pieces):
+        theirs = part.buffer(distance, QUADRANT_SEGMENTS)
+        mine = unary_union(held) if held else Polygon()
+        if theirs.is_empty and not mine.is_empty:
+            if not inset_remnant(mine, part, -distance):
+                return False
+            dropped = True
+        elif area_apart(mine, theirs) > buffer_tolerance(part, distance):
+            return False
+    return dropped
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
@@ -1144,6 +1176,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if is_exact_inset(ours, ga, distance):
                 notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
                       "the engine's on it"] += 1
+                return None
+            if dropped_part_remnants(ours, ga, distance):
+                notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
+                      "others', the engine keeps them all"] += 1
                 return None
             beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
             if beyond is not None and beyond <= near:
