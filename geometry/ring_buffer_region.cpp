@@ -142,16 +142,63 @@ Rings InsideOnTheRight(const Rings& _rings) {
   return corners;
 }
 
+// A cut curve of a ring of fewer corners than kInsideOutCorners, of at most
+// kInsideOutPoints points for each of the ring's points (both counted closed), none of whose
+// points lies farther from the ring than kInsideOutNear of the distance, is taken as turned
+// inside out and left out, as GEOS leaves it out (its points taken as GEOS places them: near
+// that bound a point of an arc spread otherwise would judge otherwise).
+constexpr std::size_t kInsideOutCorners = 8;
+constexpr std::size_t kInsideOutPoints = 4;
+constexpr double kInsideOutNear = 0.99;
+
+// Whether the cut curve of the ring `_corners` at distance `_r`, on the ring's own inside, leaves
+// nothing of what the ring winds around: when the ring's box is narrower than twice the
+// distance (every point the ring winds around has the ring above and below it, left and right,
+// one of them nearer than the distance), and when the curve is turned inside out (a small ring
+// shrunk a little past what it holds has offsets that all cross one another, and the curve they
+// leave winds around points nearer the ring than the distance; a curve that keeps to its ring
+// has points at the full distance from it, on its arcs and offsets). The cut curve alone would
+// keep such points, where the offsets' crossings wind around them.
+bool LeavesNothing(const std::vector<TGIS_Point>& _corners,
+                   const std::vector<TGIS_Point>& _template, double _r) {
+  const std::size_t n = _corners.size();
+  if (n == 0) return false;
+  const auto [left, right] = std::minmax_element(
+      _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.X < _q.X; });
+  const auto [low, high] = std::minmax_element(
+      _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.Y < _q.Y; });
+  if (std::min(right->X - left->X, high->Y - low->Y) < 2 * _r) return true;
+  if (n < 3 || n >= kInsideOutCorners) return false;
+  const std::vector<TGIS_Point> curve =
+      RingOffsetCurve(_template, _r, _corners, OffsetCurveStyle::kAsGeosSpread);
+  if (curve.size() + 1 > kInsideOutPoints * (n + 1)) return false;
+  const auto near = [&](const TGIS_Point& _p) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (GisPointToSegmentDistance(_corners[k], _corners[(k + 1) % n], _p) <= kInsideOutNear * _r)
+        return true;
+    return false;
+  };
+  return std::all_of(curve.begin(), curve.end(), near);
+}
+
 // The offset curves of `_rings` (each with the inside on its right): grown, on the rings' outer
 // side; shrunk, those of the rings turned round, turned back, so that both wind clockwise around
-// the buffer. Rings that cross themselves have their left turns cut (RingOffsetCurve).
+// the buffer. Rings that cross themselves have their left turns cut or joined short of the
+// corner, as GEOS draws them (RingOffsetCurve), and a curve on the ring's own inside (an outer
+// ring's shrunk, a hole's grown) that leaves nothing of it is left out (LeavesNothing). GEOS
+// leaves out a small ring's curve turned inside out on the ring's outer side too, and then grows
+// a polygon into nothing; here a grown polygon keeps its curve.
 Rings OffsetCurves(const Rings& _rings, const std::vector<TGIS_Point>& _template,
                    double _distance, bool _cutLeftTurns) {
   const double r = std::fabs(_distance);
   Rings curves;
   for (std::vector<TGIS_Point> ring : _rings) {
+    const bool hole = foundation::RingSignedArea2(ring) > 0;
     if (_distance < 0) std::reverse(ring.begin(), ring.end());
-    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring, _cutLeftTurns);
+    if (_cutLeftTurns && (_distance < 0) != hole && LeavesNothing(ring, _template, r)) continue;
+    std::vector<TGIS_Point> curve = RingOffsetCurve(
+        _template, r, ring,
+        _cutLeftTurns ? OffsetCurveStyle::kAsGeos : OffsetCurveStyle::kThroughCorners);
     if (_distance < 0) std::reverse(curve.begin(), curve.end());
     if (!curve.empty()) curves.push_back(std::move(curve));
   }

@@ -9,12 +9,13 @@
 // inside on its right as a whole (an outer ring clockwise by its signed area, a ring nested in an
 // odd number of others counter-clockwise), so that the loops of a self-crossing star add up where
 // they wind the same way (its middle, wound over and over, is inside, not a hole) and loops that
-// wind against the ring are left out (their curves cut at left turns, so that no corner's loop
-// winds around their points once more). Other polygons are first taken by the even-odd rule as
-// outer rings clockwise and holes counter-clockwise; when the rings so taken are not all of the
-// polygon's sides (rings that touch, run over each other or enclose nothing), each side's piece
-// (BufferRingSide, clockwise) is added, or taken away, as well: the sides the curves leave out are
-// still buffered.
+// wind against the ring count against it; the curve is then GEOS's raw offset curve (left turns
+// cut where the offsets cross, or joined short of the corner: RingOffsetCurve), so that its
+// clockwise winding is the region GEOS's depth count keeps. Other polygons are first taken by
+// the even-odd rule as outer rings clockwise and holes counter-clockwise; when the rings so taken
+// are not all of the polygon's sides (rings that touch, run over each other or enclose nothing),
+// each side's piece (BufferRingSide, clockwise) is added, or taken away, as well: the sides the
+// curves leave out are still buffered.
 
 #include <cstddef>
 #include <optional>

@@ -75,7 +75,7 @@ void ExpectAsByPieces(const std::vector<Ring>& _rings, double _distance) {
   EXPECT_LE(ApartArea(ours, pieces), 1e-9 * extent * extent);
 }
 
-TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughOrCutsLeftTurns) {
+TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughCutsOrJoinsLeftTurns) {
   const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(1, 9);
   // Clockwise, every turn a right one: the square grown with rounded corners.
   const Ring square = Square(0, 0, 10);
@@ -92,16 +92,29 @@ TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughOrCutsLeftTurns) {
   const Ring curve = geometry::RingOffsetCurve(circle, 1, lShape);
   EXPECT_EQ(count(curve, 5, 5), 1);
   EXPECT_FALSE(GisPointsEqual(curve.front(), curve.back()));
-  const Ring cut = geometry::RingOffsetCurve(circle, 1, lShape, true);
+  const Ring cut =
+      geometry::RingOffsetCurve(circle, 1, lShape, geometry::OffsetCurveStyle::kAsGeos);
   EXPECT_EQ(count(cut, 6, 6), 1);
   EXPECT_EQ(count(cut, 5, 5), 0);
   EXPECT_EQ(cut.size() + 2, curve.size());
+  // Offsets that stop short of each other (the distance past the sides' length) are joined by a
+  // step from each end toward the corner, 1/81 of the way (half of it on a coarse template),
+  // not at the corner.
+  for (const auto& [quarter, share] : {std::pair{9, 1.0 / 81}, std::pair{4, 0.5}}) {
+    SCOPED_TRACE(quarter);
+    const Ring joined = geometry::RingOffsetCurve(geometry::BufferCircleTemplate(6, quarter), 6,
+                                                  lShape, geometry::OffsetCurveStyle::kAsGeos);
+    EXPECT_EQ(count(joined, 11 - 6 * share, 5), 1);
+    EXPECT_EQ(count(joined, 5, 11 - 6 * share), 1);
+    EXPECT_EQ(count(joined, 5, 5), 0);
+  }
   // Counter-clockwise, every turn is a left one: in to each corner, on the square's inside; cut,
   // the square shrunk by the distance.
   const Ring inward = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true));
   EXPECT_EQ(inward.size(), 12u);
   for (const TGIS_Point& p : inward) EXPECT_TRUE(p.X >= 0 && p.X <= 10 && p.Y >= 0 && p.Y <= 10);
-  const Ring shrunk = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true), true);
+  const Ring shrunk = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true),
+                                                 geometry::OffsetCurveStyle::kAsGeos);
   ASSERT_EQ(shrunk.size(), 4u);
   for (const TGIS_Point& p : shrunk)
     EXPECT_TRUE((p.X == 1 || p.X == 9) && (p.Y == 1 || p.Y == 9)) << p.X << ' ' << p.Y;
