@@ -1,12 +1,12 @@
 #include "geometry/ring_buffer_region.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <tuple>
 
 #include "foundation/orientation.h"
+#include "geometry/crossing_ring_curves.h"
 #include "geometry/ring_buffer_pieces.h"
 #include "geometry/ring_offset_curve.h"
 #include "geometry/segment_index.h"
@@ -94,111 +94,16 @@ bool MeetsItself(const std::vector<TGIS_Point>& _corners) {
   });
 }
 
-// Whether each ring's first corner lies inside an odd number of the other rings (even-odd): the
-// holes, where the rings of a sound polygon are concerned. Only rings whose box holds the corner
-// are read.
-std::vector<bool> NestedOddly(const Rings& _corners) {
-  std::vector<std::array<double, 4>> boxes;
-  for (const auto& ring : _corners) {
-    std::array<double, 4> box{ring.front().X, ring.front().Y, ring.front().X, ring.front().Y};
-    for (const TGIS_Point& ptg : ring)
-      box = {std::min(box[0], ptg.X), std::min(box[1], ptg.Y), std::max(box[2], ptg.X),
-             std::max(box[3], ptg.Y)};
-    boxes.push_back(box);
-  }
-  std::vector<bool> odd(_corners.size(), false);
-  for (std::size_t k = 0; k < _corners.size() && _corners.size() > 1; ++k) {
-    const TGIS_Point p = _corners[k].front();
-    int crossings = 0;
-    for (std::size_t j = 0; j < _corners.size(); ++j) {
-      const std::array<double, 4>& box = boxes[j];
-      if (j == k || p.X < box[0] || p.Y < box[1] || p.X > box[2] || p.Y > box[3]) continue;
-      const std::vector<TGIS_Point>& other = _corners[j];
-      crossings += foundation::RingCrossingsEast(p, other.size(),
-                                                 [&](std::size_t _i) { return other[_i]; });
-    }
-    odd[k] = crossings % 2 != 0;
-  }
-  return odd;
-}
-
-// The rings as they are given, each turned to run with the inside on its right: an outer ring
-// (nested in an even number of others) clockwise by its signed area (none counting as
-// clockwise), a hole counter-clockwise.
-// A ring that crosses itself is so taken as a whole: its loops that run the other way wind
-// against it.
-Rings InsideOnTheRight(const Rings& _rings) {
-  Rings corners;
-  for (const auto& ring : _rings) {
-    std::vector<TGIS_Point> c = RingCorners(ring);
-    if (c.size() >= 2) corners.push_back(std::move(c));
-  }
-  const std::vector<bool> holes = NestedOddly(corners);
-  for (std::size_t k = 0; k < corners.size(); ++k) {
-    // (a ring of no area, a bow tie, counts as clockwise, as GEOS takes it)
-    const bool clockwise = !(foundation::RingSignedArea2(corners[k]) > 0);
-    if (clockwise == holes[k]) std::reverse(corners[k].begin(), corners[k].end());
-  }
-  return corners;
-}
-
-// A cut curve of a ring of fewer corners than kInsideOutCorners, of at most
-// kInsideOutPoints points for each of the ring's points (both counted closed), none of whose
-// points lies farther from the ring than kInsideOutNear of the distance, is taken as turned
-// inside out and left out, as GEOS leaves it out (its points taken as GEOS places them: near
-// that bound a point of an arc spread otherwise would judge otherwise).
-constexpr std::size_t kInsideOutCorners = 8;
-constexpr std::size_t kInsideOutPoints = 4;
-constexpr double kInsideOutNear = 0.99;
-
-// Whether the cut curve of the ring `_corners` at distance `_r`, on the ring's own inside, leaves
-// nothing of what the ring winds around: when the ring's box is narrower than twice the
-// distance (every point the ring winds around has the ring above and below it, left and right,
-// one of them nearer than the distance), and when the curve is turned inside out (a small ring
-// shrunk a little past what it holds has offsets that all cross one another, and the curve they
-// leave winds around points nearer the ring than the distance; a curve that keeps to its ring
-// has points at the full distance from it, on its arcs and offsets). The cut curve alone would
-// keep such points, where the offsets' crossings wind around them.
-bool LeavesNothing(const std::vector<TGIS_Point>& _corners,
-                   const std::vector<TGIS_Point>& _template, double _r) {
-  const std::size_t n = _corners.size();
-  if (n == 0) return false;
-  const auto [left, right] = std::minmax_element(
-      _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.X < _q.X; });
-  const auto [low, high] = std::minmax_element(
-      _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.Y < _q.Y; });
-  if (std::min(right->X - left->X, high->Y - low->Y) < 2 * _r) return true;
-  if (n < 3 || n >= kInsideOutCorners) return false;
-  const std::vector<TGIS_Point> curve =
-      RingOffsetCurve(_template, _r, _corners, OffsetCurveStyle::kAsGeosSpread);
-  if (curve.size() + 1 > kInsideOutPoints * (n + 1)) return false;
-  const auto near = [&](const TGIS_Point& _p) {
-    for (std::size_t k = 0; k < n; ++k)
-      if (GisPointToSegmentDistance(_corners[k], _corners[(k + 1) % n], _p) <= kInsideOutNear * _r)
-        return true;
-    return false;
-  };
-  return std::all_of(curve.begin(), curve.end(), near);
-}
-
 // The offset curves of `_rings` (each with the inside on its right): grown, on the rings' outer
 // side; shrunk, those of the rings turned round, turned back, so that both wind clockwise around
-// the buffer. Rings that cross themselves have their left turns cut or joined short of the
-// corner, as GEOS draws them (RingOffsetCurve), and a curve on the ring's own inside (an outer
-// ring's shrunk, a hole's grown) that leaves nothing of it is left out (LeavesNothing). GEOS
-// leaves out a small ring's curve turned inside out on the ring's outer side too, and then grows
-// a polygon into nothing; here a grown polygon keeps its curve.
+// the buffer.
 Rings OffsetCurves(const Rings& _rings, const std::vector<TGIS_Point>& _template,
-                   double _distance, bool _cutLeftTurns) {
+                   double _distance) {
   const double r = std::fabs(_distance);
   Rings curves;
   for (std::vector<TGIS_Point> ring : _rings) {
-    const bool hole = foundation::RingSignedArea2(ring) > 0;
     if (_distance < 0) std::reverse(ring.begin(), ring.end());
-    if (_cutLeftTurns && (_distance < 0) != hole && LeavesNothing(ring, _template, r)) continue;
-    std::vector<TGIS_Point> curve = RingOffsetCurve(
-        _template, r, ring,
-        _cutLeftTurns ? OffsetCurveStyle::kAsGeos : OffsetCurveStyle::kThroughCorners);
+    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring);
     if (_distance < 0) std::reverse(curve.begin(), curve.end());
     if (!curve.empty()) curves.push_back(std::move(curve));
   }
@@ -216,12 +121,12 @@ std::optional<std::vector<std::vector<TGIS_Point>>> RingBufferRegion(
   if (SidesCross(_rings) || std::any_of(_rings.begin(), _rings.end(), [](const auto& _ring) {
         return MeetsItself(RingCorners(_ring));
       })) {
-    return WindingRegion(OffsetCurves(InsideOnTheRight(_rings), _template, _distance, true),
-                         WindingRule::kClockwise, _mostPairs);
+    return WindingRegion(CrossingRingCurves(_rings, _template, _distance), WindingRule::kClockwise,
+                         _mostPairs);
   }
   const Rings polygon = WindingRegion(_rings, WindingRule::kOdd);
   if (polygon.empty() && !grow) return Rings{};
-  Rings curves = OffsetCurves(polygon, _template, _distance, false);
+  Rings curves = OffsetCurves(polygon, _template, _distance);
   if (Sides(polygon) != Sides(_rings)) {
     for (const auto& ring : _rings) {
       const std::vector<TGIS_Point> corners = RingCorners(ring);

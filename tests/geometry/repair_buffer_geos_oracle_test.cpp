@@ -254,13 +254,14 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
 }
 
 TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
-  // Rings of 4 to 8 random corners, most crossing themselves: where a loop winds against the
-  // ring, GEOS's curve leaves out notches between its offsets that stop short of each other; a
-  // small ring shrunk a little past what it holds has a curve turned inside out, and one whose
-  // box is narrower than twice the distance keeps nothing. Fixed, the figure-eight with a notch
-  // at 2, rings of 5 and 7 corners whose curves turn inside out, one of 6 corners whose box is
-  // too narrow at 3 and one of 7 that GEOS grows into nothing at 2; then rings drawn from a
-  // fresh seed.
+  // Rings of 4 to 8 random corners crossing themselves: where a loop winds against the ring,
+  // GEOS's curve leaves out notches between its offsets that stop short of each other; a small
+  // ring shrunk a little past what it holds has a curve turned inside out, and one whose box is
+  // narrower than twice the distance keeps nothing; a corner next to the one before it goes
+  // first. Fixed, the figure-eight with a notch at 2, rings of 5 and 7 corners whose curves
+  // turn inside out, one of 6 corners whose box is too narrow at 3, one of 7 that GEOS grows
+  // into nothing at 2 and one with a corner 0.016 from the one before (seed 2926439330); then
+  // rings drawn from a fresh seed.
   std::vector<std::vector<Ring>> figures{
       {{{5.243, 1.733}, {9.459, 2.003}, {4.43, 2.43}, {5.059, 3.249}}},
       {{{3.327, 4.29}, {7.381, 5.108}, {6.363, 3.365}, {5.693, 5.922}, {8.997, 3.514}}},
@@ -280,24 +281,28 @@ TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
         {6.937, 1.575},
         {3.978, 3.282},
         {8.494, 7.598}}},
+      {{{0.88992280247503008, 3.9490070096551735},
+        {0.75629155330584164, 0.06303138216627617},
+        {3.1771954924083454, 7.9110825396667224},
+        {8.5429587983961426, 0.96643148773441045},
+        {8.5276000741202509, 0.97059214942608885},
+        {3.8321231405853351, 8.2706555882655959}}},
   };
-  // GEOS first drops corners that lie within a hundredth of the distance of the line through
-  // their neighbours, which the engine keeps (seed 2926439330 drew a corner 0.016 from the next,
-  // and GEOS's buffer at 2 was 11 % larger): the drawn rings keep every corner clear of that, a
-  // fiftieth of the largest distance off that line. (Sound rings are held to GEOS elsewhere.)
-  const auto clear = [](const Ring& _ring) {
-    const std::size_t n = _ring.size();
-    for (std::size_t k = 0; k < n; ++k)
-      if (GisPointToSegmentDistance(_ring[(k + n - 1) % n], _ring[(k + 1) % n], _ring[k]) < 0.06)
-        return false;
-    return true;
-  };
+  // Half the drawn rings have a corner put next to one of theirs (as near as GEOS's
+  // hundredth of the distance, within which it drops the corner first). Rings GEOS finds sound
+  // are held to it elsewhere.
   RandomShapes fresh(SweepSeed());
   while (figures.size() < 400) {
     Ring ring;
     for (int corner = fresh.Integer(4, 8); corner > 0; --corner)
       ring.push_back({fresh.Uniform(0, 10), fresh.Uniform(0, 10)});
-    if (clear(ring) && !GEOSisValid_r(context, AsPolygon({ring}))) figures.push_back({ring});
+    if (fresh.Coin()) {
+      const auto at = static_cast<std::size_t>(fresh.Integer(0, static_cast<int>(ring.size()) - 1));
+      const TGIS_Point next{ring[at].X + fresh.Uniform(-0.03, 0.03),
+                            ring[at].Y + fresh.Uniform(-0.03, 0.03)};
+      ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(at) + 1, next);
+    }
+    if (!GEOSisValid_r(context, AsPolygon({ring}))) figures.push_back({ring});
   }
   ExpectBufferAreasAsGeos(figures, {0.5, 2.0, -0.5, -3.0}, 1e-3);
 }
