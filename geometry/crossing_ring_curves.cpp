@@ -96,36 +96,31 @@ std::vector<TGIS_Point> WithoutDroppedCorners(const std::vector<TGIS_Point>& _co
   return kept;
 }
 
-// Whether the curve at distance `_r` on the inside of the ring `_corners` (the curve's side on
-// its left) leaves nothing of what the ring winds around: when the ring's box is
-// narrower than twice the distance (every point the ring winds around has the ring above and
-// below it, left and right, one of them nearer than the distance), and when the curve is turned
-// inside out (a small ring shrunk a little past what it holds has offsets that all cross one
-// another, and the curve they leave winds around points nearer the ring than the distance; a
-// curve that keeps to its ring has points at the full distance from it, on its arcs and
-// offsets). The curve alone would keep such points, where the offsets' crossings wind around
-// them. `_drawn` are the corners the curve is drawn on; its points are judged as GEOS places
-// them, its arcs spread as GEOS spreads them (near the bound a point placed otherwise would
-// judge otherwise).
-bool LeavesNothing(const std::vector<TGIS_Point>& _corners, const std::vector<TGIS_Point>& _drawn,
-                   const std::vector<TGIS_Point>& _template, double _r) {
+// Whether the curve `_curve` at distance `_r` on the inside of the ring `_corners` (the curve's
+// side on its left) leaves nothing of what the ring winds around: when the ring's box is narrower than
+// twice the distance (every point the ring winds around has the ring above and below it, left
+// and right, one of them nearer than the distance), and when the curve is turned inside out (a
+// small ring shrunk a little past what it holds has offsets that all cross one another, and the
+// curve they leave winds around points nearer the ring than the distance; a curve that keeps to
+// its ring has points at the full distance from it, on its arcs and offsets). The curve alone
+// would keep such points, where the offsets' crossings wind around them.
+bool LeavesNothing(const std::vector<TGIS_Point>& _corners, const std::vector<TGIS_Point>& _curve,
+                   double _r) {
   const std::size_t n = _corners.size();
   const auto [left, right] = std::minmax_element(
       _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.X < _q.X; });
   const auto [low, high] = std::minmax_element(
       _corners.begin(), _corners.end(), [](const auto& _p, const auto& _q) { return _p.Y < _q.Y; });
   if (std::min(right->X - left->X, high->Y - low->Y) < 2 * _r) return true;
-  if (n < 3 || n >= kInsideOutCorners) return false;
-  const std::vector<TGIS_Point> spread =
-      RingOffsetCurve(_template, _r, _drawn, OffsetCurveStyle::kAsGeosSpread);
-  if (spread.size() + 1 > kInsideOutPoints * (n + 1)) return false;
+  if (n < 3 || n >= kInsideOutCorners || _curve.size() + 1 > kInsideOutPoints * (n + 1))
+    return false;
   const auto near = [&](const TGIS_Point& _p) {
     for (std::size_t k = 0; k < n; ++k)
       if (GisPointToSegmentDistance(_corners[k], _corners[(k + 1) % n], _p) <= kInsideOutNear * _r)
         return true;
     return false;
   };
-  return std::all_of(spread.begin(), spread.end(), near);
+  return std::all_of(_curve.begin(), _curve.end(), near);
 }
 
 }  // namespace
@@ -154,10 +149,10 @@ CornerLists CrossingRingCurves(const CornerLists& _rings, const std::vector<TGIS
       std::reverse(given.begin(), given.end());
       std::reverse(drawn.begin(), drawn.end());
     }
-    const bool inward = (_distance < 0) != holes[k];
-    if (inward && LeavesNothing(given, drawn, _template, r)) continue;
     std::vector<TGIS_Point> curve =
         RingOffsetCurve(_template, r, drawn, OffsetCurveStyle::kAsGeos);
+    const bool inward = (_distance < 0) != holes[k];
+    if (inward && LeavesNothing(given, curve, r)) continue;
     if (_distance < 0) std::reverse(curve.begin(), curve.end());
     if (!curve.empty()) curves.push_back(std::move(curve));
   }

@@ -9,12 +9,14 @@
 // count against it. Before its curve is drawn a ring loses the corners GEOS drops: a corner
 // where the ring turns toward the curve's side, within a hundredth of the distance of the corner
 // before it and of the line from that corner to the next one, swept from the ring's second
-// corner on, pass after pass while one goes. The curve (RingOffsetCurve, OffsetCurveStyle::kAsGeos)
-// cuts left turns where the offsets cross and joins them short of the corner where they stop
-// short; a curve on the ring's own inside (an outer ring's shrunk, a hole's grown) is left out
+// corner on, pass after pass while one goes. The curve (RingOffsetCurve, OffsetCurveStyle::
+// kAsGeos) cuts left turns where the offsets cross, joins them short of the corner where they
+// stop short and spreads its arcs' points evenly over each turn, as GEOS does (so that the two
+// agree within rounding, not within what two placements of the arcs' chords part by, which for
+// a small remnant can pass a thousandth of its area); a curve on the ring's own inside (an outer ring's shrunk, a hole's grown) is left out
 // where nothing of the ring is left: its box narrower than twice the distance, or a ring of
-// fewer than 8 corners whose curve, as GEOS places its points, has none farther from the ring
-// than 0.99 of the distance (turned inside out). GEOS leaves out such a curve on a ring's outer
+// fewer than 8 corners whose curve has no point farther from the ring than 0.99 of the distance
+// (turned inside out). GEOS leaves out such a curve on a ring's outer
 // side too, and then grows a polygon into nothing; here a grown polygon keeps its curve.
 
 #include <vector>

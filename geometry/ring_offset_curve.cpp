@@ -30,8 +30,7 @@ class CurveBuilder {
   CurveBuilder(const std::vector<TGIS_Point>& _template, double _r, OffsetCurveStyle _style)
       : circle(_template),
         r(_r),
-        cutLeftTurns(_style != OffsetCurveStyle::kThroughCorners),
-        spreadArcs(_style == OffsetCurveStyle::kAsGeosSpread),
+        asGeos(_style == OffsetCurveStyle::kAsGeos),
         closing(_template.size() >= 4 * kFineQuarter ? kFineClosing : kCoarseClosing) {}
 
   // The corner `_b` between the sides from `_a` and to `_c`: the end of the first side's offset,
@@ -54,7 +53,7 @@ class CurveBuilder {
       // A right turn, or straight back: round the outside of the corner.
       Emit(end);
       Arc(_b, before, cross < 0 ? -std::atan2(cross, dot) : std::numbers::pi);
-    } else if (!cutLeftTurns) {
+    } else if (!asGeos) {
       // A left turn: in to the corner and out again.
       Emit(end);
       Emit(_b);
@@ -100,14 +99,13 @@ class CurveBuilder {
     return {-_e.Y * r / length, _e.X * r / length};
   }
 
-  // The template points strictly between the offset `_from` and the angle `_sweep` clockwise of
-  // it; template point k lies at -90° + k·360°/size. Spread, the sweep is parted into as many
-  // equal steps as the template's steps it spans, rounded (one at least), and the points are
-  // those between them.
+  // The points strictly between the offset `_from` and the angle `_sweep` clockwise of it: the
+  // template's (template point k lies at -90° + k·360°/size), or as GEOS places them, the sweep
+  // parted into as many equal steps as the template's steps it spans, rounded (one at least).
   void Arc(const TGIS_Point& _centre, const TGIS_Point& _from, double _sweep) {
     const long count = static_cast<long>(circle.size());
     const double step = 2 * std::numbers::pi / static_cast<double>(count);
-    if (spreadArcs) {
+    if (asGeos) {
       const double from = std::atan2(_from.Y, _from.X);
       const long steps = static_cast<long>(_sweep / step + 0.5);
       for (long k = 1; k < steps; ++k) {
@@ -133,8 +131,7 @@ class CurveBuilder {
 
   const std::vector<TGIS_Point>& circle;
   double r;
-  bool cutLeftTurns;
-  bool spreadArcs;
+  bool asGeos;
   double closing;
 };
 

@@ -22,23 +22,22 @@ namespace geometry {
 enum class OffsetCurveStyle {
   // In to the corner of each left turn and out again; arcs on the template's points.
   kThroughCorners,
-  // A left turn is not run through to the corner: where its two sides' offsets cross the curve
-  // is cut there, and where they stop short of each other it steps from the first offset's end
-  // a little toward the corner (1/81 of the way on templates of 8 points a quarter or more, half
-  // of it on coarser ones), crosses over to the same step before the next offset and goes on
-  // (ends closer than a thousandth of the distance are joined at once). This is the raw offset
-  // curve GEOS draws for a ring: a ring crossing itself, whose loops winding against it turn the
-  // curve's left turns into its region's outline, is buffered as GEOS buffers it only on this
-  // curve (the offsets of a short ring shrunk past its middle cross as well, and then wind the
-  // wrong way: a sound polygon keeps the corners). Arcs on the template's points.
+  // The raw offset curve GEOS draws for a ring. A left turn is not run through to the corner:
+  // where its two sides' offsets cross the curve is cut there, and where they stop short of each
+  // other it steps from the first offset's end a little toward the corner (1/81 of the way on
+  // templates of 8 points a quarter or more, half of it on coarser ones), crosses over to the
+  // same step before the next offset and goes on (ends closer than a thousandth of the distance
+  // are joined at once). An arc is parted into as many equal steps as the template's steps it
+  // spans, rounded (one at least), its points spread evenly over the turn. A ring crossing
+  // itself, whose loops winding against it turn the curve's left turns into its region's
+  // outline, is buffered as GEOS buffers it only on this curve (the offsets of a short ring
+  // shrunk past its middle cross as well, and then wind the wrong way: a sound polygon keeps the
+  // corners).
   kAsGeos,
-  // As kAsGeos, with each arc's points spread evenly over its turn, as GEOS spreads them: GEOS's
-  // own vertices, for the judgements GEOS makes on them.
-  kAsGeosSpread,
 };
 
 // The closed curve (its first point not repeated) at distance `_r` on the left of the ring,
-// drawn on the template's points (BufferCircleTemplate at that distance) in the style asked.
+// in the style asked, with the template (BufferCircleTemplate at that distance).
 // Consecutive equal points and the closing point count once; fewer than two distinct corners
 // give no curve.
 std::vector<TGIS_Point> RingOffsetCurve(

@@ -59,11 +59,11 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
   }
 
   // Each figure grown and shrunk by each distance covers GEOS's buffer's area within the
-  // relative tolerance (our rings counted by even-odd). GEOS leaves out the curve of a small
-  // ring whose points all lie within the distance of it, as turned inside out, on the ring's
-  // outer side too, and so grows some self-crossing rings into nothing: there ours is held to
-  // GEOS's buffer of the same ring with a corner put in the middle of its first side (too many
-  // corners for that judgement, the same curve), and the case is printed.
+  // relative tolerance (our rings counted by even-odd). GEOS leaves out the curve of a ring of
+  // fewer than 8 corners whose points all lie within the distance of it, as turned inside out,
+  // on the ring's outer side too, and so grows some self-crossing rings into nothing: there ours
+  // is held to GEOS's buffer of the same ring with corners put in the middle of its sides until
+  // it has 8 (too many for that judgement, the same curve), and the case is printed.
   void ExpectBufferAreasAsGeos(const std::vector<std::vector<Ring>>& _figures,
                                const std::vector<double>& _distances, double _relative) {
     for (std::size_t f = 0; f < _figures.size(); ++f)
@@ -82,11 +82,15 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
         double expected = Area(theirs);
         if (expected == 0 && distance > 0) {
           std::vector<Ring> split = _figures[f];
-          const TGIS_Point a = split[0][0];
-          const TGIS_Point b = split[0][1 % split[0].size()];
-          split[0].insert(split[0].begin() + 1, {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+          Ring& ring = split[0];
+          for (std::size_t k = 0; ring.size() < 8; k += 2) {
+            const TGIS_Point a = ring[k % ring.size()];
+            const TGIS_Point b = ring[(k + 1) % ring.size()];
+            ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(k % ring.size()) + 1,
+                        {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+          }
           expected = Area(Keep(GEOSBuffer_r(context, AsPolygon(split), distance, 9)));
-          std::printf("GEOS grows figure %zu by %g into nothing; with a corner put in a side, %g\n",
+          std::printf("GEOS grows figure %zu by %g into nothing; with corners put in its sides, %g\n",
                       f, distance, expected);
         }
         const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
@@ -261,7 +265,8 @@ TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
   // first. Fixed, the figure-eight with a notch at 2, rings of 5 and 7 corners whose curves
   // turn inside out, one of 6 corners whose box is too narrow at 3, one of 7 that GEOS grows
   // into nothing at 2 and one with a corner 0.016 from the one before (seed 2926439330); then
-  // rings drawn from a fresh seed.
+  // rings drawn from a fresh seed. The curve and its arcs are GEOS's: the areas agree within a
+  // millionth.
   std::vector<std::vector<Ring>> figures{
       {{{5.243, 1.733}, {9.459, 2.003}, {4.43, 2.43}, {5.059, 3.249}}},
       {{{3.327, 4.29}, {7.381, 5.108}, {6.363, 3.365}, {5.693, 5.922}, {8.997, 3.514}}},
@@ -304,7 +309,7 @@ TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
     }
     if (!GEOSisValid_r(context, AsPolygon({ring}))) figures.push_back({ring});
   }
-  ExpectBufferAreasAsGeos(figures, {0.5, 2.0, -0.5, -3.0}, 1e-3);
+  ExpectBufferAreasAsGeos(figures, {0.5, 2.0, -0.5, -3.0}, 1e-6);
 }
 
 TEST_F(RepairOracle, RingsRunningOverThemselvesBufferAsGeosDoes) {

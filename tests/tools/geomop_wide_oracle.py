@@ -985,6 +985,25 @@ def inset_remnants_of_parts(ours, g, inset):
     return True
 
 
+def no_remnant(g, inset):
+    """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
+    part by part: a convex part's exact remnant (convex_inset) has no area beyond the rounding of
+    the part's (the 3-4-5 triangle shrunk by its inradius 1 keeps one point, seed 773292016), any
+    other part's widest inscribed circle, found to a ten-thousandth of the inset, is narrower than
+    the inset by more than that (seed 8307073: 1.6062 against 1.60842, where GEOS kept a sliver
+    of 6e-5)."""
+    if g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    for part in getattr(g, "geoms", [g]):
+        remnant = convex_inset(part, inset)
+        if remnant is not None:
+            if remnant.area > RELATIVE * part.area:
+                return False
+        elif polylabel(part, inset * 1e-4).distance(part.boundary) + inset * 1e-4 >= inset:
+            return False
+    return True
+
+
 def dropped_part_remnants(ours, g, distance):
     """Whether `ours`, a negative buffer of the multipolygon g whose parts lie apart (each
     shrinks on its own), is GEOS's buffer part by part but for remnants GEOS drops: the pieces of
@@ -1168,6 +1187,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                     notes["buffer: GEOS's negative buffer empty where the engine's is the "
                           "remnant the inset leaves"] += 1
                     return None
+                if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
+                    notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
+                          "distance in, the engine's is empty"] += 1
+                    return None
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
@@ -1187,8 +1210,13 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                       "it exactly"] += 1
                 return None
             if ga_dim(ga) == 1:
+                # Two GEOS answers for one point set that part by more than rounding: the one of
+                # the line noded is the expectation (seed 857158169 of the hostile oracle: GEOS
+                # lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and the engine's,
+                # 0.88 from the noded one, lay 9.4 from the typed).
                 noded = reference_buffer(ga, distance)
-                if area_apart(noded, theirs) > near and area_apart(ours, noded) <= near:
+                if area_apart(noded, theirs) > 1e-9 * max(ga.length ** 2, noded.area) and \
+                        area_apart(ours, noded) <= near:
                     notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
                           "the same line noded, which the engine's agrees with"] += 1
                     return None
