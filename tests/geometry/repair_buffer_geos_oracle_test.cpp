@@ -1,8 +1,8 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
 // and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (self-crossing rings buffered
-// as they are given too; smooth lines, whose outline is
-// drawn at once, also within 2e-3 by the area between the two; polygons with narrow gaps and
+// as they are given too, small ones within 1e-6; smooth lines, whose outline is drawn at once,
+// also within 2e-3 by the area between the two; polygons with narrow gaps and
 // thin spikes within 1e-4; lines whose outline crosses itself within 2e-4 by that area with 90
 // points a quarter; lines whose segments all run along the circle template's directions within
 // 1e-9, where the two place the same arc points), and hulls with GEOS's corners.

@@ -148,10 +148,14 @@ TEST(RingBufferRegion, RandomFiguresCoverWhatTheirSidePiecesCover) {
   RandomShapes random(SweepSeed());
   for (int sample = 0; sample < 40; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
-    // A spiky star, sometimes with a hole.
-    std::vector<Ring> rings{random.Star({0, 0}, 20, 100, random.Integer(3, 200))};
+    // A spiky star, sometimes with a hole inside the disc its sides keep clear of (a hole that
+    // crosses the outer ring is held to GEOS elsewhere; seed 3276511216 drew one out of a
+    // triangle).
+    const int corners = random.Integer(3, 200);
+    std::vector<Ring> rings{random.Star({0, 0}, 20, 100, corners)};
     if (sample % 2 == 1) {
-      rings.push_back(random.Star({0, 0}, 5, 19, random.Integer(3, 50)));
+      const double inside = 0.95 * 20 * std::cos(std::numbers::pi / corners);
+      rings.push_back(random.Star({0, 0}, 5, std::min(19.0, inside), random.Integer(3, 50)));
       std::reverse(rings.back().begin(), rings.back().end());
     }
     const double distance = random.Uniform(0.2, 30) * (random.Coin() ? 1 : -1);
