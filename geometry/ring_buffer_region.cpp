@@ -1,12 +1,12 @@
 #include "geometry/ring_buffer_region.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <tuple>
 
 #include "foundation/orientation.h"
+#include "geometry/crossing_ring_curves.h"
 #include "geometry/ring_buffer_pieces.h"
 #include "geometry/ring_offset_curve.h"
 #include "geometry/segment_index.h"
@@ -94,64 +94,16 @@ bool MeetsItself(const std::vector<TGIS_Point>& _corners) {
   });
 }
 
-// Whether each ring's first corner lies inside an odd number of the other rings (even-odd): the
-// holes, where the rings of a sound polygon are concerned. Only rings whose box holds the corner
-// are read.
-std::vector<bool> NestedOddly(const Rings& _corners) {
-  std::vector<std::array<double, 4>> boxes;
-  for (const auto& ring : _corners) {
-    std::array<double, 4> box{ring.front().X, ring.front().Y, ring.front().X, ring.front().Y};
-    for (const TGIS_Point& ptg : ring)
-      box = {std::min(box[0], ptg.X), std::min(box[1], ptg.Y), std::max(box[2], ptg.X),
-             std::max(box[3], ptg.Y)};
-    boxes.push_back(box);
-  }
-  std::vector<bool> odd(_corners.size(), false);
-  for (std::size_t k = 0; k < _corners.size() && _corners.size() > 1; ++k) {
-    const TGIS_Point p = _corners[k].front();
-    int crossings = 0;
-    for (std::size_t j = 0; j < _corners.size(); ++j) {
-      const std::array<double, 4>& box = boxes[j];
-      if (j == k || p.X < box[0] || p.Y < box[1] || p.X > box[2] || p.Y > box[3]) continue;
-      const std::vector<TGIS_Point>& other = _corners[j];
-      crossings += foundation::RingCrossingsEast(p, other.size(),
-                                                 [&](std::size_t _i) { return other[_i]; });
-    }
-    odd[k] = crossings % 2 != 0;
-  }
-  return odd;
-}
-
-// The rings as they are given, each turned to run with the inside on its right: an outer ring
-// (nested in an even number of others) clockwise by its signed area (none counting as
-// clockwise), a hole counter-clockwise.
-// A ring that crosses itself is so taken as a whole: its loops that run the other way wind
-// against it.
-Rings InsideOnTheRight(const Rings& _rings) {
-  Rings corners;
-  for (const auto& ring : _rings) {
-    std::vector<TGIS_Point> c = RingCorners(ring);
-    if (c.size() >= 2) corners.push_back(std::move(c));
-  }
-  const std::vector<bool> holes = NestedOddly(corners);
-  for (std::size_t k = 0; k < corners.size(); ++k) {
-    // (a ring of no area, a bow tie, counts as clockwise, as GEOS takes it)
-    const bool clockwise = !(foundation::RingSignedArea2(corners[k]) > 0);
-    if (clockwise == holes[k]) std::reverse(corners[k].begin(), corners[k].end());
-  }
-  return corners;
-}
-
 // The offset curves of `_rings` (each with the inside on its right): grown, on the rings' outer
 // side; shrunk, those of the rings turned round, turned back, so that both wind clockwise around
-// the buffer. Rings that cross themselves have their left turns cut (RingOffsetCurve).
+// the buffer.
 Rings OffsetCurves(const Rings& _rings, const std::vector<TGIS_Point>& _template,
-                   double _distance, bool _cutLeftTurns) {
+                   double _distance) {
   const double r = std::fabs(_distance);
   Rings curves;
   for (std::vector<TGIS_Point> ring : _rings) {
     if (_distance < 0) std::reverse(ring.begin(), ring.end());
-    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring, _cutLeftTurns);
+    std::vector<TGIS_Point> curve = RingOffsetCurve(_template, r, ring);
     if (_distance < 0) std::reverse(curve.begin(), curve.end());
     if (!curve.empty()) curves.push_back(std::move(curve));
   }
@@ -169,12 +121,12 @@ std::optional<std::vector<std::vector<TGIS_Point>>> RingBufferRegion(
   if (SidesCross(_rings) || std::any_of(_rings.begin(), _rings.end(), [](const auto& _ring) {
         return MeetsItself(RingCorners(_ring));
       })) {
-    return WindingRegion(OffsetCurves(InsideOnTheRight(_rings), _template, _distance, true),
-                         WindingRule::kClockwise, _mostPairs);
+    return WindingRegion(CrossingRingCurves(_rings, _template, _distance), WindingRule::kClockwise,
+                         _mostPairs);
   }
   const Rings polygon = WindingRegion(_rings, WindingRule::kOdd);
   if (polygon.empty() && !grow) return Rings{};
-  Rings curves = OffsetCurves(polygon, _template, _distance, false);
+  Rings curves = OffsetCurves(polygon, _template, _distance);
   if (Sides(polygon) != Sides(_rings)) {
     for (const auto& ring : _rings) {
       const std::vector<TGIS_Point> corners = RingCorners(ring);

@@ -5,16 +5,12 @@
 // wind clockwise around, for rings that run with the polygon's inside on their right; shrunk,
 // what the curves of the rings turned round, turned back, wind clockwise around.
 // Rings whose sides cross, and rings that meet themselves (run through a corner of theirs again,
-// along or onto a side of theirs), are buffered as they are given: each is turned to run with the
-// inside on its right as a whole (an outer ring clockwise by its signed area, a ring nested in an
-// odd number of others counter-clockwise), so that the loops of a self-crossing star add up where
-// they wind the same way (its middle, wound over and over, is inside, not a hole) and loops that
-// wind against the ring are left out (their curves cut at left turns, so that no corner's loop
-// winds around their points once more). Other polygons are first taken by the even-odd rule as
-// outer rings clockwise and holes counter-clockwise; when the rings so taken are not all of the
-// polygon's sides (rings that touch, run over each other or enclose nothing), each side's piece
-// (BufferRingSide, clockwise) is added, or taken away, as well: the sides the curves leave out are
-// still buffered.
+// along or onto a side of theirs), are buffered as they are given, on the curves GEOS draws for
+// them (CrossingRingCurves): a self-crossing star's middle, wound over and over, is inside, not a
+// hole. Other polygons are first taken by the even-odd rule as outer rings clockwise and holes
+// counter-clockwise; when the rings so taken are not all of the polygon's sides (rings that
+// touch, run over each other or enclose nothing), each side's piece (BufferRingSide, clockwise)
+// is added, or taken away, as well: the sides the curves leave out are still buffered.
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "geometry/ring_offset_curve.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
 
@@ -15,11 +16,22 @@ namespace {
 constexpr double kStraight = 1e-12;
 // Template points within this share of a step of either end of an arc would only double it.
 constexpr double kHair = 1e-9;
+// Where a cut left turn's offsets do not cross, the share of the way from each offset's end to
+// the corner that the curve steps in before it crosses over to the other: short for templates
+// of this many points a quarter or more, half the way for coarser ones (as GEOS joins them).
+constexpr std::size_t kFineQuarter = 8;
+constexpr double kFineClosing = 1.0 / 81;
+constexpr double kCoarseClosing = 1.0 / 2;
+// Offsets whose ends lie closer than this share of the distance are joined at the first's end.
+constexpr double kSameEnd = 1e-3;
 
 class CurveBuilder {
  public:
-  CurveBuilder(const std::vector<TGIS_Point>& _template, double _r, bool _cutLeftTurns)
-      : circle(_template), r(_r), cutLeftTurns(_cutLeftTurns) {}
+  CurveBuilder(const std::vector<TGIS_Point>& _template, double _r, OffsetCurveStyle _style)
+      : circle(_template),
+        r(_r),
+        asGeos(_style == OffsetCurveStyle::kAsGeos),
+        closing(_template.size() >= 4 * kFineQuarter ? kFineClosing : kCoarseClosing) {}
 
   // The corner `_b` between the sides from `_a` and to `_c`: the end of the first side's offset,
   // the way round or through the corner, and the start of the next side's offset.
@@ -41,15 +53,24 @@ class CurveBuilder {
       // A right turn, or straight back: round the outside of the corner.
       Emit(end);
       Arc(_b, before, cross < 0 ? -std::atan2(cross, dot) : std::numbers::pi);
-    } else if (const std::optional<TGIS_Point> cut =
-                   cutLeftTurns ? OffsetsCross(_a, ea, before, start, eb) : std::nullopt) {
-      // A left turn whose two offsets cross, cut there.
-      Emit(*cut);
-      return;
-    } else {
+    } else if (!asGeos) {
       // A left turn: in to the corner and out again.
       Emit(end);
       Emit(_b);
+    } else if (const std::optional<TGIS_Point> cut = OffsetsCross(_a, ea, before, start, eb)) {
+      // A left turn whose two offsets cross, cut there.
+      Emit(*cut);
+      return;
+    } else if (std::hypot(start.X - end.X, start.Y - end.Y) < kSameEnd * r) {
+      // Offsets that end where the next starts: one point.
+      Emit(end);
+      return;
+    } else {
+      // Offsets that stop short of each other, joined across the turn by a step from each end
+      // toward the corner (the share `closing` of the way) rather than by the corner itself.
+      Emit(end);
+      Emit({end.X + (_b.X - end.X) * closing, end.Y + (_b.Y - end.Y) * closing});
+      Emit({start.X + (_b.X - start.X) * closing, start.Y + (_b.Y - start.Y) * closing});
     }
     Emit(start);
   }
@@ -78,11 +99,21 @@ class CurveBuilder {
     return {-_e.Y * r / length, _e.X * r / length};
   }
 
-  // The template points strictly between the offset `_from` and the angle `_sweep` clockwise of
-  // it; template point k lies at -90° + k·360°/size.
+  // The points strictly between the offset `_from` and the angle `_sweep` clockwise of it: the
+  // template's (template point k lies at -90° + k·360°/size), or as GEOS places them, the sweep
+  // parted into as many equal steps as the template's steps it spans, rounded (one at least).
   void Arc(const TGIS_Point& _centre, const TGIS_Point& _from, double _sweep) {
     const long count = static_cast<long>(circle.size());
     const double step = 2 * std::numbers::pi / static_cast<double>(count);
+    if (asGeos) {
+      const double from = std::atan2(_from.Y, _from.X);
+      const long steps = static_cast<long>(_sweep / step + 0.5);
+      for (long k = 1; k < steps; ++k) {
+        const double angle = from - _sweep * static_cast<double>(k) / static_cast<double>(steps);
+        Emit({_centre.X + r * std::cos(angle), _centre.Y + r * std::sin(angle)});
+      }
+      return;
+    }
     const double start = (std::atan2(_from.Y, _from.X) + std::numbers::pi / 2) / step;
     const double end = start - _sweep / step;
     const long first = static_cast<long>(std::ceil(start - kHair)) - 1;
@@ -100,17 +131,19 @@ class CurveBuilder {
 
   const std::vector<TGIS_Point>& circle;
   double r;
-  bool cutLeftTurns;
+  bool asGeos;
+  double closing;
 };
 
 }  // namespace
 
 std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template, double _r,
-                                        const std::vector<TGIS_Point>& _ring, bool _cutLeftTurns) {
+                                        const std::vector<TGIS_Point>& _ring,
+                                        OffsetCurveStyle _style) {
   const std::vector<TGIS_Point> corners = RingCorners(_ring);
   const std::size_t n = corners.size();
   if (n < 2 || _template.size() < 4 || !(_r > 0)) return {};
-  CurveBuilder builder(_template, _r, _cutLeftTurns);
+  CurveBuilder builder(_template, _r, _style);
   // Room for the most a corner can give (its two ends and half the template round it): the
   // curve is not copied as it grows, and the room it leaves unused is never touched.
   builder.curve.reserve(n * (3 + _template.size() / 2));

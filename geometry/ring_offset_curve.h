@@ -18,16 +18,30 @@
 
 namespace geometry {
 
+// How an offset curve takes the ring's left turns and draws its arcs.
+enum class OffsetCurveStyle {
+  // In to the corner of each left turn and out again; arcs on the template's points.
+  kThroughCorners,
+  // The raw offset curve GEOS draws for a ring. A left turn is not run through to the corner:
+  // where its two sides' offsets cross the curve is cut there, and where they stop short of each
+  // other it steps from the first offset's end a little toward the corner (1/81 of the way on
+  // templates of 8 points a quarter or more, half of it on coarser ones), crosses over to the
+  // same step before the next offset and goes on (ends closer than a thousandth of the distance
+  // are joined at once). An arc is parted into as many equal steps as the template's steps it
+  // spans, rounded (one at least), its points spread evenly over the turn. A ring crossing
+  // itself, whose loops winding against it turn the curve's left turns into its region's
+  // outline, is buffered as GEOS buffers it only on this curve (the offsets of a short ring
+  // shrunk past its middle cross as well, and then wind the wrong way: a sound polygon keeps the
+  // corners).
+  kAsGeos,
+};
+
 // The closed curve (its first point not repeated) at distance `_r` on the left of the ring,
-// drawn on the template's points (BufferCircleTemplate at that distance). Consecutive equal
-// points and the closing point count once; fewer than two distinct corners give no curve.
-// With `_cutLeftTurns`, a left turn whose two sides' offsets cross is cut where they cross
-// instead of run through: the little loop between the offsets and the corner then adds no
-// second turn around its points, which a ring crossing itself needs where a loop of it that
-// winds against the ring would otherwise be counted in (the offsets of a short ring shrunk past
-// its middle cross as well, and then wind the wrong way: a sound polygon keeps the loops).
-std::vector<TGIS_Point> RingOffsetCurve(const std::vector<TGIS_Point>& _template, double _r,
-                                        const std::vector<TGIS_Point>& _ring,
-                                        bool _cutLeftTurns = false);
+// in the style asked, with the template (BufferCircleTemplate at that distance).
+// Consecutive equal points and the closing point count once; fewer than two distinct corners
+// give no curve.
+std::vector<TGIS_Point> RingOffsetCurve(
+    const std::vector<TGIS_Point>& _template, double _r, const std::vector<TGIS_Point>& _ring,
+    OffsetCurveStyle _style = OffsetCurveStyle::kThroughCorners);
 
 }  // namespace geometry

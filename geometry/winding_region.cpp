@@ -67,7 +67,7 @@ class RayEdges {
       for (std::size_t j = _edgesFrom[k]; j < _edgesFrom[k + 1]; ++j) {
         const NodedRings::Edge& e = Edge(j);
         segments.push_back({Node(e.From), Node(e.To)});
-        slots.push_back({j, k});
+        indexed.push_back({j, k});
         east = std::max({east, Node(e.From).X, Node(e.To).X});
       }
     }
@@ -86,7 +86,7 @@ class RayEdges {
     }
     for (const std::size_t other : _others) askedFor[other] = _piece;
     index->ForEachInBox(_p.X, _p.Y, east, _p.Y, [&](std::size_t _slot) {
-      const Slot& slot = slots[_slot];
+      const Slot& slot = indexed[_slot];
       if (askedFor[slot.piece] == _piece) around += Around(Edge(slot.edge), _p);
       return true;
     });
@@ -115,7 +115,7 @@ class RayEdges {
     std::size_t piece;
   };
   std::optional<SegmentIndex> index;
-  std::vector<Slot> slots;
+  std::vector<Slot> indexed;
   double east = -std::numeric_limits<double>::infinity();
   // The piece each piece was last asked for by.
   mutable std::vector<std::size_t> askedFor;

@@ -1,8 +1,8 @@
 // Repair, buffers and hulls against GEOS: self-crossing and overlapping rings repaired as
 // GEOSMakeValid repairs them (the area between the two within 1e-9 of the bounding box), line
 // and polygon buffers within 1e-3 of GEOS's area with quadSegs 9 (self-crossing rings buffered
-// as they are given too; smooth lines, whose outline is
-// drawn at once, also within 2e-3 by the area between the two; polygons with narrow gaps and
+// as they are given too, small ones within 1e-6; smooth lines, whose outline is drawn at once,
+// also within 2e-3 by the area between the two; polygons with narrow gaps and
 // thin spikes within 1e-4; lines whose outline crosses itself within 2e-4 by that area with 90
 // points a quarter; lines whose segments all run along the circle template's directions within
 // 1e-9, where the two place the same arc points), and hulls with GEOS's corners.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "geometry/buffer_outline.h"
@@ -58,17 +59,40 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
   }
 
   // Each figure grown and shrunk by each distance covers GEOS's buffer's area within the
-  // relative tolerance (our rings counted by even-odd).
+  // relative tolerance (our rings counted by even-odd). GEOS leaves out the curve of a ring of
+  // fewer than 8 corners whose points all lie within the distance of it, as turned inside out,
+  // on the ring's outer side too, and so grows some self-crossing rings into nothing: there ours
+  // is held to GEOS's buffer of the same ring with corners put in the middle of its sides until
+  // it has 8 (too many for that judgement, the same curve), and the case is printed.
   void ExpectBufferAreasAsGeos(const std::vector<std::vector<Ring>>& _figures,
                                const std::vector<double>& _distances, double _relative) {
     for (std::size_t f = 0; f < _figures.size(); ++f)
       for (const double distance : _distances) {
-        SCOPED_TRACE(testing::Message() << "figure " << f << ", distance " << distance);
+        // A small figure's corners, every digit, to draw it again.
+        std::ostringstream corners;
+        corners.precision(17);
+        for (const TGIS_Point& p : _figures[f][0])
+          if (_figures[f][0].size() <= 8) corners << " (" << p.X << ", " << p.Y << ")";
+        SCOPED_TRACE(testing::Message()
+                     << "figure " << f << ", distance " << distance << corners.str());
         TGIS_Topology engine;
         auto ours = engine.MakeBuffer(Polygon(_figures[f]).get(), distance);
         GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(_figures[f]), distance, 9));
         ASSERT_TRUE(theirs);
-        const double expected = Area(theirs);
+        double expected = Area(theirs);
+        if (expected == 0 && distance > 0) {
+          std::vector<Ring> split = _figures[f];
+          Ring& ring = split[0];
+          for (std::size_t k = 0; ring.size() < 8; k += 2) {
+            const TGIS_Point a = ring[k % ring.size()];
+            const TGIS_Point b = ring[(k + 1) % ring.size()];
+            ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(k % ring.size()) + 1,
+                        {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
+          }
+          expected = Area(Keep(GEOSBuffer_r(context, AsPolygon(split), distance, 9)));
+          std::printf("GEOS grows figure %zu by %g into nothing; with corners put in its sides, %g\n",
+                      f, distance, expected);
+        }
         const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
         EXPECT_NEAR(mine, expected, _relative * std::max(expected, 1.0));
       }
@@ -222,25 +246,70 @@ TEST_F(RepairOracle, SelfCrossingRingsBufferAsGeosDoes) {
   };
   for (auto& walk : walks(*this)) figures.push_back(std::move(walk));
   ExpectBufferAreasAsGeos(figures, {0.5, 3.0, -0.5, -3.0}, 1e-3);
-  // Shrunk far, a walk with a loop winding against the ring parts from GEOS by up to a quarter
-  // percent (we keep the clockwise winding region, GEOS the faces of one offset curve by their
-  // depth count): there the fresh walks are held to GEOS's area within 1 %, and a difference
-  // past 1e-3 is printed as the known one.
   RandomShapes fresh(SweepSeed());
-  const std::vector<std::vector<Ring>> freshWalks = walks(fresh);
-  ExpectBufferAreasAsGeos(freshWalks, {0.5, 3.0, -0.5}, 1e-3);
-  for (std::size_t f = 0; f < freshWalks.size(); ++f) {
-    SCOPED_TRACE(testing::Message() << "fresh walk " << f << ", distance -3");
-    TGIS_Topology engine;
-    auto ours = engine.MakeBuffer(Polygon(freshWalks[f]).get(), -3.0);
-    GEOSGeometry* theirs = Keep(GEOSBuffer_r(context, AsPolygon(freshWalks[f]), -3.0, 9));
-    ASSERT_TRUE(theirs);
-    const double expected = Area(theirs);
-    const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
-    EXPECT_NEAR(mine, expected, 1e-2 * std::max(expected, 1.0));
-    if (std::abs(mine - expected) > 1e-3 * std::max(expected, 1.0))
-      std::printf("KNOWN: fresh walk %zu shrunk by 3: area %.6f, GEOS %.6f\n", f, mine, expected);
+  ExpectBufferAreasAsGeos(walks(fresh), {0.5, 3.0, -0.5, -3.0}, 1e-3);
+  // Walks with a loop winding against the ring, which parted from GEOS shrunk by 3 where the
+  // curve ran in to the corners of its left turns (GEOS joins the offsets short of the corner).
+  for (const unsigned seed : {3165827319u, 11403978u, 3695513287u}) {
+    SCOPED_TRACE(testing::Message() << "walks of seed " << seed);
+    RandomShapes once(seed);
+    ExpectBufferAreasAsGeos(walks(once), {-3.0}, 1e-3);
   }
+}
+
+TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
+  // Rings of 4 to 8 random corners crossing themselves: where a loop winds against the ring,
+  // GEOS's curve leaves out notches between its offsets that stop short of each other; a small
+  // ring shrunk a little past what it holds has a curve turned inside out, and one whose box is
+  // narrower than twice the distance keeps nothing; a corner next to the one before it goes
+  // first. Fixed, the figure-eight with a notch at 2, rings of 5 and 7 corners whose curves
+  // turn inside out, one of 6 corners whose box is too narrow at 3, one of 7 that GEOS grows
+  // into nothing at 2 and one with a corner 0.016 from the one before (seed 2926439330); then
+  // rings drawn from a fresh seed. The curve and its arcs are GEOS's: the areas agree within a
+  // millionth.
+  std::vector<std::vector<Ring>> figures{
+      {{{5.243, 1.733}, {9.459, 2.003}, {4.43, 2.43}, {5.059, 3.249}}},
+      {{{3.327, 4.29}, {7.381, 5.108}, {6.363, 3.365}, {5.693, 5.922}, {8.997, 3.514}}},
+      {{{6.98, 6.794},
+        {1.403, 1.119},
+        {0.468, 7.615},
+        {8.421, 4.411},
+        {1.837, 1.194},
+        {0.205, 7.885},
+        {4.358, 9.896}}},
+      {{{9.389, 4.338}, {7.136, 4.006}, {2.056, 5.667}, {7.77, 2.942}, {6.981, 4.161},
+        {7.137, 3.625}}},
+      {{{9.096, 6.521},
+        {3.734, 9.595},
+        {4.905, 9.575},
+        {5.078, 5.189},
+        {6.937, 1.575},
+        {3.978, 3.282},
+        {8.494, 7.598}}},
+      {{{0.88992280247503008, 3.9490070096551735},
+        {0.75629155330584164, 0.06303138216627617},
+        {3.1771954924083454, 7.9110825396667224},
+        {8.5429587983961426, 0.96643148773441045},
+        {8.5276000741202509, 0.97059214942608885},
+        {3.8321231405853351, 8.2706555882655959}}},
+  };
+  // Half the drawn rings have a corner put next to one of theirs (as near as GEOS's
+  // hundredth of the distance, within which it drops the corner first). Rings GEOS finds sound
+  // are held to it elsewhere.
+  RandomShapes fresh(SweepSeed());
+  while (figures.size() < 400) {
+    Ring ring;
+    for (int corner = fresh.Integer(4, 8); corner > 0; --corner)
+      ring.push_back({fresh.Uniform(0, 10), fresh.Uniform(0, 10)});
+    if (fresh.Coin()) {
+      const auto at = static_cast<std::size_t>(fresh.Integer(0, static_cast<int>(ring.size()) - 1));
+      const TGIS_Point next{ring[at].X + fresh.Uniform(-0.03, 0.03),
+                            ring[at].Y + fresh.Uniform(-0.03, 0.03)};
+      ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(at) + 1, next);
+    }
+    if (!GEOSisValid_r(context, AsPolygon({ring}))) figures.push_back({ring});
+  }
+  ExpectBufferAreasAsGeos(figures, {0.5, 2.0, -0.5, -3.0}, 1e-6);
 }
 
 TEST_F(RepairOracle, RingsRunningOverThemselvesBufferAsGeosDoes) {

@@ -75,7 +75,7 @@ void ExpectAsByPieces(const std::vector<Ring>& _rings, double _distance) {
   EXPECT_LE(ApartArea(ours, pieces), 1e-9 * extent * extent);
 }
 
-TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughOrCutsLeftTurns) {
+TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughCutsOrJoinsLeftTurns) {
   const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(1, 9);
   // Clockwise, every turn a right one: the square grown with rounded corners.
   const Ring square = Square(0, 0, 10);
@@ -92,16 +92,29 @@ TEST(RingOffsetCurve, RoundsRightTurnsAndRunsThroughOrCutsLeftTurns) {
   const Ring curve = geometry::RingOffsetCurve(circle, 1, lShape);
   EXPECT_EQ(count(curve, 5, 5), 1);
   EXPECT_FALSE(GisPointsEqual(curve.front(), curve.back()));
-  const Ring cut = geometry::RingOffsetCurve(circle, 1, lShape, true);
+  const Ring cut =
+      geometry::RingOffsetCurve(circle, 1, lShape, geometry::OffsetCurveStyle::kAsGeos);
   EXPECT_EQ(count(cut, 6, 6), 1);
   EXPECT_EQ(count(cut, 5, 5), 0);
   EXPECT_EQ(cut.size() + 2, curve.size());
+  // Offsets that stop short of each other (the distance past the sides' length) are joined by a
+  // step from each end toward the corner, 1/81 of the way (half of it on a coarse template),
+  // not at the corner.
+  for (const auto& [quarter, share] : {std::pair{9, 1.0 / 81}, std::pair{4, 0.5}}) {
+    SCOPED_TRACE(quarter);
+    const Ring joined = geometry::RingOffsetCurve(geometry::BufferCircleTemplate(6, quarter), 6,
+                                                  lShape, geometry::OffsetCurveStyle::kAsGeos);
+    EXPECT_EQ(count(joined, 11 - 6 * share, 5), 1);
+    EXPECT_EQ(count(joined, 5, 11 - 6 * share), 1);
+    EXPECT_EQ(count(joined, 5, 5), 0);
+  }
   // Counter-clockwise, every turn is a left one: in to each corner, on the square's inside; cut,
   // the square shrunk by the distance.
   const Ring inward = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true));
   EXPECT_EQ(inward.size(), 12u);
   for (const TGIS_Point& p : inward) EXPECT_TRUE(p.X >= 0 && p.X <= 10 && p.Y >= 0 && p.Y <= 10);
-  const Ring shrunk = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true), true);
+  const Ring shrunk = geometry::RingOffsetCurve(circle, 1, Square(0, 0, 10, true),
+                                                 geometry::OffsetCurveStyle::kAsGeos);
   ASSERT_EQ(shrunk.size(), 4u);
   for (const TGIS_Point& p : shrunk)
     EXPECT_TRUE((p.X == 1 || p.X == 9) && (p.Y == 1 || p.Y == 9)) << p.X << ' ' << p.Y;
@@ -135,10 +148,14 @@ TEST(RingBufferRegion, RandomFiguresCoverWhatTheirSidePiecesCover) {
   RandomShapes random(SweepSeed());
   for (int sample = 0; sample < 40; ++sample) {
     SCOPED_TRACE(testing::Message() << "sample " << sample);
-    // A spiky star, sometimes with a hole.
-    std::vector<Ring> rings{random.Star({0, 0}, 20, 100, random.Integer(3, 200))};
+    // A spiky star, sometimes with a hole inside the disc its sides keep clear of (a hole that
+    // crosses the outer ring is held to GEOS elsewhere; seed 3276511216 drew one out of a
+    // triangle).
+    const int corners = random.Integer(3, 200);
+    std::vector<Ring> rings{random.Star({0, 0}, 20, 100, corners)};
     if (sample % 2 == 1) {
-      rings.push_back(random.Star({0, 0}, 5, 19, random.Integer(3, 50)));
+      const double inside = 0.95 * 20 * std::cos(std::numbers::pi / corners);
+      rings.push_back(random.Star({0, 0}, 5, std::min(19.0, inside), random.Integer(3, 50)));
       std::reverse(rings.back().begin(), rings.back().end());
     }
     const double distance = random.Uniform(0.2, 30) * (random.Coin() ? 1 : -1);

@@ -985,6 +985,57 @@ def inset_remnants_of_parts(ours, g, inset):
     return True
 
 
+def no_remnant(g, inset):
+    """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
+    part by part: a convex part's exact remnant (convex_inset) has no area beyond the rounding of
+    the part's (the 3-4-5 triangle shrunk by its inradius 1 keeps one point, seed 773292016), any
+    other part's widest inscribed circle, found to a ten-thousandth of the inset, is narrower than
+    the inset by more than that (seed 8307073: 1.6062 against 1.60842, where GEOS kept a sliver
+    of 6e-5)."""
+    if g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    for part in getattr(g, "geoms", [g]):
+        remnant = convex_inset(part, inset)
+        if remnant is not None:
+            if remnant.area > RELATIVE * part.area:
+                return False
+        elif polylabel(part, inset * 1e-4).distance(part.boundary) + inset * 1e-4 >= inset:
+            return False
+    return True
+
+
+def dropped_part_remnants(ours, g, distance):
+    """Whether `ours`, a negative buffer of the multipolygon g whose parts lie apart (each
+    shrinks on its own), is GEOS's buffer part by part but for remnants GEOS drops: the pieces of
+    the answer inside each part agree with GEOS's buffer of that part within the arcs' tolerance,
+    or, where GEOS's is empty, are that part's remnant (inset_remnant: for a convex part, the
+    exact remnant's area). Seed 599278711: shrunk by 0.833, a convex part whose widest inscribed
+    circle has a radius of 1.067 keeps a triangle of 0.29151628 (its exact remnant, in 60
+    digits), which GEOS dropped while it kept the other part's remnant."""
+    if distance >= 0 or g.geom_type != "MultiPolygon":
+        return False
+    parts = list(g.geoms)
+    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+        return False
+    pieces = [[] for _ in parts]
+    for piece in getattr(ours, "geoms", [ours]):
+        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
+        if not holder:
+            return False
+        pieces[holder[0]].append(piece)
+    dropped = False
+    for part, held in zip(parts, pieces):
+        theirs = part.buffer(distance, QUADRANT_SEGMENTS)
+        mine = unary_union(held) if held else Polygon()
+        if theirs.is_empty and not mine.is_empty:
+            if not inset_remnant(mine, part, -distance):
+                return False
+            dropped = True
+        elif area_apart(mine, theirs) > buffer_tolerance(part, distance):
+            return False
+    return dropped
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
@@ -1136,6 +1187,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                     notes["buffer: GEOS's negative buffer empty where the engine's is the "
                           "remnant the inset leaves"] += 1
                     return None
+                if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
+                    notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
+                          "distance in, the engine's is empty"] += 1
+                    return None
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
@@ -1145,14 +1200,23 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
                       "the engine's on it"] += 1
                 return None
+            if dropped_part_remnants(ours, ga, distance):
+                notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
+                      "others', the engine keeps them all"] += 1
+                return None
             beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
             if beyond is not None and beyond <= near:
                 notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
                       "it exactly"] += 1
                 return None
             if ga_dim(ga) == 1:
+                # Two GEOS answers for one point set that part by more than rounding: the one of
+                # the line noded is the expectation (seed 857158169 of the hostile oracle: GEOS
+                # lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and the engine's,
+                # 0.88 from the noded one, lay 9.4 from the typed).
                 noded = reference_buffer(ga, distance)
-                if area_apart(noded, theirs) > near and area_apart(ours, noded) <= near:
+                if area_apart(noded, theirs) > 1e-9 * max(ga.length ** 2, noded.area) and \
+                        area_apart(ours, noded) <= near:
                     notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
                           "the same line noded, which the engine's agrees with"] += 1
                     return None
