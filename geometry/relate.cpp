@@ -3,7 +3,6 @@
 // operand's contour across calls. The evaluators of each pair of kinds decide the cells.
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <utility>
