@@ -262,6 +262,10 @@ class T_ContourPart : public TGIS_Object {
   // The index of the run holding segment `_segment`.
   int RunOf(int _segment) const;
   void SetSignedArea2();
+  // Whether the ring is no wider than `_width` across: its twice-area (as last set) within
+  // `_width` times half its box's perimeter (as last recomputed), so that the same shapes give
+  // the same answer at any scale; a collapsed edge, not a real ring.
+  bool IsThinnerThan(double _width) const;
   // Segments per run when the runs are built.
   static constexpr int kRunLength = 32;
 

@@ -271,6 +271,11 @@ void T_ContourPart::SetSignedArea2() {
   });
 }
 
+bool T_ContourPart::IsThinnerThan(double _width) const {
+  const double halfPerimeter = (Extent.XMax - Extent.XMin) + (Extent.YMax - Extent.YMin);
+  return std::fabs(SignedArea2) <= _width * halfPerimeter;
+}
+
 void T_ContourPart::CheckVreticesDist(double _gridstep) {
   int i = 0;
   while (i < Count()) {

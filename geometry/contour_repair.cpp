@@ -341,18 +341,20 @@ void T_Contour::CutSelfCrossing(int _part, T_Vertex* _first, T_Vertex* _second) 
   loop->SignedArea2 = area;
   part.SignedArea2 -= area;
   const double g = gridStep;
+  // A piece no wider than the step is a collapsed edge; held against the step alone (an area
+  // against a length), a real sliver of shapes a millionth of a unit across was lost.
   part.CheckVreticesDist(g);
   part.SetSignedArea2();
-  if (std::fabs(part.SignedArea2) <= g) {
+  part.RecomputeExtent();
+  if (part.IsThinnerThan(g)) {
     RemovePart(_part);
   } else {
-    part.RecomputeExtent();
     part.SetExtents(g);
   }
   loop->CheckVreticesDist(g);
   loop->SetSignedArea2();
   loop->RecomputeExtent();
-  if (std::fabs(loop->SignedArea2) > g) AddPart(std::move(loop));
+  if (!loop->IsThinnerThan(g)) AddPart(std::move(loop));
 }
 
 bool T_Contour::RepairSelfCrossings() {

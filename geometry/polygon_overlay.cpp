@@ -467,13 +467,9 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
     int dir = 0;
     if (edge->Marked || !IsEdgeTaken(edge, dir)) continue;
     TracePart(dir == 0 ? edge->PrevVertex : edge->NextVertex, dir, *part);
-    // A ring about as thin as the tolerance is a collapsed edge. Its doubled area is held
-    // against the tolerance times the perimeter of its box, so that the same shapes give the
-    // same rings at any scale: against the tolerance alone (an area against a length), shapes a
-    // millionth of a unit across lost real rings.
-    const double size = 2 * (part->Extent.XMax - part->Extent.XMin + part->Extent.YMax -
-                             part->Extent.YMin);
-    if (part->Count() < 3 || std::fabs(part->SignedArea2) <= Tolerance() * size) {
+    // A ring about as thin as the tolerance is a collapsed edge. Held against the tolerance
+    // alone (an area against a length), shapes a millionth of a unit across lost real rings.
+    if (part->Count() < 3 || part->IsThinnerThan(2 * Tolerance())) {
       part->Clear();
       continue;
     }

@@ -3,7 +3,6 @@
 // operand's contour across calls. The evaluators of each pair of kinds decide the cells.
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -42,10 +41,7 @@ bool CompareStored(const TGIS_Shape& _a, const TGIS_Shape& _b) {
 bool IsDegenerate(const T_Contour& _contour, double _gridStep) {
   if (!_contour.isClosed) return _contour.Count() == 0;
   for (int p = 0; p < _contour.PartsCount(); ++p) {
-    const T_ContourPart& part = *_contour.GetPart(p);
-    const double sides =
-        (part.Extent.XMax - part.Extent.XMin) + (part.Extent.YMax - part.Extent.YMin);
-    if (std::fabs(part.SignedArea2) > _gridStep * sides) return false;
+    if (!_contour.GetPart(p)->IsThinnerThan(_gridStep)) return false;
   }
   return true;
 }

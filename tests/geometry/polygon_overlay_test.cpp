@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -137,6 +139,29 @@ TEST(PolygonOverlay, SliversWithinTheToleranceVanish) {
   const Ring b{{0, 1 - width}, {0, 2}, {1, 2}, {1, 1 - width}};
   EXPECT_TRUE(Areas({a}, {b}, kIntersection, tolerance).empty());
   ExpectAreas(Areas({a}, {b}, kSymmetrical, tolerance), {-1, -(1 - width)});
+}
+
+// Shapes a millionth of a unit across: a corner of B on the hole's lower side leaves, between
+// the side and B's edge, a sliver 8.7e-12 high and 8.5e-9 long outside both operands (far wider
+// than the tolerance). The traced ring touches itself there; cut apart, the sliver stays a hole.
+TEST(PolygonOverlay, RealSliversOfTinyShapesStay) {
+  const double s = 9.5367431640625e-7;  // 2^-20
+  const Ring holed = Square(4 * s, 6 * s, 4 * s);
+  const Ring hole = Square(5 * s, 7 * s, 2 * s, true);
+  const Ring b{{3.935826301574707e-06, 6.676579475402832e-06},
+               {4.776912161660583e-06, 7 * s},
+               {7 * s, 7 * s},
+               {7 * s, 9 * s}};
+  // Squares apart widen the operands, and with them the tolerance, to that of the shapes drawn.
+  std::vector<double> areas = RingAreas(
+      Combine({Square(0, 2 * s, 4 * s), holed, hole, Square(8 * s, 10 * s, 4 * s)}, {b},
+              kSymmetrical)
+          .get());
+  ASSERT_EQ(areas.size(), 6U);
+  std::sort(areas.begin(), areas.end(),
+            [](double _x, double _y) { return std::fabs(_x) < std::fabs(_y); });
+  // The sliver's area, computed exactly: half of 8.54057e-9 by 8.72513e-12.
+  EXPECT_NEAR(areas[0], 3.7258832535745604e-20, 1e-6 * 3.7258832535745604e-20);
 }
 
 TEST(PolygonOverlay, EdgeAnglesRunCounterClockwiseFromTheCrossing) {
