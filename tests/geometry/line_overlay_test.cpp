@@ -134,4 +134,21 @@ TEST(CombineArcs, MergedSplitAndShared) {
   }
 }
 
+// Ragged lines millions from the origin: the second runs exactly over the first's stretch Q-V,
+// which the first draws twice and on which a corner S of its own lies exactly. All of Q-V goes
+// (exactly: length 43,118,100.57; GEOS keeps V-S-Q, 54,112,372.84).
+TEST(CombineArcs, DifferenceDropsSharedStretchWithOwnCornerOnIt) {
+  const TGIS_Point p0{395222.974464, -3028804.435968};
+  const TGIS_Point v{-4355065.380864, -4024212.389888};
+  const TGIS_Point q{4696812.027904, 2215782.64576};
+  const TGIS_Point r{2713628.704768, -1528231.36256};
+  const TGIS_Point s{2433842.675712, 655783.8868480001};
+  const TGIS_Point t{-3142737.461248, 4826744.225792};
+  const TGIS_Point u{2558493.98272, 1190004.785152};
+  const TGIS_Point w{-5047684.431872, 177096.097792};
+  const std::vector<Ring> a{{p0, v, v, q}, {q, v, r, s, s, p0}, {t, v, u, t}};
+  const std::vector<Ring> b{{q, q, v, w, v, w}};
+  EXPECT_EQ(Merge(a, b, kDifference), (std::vector<Ring>{{p0, v, r, s, p0}, {t, v, u, t}}));
+}
+
 }  // namespace

@@ -790,12 +790,14 @@ def with_corners_put_in(shape, corners):
 
 
 def corner_on_segment(a, b):
-    """Whether a corner of one shape lies exactly inside a segment of the other. GEOS's
-    double-double orientation can place such a corner off the segment (seed 1057268229 of this
-    sweep), so that its answers for the pair are wrong: it is asked instead about the operands
-    with those corners put into the segments they lie on, the same point sets."""
-    return any(inside_segment(v, p, q) for one, other in ((a, b), (b, a))
-               for v in {tuple(v) for v in vertices(one)} for p, q in segments(other))
+    """Whether a corner of either shape lies exactly inside a segment of the other or of its own.
+    GEOS's double-double orientation can place such a corner off the segment (seed 1057268229 of
+    this sweep; seed 320805102 of the hostile one, a line's corner on its own stretch that the
+    other line runs over, where GEOS kept the stretch), so that its answers for the pair are
+    wrong: it is asked instead about the operands with those corners put into the segments they
+    lie on, the same point sets."""
+    corners = {tuple(v) for v in vertices(a) + vertices(b)}
+    return any(inside_segment(v, p, q) for v in corners for p, q in segments(a) + segments(b))
 
 
 def boxes_apart(ga, gb):
@@ -1229,10 +1231,11 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
         label = (name, fr.name, ta, tb)
         if corner_on_segment(a, b):
-            notes["GEOS asked about the operands with the corners that lie exactly on the other's "
-                  "segments put into them"] += 1
-            ga = shapely_wkt.loads(wkt(with_corners_put_in(a, {tuple(v) for v in vertices(b)})))
-            gb = shapely_wkt.loads(wkt(with_corners_put_in(b, {tuple(v) for v in vertices(a)})))
+            notes["GEOS asked about the operands with the corners that lie exactly on a segment "
+                  "put into it"] += 1
+            corners = {tuple(v) for v in vertices(a) + vertices(b)}
+            ga = shapely_wkt.loads(wkt(with_corners_put_in(a, corners)))
+            gb = shapely_wkt.loads(wkt(with_corners_put_in(b, corners)))
         excuse = excuse_of(a, b, ga, gb)
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
