@@ -42,6 +42,19 @@ std::vector<TGIS_Point3D> GeographicPoints() {
   return pts;
 }
 
+// Places 45 to 90 degrees east and west of the central meridian, where the exact map answers in
+// place of the series, radians.
+std::vector<TGIS_Point3D> FarPoints() {
+  std::vector<TGIS_Point3D> pts;
+  pts.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) {
+    const double out = 45 + 45.0 * ((i * 7919) % kPoints) / kPoints;
+    const double lat = -20 + 40.0 * ((i * 104729) % kPoints) / kPoints;
+    pts.push_back({(3 + (i % 2 ? out : -out)) * kDeg, lat * kDeg, 0, 0});
+  }
+  return pts;
+}
+
 std::vector<TGIS_Point3D> ProjectedPoints() {
   auto prj = MakeUtm31();
   auto pts = GeographicPoints();
@@ -86,6 +99,26 @@ BENCHMARK(BM_Corvaxa_TM_Forward);
 BENCHMARK(BM_Corvaxa_TM_Inverse);
 BENCHMARK(BM_Corvaxa_TM_Forward_PerPoint);
 BENCHMARK(BM_Corvaxa_TM_Inverse_PerPoint);
+
+// Far from the central meridian, one point at a time.
+void RunCorvaxaFar(benchmark::State& state, bool _inverse) {
+  auto prj = MakeUtm31();
+  auto src = FarPoints();
+  if (_inverse)
+    for (auto& p : src) prj->Project3D_Ref(p);
+  std::vector<TGIS_Point3D> work(src.size());
+  for (auto _ : state) {
+    work = src;
+    for (auto& p : work) _inverse ? prj->Unproject3D_Ref(p) : prj->Project3D_Ref(p);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(src.size()));
+}
+
+void BM_Corvaxa_TM_Far_Forward(benchmark::State& state) { RunCorvaxaFar(state, false); }
+void BM_Corvaxa_TM_Far_Inverse(benchmark::State& state) { RunCorvaxaFar(state, true); }
+BENCHMARK(BM_Corvaxa_TM_Far_Forward);
+BENCHMARK(BM_Corvaxa_TM_Far_Inverse);
 
 #ifdef CORVAXA_HAVE_PROJ
 
