@@ -891,29 +891,88 @@ def convex_inset(g, inset):
 
 def inset_remnant(ours, g, inset):
     """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is what
-    is left of g `inset` in from its boundary: something is left (GEOS drops a remnant within a
-    hundredth of the distance, as it simplifies the outline by that much first, seed 226432725),
-    proven by a point of g farther than the inset from its boundary: the centre of g's widest
-    inscribed circle (found to a thousandth of the inset), which must then lie inside the answer,
-    or else a corner of the answer; every corner of the answer lies inside g and that far from
-    its boundary; and for a convex g the answer's area is that of the exact remnant."""
-    if g.geom_type == "MultiPolygon":
+    is left of g `inset` in from its boundary (GEOS drops a remnant within a hundredth of the
+    distance, as it simplifies the outline by that much first, seed 226432725; and a remnant
+    narrower than a chord's sagitta of the distance, seed 432943679). Something is left (where
+    g is convex, its exact remnant's area decides instead: squares touching at corners shrunk by
+    half their width keep a point each, seed 13324772), proven by a point of g farther than the
+    inset from its boundary: the centre of a part's widest
+    inscribed circle where it clears the inset by more than the thousandth of the inset it is
+    found to, which must then lie inside the answer, or else a corner of the answer. Every
+    corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
+    of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
+    covers all that lies the inset in and nothing nearer than the inset less that sagitta
+    (inset_bounds); and for a convex g its area is that of the exact remnant."""
+    if g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    parts = list(getattr(g, "geoms", [g]))
+    if len(parts) > 1 and shrink_apart(parts):
         return inset_remnants_of_parts(ours, g, inset)
-    if g.geom_type != "Polygon":
+    sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+    corners = [Point(c) for side in line_segments(ours.boundary) for c in side]
+    if not corners or not all(g.contains(c) and g.boundary.distance(c) >= inset - sagitta
+                              for c in corners):
         return False
-    corners = [c for part in getattr(ours, "geoms", [ours]) for c in part.exterior.coords]
-    if not all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= inset * (1 - 1e-6)
-               for c in corners):
-        return False
-    centre = polylabel(g, inset * 1e-3)
-    if centre.distance(g.boundary) > inset:
-        if not ours.contains(centre):
+    remnant = convex_inset(g, inset) if g.geom_type == "Polygon" else None
+    if remnant is None:
+        centres = [polylabel(part, inset * 1e-3) for part in parts]
+        widest = max(centres, key=lambda c: c.distance(g.boundary))
+        if widest.distance(g.boundary) > inset * (1 + 1e-3):
+            if not ours.contains(widest):
+                return False
+        elif not any(g.boundary.distance(c) > inset for c in corners):
             return False
-    elif not any(g.boundary.distance(Point(c)) > inset for c in corners):
+    held, reach = inset_bounds(g, inset, sagitta)
+    slack = 1e-6 * ours.area + RELATIVE * g.area
+    if held.difference(ours).area > slack or ours.difference(reach).area > slack:
         return False
-    remnant = convex_inset(g, inset)
     return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
         RELATIVE * g.area
+
+
+def shrink_apart(parts):
+    """Whether the parts of a multipolygon shrink each on its own: no two share inside ground
+    (they may touch at points: the way from a point of one part to another part crosses its own
+    part's boundary first, so only that boundary is near it)."""
+    return not any(p.relate_pattern(q, "T********") for i, p in enumerate(parts)
+                   for q in parts[i + 1:])
+
+
+def chord_speck(ours, g, inset):
+    """Whether `ours`, an answer where GEOS's negative buffer of the polygon g is empty, is a
+    speck the arcs' chords leave where nothing lies `inset` in from g's boundary: a widest
+    inscribed circle found to a millionth of the inset, and widened by that, is narrower than the
+    inset; every corner of the answer lies inside g between the inset less the chords' sagitta
+    and the inset from its boundary, the answer within all that lies that far in (inset_bounds);
+    and its area is within the arcs' tolerance (buffer_tolerance) of nothing. Seed 80814563: the
+    widest circle 0.998454 of the inset, a triangle of 7e-19 whose corners are 0.9963 of it."""
+    if g.geom_type not in ("Polygon", "MultiPolygon") or ours.is_empty:
+        return False
+    parts = list(getattr(g, "geoms", [g]))
+    if any(polylabel(part, inset * 1e-6).distance(part.boundary) + inset * 1e-6 >= inset
+           for part in parts):
+        return False
+    sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+    corners = [Point(c) for side in line_segments(ours.boundary) for c in side]
+    if not all(g.contains(c) and inset - sagitta <= g.boundary.distance(c) <= inset
+               for c in corners):
+        return False
+    _, reach = inset_bounds(g, inset, sagitta)
+    return ours.difference(reach).area <= RELATIVE * g.area and \
+        ours.area <= buffer_tolerance(g, -inset)
+
+
+def inset_bounds(g, inset, sagitta):
+    """Two polygons about what lies `inset` in from the boundary of the polygon g: the first
+    inside it (g less a band about every side at least the inset wide: its arcs' chords lie
+    outside their circles), the second holding all that lies `inset - sagitta` in (g less a
+    band about every side at most that wide: its chords lie inside their circles)."""
+    steps = 64
+    outside = 1 / math.cos(math.pi / 4 / steps)
+    sides = [LineString(side) for side in line_segments(g.boundary)]
+    wide = unary_union([side.buffer(inset * outside, steps) for side in sides])
+    narrow = unary_union([side.buffer(inset - sagitta, steps) for side in sides])
+    return g.difference(wide), g.difference(narrow)
 
 
 def is_exact_inset(ours, g, distance):
@@ -927,7 +986,7 @@ def is_exact_inset(ours, g, distance):
         return False
     parts = list(getattr(g, "geoms", [g]))
     # Parts apart from each other shrink each on its own (no disc inside the whole straddles two).
-    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+    if not shrink_apart(parts):
         return False
     remnants = [convex_inset(part, -distance) for part in parts]
     if any(r is None for r in remnants):
@@ -970,7 +1029,7 @@ def inset_remnants_of_parts(ours, g, inset):
     pieces of the answer inside each part are that part's remnant, and a part that holds none
     has none (its widest inscribed circle, found to a thousandth of the inset, is narrower)."""
     parts = list(g.geoms)
-    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+    if not shrink_apart(parts):
         return False
     pieces = [[] for _ in parts]
     for piece in getattr(ours, "geoms", [ours]):
@@ -1017,7 +1076,7 @@ def dropped_part_remnants(ours, g, distance):
     if distance >= 0 or g.geom_type != "MultiPolygon":
         return False
     parts = list(g.geoms)
-    if any(p.intersects(q) for i, p in enumerate(parts) for q in parts[i + 1:]):
+    if not shrink_apart(parts):
         return False
     pieces = [[] for _ in parts]
     for piece in getattr(ours, "geoms", [ours]):
@@ -1188,6 +1247,10 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                                                          is_exact_inset(ours, ga, distance)):
                     notes["buffer: GEOS's negative buffer empty where the engine's is the "
                           "remnant the inset leaves"] += 1
+                    return None
+                if theirs.is_empty and distance < 0 and chord_speck(ours, ga, -distance):
+                    notes["buffer: GEOS's negative buffer empty where the engine's is a speck "
+                          "the arcs' chords leave"] += 1
                     return None
                 if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
                     notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
