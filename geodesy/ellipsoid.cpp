@@ -12,7 +12,7 @@
 #include "geodesy/angle_constants.h"
 #include "geodesy/definition_checks.h"
 #include "geodesy/geodesic.h"
-#include "geodesy/processor_lanes.h"
+#include "foundation/processor_features.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ void TGIS_CSEllipsoid::ToGeodetic_Array(std::span<TGIS_Point3D> _ptg) const {
   const double ratio = 1 - FFlattering;
   const double ea = FEcntrMajor * FSemiMajor;
   const double eb = FEcntrMinor * FSemiMinor;
-  const auto step = geodesy::ProcessorHasAvx2() ? BowringBlockStepAvx2 : BowringBlockStepBaseline;
+  const auto step = foundation::ProcessorHasAvx2() ? BowringBlockStepAvx2 : BowringBlockStepBaseline;
   BowringBlock b;
   for (std::size_t start = 0; start < _ptg.size(); start += kBlock) {
     const std::span<TGIS_Point3D> block =

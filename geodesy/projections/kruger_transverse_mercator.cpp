@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "geodesy/processor_lanes.h"
+#include "foundation/processor_features.h"
 
 namespace geodesy {
 
@@ -479,7 +479,7 @@ void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
   for (std::size_t start = 0; start < _lam.size(); start += kBlock) {
     const std::size_t count = std::min(kBlock, _lam.size() - start);
     for (std::size_t i = 0; i < count; ++i) ::sincos(_phi[start + i], &sin_phi[i], &cos_phi[i]);
-    (ProcessorHasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
+    (foundation::ProcessorHasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
         toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, &_lam[start], &_phi[start],
         sin_phi.data(), cos_phi.data(), &_x[start], &_y[start], count);
   }
@@ -495,7 +495,7 @@ void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span
       eta[i] = _x[start + i] / scaledRadius;
       ::sincos(xi[i], &sin_xi[i], &cos_xi[i]);
     }
-    (ProcessorHasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(
+    (foundation::ProcessorHasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(
         toSpherePlane, fromGaussian, xi.data(), eta.data(), sin_xi.data(), cos_xi.data(),
         &_lam[start], &_phi[start], count);
   }

@@ -9,6 +9,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "formats/raster/jpeg/jpeg_convert_sixteen_avx2.h"
+#include "foundation/processor_features.h"
 
 namespace {
 
@@ -52,19 +53,11 @@ __attribute__((target("avx2"))) uint8_t* ConvertPairs(const JpegChromaRows& r, i
   return out;
 }
 
-bool HaveAvx2() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
-
 }  // namespace
 
 namespace jpeg_fancy_converter_avx2 {
 T_fnConvertFancyPairs ForRowsIfAvailable(bool withNeighbour) {
-  if (!HaveAvx2()) return nullptr;
+  if (!foundation::ProcessorHasAvx2()) return nullptr;
   return withNeighbour ? ConvertPairs<true> : ConvertPairs<false>;
 }
 }  // namespace jpeg_fancy_converter_avx2

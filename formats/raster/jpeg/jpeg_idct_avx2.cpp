@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "formats/raster/jpeg/jpeg_idct_avx2_block.h"
+#include "foundation/processor_features.h"
 
 namespace {
 
@@ -157,13 +158,7 @@ __attribute__((target("avx2"))) void TransformDequantized(const int32_t* block, 
 }  // namespace
 
 namespace jpeg_idct_avx2 {
-bool Available() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
+bool Available() { return foundation::ProcessorHasAvx2(); }
 T_fnIdct TransformIfAvailable() { return Available() ? Transform : nullptr; }
 T_fnIdctDequantized DequantizedTransformIfAvailable() {
   return Available() ? TransformDequantized : nullptr;

@@ -10,6 +10,7 @@
 
 #include "formats/raster/jpeg/jpeg_idct_avx2_block.h"
 #include "formats/raster/jpeg/jpeg_idct_reduced_weights.h"
+#include "foundation/processor_features.h"
 
 namespace {
 
@@ -145,13 +146,7 @@ __attribute__((target("avx2"))) void FromDequantized(const int32_t* block, int32
   }
 }
 
-bool Available() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
+bool Available() { return foundation::ProcessorHasAvx2(); }
 
 }  // namespace
 

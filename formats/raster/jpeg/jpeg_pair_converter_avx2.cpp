@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include "foundation/processor_features.h"
+
 namespace {
 
 #define CORVAXA_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -89,11 +91,7 @@ __attribute__((target("avx2"))) uint8_t* ConvertPairs(const uint8_t* pair, int32
 
 namespace jpeg_pair_converter_avx2 {
 T_fnConvertPairs ConverterIfAvailable() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available ? ConvertPairs : nullptr;
+  return foundation::ProcessorHasAvx2() ? ConvertPairs : nullptr;
 }
 }  // namespace jpeg_pair_converter_avx2
 

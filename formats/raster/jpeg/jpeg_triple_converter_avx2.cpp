@@ -8,6 +8,7 @@
 #include <array>
 
 #include "formats/raster/jpeg/jpeg_convert_sixteen_avx2.h"
+#include "foundation/processor_features.h"
 
 namespace {
 
@@ -66,19 +67,11 @@ __attribute__((target("avx2"))) uint8_t* ConvertQuads(const uint8_t* in, int32_t
   return o;
 }
 
-bool HaveAvx2() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
-
 }  // namespace
 
 namespace jpeg_triple_converter_avx2 {
-T_fnConvertPixels TriplesIfAvailable() { return HaveAvx2() ? ConvertTriples : nullptr; }
-T_fnConvertPixels QuadsIfAvailable() { return HaveAvx2() ? ConvertQuads : nullptr; }
+T_fnConvertPixels TriplesIfAvailable() { return foundation::ProcessorHasAvx2() ? ConvertTriples : nullptr; }
+T_fnConvertPixels QuadsIfAvailable() { return foundation::ProcessorHasAvx2() ? ConvertQuads : nullptr; }
 }  // namespace jpeg_triple_converter_avx2
 
 #else

@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include "foundation/processor_features.h"
+
 namespace {
 
 constexpr int32_t kBlock = 64;
@@ -47,11 +49,7 @@ __attribute__((target("avx2"))) void WriteTriples(const uint8_t* s, uint8_t* out
 
 namespace jpeg_triple_writer_avx2 {
 T_fnWrite FullScaleIfAvailable(JpegLayout layout) {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  if (!available) return nullptr;
+  if (!foundation::ProcessorHasAvx2()) return nullptr;
   switch (layout) {
     case JpegLayout::Colour1x1:
       return WriteTriples<1>;
