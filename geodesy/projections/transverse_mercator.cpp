@@ -128,7 +128,8 @@ constexpr std::size_t kBlock = 64;
 void TGIS_CSProjTransverseMercator::Project3D_Array(std::span<TGIS_Point3D> _coords,
                                                     std::span<int> _outcomes) {
   PrepareIfModified();
-  if (P_es == 0) {
+  // The sphere, and figures too flat for the series, are answered point by point.
+  if (P_es == 0 || Q_seriesLongitude < 0) {
     TGIS_CSProjAbstract::Project3D_Array(_coords, _outcomes);
     return;
   }
@@ -161,7 +162,7 @@ void TGIS_CSProjTransverseMercator::Project3D_Array(std::span<TGIS_Point3D> _coo
 void TGIS_CSProjTransverseMercator::Unproject3D_Array(std::span<TGIS_Point3D> _coords,
                                                       std::span<int> _outcomes) {
   PrepareIfModified();
-  if (P_es == 0) {
+  if (P_es == 0 || Q_seriesEasting < 0) {
     TGIS_CSProjAbstract::Unproject3D_Array(_coords, _outcomes);
     return;
   }
