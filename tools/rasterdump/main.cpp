@@ -6,7 +6,7 @@
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
 // rasterdump FILE --values: the values of a grid file, row by row (grid_values_dump.h).
 // rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]: the values a grid
-// layer gives for a window, as an import takes them (grid_window_dump.h).
+// layer gives for a window, as an import takes them (by rasterdump-grid beside this tool).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
 // Metafiles (.emf, .wmf), without --scale or --window, are written or described by
@@ -29,7 +29,6 @@
 #include "formats/raster/red_blue_swap.h"
 #include "platform/image/picture_loader.h"
 #include "tools/rasterdump/grid_values_dump.h"
-#include "tools/rasterdump/grid_window_dump.h"
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_picture_dump.h"
 #include "tools/sibling_tool/sibling_tool.h"
@@ -118,10 +117,8 @@ int main(int argc, char** argv) {
         size[0] > kMaxSide || size[1] > kMaxSide || size[0] != std::floor(size[0]) ||
         size[1] != std::floor(size[1]))
       return Usage();
-    if (values)
-      return DumpGridWindow(path, {window[0], window[1], window[2], window[3]},
-                            static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]),
-                            static_cast<int32_t>(crs));
+    // A grid import places the layer in a viewer, which links the drawing toolkit.
+    if (values) return RunSiblingTool("rasterdump-grid", argv, "rasterdump", "a grid import");
     return DumpLayerWindow(path, {window[0], window[1], window[2], window[3]},
                            static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]));
   }

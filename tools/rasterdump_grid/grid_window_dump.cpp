@@ -1,4 +1,4 @@
-#include "tools/rasterdump/grid_window_dump.h"
+#include "tools/rasterdump_grid/grid_window_dump.h"
 
 #include <charconv>
 #include <cstdio>
