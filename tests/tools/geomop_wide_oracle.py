@@ -1065,6 +1065,43 @@ def no_remnant(g, inset):
     return True
 
 
+def chord_sagitta(radius):
+    """How far a chord of the engine's stroked circle of the radius (4 QUADRANT_SEGMENTS corners
+    on the circle) falls inside it: a negative buffer's arcs cut that much short of the distance."""
+    return radius * (1 - math.cos(math.pi / (4 * QUADRANT_SEGMENTS)))
+
+
+def exactly_empty_inset(ours, g, inset):
+    """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
+    by an upper bound of its widest inscribed circle's radius (polylabel's, found to 1e-9 of g's
+    size, plus that tolerance and the rounding of g's place) below the inset, and `ours`, the
+    engine's negative buffer, is empty or lies within its stroking of that answer: every corner
+    inside g at least the inset less the chords' sagitta from its boundary, and its area no more
+    than that band holds (GEOS's buffer at 256 points a quarter, grown by its own chords' sagitta
+    along its outline). Seed 22: a part whose inscribed radius is 1.687602 shrunk by 1.68879 left
+    the engine a triangle 2e-3 across, within the sagitta of 6.4e-3; seed 846102246: a star whose
+    inscribed radius is 0.7052604 shrunk by 0.70593, the engine's empty answer exact."""
+    if g.geom_type not in ("Polygon", "MultiPolygon") or g.is_empty:
+        return False
+    x0, y0, x1, y1 = g.bounds
+    tolerance = 1e-9 * max(x1 - x0, y1 - y0) + 1e-14 * max(abs(x0), abs(y0), abs(x1), abs(y1))
+    whole = unary_union(g)
+    for part in getattr(whole, "geoms", [whole]):
+        if polylabel(part, tolerance).distance(part.boundary) + tolerance >= inset:
+            return False
+    if ours.is_empty:
+        return True
+    band = inset - chord_sagitta(inset) - tolerance
+    corners = [c for piece in getattr(ours, "geoms", [ours])
+               for ring in [piece.exterior, *piece.interiors] for c in ring.coords]
+    if not all(g.contains(Point(c)) and g.boundary.distance(Point(c)) >= band for c in corners):
+        return False
+    fine = 256
+    held = g.buffer(-band, fine)
+    reach = band * (1 - math.cos(math.pi / (4 * fine)))
+    return ours.area <= held.area + held.length * reach
+
+
 def dropped_part_remnants(ours, g, distance):
     """Whether `ours`, a negative buffer of the multipolygon g whose parts lie apart (each
     shrinks on its own), is GEOS's buffer part by part but for remnants GEOS drops: the pieces of
@@ -1255,6 +1292,11 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
                     notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
                           "distance in, the engine's is empty"] += 1
+                    return None
+                if distance < 0 and exactly_empty_inset(ours, ga, -distance):
+                    notes["buffer: nothing lies the distance in (an upper bound of the widest "
+                          "inscribed circle shorter), the engine's empty or within its "
+                          "stroking of empty"] += 1
                     return None
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
