@@ -949,8 +949,7 @@ def chord_speck(ours, g, inset):
     if g.geom_type not in ("Polygon", "MultiPolygon") or ours.is_empty:
         return False
     parts = list(getattr(g, "geoms", [g]))
-    if any(polylabel(part, inset * 1e-6).distance(part.boundary) + inset * 1e-6 >= inset
-           for part in parts):
+    if not all(inscribed_radius_below(part, inset, inset * 1e-6) for part in parts):
         return False
     sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
     corners = [Point(c) for side in line_segments(ours.boundary) for c in side]
@@ -1071,6 +1070,47 @@ def chord_sagitta(radius):
     return radius * (1 - math.cos(math.pi / (4 * QUADRANT_SEGMENTS)))
 
 
+def inscribed_radius_below(part, inset, finest, budget=40000):
+    """Whether the widest circle inscribed in the polygon `part` is proven narrower than `inset`,
+    its cells refined no finer than `finest`. Branch and bound over square cells: a cell's circles are at most its
+    centre's distance from the boundary plus its half diagonal; cells are split, the most
+    promising first, until every cell left is bounded below the inset less `finest` (proven), a
+    centre lies the inset in (disproven), or `budget` cells were read (not proven: the check then
+    fails rather than taking minutes over a large ragged shape)."""
+    import heapq
+    boundary = part.boundary
+
+    def signed(x, y):
+        at = Point(x, y)
+        d = boundary.distance(at)
+        return d if part.contains(at) else -d
+
+    x0, y0, x1, y1 = part.bounds
+    half = max(x1 - x0, y1 - y0) / 2
+    if half <= 0:
+        return True
+    cells = []
+
+    def push(x, y, h):
+        d = signed(x, y)
+        heapq.heappush(cells, (-(d + h * math.sqrt(2)), x, y, h, d))
+
+    push((x0 + x1) / 2, (y0 + y1) / 2, half)
+    for _ in range(budget):
+        if not cells:
+            return True
+        bound, x, y, h, d = heapq.heappop(cells)
+        if -bound < inset:
+            return True
+        if d >= inset or h <= finest:
+            return False
+        h /= 2
+        for dx in (-h, h):
+            for dy in (-h, h):
+                push(x + dx, y + dy, h)
+    return False
+
+
 def exactly_empty_inset(ours, g, inset):
     """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
     by an upper bound of its widest inscribed circle's radius (polylabel's, found to 1e-9 of g's
@@ -1087,7 +1127,7 @@ def exactly_empty_inset(ours, g, inset):
     tolerance = 1e-9 * max(x1 - x0, y1 - y0) + 1e-14 * max(abs(x0), abs(y0), abs(x1), abs(y1))
     whole = unary_union(g)
     for part in getattr(whole, "geoms", [whole]):
-        if polylabel(part, tolerance).distance(part.boundary) + tolerance >= inset:
+        if not inscribed_radius_below(part, inset, tolerance):
             return False
     if ours.is_empty:
         return True
