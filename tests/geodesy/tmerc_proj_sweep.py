@@ -377,10 +377,11 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
             continue
         if error > 0.001 and sphere:
             # Where ours parts from PROJ on the sphere, the closed form decides: ours must lie
-            # within 1 mm of it, and PROJ must not (else the two disagreeing is ours to mend).
+            # within 1 mm of it, and nearer it than PROJ (else the two disagreeing is ours to
+            # mend). PROJ a hair past 1 mm and ours on it (seed 1865910478) is ours right.
             truth = sphere(lon, lat)
             off = math.hypot(mine[0] - truth[0], mine[1] - truth[1])
-            if off <= 0.001 < math.hypot(ref[0] - truth[0], ref[1] - truth[1]):
+            if off <= 0.001 and off < math.hypot(ref[0] - truth[0], ref[1] - truth[1]):
                 tally.count('forward on the sphere where PROJ strays from the closed form: '
                             'ours within 1 mm of it')
                 continue
