@@ -1023,6 +1023,18 @@ def apart_beyond_filled_holes(ours, theirs, g, distance):
     return apart.area - explained
 
 
+def pieces_by_part(ours, parts):
+    """The pieces of the answer `ours` that lie in each of the parts, in the parts' order; None
+    when a piece lies in none of them."""
+    pieces = [[] for _ in parts]
+    for piece in getattr(ours, "geoms", [ours]):
+        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
+        if not holder:
+            return None
+        pieces[holder[0]].append(piece)
+    return pieces
+
+
 def inset_remnants_of_parts(ours, g, inset):
     """inset_remnant for a multipolygon whose parts lie apart (each shrinks on its own): the
     pieces of the answer inside each part are that part's remnant, and a part that holds none
@@ -1030,17 +1042,14 @@ def inset_remnants_of_parts(ours, g, inset):
     parts = list(g.geoms)
     if not shrink_apart(parts):
         return False
-    pieces = [[] for _ in parts]
-    for piece in getattr(ours, "geoms", [ours]):
-        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
-        if not holder:
-            return False
-        pieces[holder[0]].append(piece)
+    pieces = pieces_by_part(ours, parts)
+    if pieces is None:
+        return False
     for part, held in zip(parts, pieces):
         if held:
             if not inset_remnant(unary_union(held), part, inset):
                 return False
-        elif polylabel(part, inset * 1e-3).distance(part.boundary) + inset * 1e-3 >= inset:
+        elif not inscribed_radius_below(part, inset, inset * 1e-3):
             return False
     return True
 
@@ -1059,7 +1068,7 @@ def no_remnant(g, inset):
         if remnant is not None:
             if remnant.area > RELATIVE * part.area:
                 return False
-        elif polylabel(part, inset * 1e-4).distance(part.boundary) + inset * 1e-4 >= inset:
+        elif not inscribed_radius_below(part, inset, inset * 1e-4):
             return False
     return True
 
@@ -1155,12 +1164,9 @@ def dropped_part_remnants(ours, g, distance):
     parts = list(g.geoms)
     if not shrink_apart(parts):
         return False
-    pieces = [[] for _ in parts]
-    for piece in getattr(ours, "geoms", [ours]):
-        holder = [k for k, part in enumerate(parts) if part.contains(piece.representative_point())]
-        if not holder:
-            return False
-        pieces[holder[0]].append(piece)
+    pieces = pieces_by_part(ours, parts)
+    if pieces is None:
+        return False
     dropped = False
     for part, held in zip(parts, pieces):
         theirs = part.buffer(distance, QUADRANT_SEGMENTS)
