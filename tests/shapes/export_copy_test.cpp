@@ -62,7 +62,7 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
 TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
+  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
   // Half the shapes lie within 60 degrees of the target's central meridian and off the poles,
   // so that some convert whole.
   std::uniform_real_distribution<double> offset(-60, 60), tameLat(-80, 80);
@@ -92,20 +92,26 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
       SCOPED_TRACE(std::to_string(code) + " shape " + std::to_string(n));
       TGIS_ShapeArc arc(nullptr, {}, false, n + 1, &layer);
       arc.Lock(gisLockProjection);
+      for (int part = parts(rng); part > 0; --part) {
+        arc.AddPart();
+        for (int i = size(rng); i > 0; --i) arc.AddPoint(place(n % 2 == 0, centre));
+      }
+      arc.Unlock();
+      // Each point the shape holds (a part given one point holds it twice, as every line does),
+      // converted alone.
       std::vector<std::vector<TGIS_Point3D>> expected;
       std::optional<TGIS_Point3D> firstRefused;
       int refusedError = 0;
-      for (int part = parts(rng); part > 0; --part) {
-        arc.AddPart();
+      arc.Lock(gisLockProjection);
+      for (int part = 0; part < arc.GetNumParts(); ++part) {
         expected.emplace_back();
-        for (int i = size(rng); i > 0; --i) {
-          const TGIS_Point p = place(n % 2 == 0, centre);
-          arc.AddPoint(p);
-          const TGIS_Point3D q = target->FromCS3D(source, GisPointTo3D(p));
+        for (int i = 0; i < arc.GetPartSize(part); ++i) {
+          const TGIS_Point3D p = arc.GetPoint3D(part, i);
+          const TGIS_Point3D q = target->FromCS3D(source, p);
           expected.back().push_back(q);
           if (!firstRefused && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
                                 !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
-            firstRefused = GisPointTo3D(p);
+            firstRefused = p;
             refusedError = target->Error();
           }
         }

@@ -94,7 +94,7 @@ TEST(ImportLayer, CopiesShapesWithFieldsByTypeScopeAndExtent) {
 TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
+  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
   for (const int code : {32631, 3857, 23031, 32760}) {
     SCOPED_TRACE(code);
     MemoryLayer source;
@@ -104,7 +104,6 @@ TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
     for (int n = 0; n < 6; ++n) {
       TGIS_Shape* shape = source.CreateShape(gisShapeTypeArc, gisDimensionXYZ);
       shape->Lock(gisLockProjection);
-      std::vector<TGIS_Point3D> expected;
       for (int part = parts(rng); part > 0; --part) {
         shape->AddPart();
         for (int i = size(rng); i > 0; --i) {
@@ -113,9 +112,16 @@ TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
           if (u < 0.02) p.X = u < 0.01 ? 180 : -180;
           else if (u < 0.04) p.Y = u < 0.03 ? 90 : -90;
           shape->AddPoint3D(p);
-          expected.push_back(target.CS()->FromCS3D(source.CS(), p));
         }
       }
+      shape->Unlock();
+      // Each point the shape holds (a part given one point holds it twice, as every line does),
+      // converted alone.
+      std::vector<TGIS_Point3D> expected;
+      shape->Lock(gisLockProjection);
+      for (int part = 0; part < shape->GetNumParts(); ++part)
+        for (int i = 0; i < shape->GetPartSize(part); ++i)
+          expected.push_back(target.CS()->FromCS3D(source.CS(), shape->GetPoint3D(part, i)));
       shape->Unlock();
       const int lastError = target.CS()->Error();
       TGIS_Shape* added = target.AddShape(shape, false);
