@@ -31,6 +31,7 @@ Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, 
 is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import math
+import os
 import random
 import sys
 from collections import Counter
@@ -1250,20 +1251,46 @@ FIXED_BUFFERS = [
 ]
 
 
+# The cases compared when CORVAXA_SWEEP_CASES names some (comma-separated numbers, as a failure
+# prints them): a seed kept for the case it failed on draws every case as before, so that the one
+# it failed on comes out the same, and compares only that one.
+ONLY_CASES = {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
+
+
+def compared_case(number):
+    return not ONLY_CASES or number in ONLY_CASES
+
+
+def buffer_distance(rnd, g, fr, dimension):
+    """The distance a case's first shape is buffered by: a step of its size, a third of it inward
+    for some areas, to six digits."""
+    size = max(math.sqrt(g.area), g.length / 4, fr.scale)
+    bx0, by0, bx1, by1 = g.bounds
+    size = max(size, 0.1 * max(bx1 - bx0, by1 - by0))
+    distance = size * rnd.choice([0.05, 0.2, 0.5, 1.0])
+    if dimension == 2 and rnd.random() < 0.3:
+        distance = -distance / 3
+    return float(f"{distance:.6g}")
+
+
 def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
          even_odd_rings=EVEN_ODD_RINGS, more=None):
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
     `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
-    print(f"{CASES} cases")
-    lines, checks = [], []
+    print(f"{CASES} cases" + (f", of them only {sorted(ONLY_CASES)} compared" if ONLY_CASES else ""))
+    lines, checks, numbers = [], [], []
     notes = Counter()
 
     excuse = None
+    # The number of the case being asked about: the pairs count from 0, the rings GEOS may find
+    # invalid follow them, and everything `more` asks is the one case after those.
+    number = 0
 
     def ask(line, check, excused=False):
         lines.append(line)
         checks.append(check + (excuse if excused else None,))
+        numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
         theirs = getattr(ga, OVERLAYS[op])(gb)
@@ -1378,8 +1405,11 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
 
     cases = []
-    for _ in range(CASES):
+    for number in range(CASES):
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
+        if not compared_case(number):
+            buffer_distance(rnd, ga, fr, DIMENSION[a[0]])
+            continue
         label = (name, fr.name, ta, tb)
         if corner_on_segment(a, b):
             notes["GEOS asked about the operands with the corners that lie exactly on a segment "
@@ -1411,13 +1441,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                           for h in (hull, written(hull))]
                 return None if None in wrongs else wrongs[0]
             ask(f"convexhull\t{s}", (label, "hull", hull_check))
-        size = max(math.sqrt(ga.area), ga.length / 4, fr.scale)
-        bx0, by0, bx1, by1 = ga.bounds
-        size = max(size, 0.1 * max(bx1 - bx0, by1 - by0))
-        distance = size * rnd.choice([0.05, 0.2, 0.5, 1.0])
-        if ka == 2 and rnd.random() < 0.3:
-            distance = -distance / 3
-        distance = float(f"{distance:.6g}")
+        distance = buffer_distance(rnd, ga, fr, ka)
         ask_buffer(ta, ga, distance, label)
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
@@ -1427,12 +1451,14 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             ask(f"{what}\t{ta}", (label, what, measure_check))
     # Rings GEOS may find invalid: the validity answer's first word against GEOS's.
     invalid_cases = CASES // 10
-    for _ in range(invalid_cases):
+    for number in range(CASES, CASES + invalid_cases):
         fr = frame(rnd)
         where = fr.name
         # On the grid (in quarters), so that what touches or lies on one line does so exactly.
         kind, shape = invalid(rnd, fr, rnd.randint(-5, 5), rnd.randint(-5, 5),
                                       rnd.randint(1, 4) * 4)
+        if not compared_case(number):
+            continue
         text = wkt(shape)
         valid = shapely_wkt.loads(text).is_valid
 
@@ -1444,11 +1470,15 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return None
             return f"{answer}, GEOS {valid}"
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
-    for text, distance, drawn in FIXED_BUFFERS:
-        ask_buffer(text, shapely_wkt.loads(text), distance,
-                   (f"buffer once failed ({drawn})", "plain", text, ""))
-    if more:
+    number = CASES + invalid_cases
+    if more and compared_case(number):
         more(rnd, ask)
+    # The fixed cases of every run (nothing drawn: numbered after the drawn ones).
+    number += 1
+    if not ONLY_CASES:
+        for text, distance, drawn in FIXED_BUFFERS:
+            ask_buffer(text, shapely_wkt.loads(text), distance,
+                       (f"buffer once failed ({drawn})", "plain", text, ""))
 
     answers = run_geomop(GEOMOP, lines)
     failures = []
@@ -1456,7 +1486,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     per_family = Counter(c[0] for c in cases)
     per_frame = Counter(c[1] for c in cases)
     failed_kinds = Counter()
-    for (label, what, check, excused), answer in zip(checks, answers):
+    for (label, what, check, excused), answer, number in zip(checks, answers, numbers):
         compared[what] += 1
         try:
             wrong = check(answer)
@@ -1468,7 +1498,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         elif wrong:
             failed_kinds[(label[0], what)] += 1
             extra = f" distance {label[4]!r}" if len(label) > 4 else ""
-            failures.append(f"{what} [{label[0]}, {label[1]}]{extra}: {wrong}\n  "
+            failures.append(f"{what} [{label[0]}, {label[1]}, case {number}]{extra}: {wrong}\n  "
                             f"{label[2]}\n  {label[3]}")
     print("cases per family:", dict(per_family), "per frame:", dict(per_frame),
           f"invalid rings: {invalid_cases}")
