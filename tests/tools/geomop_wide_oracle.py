@@ -898,7 +898,8 @@ def inset_remnant(ours, g, inset):
     half their width keep a point each, seed 13324772), proven by a point of g farther than the
     inset from its boundary: the centre of a part's widest
     inscribed circle where it clears the inset by more than the thousandth of the inset it is
-    found to, which must then lie inside the answer, or else a corner of the answer. Every
+    found to, which must then lie inside the answer, or else a corner of the answer, or a point
+    inside the answer, by exact arithmetic (farther_in_exactly). Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
     of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
@@ -920,7 +921,9 @@ def inset_remnant(ours, g, inset):
         if widest.distance(g.boundary) > inset * (1 + 1e-3):
             if not ours.contains(widest):
                 return False
-        elif not any(g.boundary.distance(c) > inset for c in corners):
+        elif not any(g.boundary.distance(c) > inset for c in corners) and \
+                not any(farther_in_exactly(g, piece.representative_point(), inset)
+                        for piece in getattr(ours, "geoms", [ours])):
             return False
     held, reach = inset_bounds(g, inset, sagitta)
     slack = 1e-6 * ours.area + RELATIVE * g.area
@@ -928,6 +931,26 @@ def inset_remnant(ours, g, inset):
         return False
     return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
         RELATIVE * g.area
+
+
+def farther_in_exactly(g, point, inset):
+    """Whether the point lies inside the polygon g and, in exact arithmetic, farther than `inset`
+    from every side of it. A remnant narrower than any floating tolerance (a rectangle 2^-19 wide
+    with a hole, shrunk by 9.53674e-07, a hair less than half, keeps a sliver 6.3e-13 wide whose
+    corners all lie on the inset, seed 1194410849 of the hostile oracle) is proven there by a
+    point inside it."""
+    if not g.contains(point):
+        return False
+    p = exact((point.x, point.y))
+    reach = Fraction(inset) ** 2
+    for a, b in line_segments(g.boundary):
+        a, b = exact(a), exact(b)
+        ab = (b[0] - a[0], b[1] - a[1])
+        t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
+        t = min(max(t, Fraction(0)), Fraction(1))
+        if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
+            return False
+    return True
 
 
 def shrink_apart(parts):
