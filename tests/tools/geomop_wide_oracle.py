@@ -1237,6 +1237,39 @@ def area_apart(one, other):
         return abs(one.area - other.area)
 
 
+def apart_from_geos(ours, theirs):
+    """The area between the engine's answer and GEOS's, as GEOS computed it or as the engine's
+    writing of 15 significant digits would give it, the nearer: 1e7 off the origin that writing
+    moves corners by up to 5e-8 (seed 1529981151 of the hostile oracle: a buffer's corners all
+    GEOS's as written, 9.2e-8 of area apart from GEOS's as computed)."""
+    return min(area_apart(ours, theirs), area_apart(ours, written(theirs)))
+
+
+def moved_to_origin(*shapes):
+    """The shapes moved by the whole numbers nearest the middle of their box, exactly (every
+    coordinate within a factor of two of the shift, so each difference is exact), or None where
+    they lie too near the origin or too wide for that."""
+    x0, y0, x1, y1 = unary_union(shapes).bounds
+    shift = (float(round((x0 + x1) / 2)), float(round((y0 + y1) / 2)))
+    for low, high, by in ((x0, x1, shift[0]), (y0, y1, shift[1])):
+        if by == 0 or not (by / 2 <= low <= high <= 2 * by or 2 * by <= low <= high <= by / 2):
+            return None
+    return [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in shapes]
+
+
+def apart_at_origin(ours, g, distance):
+    """The area between the engine's buffer of g and GEOS's buffer of g, both moved exactly to
+    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's buffer
+    moves with the coordinates' rounding where ours keeps to its buffer of the same shape at the
+    origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's buffers there
+    and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so GEOS's buffer
+    of the moved shape is the expectation there too."""
+    moved = moved_to_origin(ours, g) if not ours.is_empty else None
+    if moved is None:
+        return None
+    return area_apart(moved[0], reference_buffer(moved[1], distance))
+
+
 def holes(area):
     """The holes of a polygon or multipolygon."""
     parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
@@ -1370,7 +1403,12 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
-            if area_apart(ours, theirs) <= near:
+            if apart_from_geos(ours, theirs) <= near:
+                return None
+            at_origin = apart_at_origin(ours, ga, distance)
+            if at_origin is not None and at_origin <= near:
+                notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
+                      "to the origin, the engine's on the latter"] += 1
                 return None
             if is_exact_inset(ours, ga, distance):
                 notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
