@@ -8,8 +8,11 @@ placed as the wide oracle places them and also a million times larger or 1e7 off
 Every pair goes through the wide oracle's comparisons (overlays by measure and place, DE-9IM
 matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
 reasons and nothing more; with them come buffers of several distances, negative ones too, held
-against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
-of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
+against GEOS's buffer of the same quadrant segments (far off the origin, where GEOS's moves with
+the rounding, also against its buffer of the shape moved exactly to the origin), unions of lists
+of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
+rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
+there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
 "random" (or none) for a fresh one, printed, FRAMES and FAMILIES
