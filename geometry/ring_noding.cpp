@@ -250,9 +250,6 @@ class Noder {
   // millionths, the offsets of a polygon's sides that meet at a shallow corner pass each other's
   // ends that close, and a buffer lost a millionth of its area); the crossing is their node.
   bool Touch(int _v, int _s) {
-    if (CrossesAwayFrom(_v, Next(_v), _s) ||
-        CrossesAwayFrom(_v, previous[static_cast<std::size_t>(_v)], _s))
-      return false;
     const TGIS_Point p = At(_v);
     const TGIS_Point a = Start(_s);
     const TGIS_Point b = End(_s);
@@ -262,7 +259,10 @@ class Noder {
     if (length2 <= hair2) return false;
     const double at = ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2;
     const double clamped = std::clamp(at, 0.0, 1.0);
-    if (Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy}) > hair2) return false;
+    if (Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy}) > hair2 ||
+        CrossesAwayFrom(_v, Next(_v), _s) ||
+        CrossesAwayFrom(_v, previous[static_cast<std::size_t>(_v)], _s))
+      return false;
     if (Distance2(p, a) <= hair2) {
       Unite(_v, _s);
     } else if (Distance2(p, b) <= hair2) {
