@@ -899,7 +899,8 @@ def inset_remnant(ours, g, inset):
     half their width keep a point each, seed 13324772), proven by a point of g farther than the
     inset from its boundary: the centre of a part's widest
     inscribed circle where it clears the inset by more than the thousandth of the inset it is
-    found to, which must then lie inside the answer, or else a corner of the answer. Every
+    found to, which must then lie inside the answer, or else a corner of the answer, or a point
+    inside the answer, by exact arithmetic (farther_in_exactly). Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
     of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
@@ -921,7 +922,9 @@ def inset_remnant(ours, g, inset):
         if widest.distance(g.boundary) > inset * (1 + 1e-3):
             if not ours.contains(widest):
                 return False
-        elif not any(g.boundary.distance(c) > inset for c in corners):
+        elif not any(g.boundary.distance(c) > inset for c in corners) and \
+                not any(farther_in_exactly(g, piece.representative_point(), inset)
+                        for piece in getattr(ours, "geoms", [ours])):
             return False
     held, reach = inset_bounds(g, inset, sagitta)
     slack = 1e-6 * ours.area + RELATIVE * g.area
@@ -929,6 +932,26 @@ def inset_remnant(ours, g, inset):
         return False
     return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
         RELATIVE * g.area
+
+
+def farther_in_exactly(g, point, inset):
+    """Whether the point lies inside the polygon g and, in exact arithmetic, farther than `inset`
+    from every side of it. A remnant narrower than any floating tolerance (a rectangle 2^-19 wide
+    with a hole, shrunk by 9.53674e-07, a hair less than half, keeps a sliver 6.3e-13 wide whose
+    corners all lie on the inset, seed 1194410849 of the hostile oracle) is proven there by a
+    point inside it."""
+    if not g.contains(point):
+        return False
+    p = exact((point.x, point.y))
+    reach = Fraction(inset) ** 2
+    for a, b in line_segments(g.boundary):
+        a, b = exact(a), exact(b)
+        ab = (b[0] - a[0], b[1] - a[1])
+        t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
+        t = min(max(t, Fraction(0)), Fraction(1))
+        if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
+            return False
+    return True
 
 
 def shrink_apart(parts):
@@ -1215,6 +1238,39 @@ def area_apart(one, other):
         return abs(one.area - other.area)
 
 
+def apart_from_geos(ours, theirs):
+    """The area between the engine's answer and GEOS's, as GEOS computed it or as the engine's
+    writing of 15 significant digits would give it, the nearer: 1e7 off the origin that writing
+    moves corners by up to 5e-8 (seed 1529981151 of the hostile oracle: a buffer's corners all
+    GEOS's as written, 9.2e-8 of area apart from GEOS's as computed)."""
+    return min(area_apart(ours, theirs), area_apart(ours, written(theirs)))
+
+
+def moved_to_origin(*shapes):
+    """The shapes moved by the whole numbers nearest the middle of their box, exactly (every
+    coordinate within a factor of two of the shift, so each difference is exact), or None where
+    they lie too near the origin or too wide for that."""
+    x0, y0, x1, y1 = unary_union(shapes).bounds
+    shift = (float(round((x0 + x1) / 2)), float(round((y0 + y1) / 2)))
+    for low, high, by in ((x0, x1, shift[0]), (y0, y1, shift[1])):
+        if by == 0 or not (by / 2 <= low <= high <= 2 * by or 2 * by <= low <= high <= by / 2):
+            return None
+    return [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in shapes]
+
+
+def apart_at_origin(ours, g, distance):
+    """The area between the engine's buffer of g and GEOS's buffer of g, both moved exactly to
+    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's buffer
+    moves with the coordinates' rounding where ours keeps to its buffer of the same shape at the
+    origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's buffers there
+    and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so GEOS's buffer
+    of the moved shape is the expectation there too."""
+    moved = moved_to_origin(ours, g) if not ours.is_empty else None
+    if moved is None:
+        return None
+    return area_apart(moved[0], reference_buffer(moved[1], distance))
+
+
 def holes(area):
     """The holes of a polygon or multipolygon."""
     parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
@@ -1374,7 +1430,12 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
             # Both engines draw arcs as chords, placed differently.
             near = buffer_tolerance(ga, distance)
-            if area_apart(ours, theirs) <= near:
+            if apart_from_geos(ours, theirs) <= near:
+                return None
+            at_origin = apart_at_origin(ours, ga, distance)
+            if at_origin is not None and at_origin <= near:
+                notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
+                      "to the origin, the engine's on the latter"] += 1
                 return None
             if is_exact_inset(ours, ga, distance):
                 notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
