@@ -1,26 +1,13 @@
-#include <charconv>
 #include <cmath>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "shapes/shape.h"
+#include "shapes/shape_complex.h"
 #include "viewer/layers/layer_transform.h"
-
-namespace {
-
-std::string PointText(const TGIS_Point3D& _ptg) {
-  char buffer[64];
-  auto end = std::to_chars(buffer, buffer + 30, _ptg.X).ptr;
-  *end++ = ' ';
-  end = std::to_chars(end, buffer + sizeof buffer, _ptg.Y).ptr;
-  return std::string(buffer, end);
-}
-
-}  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const {
   if (!FLayer) return CreateCopy();
@@ -35,6 +22,14 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
   copy->FUid = FUid;
   CopyChangedFieldsTo(*copy);
   CopyParamsTo(*copy);
+  if (FShapeType == gisShapeTypeComplex) {
+    // Members are copied one by one; their own geometry holds the points.
+    const auto& members = static_cast<const TGIS_ShapeComplex&>(*this);
+    auto& copied = static_cast<TGIS_ShapeComplex&>(*copy);
+    for (int i = 0; i < members.ShapesCount(); ++i)
+      copied.AddShape(members.GetShape(i)->CreateCopyCS(_cs));
+    return copy;
+  }
   const LockSwitch stored(*this, gisLockProjection);
   copy->Lock(gisLockInternal);
   std::vector<TGIS_Point3D> given;
@@ -42,6 +37,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
   std::vector<int> outcomes;
   for (int part = 0; part < GetNumParts(); ++part) {
     copy->AddPart();
+    // A multipatch's faces stay the kind of face they were.
+    if (FShapeType == gisShapeTypeMultiPatch) copy->SetPartType(part, GetPartType(part));
     const int size = GetPartSize(part);
     given.resize(static_cast<std::size_t>(size));
     for (int pos = 0; pos < size; ++pos) {
@@ -58,8 +55,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
           shapes::IsUnusable({q.X, q.Y})) {
         // The refused point's own conversion leaves Error as it stands after a refusal.
         if (!sameSystem) _cs->FromCS3D(source, given[i]);
-        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_COORDINATE_INVALID), PointText(given[i]),
-                             0);
+        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_NOTSOLVABLE), "", 0);
       }
       copy->AddPointUnconditional3D(q);
     }

@@ -281,9 +281,10 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   std::int32_t GetSelectedCount() const;
   bool HasSelectedShapes() const override { return GetSelectedCount() > 0; }
 
-  // Adds a copy of the shape (converted into this layer's coordinate system when the source
-  // layer's differs); with _copyfield, the source's fields are added where missing and the
-  // values copied. Null for null. The caller keeps the argument.
+  // Adds a copy of the shape (TGIS_Shape::CreateCopyCS into this layer's coordinate system when
+  // the source layer's differs or it rectifies, which raises "0207" for a point that does not
+  // convert and then adds nothing); with _copyfield, the source's fields are added where missing
+  // and the values copied. Null for null. The caller keeps the argument.
   TGIS_Shape* AddShape(TGIS_Shape* _shape, bool _copyfield);
   TGIS_Shape* AddShape(TGIS_Shape* _shape) { return AddShape(_shape, false); }
   // A new empty shape in the layer; null for an unsupported type or dimension.
