@@ -372,7 +372,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // Scope is set aside for the walk and set back afterwards, also after an error or an
   // interruption through _layer's viewer (whose busy protocol reports the walk every 100
   // shapes); the shapes copied so far stay. The layer is then not modified and opened anew.
-  // Nothing happens for null.
+  // A shape of another system with a point that does not convert stops the walk with "0207"
+  // (AddShape). Nothing happens for null.
   virtual void ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
                            TGIS_ShapeType _type, const std::string& _scope, bool _truncated);
   // As ImportLayer, but the present shapes stay: the layer is saved (an in-memory layer is thus

@@ -55,8 +55,8 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
 
 // The copy converts each part's points together; every point must come out as its own conversion
 // gives it, and a shape with a point that does not convert must be refused, Error as the first
-// such point's own conversion leaves it. Shapes over the whole globe (both hemispheres, on +-180 and the poles, parts longer than a
-// block of the road), into systems that refuse some of them.
+// such point's own conversion leaves it. Shapes over the whole globe (both hemispheres, on +-180
+// and the poles, parts longer than a block of the road), into systems that refuse some of them.
 TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
