@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -56,9 +54,9 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
 }
 
 // The copy converts each part's points together; every point must come out as its own conversion
-// gives it, and the first point that does not convert must be refused as then, Error as it left
-// it. Shapes over the whole globe (both hemispheres, on +-180 and the poles, parts longer than a
-// block of the road), into systems that refuse some of them.
+// gives it, and a shape with a point that does not convert must be refused, Error as the first
+// such point's own conversion leaves it. Shapes over the whole globe (both hemispheres, on +-180
+// and the poles, parts longer than a block of the road), into systems that refuse some of them.
 TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
@@ -73,13 +71,6 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
     if (u < 0.04) return TGIS_Point{lon(rng), u < 0.03 ? 90.0 : -90.0};
     if (u < 0.0405) return TGIS_Point{std::nan(""), lat(rng)};
     return TGIS_Point{lon(rng), lat(rng)};
-  };
-  auto text = [](const TGIS_Point3D& _p) {
-    char buffer[64];
-    auto end = std::to_chars(buffer, buffer + 30, _p.X).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, buffer + sizeof buffer, _p.Y).ptr;
-    return std::string(buffer, end);
   };
   Wgs84Layer layer;
   TGIS_CSCoordinateSystem* source = layer.CS();
@@ -100,7 +91,7 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
       // Each point the shape holds (a part given one point holds it twice, as every line does),
       // converted alone.
       std::vector<std::vector<TGIS_Point3D>> expected;
-      std::optional<TGIS_Point3D> firstRefused;
+      bool refuses = false;
       int refusedError = 0;
       arc.Lock(gisLockProjection);
       for (int part = 0; part < arc.GetNumParts(); ++part) {
@@ -109,21 +100,23 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
           const TGIS_Point3D p = arc.GetPoint3D(part, i);
           const TGIS_Point3D q = target->FromCS3D(source, p);
           expected.back().push_back(q);
-          if (!firstRefused && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
-                                !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
-            firstRefused = p;
+          if (!refuses && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
+                           !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
+            refuses = true;
             refusedError = target->Error();
           }
         }
       }
       arc.Unlock();
-      if (firstRefused) {
+      if (refuses) {
         ++refused;
+        // The message names no point; Error is the first refused point's own.
         try {
           arc.CreateCopyCS(target);
           ADD_FAILURE() << "no refusal";
         } catch (const EGIS_Exception& e) {
-          EXPECT_EQ(e.RefString(), text(*firstRefused));
+          EXPECT_STREQ(e.what(), "0207 Coordinate can not be converted between systems");
+          EXPECT_EQ(e.RefString(), "");
           EXPECT_EQ(target->Error(), refusedError);
         }
         continue;

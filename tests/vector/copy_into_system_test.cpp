@@ -14,6 +14,9 @@
 #include "crs/coordinate_system.h"
 #include "crs/cs_factory.h"
 #include "shapes/shape.h"
+#include "shapes/shape_complex.h"
+#include "shapes/shape_point.h"
+#include "shapes/shape_polygon.h"
 #include "tests/vector/memory_layer.h"
 
 namespace {
@@ -183,6 +186,84 @@ TEST(CopyIntoSystem, EveryRoadConvertsEachStoredPointAloneAndKeepsZAndM) {
         }
   }
   EXPECT_EQ(cases, 3 * (4 * 4 + 2 * 4) * 3);
+}
+
+// Every member of a complex shape comes over converted, and every face of a multipatch keeps its
+// kind, whichever road the copy takes.
+TEST(CopyIntoSystem, ComplexShapesGoMemberByMemberAndFacesKeepTheirKind) {
+  MemoryLayer source;
+  source.SetCSByEPSG(4326);
+  source.SetSupportedShapes(TGIS_ShapeSet{gisShapeTypeComplex, gisShapeTypeMultiPatch});
+  source.SetSupportedDimensions(TGIS_DimensionSet{gisDimensionXYZM});
+  MemoryLayer target;
+  target.SetCSByEPSG(23031);
+  target.SetSupportedShapes(TGIS_ShapeSet{gisShapeTypeComplex, gisShapeTypeMultiPatch});
+  target.SetSupportedDimensions(TGIS_DimensionSet{gisDimensionXYZM});
+  const Parts area = SourceParts(gisShapeTypePolygon);
+  const TGIS_Point3D spot = SourceParts(gisShapeTypePoint)[0][0];
+
+  auto& complex = dynamic_cast<TGIS_ShapeComplex&>(*source.CreateShape(gisShapeTypeComplex));
+  auto point = std::make_unique<TGIS_ShapePoint>(gisDimensionXYZM);
+  point->Lock(gisLockInternal);
+  point->AddPart();
+  point->AddPoint3D(spot);
+  point->Unlock();
+  complex.AddShape(std::move(point));
+  auto polygon = std::make_unique<TGIS_ShapePolygon>(gisDimensionXYZM);
+  polygon->Lock(gisLockInternal);
+  for (const auto& part : area) {
+    polygon->AddPart();
+    for (const TGIS_Point3D& p : part) polygon->AddPoint3D(p);
+  }
+  polygon->Unlock();
+  complex.AddShape(std::move(polygon));
+
+  TGIS_Shape* patch = source.CreateShape(gisShapeTypeMultiPatch);
+  patch->Lock(gisLockProjection);
+  for (const auto& part : area) {
+    patch->AddPart();
+    for (const TGIS_Point3D& p : part) patch->AddPoint3D(p);
+  }
+  patch->SetPartType(0, gisPartTypeTriangleFan);
+  patch->SetPartType(1, gisPartTypeOuterRing);
+  patch->Unlock();
+
+  auto expectConverted = [&](TGIS_Shape& _got, TGIS_Shape& _given) {
+    const Parts got = StoredParts(_got);
+    const Parts given = StoredParts(_given);
+    ASSERT_EQ(got.size(), given.size());
+    for (std::size_t part = 0; part < got.size(); ++part) {
+      ASSERT_EQ(got[part].size(), given[part].size()) << "part " << part;
+      for (std::size_t i = 0; i < got[part].size(); ++i) {
+        const TGIS_Point3D w = target.CS()->FromCS3D(source.CS(), given[part][i]);
+        const TGIS_Point3D& g = got[part][i];
+        EXPECT_EQ(g.X, w.X) << part << "/" << i;
+        EXPECT_EQ(g.Y, w.Y) << part << "/" << i;
+        EXPECT_EQ(g.Z, w.Z) << part << "/" << i;
+        EXPECT_EQ(g.M, w.M) << part << "/" << i;
+      }
+    }
+  };
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    std::unique_ptr<TGIS_Shape> owned;
+    TGIS_Shape* copy = road.copy(complex, target, owned);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->ShapeType(), gisShapeTypeComplex);
+    const auto& members = static_cast<TGIS_ShapeComplex&>(*copy);
+    ASSERT_EQ(members.ShapesCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(members.GetShape(i)->ShapeType(), complex.GetShape(i)->ShapeType());
+      expectConverted(*members.GetShape(i), *complex.GetShape(i));
+    }
+
+    copy = road.copy(*patch, target, owned);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->ShapeType(), gisShapeTypeMultiPatch);
+    expectConverted(*copy, *patch);
+    EXPECT_EQ(copy->GetPartType(0), gisPartTypeTriangleFan);
+    EXPECT_EQ(copy->GetPartType(1), gisPartTypeOuterRing);
+  }
 }
 
 }  // namespace
