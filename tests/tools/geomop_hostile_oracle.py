@@ -8,8 +8,9 @@ placed as the wide oracle places them and also a million times larger or 1e7 off
 Every pair goes through the wide oracle's comparisons (overlays by measure and place, DE-9IM
 matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
 reasons and nothing more; with them come buffers of several distances, negative ones too, held
-against GEOS's buffer of the same quadrant segments (far off the origin, where GEOS's moves with
-the rounding, also against its buffer of the shape moved exactly to the origin), unions of lists
+by the wide oracle's buffer check against GEOS's buffer of the same quadrant segments (far off the
+origin, where GEOS's moves with the rounding, also against its buffer of the shape moved exactly
+to the origin), unions of lists
 of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
 rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
 there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.
@@ -23,9 +24,9 @@ import math
 import sys
 
 import geomop_wide_oracle as wide
-from geomop_wide_oracle import (Frame, distinct, edge_point, rectangle, shapely_wkt,
-                                inset_remnant, star_polygon, wkt)
-from shapely.ops import polylabel, unary_union
+from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
+                                shapely_wkt, star_polygon, wkt)
+from shapely.ops import unary_union
 
 from geomop_batch import star
 
@@ -317,53 +318,6 @@ EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY
            "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
 
 
-def no_inset_left(g, inset):
-    """Whether nothing of the polygon (or multipolygon) g lies `inset` in from its boundary: the
-    widest inscribed circle of every part, found to a millionth of the distance, is narrower. GEOS
-    may then still leave a sliver, where its chords of the arcs round a reflex corner fall short
-    of them (seed 1721554557)."""
-    parts = getattr(g, "geoms", [g])
-    if any(part.geom_type != "Polygon" for part in parts):
-        return False
-    precision = inset * 1e-6
-    return all(polylabel(part, precision).distance(part.boundary) + precision < inset
-               for part in parts)
-
-
-def ask_buffer(ask, label, text, g, distance):
-    """geomop's buffer of the shape held against GEOS's of the same quadrant segments."""
-    theirs = wide.reference_buffer(g, distance)
-    bound = wide.buffer_tolerance(g, distance)
-
-    def check(answer):
-        ours = shapely_wkt.loads(answer)
-        if ours.is_empty and theirs.is_empty:
-            return None
-        if ours.is_empty != theirs.is_empty:
-            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
-                                                     wide.is_exact_inset(ours, g, distance)):
-                return None
-            if ours.is_empty and distance < 0 and theirs.area <= bound and \
-                    no_inset_left(g, -distance):
-                return None
-            return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
-        off = wide.apart_from_geos(ours, theirs)
-        if off > bound:
-            # GEOS may fill the remnant of a hole that the distance leaves, or miss the exact
-            # remnant of a convex polygon: held to those exactly; far off the origin, its buffer
-            # may move with the rounding: held to its buffer of the shape moved to the origin.
-            if wide.is_exact_inset(ours, g, distance):
-                return None
-            at_origin = wide.apart_at_origin(ours, g, distance)
-            if at_origin is not None and at_origin <= bound:
-                return None
-            beyond = wide.apart_beyond_filled_holes(ours, theirs, g, distance)
-            if beyond is not None and beyond <= bound:
-                return None
-            return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
-    ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
-
-
 # Buffers that once failed, asked on every run: (shape, distance, where it was drawn).
 FIXED_BUFFERS = [
     ("POLYGON((4.668843 -0.682726,4.950544 0.481816,4.008464 1.108897,2.92957 0.502357,"
@@ -410,11 +364,11 @@ FIXED_BUFFERS = [
 ]
 
 
-def more_lines(rnd, ask):
+def more_lines(rnd, ask, notes):
     """Buffers at several distances and empty operands, against GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
-        ask_buffer(ask, (f"buffer once failed ({drawn})", "plain", text, str(distance)), text,
-                   shapely_wkt.loads(text), distance)
+        ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
+                   text, shapely_wkt.loads(text), distance)
     for _ in range(wide.CASES // 5):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
@@ -428,7 +382,7 @@ def more_lines(rnd, ask):
         size = max(x1 - x0, y1 - y0, fr.scale)
         for k in rnd.sample([0.01, 0.1, 0.3, 1, 3], 2):
             distance = float(f"{size * k * rnd.choice([1, -1]):.6g}")
-            ask_buffer(ask, (name, fr.name, text, str(distance)), text, g, distance)
+            ask_buffer(ask, notes, (name, fr.name, text, str(distance)), text, g, distance)
     for _ in range(wide.CASES // 10):
         # A list of two to four polygons of the families, all at once.
         fr = WideFrame(rnd)

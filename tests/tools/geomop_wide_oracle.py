@@ -1082,17 +1082,21 @@ def no_remnant(g, inset):
     """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
     part by part: a convex part's exact remnant (convex_inset) has no area beyond the rounding of
     the part's (the 3-4-5 triangle shrunk by its inradius 1 keeps one point, seed 773292016), any
-    other part's widest inscribed circle, found to a ten-thousandth of the inset, is narrower than
-    the inset by more than that (seed 8307073: 1.6062 against 1.60842, where GEOS kept a sliver
-    of 6e-5)."""
+    other part's widest inscribed circle is narrower than the inset, proven twice: bounded cell
+    by cell to a ten-thousandth of the inset (seed 8307073: 1.6062 against 1.60842, where GEOS
+    kept a sliver of 6e-5), and by polylabel's centre, found to a millionth of the inset and
+    widened by that (seed 1721554557 of the hostile oracle: GEOS's chords of the arcs round a
+    reflex corner fell short of them and left a sliver)."""
     if g.geom_type not in ("Polygon", "MultiPolygon"):
         return False
+    precision = inset * 1e-6
     for part in getattr(g, "geoms", [g]):
         remnant = convex_inset(part, inset)
         if remnant is not None:
             if remnant.area > RELATIVE * part.area:
                 return False
-        elif not inscribed_radius_below(part, inset, inset * 1e-4):
+        elif not inscribed_radius_below(part, inset, inset * 1e-4) or \
+                polylabel(part, precision).distance(part.boundary) + precision >= inset:
             return False
     return True
 
@@ -1271,6 +1275,73 @@ def apart_at_origin(ours, g, distance):
     return area_apart(moved[0], reference_buffer(moved[1], distance))
 
 
+def ask_buffer(ask, notes, label, text, g, distance):
+    """geomop's buffer of the shape held to GEOS's of the same quadrant segments by area
+    (reference_buffer), and where GEOS's is proven off, to what the distance exactly leaves; each
+    such answer counted in `notes`. Every buffer of the wide and the hostile oracle goes through
+    this one check."""
+    theirs = reference_buffer(g, distance)
+    near = buffer_tolerance(g, distance)
+
+    def check(answer):
+        ours = shapely_wkt.loads(answer)
+        if ours.is_empty and theirs.is_empty:
+            return None
+        if ours.is_empty != theirs.is_empty:
+            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
+                                                     is_exact_inset(ours, g, distance)):
+                notes["buffer: GEOS's negative buffer empty where the engine's is the "
+                      "remnant the inset leaves"] += 1
+                return None
+            if theirs.is_empty and distance < 0 and chord_speck(ours, g, -distance):
+                notes["buffer: GEOS's negative buffer empty where the engine's is a speck "
+                      "the arcs' chords leave"] += 1
+                return None
+            if ours.is_empty and distance < 0 and theirs.area <= near and \
+                    no_remnant(g, -distance):
+                notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
+                      "distance in, the engine's is empty"] += 1
+                return None
+            if distance < 0 and exactly_empty_inset(ours, g, -distance):
+                notes["buffer: nothing lies the distance in (an upper bound of the widest "
+                      "inscribed circle shorter), the engine's empty or within its "
+                      "stroking of empty"] += 1
+                return None
+            return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
+        # Both engines draw arcs as chords, placed differently.
+        if apart_from_geos(ours, theirs) <= near:
+            if ga_dim(g) == 1 and apart_from_geos(ours, g.buffer(distance, QUADRANT_SEGMENTS)) > \
+                    near:
+                # Two GEOS answers for one point set that part by more than the arcs' tolerance:
+                # the one of the line noded is the expectation (seed 857158169 of the hostile
+                # oracle: GEOS lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and
+                # the engine's, 0.88 from the noded one, lay 9.4 from the typed).
+                notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
+                      "the same line noded, which the engine's agrees with"] += 1
+            return None
+        at_origin = apart_at_origin(ours, g, distance)
+        if at_origin is not None and at_origin <= near:
+            notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
+                  "to the origin, the engine's on the latter"] += 1
+            return None
+        if is_exact_inset(ours, g, distance):
+            notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
+                  "the engine's on it"] += 1
+            return None
+        if dropped_part_remnants(ours, g, distance):
+            notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
+                  "others', the engine keeps them all"] += 1
+            return None
+        beyond = apart_beyond_filled_holes(ours, theirs, g, distance)
+        if beyond is not None and beyond <= near:
+            notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
+                  "it exactly"] += 1
+            return None
+        return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
+                f"{near!r}), GEOS {theirs.area!r}")
+    ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
+
+
 def holes(area):
     """The holes of a polygon or multipolygon."""
     parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
@@ -1332,7 +1403,7 @@ def buffer_distance(rnd, g, fr, dimension):
 def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
          even_odd_rings=EVEN_ODD_RINGS, more=None):
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
-    `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
+    `invalid`, and the lines `more(rnd, ask, notes)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
     print(f"{CASES} cases" + (f", of them only {sorted(ONLY_CASES)} compared" if ONLY_CASES else ""))
     lines, checks, numbers = [], [], []
@@ -1400,71 +1471,6 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         ask(line, (label, what, lambda answer: None if answer == expected else
                    f"{answer}, GEOS {expected}"), what in ("relate", "named"))
 
-    def ask_buffer(ta, ga, distance, label):
-        """The buffer of the shape held to GEOS's by area."""
-        theirs = ga.buffer(distance, QUADRANT_SEGMENTS)
-
-        def buffer_check(answer):
-            ours = shapely_wkt.loads(answer)
-            if ours.is_empty and theirs.is_empty:
-                return None
-            if ours.is_empty != theirs.is_empty:
-                if theirs.is_empty and distance < 0 and (inset_remnant(ours, ga, -distance) or
-                                                         is_exact_inset(ours, ga, distance)):
-                    notes["buffer: GEOS's negative buffer empty where the engine's is the "
-                          "remnant the inset leaves"] += 1
-                    return None
-                if theirs.is_empty and distance < 0 and chord_speck(ours, ga, -distance):
-                    notes["buffer: GEOS's negative buffer empty where the engine's is a speck "
-                          "the arcs' chords leave"] += 1
-                    return None
-                if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
-                    notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
-                          "distance in, the engine's is empty"] += 1
-                    return None
-                if distance < 0 and exactly_empty_inset(ours, ga, -distance):
-                    notes["buffer: nothing lies the distance in (an upper bound of the widest "
-                          "inscribed circle shorter), the engine's empty or within its "
-                          "stroking of empty"] += 1
-                    return None
-                return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
-            # Both engines draw arcs as chords, placed differently.
-            near = buffer_tolerance(ga, distance)
-            if apart_from_geos(ours, theirs) <= near:
-                return None
-            at_origin = apart_at_origin(ours, ga, distance)
-            if at_origin is not None and at_origin <= near:
-                notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
-                      "to the origin, the engine's on the latter"] += 1
-                return None
-            if is_exact_inset(ours, ga, distance):
-                notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
-                      "the engine's on it"] += 1
-                return None
-            if dropped_part_remnants(ours, ga, distance):
-                notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
-                      "others', the engine keeps them all"] += 1
-                return None
-            beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
-            if beyond is not None and beyond <= near:
-                notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
-                      "it exactly"] += 1
-                return None
-            if ga_dim(ga) == 1:
-                # Two GEOS answers for one point set that part by more than rounding: the one of
-                # the line noded is the expectation (seed 857158169 of the hostile oracle: GEOS
-                # lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and the engine's,
-                # 0.88 from the noded one, lay 9.4 from the typed).
-                noded = reference_buffer(ga, distance)
-                if area_apart(noded, theirs) > 1e-9 * max(ga.length ** 2, noded.area) and \
-                        area_apart(ours, noded) <= near:
-                    notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
-                          "the same line noded, which the engine's agrees with"] += 1
-                    return None
-            return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
-                    f"{near!r}), GEOS {theirs.area!r}")
-        ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
-
     cases = []
     for number in range(CASES):
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
@@ -1503,7 +1509,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return None if None in wrongs else wrongs[0]
             ask(f"convexhull\t{s}", (label, "hull", hull_check))
         distance = buffer_distance(rnd, ga, fr, ka)
-        ask_buffer(ta, ga, distance, label)
+        ask_buffer(ask, notes, label + (distance,), ta, ga, distance)
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
@@ -1533,13 +1539,13 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
     number = CASES + invalid_cases
     if more and compared_case(number):
-        more(rnd, ask)
+        more(rnd, ask, notes)
     # The fixed cases of every run (nothing drawn: numbered after the drawn ones).
     number += 1
     if not ONLY_CASES:
         for text, distance, drawn in FIXED_BUFFERS:
-            ask_buffer(text, shapely_wkt.loads(text), distance,
-                       (f"buffer once failed ({drawn})", "plain", text, ""))
+            ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, "", distance),
+                       text, shapely_wkt.loads(text), distance)
 
     answers = run_geomop(GEOMOP, lines)
     failures = []
