@@ -30,10 +30,11 @@ classes, not failed, where they are understood:
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
 - the source is a Lambert azimuthal equal-area system, whose inverse PROJ takes from a short
-  series (a millimetre off far from the centre), or the target one centred on a pole, whose
-  distance from it PROJ takes from a difference that cancels next to the pole (a millimetre at
-  20 m), and the point agrees with the exact inverse of PROJ's forward projection (solved here by
-  Newton's steps) and the distance from the pole taken in 50 digits;
+  series (a millimetre off far from the centre), or either side one centred on a pole, whose
+  distance from it PROJ relates to the latitude by a difference that cancels next to the pole
+  (a millimetre at 20 m forward, 1.3e-8 degree at 1.5 m inverse), and the point agrees with the
+  exact inverse of PROJ's forward projection (solved here by Newton's steps) or, centred on a
+  pole, with the distance from it and the latitude related in 50 digits;
 - a latitude within 1e-7 radian of a pole read from a projected system, whose inverse takes it for
   the pole itself;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
@@ -373,37 +374,90 @@ def polar_laea(system):
             re.search(r'\+lat_0=-?90(\.0*)?\s', system.proj + ' ') is not None)
 
 
-def polar_laea_exactly(dst, places):
-    """Places (on the target's ellipsoid) projected by a polar azimuthal equal-area system, the
-    distance from the pole a sqrt(qp - q(phi)) taken in 50 digits (PROJ's double difference of
-    the two q keeps only rounding next to the pole: a millimetre at 20 m), the direction PROJ's."""
-    geographic, projected = geographic_of(dst).proj, with_shift(dst.proj, None)
-    centre = cs2cs(geographic, projected, [(0, 90 if '+lat_0=90' in dst.proj else -90, 0)])[0]
-    axes = cs2cs(geographic, '+proj=geocent %s +units=m +no_defs +type=crs' % (
-        ellipsoid_words(dst.proj)), [(0, 0, 0), (0, 90, 0)])
-    theirs = cs2cs(geographic, projected, places)
-    ctx = decimal.Context(prec=50)
-    a, b = decimal.Decimal(axes[0][0]), decimal.Decimal(axes[1][2])
-    es = ctx.divide(a * a - b * b, a * a)
-    e = es.sqrt(ctx)
+class PolarAuthalic:
+    """A polar azimuthal equal-area system's distance from the pole in 50 digits: a sqrt(qp - q),
+    q taken from w = 1 - sin |phi| (from the colatitude, without cancelling). PROJ's double
+    difference of the two q keeps only rounding next to the pole, both ways: a millimetre at 20 m
+    forward, 1.3e-8 degree at 1.5 m inverse, the pole itself for a place 8 mm off it."""
 
-    def q(s):
+    def __init__(self, system):
+        self.system = system
+        self.geographic = geographic_of(system).proj
+        self.projected = with_shift(system.proj, None)
+        self.north = '+lat_0=90' in system.proj
+        self.centre = cs2cs(self.geographic, self.projected, [(0, 90 if self.north else -90, 0)])[0]
+        axes = cs2cs(self.geographic, '+proj=geocent %s +units=m +no_defs +type=crs' % (
+            ellipsoid_words(system.proj)), [(0, 0, 0), (0, 90, 0)])
+        self.ctx = decimal.Context(prec=50)
+        self.a, b = decimal.Decimal(axes[0][0]), decimal.Decimal(axes[1][2])
+        self.es = self.ctx.divide(self.a * self.a - b * b, self.a * self.a)
+        self.e = self.es.sqrt(self.ctx)
+
+    def q(self, s):
+        ctx, e, es = self.ctx, self.e, self.es
         if e == 0:
             return 2 * s
         return ctx.multiply(1 - es, ctx.divide(s, 1 - es * s * s) - ctx.divide(
             ctx.divide(1 - e * s, 1 + e * s).ln(ctx), 2 * e))
+
+    def rho(self, latitude):
+        """The distance from the pole, in the system's unit."""
+        away = decimal.Decimal(2 * math.sin(math.radians(90 - abs(latitude)) / 2) ** 2)
+        return float(self.a * (self.q(decimal.Decimal(1)) - self.q(1 - away)).sqrt(self.ctx)) / (
+            self.system.to_metre)
+
+    def latitude(self, rho):
+        """The latitude at a distance from the pole (in the system's unit): w solved from
+        qp - q(1 - w) = (rho / a)^2 by Newton's steps, from the tangent at the pole (q is convex
+        in sin phi, so the steps close in from one side)."""
+        ctx, es = self.ctx, self.es
+        target = ctx.divide(decimal.Decimal(rho * self.system.to_metre), self.a) ** 2
+        qp, w = self.q(decimal.Decimal(1)), target * (1 - es) / 2
+        for _ in range(100):
+            s = 1 - w
+            step = ctx.divide(qp - self.q(s) - target,
+                              ctx.divide(2 * (1 - es), (1 - es * s * s) ** 2))
+            w -= step
+            if abs(step) <= w * decimal.Decimal('1e-40'):
+                break
+        colatitude = math.degrees(2 * math.asin(math.sqrt(float(w) / 2)))
+        return 90 - colatitude if self.north else colatitude - 90
+
+    def direction(self, longitude):
+        """The unit vector from the centre towards a longitude, as PROJ's forward points it."""
+        far = cs2cs(self.geographic, self.projected, [(longitude, 80 if self.north else -80, 0)])[0]
+        dx, dy = far[0] - self.centre[0], far[1] - self.centre[1]
+        d = math.hypot(dx, dy)
+        return dx / d, dy / d
+
+
+def polar_laea_exactly(dst, places):
+    """Places (on the target's ellipsoid) projected by a polar azimuthal equal-area system, the
+    distance from the pole taken exactly, the direction PROJ's (taken far from the pole, where
+    PROJ may put a place next to it on the pole itself)."""
+    polar = PolarAuthalic(dst)
     out = []
-    for place, p in zip(places, theirs):
-        if not (place and p and centre):
+    for place in places:
+        if not (place and polar.centre):
             out.append(None)
             continue
-        # 1 - sin |phi| from the colatitude, without cancelling.
-        away = 2 * math.sin(math.radians(90 - abs(place[1])) / 2) ** 2
-        rho = float(a * (q(decimal.Decimal(1)) - q(1 - decimal.Decimal(away))).sqrt(ctx))
-        rho /= dst.to_metre
-        dx, dy = p[0] - centre[0], p[1] - centre[1]
-        d = math.hypot(dx, dy)
-        out.append((centre[0] + dx * rho / d, centre[1] + dy * rho / d, p[2]) if d else p)
+        rho, (ux, uy) = polar.rho(place[1]), polar.direction(place[0])
+        out.append((polar.centre[0] + ux * rho, polar.centre[1] + uy * rho, place[2]))
+    return out
+
+
+def polar_inverted_exactly(src, points):
+    """A polar azimuthal equal-area source's points taken to longitude and latitude on its own
+    ellipsoid, the latitude from the distance from the pole exactly, the longitude PROJ's."""
+    polar = PolarAuthalic(src)
+    theirs = cs2cs(polar.projected, polar.geographic, points)
+    out = []
+    for p, their in zip(points, theirs):
+        if not (p and their and polar.centre):
+            out.append(None)
+            continue
+        rho = math.hypot(p[0] - polar.centre[0], p[1] - polar.centre[1])
+        out.append((their[0], polar.latitude(rho), p[2]))
     return out
 
 
@@ -413,7 +467,8 @@ def exactly(src, dst, shifts, points, road):
     taken exactly."""
     target = geographic_of(dst) if polar_laea(dst) else dst
     if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA:
-        out = road(geographic_of(src), target, shifts, inverted_exactly(src, points))
+        inverse = polar_inverted_exactly if polar_laea(src) else inverted_exactly
+        out = road(geographic_of(src), target, shifts, inverse(src, points))
     else:
         out = road(src, target, shifts, points)
     return polar_laea_exactly(dst, out) if target is not dst else out
