@@ -423,12 +423,15 @@ class PolarAuthalic:
         colatitude = math.degrees(2 * math.asin(math.sqrt(float(w) / 2)))
         return 90 - colatitude if self.north else colatitude - 90
 
-    def direction(self, longitude):
-        """The unit vector from the centre towards a longitude, as PROJ's forward points it."""
-        far = cs2cs(self.geographic, self.projected, [(longitude, 80 if self.north else -80, 0)])[0]
-        dx, dy = far[0] - self.centre[0], far[1] - self.centre[1]
-        d = math.hypot(dx, dy)
-        return dx / d, dy / d
+    def directions(self, longitudes):
+        """The unit vectors from the centre towards longitudes, as PROJ's forward points them."""
+        out = []
+        for far in cs2cs(self.geographic, self.projected,
+                         [(lon, 80 if self.north else -80, 0) for lon in longitudes]):
+            dx, dy = far[0] - self.centre[0], far[1] - self.centre[1]
+            d = math.hypot(dx, dy)
+            out.append((dx / d, dy / d))
+        return out
 
 
 def polar_laea_exactly(dst, places):
@@ -437,11 +440,11 @@ def polar_laea_exactly(dst, places):
     PROJ may put a place next to it on the pole itself)."""
     polar = PolarAuthalic(dst)
     out = []
-    for place in places:
+    for place, (ux, uy) in zip(places, polar.directions([p[0] if p else 0 for p in places])):
         if not (place and polar.centre):
             out.append(None)
             continue
-        rho, (ux, uy) = polar.rho(place[1]), polar.direction(place[0])
+        rho = polar.rho(place[1])
         out.append((polar.centre[0] + ux * rho, polar.centre[1] + uy * rho, place[2]))
     return out
 
