@@ -25,6 +25,9 @@ classes, not failed, where they are understood:
   registry's shift;
 - the target's seven-parameter shift is reversed exactly (PROJ reverses its rotation by the
   transpose), and the point agrees with that exact reversal computed here;
+- a geographic side stands on the Paris meridian, which PROJ takes for 2 20' 14.025" (3.3e-9
+  degree west of the EPSG dataset's 2.5969213 grads), and the point agrees with PROJ given its
+  longitudes from Greenwich;
 - the registry shifts by a Molodensky-Badekas transformation, which no +towgs84 carries;
 - a row differs from PROJ for a reason projected_table_proj_compare.py lists (or OTHER_ROWS), or
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
@@ -40,6 +43,7 @@ classes, not failed, where they are understood:
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
+import copy
 import ctypes
 import decimal
 import math
@@ -61,6 +65,7 @@ PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS = 12, 15
 PJ_PROJ_4, PJ_WKT1_GDAL = 1, 4
 WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
 LAMBERT_AZIMUTHAL_EQUAL_AREA = '9821'  # the ellipsoidal method's EPSG code
+PARIS = 2.33722917  # the Paris meridian (8903) in degrees, as the EPSG dataset gives it
 
 # Ellipsoids the geodetic registry holds with other values than the EPSG dataset (a few
 # millimetres in the axes): points on them differ from PROJ by that much.
@@ -332,6 +337,24 @@ def reversed_exactly(src, dst, shifts, points):
                            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0])) / det)
         back.append(tuple(solved))
     return cs2cs(geocentric % ellipsoid_words(dst.proj), with_shift(dst.proj, None), back)
+
+
+def paris_from_greenwich(road):
+    """As road, with a geographic side on the Paris meridian written from Greenwich, its
+    longitudes moved by the meridian as the EPSG dataset gives it (2.5969213 grads, 2.33722917
+    degrees): PROJ takes that value for 2 20' 14.025" (2.337229166667), 3.3e-9 degree west."""
+    def moved(system):
+        if not (system.geographic and '+pm=paris' in system.proj.split()):
+            return system, 0.0
+        greenwich = copy.copy(system)
+        greenwich.proj = ' '.join(w for w in system.proj.split() if w != '+pm=paris')
+        return greenwich, PARIS
+
+    def run(src, dst, shifts, points):
+        (src, east), (dst, west) = moved(src), moved(dst)
+        out = road(src, dst, shifts, [(p[0] + east, p[1], p[2]) if p else None for p in points])
+        return [(p[0] - west, p[1], p[2]) if p else None for p in out]
+    return run
 
 
 def inverted_exactly(src, points):
@@ -629,6 +652,10 @@ def report(refs, outputs, status):
             causes.append('seven-parameter shift reversed exactly, where PROJ reverses its '
                           'rotation by the transpose')
             road = reversed_exactly
+        if any(s.geographic and '+pm=paris' in s.proj.split() for s in (src, dst)):
+            causes.append('PROJ takes the Paris meridian for 2 20\' 14.025" (3.3e-9 degree west '
+                          'of the EPSG dataset\'s 2.5969213 grads)')
+            road = paris_from_greenwich(road)
         engine = road(src, dst, shifts, given) if causes else [None] * len(lines)
         if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst):
             # PROJ takes this inverse's latitude from a short authalic series, a millimetre off
