@@ -391,6 +391,36 @@ def geographic_of(system):
     return geographic
 
 
+def polyconic(system):
+    """Whether the system is an American polyconic projection."""
+    return not system.geographic and '+proj=poly' in system.proj.split()
+
+
+def projected_exactly(dst, places):
+    """Places (on the target's ellipsoid) projected by Newton's steps on PROJ's inverse, where
+    the inverse is exact and the forward is not (the polyconic's 1 - cos E next to the
+    equator)."""
+    geographic, projected = geographic_of(dst).proj, with_shift(dst.proj, None)
+    found = cs2cs(geographic, projected, places)
+    h = 1.0 / dst.to_metre
+    for _ in range(3):
+        at = cs2cs(projected, geographic, found)
+        east = cs2cs(projected, geographic, [(p[0] + h, p[1], p[2]) if p else None for p in found])
+        north = cs2cs(projected, geographic, [(p[0], p[1] + h, p[2]) if p else None for p in found])
+        better = []
+        for p, want, f, fe, fn in zip(found, places, at, east, north):
+            if not (p and want and f and fe and fn):
+                better.append(None)
+                continue
+            a, b = (fe[0] - f[0]) / h, (fn[0] - f[0]) / h
+            c, d = (fe[1] - f[1]) / h, (fn[1] - f[1]) / h
+            rx, ry, det = (want[0] - f[0] + 180) % 360 - 180, want[1] - f[1], a * d - b * c
+            better.append((p[0] + (d * rx - b * ry) / det, p[1] + (a * ry - c * rx) / det, p[2])
+                          if det else None)
+        found = better
+    return found
+
+
 def polar_laea(system):
     """Whether the system is a Lambert azimuthal equal-area projection centred on a pole."""
     return (not system.geographic and '+proj=laea' in system.proj.split() and
@@ -489,15 +519,17 @@ def polar_inverted_exactly(src, points):
 
 def exactly(src, dst, shifts, points, road):
     """As road (through_wgs84 or reversed_exactly), with the source's azimuthal equal-area
-    inverse solved exactly, and a polar azimuthal equal-area target's distance from the pole
-    taken exactly."""
-    target = geographic_of(dst) if polar_laea(dst) else dst
+    inverse solved exactly, a polar azimuthal equal-area target's distance from the pole taken
+    exactly, and a polyconic target's point solved from PROJ's inverse."""
+    target = geographic_of(dst) if polar_laea(dst) or polyconic(dst) else dst
     if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA:
         inverse = polar_inverted_exactly if polar_laea(src) else inverted_exactly
         out = road(geographic_of(src), target, shifts, inverse(src, points))
     else:
         out = road(src, target, shifts, points)
-    return polar_laea_exactly(dst, out) if target is not dst else out
+    if target is dst:
+        return out
+    return polar_laea_exactly(dst, out) if polar_laea(dst) else projected_exactly(dst, out)
 
 
 def parse(line):
@@ -657,14 +689,17 @@ def report(refs, outputs, status):
                           'of the EPSG dataset\'s 2.5969213 grads)')
             road = paris_from_greenwich(road)
         engine = road(src, dst, shifts, given) if causes else [None] * len(lines)
-        if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst):
+        if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst) or polyconic(dst):
             # PROJ takes this inverse's latitude from a short authalic series, a millimetre off
-            # far from the centre, and a polar forward's distance from the pole from a difference
-            # that cancels next to it: the engine's answer is checked against exact ones, on the
-            # road the engine takes (a target's seven-parameter shift reversed exactly too).
+            # far from the centre, a polar forward's distance from the pole from a difference
+            # that cancels next to it, and a polyconic forward's rise of the parallel next to the
+            # equator from a cancelling 1 - cos E: the engine's answer is checked against exact
+            # ones, on the road the engine takes (a target's seven-parameter shift reversed
+            # exactly too).
             engine = exactly(src, dst, shifts if causes else pick, given, road)
-            causes.append('PROJ\'s azimuthal equal-area inverse (a short series) or polar '
-                          'forward (cancelling next to the pole), checked against exact ones')
+            causes.append('PROJ\'s azimuthal equal-area inverse (a short series), polar forward '
+                          '(cancelling next to the pole) or polyconic forward (cancelling next to '
+                          'the equator), checked against exact ones')
         for i, line in enumerate(lines):
             ours = parse(out[i])
             if not given[i]:
