@@ -44,13 +44,17 @@ void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
     const double s = std::sin(phi), c = std::cos(phi);
     const double m = std::fabs(c) > 1e-10 ? ParallelRadiusFactor(s, c, P_es) / s : 0;
     const double E = lam * s;
+    // 1 - cos E from the half angle: next to the equator E is tiny, m huge, and 1 - cos E would
+    // keep only its rounding (6 mm 1e-6 degree off the equator, 20 degrees out).
+    const double halfE = std::sin(E / 2);
     x = m * std::sin(E);
-    y = MeridianDistance(phi, s, c, Q_en) - Q_ml0 + m * (1 - std::cos(E));
+    y = MeridianDistance(phi, s, c, Q_en) - Q_ml0 + 2 * m * halfE * halfE;
   } else {
     const double cot = 1 / std::tan(phi);
     const double E = lam * std::sin(phi);
+    const double halfE = std::sin(E / 2);
     x = std::sin(E) * cot;
-    y = phi - P_phi0 + cot * (1 - std::cos(E));
+    y = phi - P_phi0 + 2 * cot * halfE * halfE;
   }
   // Far from the central meridian the parallels' arcs cross each other: a point that names
   // another place back belongs to that place, and this one is refused.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "crs/geographic_coordinate_system_list.h"
 #include "crs/projected_coordinate_system_list.h"
 
@@ -116,5 +119,48 @@ TEST(ConversionAccuracy, AgreesWithProjBothWays) {
       ASSERT_EQ(to->Error(), GIS_CS_ERROR_NONE);
       EXPECT_NEAR(q2.X, from->ToCS3D(to, GisMakePoint3D(r.lon, r.lat, 0)).X, 1e-9);
     }
+  }
+}
+
+// WGS 84 / North Pole LAEA Canada (EPSG 3573) and WGS 72BE (4324, the seven-parameter shift
+// 0 0 1.9 m, 0 0 0.814", -0.38 ppm) within metres of the pole, both ways. The places are the
+// exact road in 60 digits (the authalic q solved for the latitude, the shift reversed by solving
+// its matrix), its geocentric steps confirmed by GeographicLib's CartConvert. PROJ's polar
+// inverse takes the latitude from a difference of two q that cancels here: 1.3e-8 degree off at
+// 1.5 m, the pole itself at 1.3 cm; its forward puts the place 8 mm off the pole on the pole.
+TEST(ConversionAccuracy, PolarAzimuthalNextToThePoleFollowsTheExactRoad) {
+  const struct {
+    double x, y, h;        // EPSG 3573, metres
+    double lon, lat, h72;  // EPSG 4324, degrees and metres
+  } places[] = {
+      {-1.431770281987, -0.252459730891, 4820.123, 179.999773888893733, 89.999986983558282,
+       4822.434626808921},
+      {20.5, -14.25, 0, -44.804237863824318, 89.999776476437020, 2.309795161502},
+      {-0.0123, 0.004, -35.5, 151.985079970683648, 89.999999884200847, -33.190218328521},
+      {-0.007696494080248, -0.001357099563211, 4297.522571779318, 179.999773888889, 89.99999993003,
+       4299.834},
+  };
+  TGIS_CSCoordinateSystem* laea = ByCode(3573);
+  TGIS_CSCoordinateSystem* wgs72be = ByCode(4324);
+  ASSERT_NE(laea, nullptr);
+  ASSERT_NE(wgs72be, nullptr);
+  constexpr double kMetresPerDegree = 111320;
+  constexpr double kMicrometre = 1e-6;
+  constexpr double kDeg = std::numbers::pi / 180;
+  for (const auto& p : places) {
+    SCOPED_TRACE(testing::Message() << p.x << ' ' << p.y);
+    const TGIS_Point3D g = laea->ToCS3D(wgs72be, GisMakePoint3D(p.x, p.y, p.h));
+    ASSERT_EQ(laea->Error(), GIS_CS_ERROR_NONE);
+    // The longitude in metres along its parallel: a few millimetres from the pole it turns fast.
+    const double east = std::remainder(g.X - p.lon, 360) * std::cos(p.lat * kDeg);
+    EXPECT_NEAR(east * kMetresPerDegree, 0, kMicrometre);
+    EXPECT_NEAR(g.Y * kMetresPerDegree, p.lat * kMetresPerDegree, kMicrometre);
+    EXPECT_NEAR(g.Z, p.h72, kMicrometre);
+
+    const TGIS_Point3D back = wgs72be->ToCS3D(laea, GisMakePoint3D(p.lon, p.lat, p.h72));
+    ASSERT_EQ(wgs72be->Error(), GIS_CS_ERROR_NONE);
+    EXPECT_NEAR(back.X, p.x, kMicrometre);
+    EXPECT_NEAR(back.Y, p.y, kMicrometre);
+    EXPECT_NEAR(back.Z, p.h, kMicrometre);
   }
 }

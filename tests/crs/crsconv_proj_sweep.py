@@ -25,20 +25,25 @@ classes, not failed, where they are understood:
   registry's shift;
 - the target's seven-parameter shift is reversed exactly (PROJ reverses its rotation by the
   transpose), and the point agrees with that exact reversal computed here;
+- a geographic side stands on the Paris meridian, which PROJ takes for 2 20' 14.025" (3.3e-9
+  degree west of the EPSG dataset's 2.5969213 grads), and the point agrees with PROJ given its
+  longitudes from Greenwich;
 - the registry shifts by a Molodensky-Badekas transformation, which no +towgs84 carries;
 - a row differs from PROJ for a reason projected_table_proj_compare.py lists (or OTHER_ROWS), or
   stands on an ellipsoid the registry holds a few millimetres off the EPSG dataset (within 5 cm);
 - a point on the meridian opposite the central one comes out on the other side of the cut;
 - the source is a Lambert azimuthal equal-area system, whose inverse PROJ takes from a short
-  series (a millimetre off far from the centre), or the target one centred on a pole, whose
-  distance from it PROJ takes from a difference that cancels next to the pole (a millimetre at
-  20 m), and the point agrees with the exact inverse of PROJ's forward projection (solved here by
-  Newton's steps) and the distance from the pole taken in 50 digits;
+  series (a millimetre off far from the centre), or either side one centred on a pole, whose
+  distance from it PROJ relates to the latitude by a difference that cancels next to the pole
+  (a millimetre at 20 m forward, 1.3e-8 degree at 1.5 m inverse), and the point agrees with the
+  exact inverse of PROJ's forward projection (solved here by Newton's steps) or, centred on a
+  pole, with the distance from it and the latitude related in 50 digits;
 - a latitude within 1e-7 radian of a pole read from a projected system, whose inverse takes it for
   the pole itself;
 - a hostile line's point lies far outside every area, where the projections' extents decide.
 Every other difference fails the run. Exits 77 when PROJ is not installed.
 """
+import copy
 import ctypes
 import decimal
 import math
@@ -60,6 +65,7 @@ PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS = 12, 15
 PJ_PROJ_4, PJ_WKT1_GDAL = 1, 4
 WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
 LAMBERT_AZIMUTHAL_EQUAL_AREA = '9821'  # the ellipsoidal method's EPSG code
+PARIS = 2.33722917  # the Paris meridian (8903) in degrees, as the EPSG dataset gives it
 
 # Ellipsoids the geodetic registry holds with other values than the EPSG dataset (a few
 # millimetres in the axes): points on them differ from PROJ by that much.
@@ -333,6 +339,24 @@ def reversed_exactly(src, dst, shifts, points):
     return cs2cs(geocentric % ellipsoid_words(dst.proj), with_shift(dst.proj, None), back)
 
 
+def paris_from_greenwich(road):
+    """As road, with a geographic side on the Paris meridian written from Greenwich, its
+    longitudes moved by the meridian as the EPSG dataset gives it (2.5969213 grads, 2.33722917
+    degrees): PROJ takes that value for 2 20' 14.025" (2.337229166667), 3.3e-9 degree west."""
+    def moved(system):
+        if not (system.geographic and '+pm=paris' in system.proj.split()):
+            return system, 0.0
+        greenwich = copy.copy(system)
+        greenwich.proj = ' '.join(w for w in system.proj.split() if w != '+pm=paris')
+        return greenwich, PARIS
+
+    def run(src, dst, shifts, points):
+        (src, east), (dst, west) = moved(src), moved(dst)
+        out = road(src, dst, shifts, [(p[0] + east, p[1], p[2]) if p else None for p in points])
+        return [(p[0] - west, p[1], p[2]) if p else None for p in out]
+    return run
+
+
 def inverted_exactly(src, points):
     """The source's projected points taken to longitude and latitude on its own ellipsoid by
     Newton's steps on PROJ's forward projection, which is exact where its inverse is a series."""
@@ -367,56 +391,145 @@ def geographic_of(system):
     return geographic
 
 
+def polyconic(system):
+    """Whether the system is an American polyconic projection."""
+    return not system.geographic and '+proj=poly' in system.proj.split()
+
+
+def projected_exactly(dst, places):
+    """Places (on the target's ellipsoid) projected by Newton's steps on PROJ's inverse, where
+    the inverse is exact and the forward is not (the polyconic's 1 - cos E next to the
+    equator)."""
+    geographic, projected = geographic_of(dst).proj, with_shift(dst.proj, None)
+    found = cs2cs(geographic, projected, places)
+    h = 1.0 / dst.to_metre
+    for _ in range(3):
+        at = cs2cs(projected, geographic, found)
+        east = cs2cs(projected, geographic, [(p[0] + h, p[1], p[2]) if p else None for p in found])
+        north = cs2cs(projected, geographic, [(p[0], p[1] + h, p[2]) if p else None for p in found])
+        better = []
+        for p, want, f, fe, fn in zip(found, places, at, east, north):
+            if not (p and want and f and fe and fn):
+                better.append(None)
+                continue
+            a, b = (fe[0] - f[0]) / h, (fn[0] - f[0]) / h
+            c, d = (fe[1] - f[1]) / h, (fn[1] - f[1]) / h
+            rx, ry, det = (want[0] - f[0] + 180) % 360 - 180, want[1] - f[1], a * d - b * c
+            better.append((p[0] + (d * rx - b * ry) / det, p[1] + (a * ry - c * rx) / det, p[2])
+                          if det else None)
+        found = better
+    return found
+
+
 def polar_laea(system):
     """Whether the system is a Lambert azimuthal equal-area projection centred on a pole."""
     return (not system.geographic and '+proj=laea' in system.proj.split() and
             re.search(r'\+lat_0=-?90(\.0*)?\s', system.proj + ' ') is not None)
 
 
-def polar_laea_exactly(dst, places):
-    """Places (on the target's ellipsoid) projected by a polar azimuthal equal-area system, the
-    distance from the pole a sqrt(qp - q(phi)) taken in 50 digits (PROJ's double difference of
-    the two q keeps only rounding next to the pole: a millimetre at 20 m), the direction PROJ's."""
-    geographic, projected = geographic_of(dst).proj, with_shift(dst.proj, None)
-    centre = cs2cs(geographic, projected, [(0, 90 if '+lat_0=90' in dst.proj else -90, 0)])[0]
-    axes = cs2cs(geographic, '+proj=geocent %s +units=m +no_defs +type=crs' % (
-        ellipsoid_words(dst.proj)), [(0, 0, 0), (0, 90, 0)])
-    theirs = cs2cs(geographic, projected, places)
-    ctx = decimal.Context(prec=50)
-    a, b = decimal.Decimal(axes[0][0]), decimal.Decimal(axes[1][2])
-    es = ctx.divide(a * a - b * b, a * a)
-    e = es.sqrt(ctx)
+class PolarAuthalic:
+    """A polar azimuthal equal-area system's distance from the pole in 50 digits: a sqrt(qp - q),
+    q taken from w = 1 - sin |phi| (from the colatitude, without cancelling). PROJ's double
+    difference of the two q keeps only rounding next to the pole, both ways: a millimetre at 20 m
+    forward, 1.3e-8 degree at 1.5 m inverse, the pole itself for a place 8 mm off it."""
 
-    def q(s):
+    def __init__(self, system):
+        self.system = system
+        self.geographic = geographic_of(system).proj
+        self.projected = with_shift(system.proj, None)
+        self.north = '+lat_0=90' in system.proj
+        self.centre = cs2cs(self.geographic, self.projected, [(0, 90 if self.north else -90, 0)])[0]
+        axes = cs2cs(self.geographic, '+proj=geocent %s +units=m +no_defs +type=crs' % (
+            ellipsoid_words(system.proj)), [(0, 0, 0), (0, 90, 0)])
+        self.ctx = decimal.Context(prec=50)
+        self.a, b = decimal.Decimal(axes[0][0]), decimal.Decimal(axes[1][2])
+        self.es = self.ctx.divide(self.a * self.a - b * b, self.a * self.a)
+        self.e = self.es.sqrt(self.ctx)
+
+    def q(self, s):
+        ctx, e, es = self.ctx, self.e, self.es
         if e == 0:
             return 2 * s
         return ctx.multiply(1 - es, ctx.divide(s, 1 - es * s * s) - ctx.divide(
             ctx.divide(1 - e * s, 1 + e * s).ln(ctx), 2 * e))
+
+    def rho(self, latitude):
+        """The distance from the pole, in the system's unit."""
+        away = decimal.Decimal(2 * math.sin(math.radians(90 - abs(latitude)) / 2) ** 2)
+        return float(self.a * (self.q(decimal.Decimal(1)) - self.q(1 - away)).sqrt(self.ctx)) / (
+            self.system.to_metre)
+
+    def latitude(self, rho):
+        """The latitude at a distance from the pole (in the system's unit): w solved from
+        qp - q(1 - w) = (rho / a)^2 by Newton's steps, from the tangent at the pole (q is convex
+        in sin phi, so the steps close in from one side)."""
+        ctx, es = self.ctx, self.es
+        target = ctx.divide(decimal.Decimal(rho * self.system.to_metre), self.a) ** 2
+        qp, w = self.q(decimal.Decimal(1)), target * (1 - es) / 2
+        for _ in range(100):
+            s = 1 - w
+            step = ctx.divide(qp - self.q(s) - target,
+                              ctx.divide(2 * (1 - es), (1 - es * s * s) ** 2))
+            w -= step
+            if abs(step) <= w * decimal.Decimal('1e-40'):
+                break
+        colatitude = math.degrees(2 * math.asin(math.sqrt(float(w) / 2)))
+        return 90 - colatitude if self.north else colatitude - 90
+
+    def directions(self, longitudes):
+        """The unit vectors from the centre towards longitudes, as PROJ's forward points them."""
+        out = []
+        for far in cs2cs(self.geographic, self.projected,
+                         [(lon, 80 if self.north else -80, 0) for lon in longitudes]):
+            dx, dy = far[0] - self.centre[0], far[1] - self.centre[1]
+            d = math.hypot(dx, dy)
+            out.append((dx / d, dy / d))
+        return out
+
+
+def polar_laea_exactly(dst, places):
+    """Places (on the target's ellipsoid) projected by a polar azimuthal equal-area system, the
+    distance from the pole taken exactly, the direction PROJ's (taken far from the pole, where
+    PROJ may put a place next to it on the pole itself)."""
+    polar = PolarAuthalic(dst)
     out = []
-    for place, p in zip(places, theirs):
-        if not (place and p and centre):
+    for place, (ux, uy) in zip(places, polar.directions([p[0] if p else 0 for p in places])):
+        if not (place and polar.centre):
             out.append(None)
             continue
-        # 1 - sin |phi| from the colatitude, without cancelling.
-        away = 2 * math.sin(math.radians(90 - abs(place[1])) / 2) ** 2
-        rho = float(a * (q(decimal.Decimal(1)) - q(1 - decimal.Decimal(away))).sqrt(ctx))
-        rho /= dst.to_metre
-        dx, dy = p[0] - centre[0], p[1] - centre[1]
-        d = math.hypot(dx, dy)
-        out.append((centre[0] + dx * rho / d, centre[1] + dy * rho / d, p[2]) if d else p)
+        rho = polar.rho(place[1])
+        out.append((polar.centre[0] + ux * rho, polar.centre[1] + uy * rho, place[2]))
+    return out
+
+
+def polar_inverted_exactly(src, points):
+    """A polar azimuthal equal-area source's points taken to longitude and latitude on its own
+    ellipsoid, the latitude from the distance from the pole exactly, the longitude PROJ's."""
+    polar = PolarAuthalic(src)
+    theirs = cs2cs(polar.projected, polar.geographic, points)
+    out = []
+    for p, their in zip(points, theirs):
+        if not (p and their and polar.centre):
+            out.append(None)
+            continue
+        rho = math.hypot(p[0] - polar.centre[0], p[1] - polar.centre[1])
+        out.append((their[0], polar.latitude(rho), p[2]))
     return out
 
 
 def exactly(src, dst, shifts, points, road):
     """As road (through_wgs84 or reversed_exactly), with the source's azimuthal equal-area
-    inverse solved exactly, and a polar azimuthal equal-area target's distance from the pole
-    taken exactly."""
-    target = geographic_of(dst) if polar_laea(dst) else dst
+    inverse solved exactly, a polar azimuthal equal-area target's distance from the pole taken
+    exactly, and a polyconic target's point solved from PROJ's inverse."""
+    target = geographic_of(dst) if polar_laea(dst) or polyconic(dst) else dst
     if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA:
-        out = road(geographic_of(src), target, shifts, inverted_exactly(src, points))
+        inverse = polar_inverted_exactly if polar_laea(src) else inverted_exactly
+        out = road(geographic_of(src), target, shifts, inverse(src, points))
     else:
         out = road(src, target, shifts, points)
-    return polar_laea_exactly(dst, out) if target is not dst else out
+    if target is dst:
+        return out
+    return polar_laea_exactly(dst, out) if polar_laea(dst) else projected_exactly(dst, out)
 
 
 def parse(line):
@@ -571,15 +684,22 @@ def report(refs, outputs, status):
             causes.append('seven-parameter shift reversed exactly, where PROJ reverses its '
                           'rotation by the transpose')
             road = reversed_exactly
+        if any(s.geographic and '+pm=paris' in s.proj.split() for s in (src, dst)):
+            causes.append('PROJ takes the Paris meridian for 2 20\' 14.025" (3.3e-9 degree west '
+                          'of the EPSG dataset\'s 2.5969213 grads)')
+            road = paris_from_greenwich(road)
         engine = road(src, dst, shifts, given) if causes else [None] * len(lines)
-        if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst):
+        if src.method == LAMBERT_AZIMUTHAL_EQUAL_AREA or polar_laea(dst) or polyconic(dst):
             # PROJ takes this inverse's latitude from a short authalic series, a millimetre off
-            # far from the centre, and a polar forward's distance from the pole from a difference
-            # that cancels next to it: the engine's answer is checked against exact ones, on the
-            # road the engine takes (a target's seven-parameter shift reversed exactly too).
+            # far from the centre, a polar forward's distance from the pole from a difference
+            # that cancels next to it, and a polyconic forward's rise of the parallel next to the
+            # equator from a cancelling 1 - cos E: the engine's answer is checked against exact
+            # ones, on the road the engine takes (a target's seven-parameter shift reversed
+            # exactly too).
             engine = exactly(src, dst, shifts if causes else pick, given, road)
-            causes.append('PROJ\'s azimuthal equal-area inverse (a short series) or polar '
-                          'forward (cancelling next to the pole), checked against exact ones')
+            causes.append('PROJ\'s azimuthal equal-area inverse (a short series), polar forward '
+                          '(cancelling next to the pole) or polyconic forward (cancelling next to '
+                          'the equator), checked against exact ones')
         for i, line in enumerate(lines):
             ours = parse(out[i])
             if not given[i]:

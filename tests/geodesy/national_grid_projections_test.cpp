@@ -77,6 +77,37 @@ TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   EXPECT_EQ(far_north.Y, GIS_PROJ_INVALID);
 }
 
+// Next to the equator far from the central meridian the parallel's arc is nearly flat: its rise
+// m (1 - cos E) is a tiny angle's over a huge radius, which 1 - cos E computed as it reads keeps
+// only as rounding (6.5 mm at 1e-6 degree, 19.6 degrees out; PROJ's poly is off so). Expected
+// points are the exact formulas in 40 digits (SIRGAS 2000 / Brazil Polyconic, EPSG 5880, and
+// the sphere of radius 6,371,000 m).
+TEST(AmericanPolyconic, NextToTheEquatorFarFromTheCentralMeridian) {
+  auto brazil = MakeProjection(
+      9818, 7019,
+      {{gppCentralMeridian, -54}, {gppFalseEasting, 5000000}, {gppFalseNorthing, 10000000}});
+  auto sphere = MakeProjection(9818, 7035, {});
+  const struct {
+    TGIS_CSProjAbstract* projection;
+    double lon, lat, x, y;
+  } cases[] = {
+      {brazil.get(), -73.571399469546, -1.164084e-6, 2821321.776938395, 9999999.8637222158},
+      {brazil.get(), -73.571399469546, -1e-6, 2821321.776938395, 9999999.882931314},
+      {brazil.get(), -73.571399469546, -1e-4, 2821321.77694182, 9999988.2931314023},
+      {sphere.get(), -19.571399469546, -1.164084e-6, -2176240.3283475228, -0.13699181442042637},
+      {sphere.get(), -19.571399469546, 2e-7, -2176240.3283475232, 0.023536413939273518},
+  };
+  for (const auto& c : cases) {
+    const TGIS_Point p = c.projection->Project({c.lon * kDeg, c.lat * kDeg});
+    ASSERT_EQ(c.projection->Error(), 0) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.X, c.x, 1e-6) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.Y, c.y, 1e-6) << c.lon << " " << c.lat;
+    const TGIS_Point back = c.projection->Unproject(p);
+    EXPECT_NEAR(back.X, c.lon * kDeg, 1e-12) << c.lon << " " << c.lat;
+    EXPECT_NEAR(back.Y, c.lat * kDeg, 1e-13) << c.lon << " " << c.lat;
+  }
+}
+
 TEST(NewZealandMapGrid, DefaultsPutTheOriginAtTheFalseOrigin) {
   auto nzmg = MakeProjection(9811, kInternational, {});
   const TGIS_Point origin = nzmg->Project({173 * kDeg, -41 * kDeg});
