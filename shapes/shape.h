@@ -346,7 +346,8 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
                                            shapes::ShapeLayer* _layer) const;
   // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
   // nothing is inside), converted when the systems differ or the layer transforms, with the
-  // shape's layer and changed values when `_copyfield`. Any new shape is held by `_owned`;
+  // shape's layer and changed values when `_copyfield`. A null `_cs` converts nothing: the
+  // points stay as stored. Any new shape is held by `_owned`;
   // the result is locked at gisLockInternal, so its points read as stored.
   TGIS_Shape* PrepareExportShape(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent,
                                  bool _truncate, bool _copyfield,

@@ -81,8 +81,10 @@ TGIS_Shape* TGIS_Shape::PrepareExportShape(TGIS_CSCoordinateSystem* _cs,
     _owned = GetIntersect(_extent);
     result = _owned.get();
   }
+  // Without a target system the shape goes as stored, clipped only: the layer taking it converts
+  // it, and a layer writing its own shapes back keeps its rectification for reading them.
   const bool converts =
-      FLayer && result &&
+      FLayer && result && _cs &&
       ((FLayer->CS() && FLayer->CS()->CanConvert(_cs)) ||
        (FLayer->Transform() && FLayer->Transform()->Active()));
   if (converts) {

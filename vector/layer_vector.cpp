@@ -252,23 +252,30 @@ void TGIS_LayerVector::ShareShapeStyle(TGIS_Shape& _shape) { _shape.ShareStyle(F
 TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
   if (!_shape) return nullptr;
   shapes::ShapeLayer* sourceLayer = _shape->Layer();
-  auto* source = dynamic_cast<TGIS_LayerVector*>(sourceLayer);
-  // A shape of another system, or of a rectified layer, comes over converted; a point that does
-  // not convert raises and nothing is added.
+  // A shape of another system, or of another layer that rectifies, comes over converted; a point
+  // that does not convert raises and nothing is added. A shape of this layer keeps its stored
+  // points: the rectification applies to the copy as it does to the shape, once, when read.
   const bool converts =
-      sourceLayer && ((sourceLayer->CS() && sourceLayer->CS()->CanConvert(CS())) ||
-                      (sourceLayer->Transform() && sourceLayer->Transform()->Active()));
-  std::unique_ptr<TGIS_Shape> copy = converts ? _shape->CreateCopyCS(CS()) : _shape->CreateCopy();
-  if (!copy) return nullptr;
-  if (_shape->Layer() && _shape->Layer() != this) copy->DropChangedFields();
-  TGIS_Shape* added = AppendNewItem(std::move(copy));
+      sourceLayer && sourceLayer != this &&
+      ((sourceLayer->CS() && sourceLayer->CS()->CanConvert(CS())) ||
+       (sourceLayer->Transform() && sourceLayer->Transform()->Active()));
+  return AddCopy(converts ? _shape->CreateCopyCS(CS()) : _shape->CreateCopy(), *_shape,
+                 _copyfield);
+}
+
+TGIS_Shape* TGIS_LayerVector::AddCopy(std::unique_ptr<TGIS_Shape> _copy, TGIS_Shape& _shape,
+                                      bool _copyfield) {
+  if (!_copy) return nullptr;
+  if (_shape.Layer() && _shape.Layer() != this) _copy->DropChangedFields();
+  TGIS_Shape* added = AppendNewItem(std::move(_copy));
   if (!added->IsEmpty() && !GisExtentsEqual(added->Extent(), Extent()))
     SetExtent(GisExtentUnion(Extent(), added->Extent()));
+  auto* source = dynamic_cast<TGIS_LayerVector*>(_shape.Layer());
   if (_copyfield && source && source != this) {
     ImportStructure(source);
     // The stored values, so that a missing value stays missing rather than becoming the type's
     // default.
-    added->CopyFields(_shape);
+    added->CopyFields(&_shape);
   }
   return added;
 }

@@ -282,8 +282,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   bool HasSelectedShapes() const override { return GetSelectedCount() > 0; }
 
   // Adds a copy of the shape (TGIS_Shape::CreateCopyCS into this layer's coordinate system when
-  // the source layer's differs or it rectifies, which raises "0207" for a point that does not
-  // convert and then adds nothing); with _copyfield, the source's fields are added where missing
+  // the source layer is another one whose system differs or which rectifies, which raises "0207"
+  // for a point that does not convert and then adds nothing); with _copyfield, the source's fields are added where missing
   // and the values copied. Null for null. The caller keeps the argument.
   TGIS_Shape* AddShape(TGIS_Shape* _shape, bool _copyfield);
   TGIS_Shape* AddShape(TGIS_Shape* _shape) { return AddShape(_shape, false); }
@@ -536,6 +536,9 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // The walk of ImportLayer and MergeLayer over _layer's shapes, with its clean-up.
   void CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _extent, TGIS_ShapeType _type,
                   const std::string& _scope, bool _truncated, bool _merge);
+  // AddShape once the copy of _shape is made: the copy appended, with _shape's values when
+  // _copyfield. Null for a null copy.
+  TGIS_Shape* AddCopy(std::unique_ptr<TGIS_Shape> _copy, TGIS_Shape& _shape, bool _copyfield);
   // One step of the search loop; false when the user asked to stop.
   bool CountSearchStep(TGIS_LayerVectorCursor& _state);
   TGIS_Shape* FindLoop(std::int32_t _cursor, bool _first, bool _viewerCS,

@@ -200,13 +200,14 @@ void TGIS_LayerVector::SaveData() {
 
   // An in-memory layer is compacted: deleted shapes and deleted fields go, and the shapes take
   // the uids 1, 2, 3 ... in their order. Every other shape stays, whatever the Scope: saving
-  // never drops data.
+  // never drops data. The shapes go out and come back as stored, so that the layer's
+  // rectification still applies to them once, when they are read.
   EndEditorEdit();
   TGIS_LayerVector compacted;
   compacted.SetCS(CS());
   compacted.ImportStructure(this);
   for (const auto& item : FItems)
-    if (!item->IsDeleted()) compacted.AddShape(item.get(), true);
+    if (!item->IsDeleted()) compacted.AddCopy(item->CreateCopy(), *item, true);
 
   for (TGIS_LayerVectorCursor& cursor : cursorState) cursor.curShape = nullptr;
   FItems.clear();
@@ -221,7 +222,7 @@ void TGIS_LayerVector::SaveData() {
   if (FRTreeFile) FRTreeFile->Clear();
   FUseRTree = false;
   ImportStructure(&compacted);
-  for (const auto& item : compacted.Items()) AddShape(item.get(), true);
+  for (const auto& item : compacted.Items()) AddCopy(item->CreateCopy(), *item, true);
   if (indexed) {
     FUseRTree = true;
     FillRTree();

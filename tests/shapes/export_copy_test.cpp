@@ -14,6 +14,7 @@
 #include "shapes/shape_point.h"
 #include "tests/shapes/fake_layer.h"
 #include "tests/support/sweep_seed.h"
+#include "viewer/layers/layer_transform.h"
 
 namespace {
 
@@ -22,6 +23,21 @@ using shapes_test::FakeLayer;
 class Wgs84Layer : public FakeLayer {
  public:
   Wgs84Layer() { SetCSByEPSG(4326); }
+};
+
+// A rectification that halves every coordinate.
+class HalvingRectification : public TGIS_Transform {
+ public:
+  HalvingRectification() { SetActive(true); }
+  bool MustSave() const override { return false; }
+  void Transform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X /= 2;
+    _ptg.Y /= 2;
+  }
+  void Untransform3D_Ref(TGIS_Point3D& _ptg) override {
+    _ptg.X *= 2;
+    _ptg.Y *= 2;
+  }
 };
 
 // Web Mercator on the WGS 84 sphere radius, from degrees.
@@ -181,6 +197,19 @@ TEST(ExportCopy, ExportPreparation) {
   EXPECT_EQ(converted, owned.get());
   EXPECT_EQ(converted->LockLevel(), gisLockInternal);
   EXPECT_NEAR(converted->GetPoint(0, 0).X, WebMercator(5, 5).X, 1e-6);
+
+  // No target system, even from a rectified layer: the shape itself, as stored, for the layer
+  // taking it to convert.
+  layer.SetTransform(std::make_unique<HalvingRectification>());
+  TGIS_Shape* stored = point.PrepareExportShape(nullptr, {0, 0, 10, 10}, false, true, owned);
+  ASSERT_EQ(stored, &point);
+  EXPECT_EQ(stored->GetPoint(0, 0).X, 5);
+  point.Unlock();
+  // Another system from the rectified layer: rectified, then converted.
+  converted = point.PrepareExportShape(TGIS_CSFactory::ByEPSG(3857), {0, 0, 10, 10}, false,
+                                       false, owned);
+  ASSERT_TRUE(converted);
+  EXPECT_NEAR(converted->GetPoint(0, 0).X, WebMercator(2.5, 2.5).X, 1e-6);
 }
 
 }  // namespace

@@ -255,6 +255,9 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   const bool sameFile =
       _layer == this || GisExpandPath(_layer->Path()) == GisExpandPath(Path());
   const TGIS_Extent exportExtent = GisExtentIntersection(_layer->Extent(), _extent);
+  // The layer's own shapes are written back as stored: its rectification stays the layer's and
+  // applies once, when they are read.
+  TGIS_CSCoordinateSystem* exportCS = _layer == this ? nullptr : CS();
 
   bool abort = false;
   {
@@ -280,7 +283,7 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
       while (walk.MoveNext()) {
         TGIS_Shape* shape = walk.Current();
         {
-          const formats::ExportedShape exported(*shape, CS(), _extent, _truncated);
+          const formats::ExportedShape exported(*shape, exportCS, _extent, _truncated);
           TGIS_Shape* copy = exported.Shape();
           if (copy && !copy->IsDeleted() &&
               (_type == gisShapeTypeUnknown || copy->ShapeType() == _type))

@@ -20,7 +20,7 @@ struct CopiedRecords {
 };
 
 // Walks the shapes of `_layer` within `_extent` and `_scope`, each prepared for export into
-// `_cs` (cut to `_extent` when `_truncated`), and hands every undeleted prepared shape of
+// `_cs` (as stored when null; cut to `_extent` when `_truncated`), and hands every undeleted prepared shape of
 // `_records.Type` to `_write` with the shape it came from. The first shape met and every
 // kBusyStep-th after it go to `_progress`, which answers whether to stop there. Gives false
 // when stopped.
