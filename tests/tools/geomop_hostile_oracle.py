@@ -16,6 +16,7 @@ Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--see
 comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
 "offset 1e7"; families as in FAMILIES below); 1,500 cases take about ten seconds with a release
 build."""
+import functools
 import math
 import sys
 
@@ -24,7 +25,7 @@ from geomop_wide_oracle import (Frame, distinct, edge_point, rectangle, shapely_
                                 inset_remnant, star_polygon, wkt)
 from shapely.ops import polylabel, unary_union
 
-from geomop_batch import star
+from geomop_batch import coordinates, star
 
 if len(sys.argv) <= 2:
     wide.CASES = 1500
@@ -365,11 +366,142 @@ FIXED_BUFFERS = [
 ]
 
 
+# How far a crossing rounded to doubles may lie from the exact one, relative to the coordinates:
+# a few units in the last place.
+ROUNDED_CROSSING = 4 * 2.0 ** -52
+
+
+def exact_corners(polygons):
+    """The corners an exact overlay of the polygons may have: theirs, and each point where two of
+    their edges cross, computed exactly and rounded to the nearest doubles."""
+    segs = [(wide.exact(p), wide.exact(q)) for g in polygons for p, q in wide.line_segments(
+        g.boundary)]
+    corners = {(float(p[0]), float(p[1])) for seg in segs for p in seg}
+    for i, (p, q) in enumerate(segs):
+        for r, t in segs[i + 1:]:
+            if max(r[0], t[0]) < min(p[0], q[0]) or max(p[0], q[0]) < min(r[0], t[0]) or \
+                    max(r[1], t[1]) < min(p[1], q[1]) or max(p[1], q[1]) < min(r[1], t[1]):
+                continue
+            d1, d2 = wide.cross(p, q, r), wide.cross(p, q, t)
+            d3, d4 = wide.cross(r, t, p), wide.cross(r, t, q)
+            if d1 == d2 or (d1 > 0 and d2 > 0) or (d1 < 0 and d2 < 0) or \
+                    (d3 > 0 and d4 > 0) or (d3 < 0 and d4 < 0):
+                continue
+            k = d1 / (d1 - d2)
+            corners.add((float(r[0] + k * (t[0] - r[0])), float(r[1] + k * (t[1] - r[1]))))
+    return corners
+
+
+def corners_off(g, corners):
+    """How far the corner of g farthest from every one of the corners lies from them."""
+    return max((min(math.hypot(x - cx, y - cy) for cx, cy in corners)
+                for x, y in coordinates(g)), default=0.0)
+
+
+def ask_union_list(ask, label, texts):
+    """geomop's union of the list of polygons at once held against GEOS's."""
+    members = [shapely_wkt.loads(t) for t in texts]
+    text = "GEOMETRYCOLLECTION(" + ",".join(texts) + ")"
+    theirs = unary_union(members)
+    sa = max(g.area for g in members)
+    sl = max(g.length for g in members)
+
+    def check(answer):
+        ours = shapely_wkt.loads(answer)
+
+        def apart(expected):
+            return all(abs(ours.area - t.area) > wide.RELATIVE * sa or
+                       abs(ours.length - t.length) > wide.RELATIVE * sl
+                       for t in (expected, wide.written(expected)))
+
+        if not apart(theirs):
+            return None
+        # GEOS's union of the list may put a crossing off where the edges cross (seed 1501336745:
+        # 3.65e-7 off at 1e7, where its union pair by pair puts it right). Proven so, the answer
+        # is held to that union pair by pair, and each of its corners to a corner of the list or
+        # an exact crossing as 15 digits write it.
+        corners = exact_corners(members)
+        if corners_off(theirs, corners) > ROUNDED_CROSSING * max(map(abs, theirs.bounds)):
+            pairwise = functools.reduce(lambda a, b: a.union(b), members)
+            written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
+            if not apart(pairwise) and set(coordinates(ours)) <= written_corners:
+                return None
+        return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
+                f"{theirs.length!r}")
+    ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
+
+
+def ask_empty_operand(ask, label, text, e):
+    """The shape against an empty one of the kind `e` names, both ways round."""
+    g = shapely_wkt.loads(text)
+    ge = shapely_wkt.loads(e)
+    label = (label[0], label[1], text, e)
+    for ta, tb, ga, gb in ((text, e, g, ge), (e, text, ge, g)):
+        theirs = ga.relate(gb)
+        ask(f"relate\t{ta}\t{tb}", (label, "relate", lambda ans, t=theirs: None if ans == t
+                                    else f"{ans}, GEOS {t}"))
+        for op, method in wide.NAMED.items():
+            t = "true" if getattr(ga, method)(gb) else "false"
+            ask(f"{op}\t{ta}\t{tb}", (label, "named", lambda ans, t=t: None if ans == t
+                                      else f"{ans}, GEOS {t}"))
+        for op in ("intersection", "difference"):
+            t = getattr(ga, op)(gb)
+
+            # Nothing, or the shape itself exactly: GEOS's answer as the engine's text writes it
+            # (15 digits, a hair off far from the origin), every corner to the bit, with its area
+            # and length (the operand may be a polygon GEOS cannot relate).
+            def check(answer, t=t):
+                ours = shapely_wkt.loads(answer)
+                w = wide.written(t)
+                if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(
+                        coordinates(w)) or abs(ours.area - w.area) > 1e-9 * w.area or \
+                        abs(ours.length - w.length) > 1e-9 * w.length:
+                    return f"{answer[:200]}, GEOS {t.wkt[:200]}"
+            ask(f"{op}\t{ta}\t{tb}", (label, op, check))
+    for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
+                  ("isvalid", "true")):
+        ask(f"{op}\t{e}", (label, op, lambda ans, t=t: None if ans == t else f"{ans}, "
+                           f"GEOS {t}"))
+
+
+# Unions of lists and empty operands that once failed, asked on every run, drawn far off the
+# origin (frames CI does not draw): (members, where drawn) and (shape, empty, where drawn).
+FIXED_UNION_LISTS = [
+    (["MULTIPOLYGON(((-10000002 30000001,-10000000 30000001,-10000000 30000003,-10000002 30000003,"
+      "-10000002 30000001)),((-10000000 30000003,-9999998 30000003,-9999998 30000005,"
+      "-10000000 30000005,-10000000 30000003)))",
+      "POLYGON((-9999998.004 30000008,-9999997.996 30000001,-9999994 30000005,"
+      "-9999998.004 30000008))",
+      "POLYGON((-9999992 30000007,-9999999 30000007,-9999995 30000003,-9999992 30000007))",
+      "POLYGON((-9999995.423214 30000000.263689,-9999997.275345 30000001.74414,"
+      "-9999999.885178 30000002.296987,-10000001.675494 30000002.044922,"
+      "-10000003.73074 30000000.992917,-10000002.146026 29999998.972402,"
+      "-10000001.093375 29999997.194298,-9999999.845435 29999996.262085,"
+      "-9999997.665425 29999998.073523,-9999995.423214 30000000.263689))"],
+     "seed 1501336745, offset 1e7"),
+]
+FIXED_EMPTY_OPERANDS = [
+    ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
+     "seed 1271797936, offset 1e6"),
+    ("POLYGON((-9999994.039066 30000002.934833,-9999995.787497818 30000006,"
+     "-9999993.634813 30000002.134813,-9999994.039066 30000002.934833))", "MULTIPOINT EMPTY",
+     "seed 1190640527, offset 1e7"),
+    ("MULTILINESTRING((-9999997 30000003,-9999997 30000003,-9999998.337686814 30000002.337686814,"
+     "-9999998 30000004,-9999998.337686814 30000002.337686814,-9999998 30000004,"
+     "-9999998.5 30000003.5,-9999998.5 30000003.5,-9999997 30000003))", "POLYGON EMPTY",
+     "seed 1170548317, offset 1e7"),
+]
+
+
 def more_lines(rnd, ask):
-    """Buffers at several distances and empty operands, against GEOS."""
+    """Buffers at several distances, unions of lists and empty operands, against GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
         ask_buffer(ask, (f"buffer once failed ({drawn})", "plain", text, str(distance)), text,
                    shapely_wkt.loads(text), distance)
+    for texts, drawn in FIXED_UNION_LISTS:
+        ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
+    for text, e, drawn in FIXED_EMPTY_OPERANDS:
+        ask_empty_operand(ask, (f"empty operand once failed ({drawn})", "fixed"), text, e)
     for _ in range(wide.CASES // 5):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
@@ -387,58 +519,19 @@ def more_lines(rnd, ask):
     for _ in range(wide.CASES // 10):
         # A list of two to four polygons of the families, all at once.
         fr = WideFrame(rnd)
-        members = []
+        texts = []
         want = rnd.randint(2, 4)
-        while len(members) < want:
+        while len(texts) < want:
             name, make, _ = rnd.choice(FAMILIES)
             a = make(rnd, fr)[rnd.randrange(2)]
-            g = shapely_wkt.loads(wkt(a))
-            if a[0] in ("polygon", "multipolygon") and g.is_valid:
-                members.append((wkt(a), g))
-        text = "GEOMETRYCOLLECTION(" + ",".join(t for t, _ in members) + ")"
-        theirs = unary_union([g for _, g in members])
-        sa = max(g.area for _, g in members)
-        sl = max(g.length for _, g in members)
-
-        def union_check(answer, theirs=theirs, sa=sa, sl=sl):
-            ours = shapely_wkt.loads(answer)
-            if all(abs(ours.area - t.area) > wide.RELATIVE * sa or
-                   abs(ours.length - t.length) > wide.RELATIVE * sl
-                   for t in (theirs, wide.written(theirs))):
-                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
-                        f"{theirs.length!r}")
-        ask(f"unionlist\t{text}", (("union of a list", fr.name, text, ""), "unionlist",
-                                    union_check))
+            if a[0] in ("polygon", "multipolygon") and shapely_wkt.loads(wkt(a)).is_valid:
+                texts.append(wkt(a))
+        ask_union_list(ask, ("union of a list", fr.name), texts)
     for _ in range(wide.CASES // 20):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
-        a = make(rnd, fr)[0]
-        text = wkt(a)
-        g = shapely_wkt.loads(text)
-        e = rnd.choice(EMPTIES)
-        ge = shapely_wkt.loads(e)
-        label = ("empty operand", fr.name, text, e)
-        for ta, tb, ga, gb in ((text, e, g, ge), (e, text, ge, g)):
-            theirs = ga.relate(gb)
-            ask(f"relate\t{ta}\t{tb}", (label, "relate", lambda ans, t=theirs: None if ans == t
-                                        else f"{ans}, GEOS {t}"))
-            for op, method in wide.NAMED.items():
-                t = "true" if getattr(ga, method)(gb) else "false"
-                ask(f"{op}\t{ta}\t{tb}", (label, "named", lambda ans, t=t: None if ans == t
-                                          else f"{ans}, GEOS {t}"))
-            for op in ("intersection", "difference"):
-                t = getattr(ga, op)(gb)
-
-                def check(answer, t=t):
-                    ours = shapely_wkt.loads(answer)
-                    if ours.is_empty != t.is_empty or abs(ours.area - t.area) > 1e-9 * t.area or \
-                            abs(ours.length - t.length) > 1e-9 * t.length:
-                        return f"{answer[:200]}, GEOS {t.wkt[:200]}"
-                ask(f"{op}\t{ta}\t{tb}", (label, op, check))
-        for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
-                      ("isvalid", "true")):
-            ask(f"{op}\t{e}", (label, op, lambda ans, t=t: None if ans == t else f"{ans}, "
-                               f"GEOS {t}"))
+        text = wkt(make(rnd, fr)[0])
+        ask_empty_operand(ask, ("empty operand", fr.name), text, rnd.choice(EMPTIES))
 
 
 if __name__ == "__main__":
