@@ -16,14 +16,13 @@ Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--see
 comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e-6", "size 1e6",
 "offset 1e7"; families as in FAMILIES below); 1,500 cases take about ten seconds with a release
 build."""
-import functools
 import math
 import sys
 
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, distinct, edge_point, rectangle, shapely_wkt,
                                 inset_remnant, star_polygon, wkt)
-from shapely.ops import polylabel, unary_union
+from shapely.ops import polylabel, transform, unary_union
 
 from geomop_batch import coordinates, star
 
@@ -366,11 +365,6 @@ FIXED_BUFFERS = [
 ]
 
 
-# How far a crossing rounded to doubles may lie from the exact one, relative to the coordinates:
-# a few units in the last place.
-ROUNDED_CROSSING = 4 * 2.0 ** -52
-
-
 def exact_corners(polygons):
     """The corners an exact overlay of the polygons may have: theirs, and each point where two of
     their edges cross, computed exactly and rounded to the nearest doubles."""
@@ -392,10 +386,19 @@ def exact_corners(polygons):
     return corners
 
 
-def corners_off(g, corners):
-    """How far the corner of g farthest from every one of the corners lies from them."""
-    return max((min(math.hypot(x - cx, y - cy) for cx, cy in corners)
-                for x, y in coordinates(g)), default=0.0)
+def exact_version(g, corners):
+    """g with each corner moved onto the exact corner it stands for, a hundred times nearer than
+    any other; None when a corner of g stands for none."""
+    def move(x, y):
+        first, second = sorted(corners, key=lambda c: math.hypot(x - c[0], y - c[1]))[:2]
+        if 100 * math.hypot(x - first[0], y - first[1]) >= math.hypot(x - second[0],
+                                                                     y - second[1]):
+            raise ValueError("no exact corner")
+        return first
+    try:
+        return transform(move, g)
+    except ValueError:
+        return None
 
 
 def ask_union_list(ask, label, texts):
@@ -416,15 +419,16 @@ def ask_union_list(ask, label, texts):
 
         if not apart(theirs):
             return None
-        # GEOS's union of the list may put a crossing off where the edges cross (seed 1501336745:
-        # 3.65e-7 off at 1e7, where its union pair by pair puts it right). Proven so, the answer
-        # is held to that union pair by pair, and each of its corners to a corner of the list or
-        # an exact crossing as 15 digits write it.
+        # Far from the origin 15 digits write a corner up to 5e-8 off, and GEOS may put a
+        # crossing off where the edges cross (seed 1501336745: 3.65e-7 off at 1e7). The answer is
+        # then held to GEOS's with each corner moved onto the exact corner it stands for (one of
+        # the list's, or where two edges cross, rounded to doubles), and each corner of the
+        # answer to an exact corner as 15 digits write it.
         corners = exact_corners(members)
-        if corners_off(theirs, corners) > ROUNDED_CROSSING * max(map(abs, theirs.bounds)):
-            pairwise = functools.reduce(lambda a, b: a.union(b), members)
+        exact = exact_version(theirs, corners)
+        if exact is not None:
             written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
-            if not apart(pairwise) and set(coordinates(ours)) <= written_corners:
+            if not apart(exact) and set(coordinates(ours)) <= written_corners:
                 return None
         return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
                 f"{theirs.length!r}")
@@ -449,13 +453,16 @@ def ask_empty_operand(ask, label, text, e):
 
             # Nothing, or the shape itself exactly: GEOS's answer as the engine's text writes it
             # (15 digits, a hair off far from the origin), every corner to the bit, with its area
-            # and length (the operand may be a polygon GEOS cannot relate).
-            def check(answer, t=t):
+            # and length (the operand may be a polygon GEOS cannot relate). The text groups the
+            # rings of an invalid operand by nesting (a hole across the outer ring comes out a
+            # part of its own): its corners alone are held then.
+            def check(answer, t=t, measured=g.is_valid):
                 ours = shapely_wkt.loads(answer)
                 w = wide.written(t)
                 if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(
-                        coordinates(w)) or abs(ours.area - w.area) > 1e-9 * w.area or \
-                        abs(ours.length - w.length) > 1e-9 * w.length:
+                        coordinates(w)) or measured and (
+                            abs(ours.area - w.area) > 1e-9 * w.area or
+                            abs(ours.length - w.length) > 1e-9 * w.length):
                     return f"{answer[:200]}, GEOS {t.wkt[:200]}"
             ask(f"{op}\t{ta}\t{tb}", (label, op, check))
     for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
@@ -464,8 +471,8 @@ def ask_empty_operand(ask, label, text, e):
                            f"GEOS {t}"))
 
 
-# Unions of lists and empty operands that once failed, asked on every run, drawn far off the
-# origin (frames CI does not draw): (members, where drawn) and (shape, empty, where drawn).
+# Unions of lists and empty operands that once failed, asked on every run (drawn in frames or
+# families CI does not draw): (members, where drawn) and (shape, empty, where drawn).
 FIXED_UNION_LISTS = [
     (["MULTIPOLYGON(((-10000002 30000001,-10000000 30000001,-10000000 30000003,-10000002 30000003,"
       "-10000002 30000001)),((-10000000 30000003,-9999998 30000003,-9999998 30000005,"
@@ -479,6 +486,27 @@ FIXED_UNION_LISTS = [
       "-10000001.093375 29999997.194298,-9999999.845435 29999996.262085,"
       "-9999997.665425 29999998.073523,-9999995.423214 30000000.263689))"],
      "seed 1501336745, offset 1e7"),
+    # Every corner exact, the measures apart from GEOS's by what 15 digits move a corner.
+    (["POLYGON((-9999998.136154 29999999.936717,-9999998.190674 30000000.631895,"
+      "-9999999.092063 30000001.457738,-9999999.516487 30000002.700293,"
+      "-10000000.755038 30000002.584816,-10000000.898683 30000001.333526,"
+      "-10000001.268525 30000000.674593,-10000002.657597 30000000.340854,"
+      "-10000002.231227 29999998.693963,-10000001.862956 29999998.013635,"
+      "-10000000.202111 29999998.586991,-9999999.473799 29999997.755788,"
+      "-9999999.023123 29999998.939416,-9999998.631318 29999999.130164,"
+      "-9999998.136154 29999999.936717))",
+      "MULTIPOLYGON(((-10000003 29999996,-9999999 29999996,-9999999 30000000,-10000003 30000000,"
+      "-10000003 29999996)),((-9999999 30000000,-9999995 30000000,-9999995 30000004,"
+      "-9999999 30000004,-9999999 30000000),(-9999998 30000001,-9999996 30000001,"
+      "-9999996 30000003,-9999998 30000003,-9999998 30000001)),((-9999995 29999996,"
+      "-9999991 29999996,-9999991 30000000,-9999995 30000000,-9999995 29999996),"
+      "(-9999994 29999997,-9999992 29999997,-9999992 29999999,-9999994 29999999,"
+      "-9999994 29999997)))",
+      "POLYGON((-9999997.104633 30000000.705005,-9999999.194252 30000001.687693,"
+      "-10000001.640276 30000002.470955,-10000003.402101 30000000.681257,"
+      "-10000000.559539 29999997.380944,-9999999.145427 29999996.957523,"
+      "-9999997.104633 30000000.705005))"],
+     "seed 1748976323, offset 1e7"),
 ]
 FIXED_EMPTY_OPERANDS = [
     ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
@@ -490,6 +518,11 @@ FIXED_EMPTY_OPERANDS = [
      "-9999998 30000004,-9999998.337686814 30000002.337686814,-9999998 30000004,"
      "-9999998.5 30000003.5,-9999998.5 30000003.5,-9999997 30000003))", "POLYGON EMPTY",
      "seed 1170548317, offset 1e7"),
+    # A hole across the outer ring: the text writes it a part of its own.
+    ("POLYGON((2.619082 0.671445,0.935153 1.512709,-2.771358 0.957178,-2.019384 -2.813577,"
+     "-0.035137 -1.832616,2.619082 0.671445),(1.812798 -0.129769,0.909352 1.008122,"
+     "-0.396179 0.724618,-0.783489 -0.652201,0.712826 -1.282242,1.812798 -0.129769))",
+     "MULTIPOLYGON EMPTY", "seed 1867833533, plain"),
 ]
 
 
