@@ -43,16 +43,6 @@ ThreadErrorSlot::ThreadErrorSlot(const ThreadErrorSlot& _other) : ThreadErrorSlo
   Set(_other.Get());
 }
 
-ThreadErrorSlot& ThreadErrorSlot::operator=(const ThreadErrorSlot& _other) {
-  Set(_other.Get());
-  return *this;
-}
-
-ThreadErrorSlot& ThreadErrorSlot::operator=(int _code) {
-  Set(_code);
-  return *this;
-}
-
 ThreadErrorSlot::~ThreadErrorSlot() { Set(0); }
 
 int ThreadErrorSlot::GetHeld() const {

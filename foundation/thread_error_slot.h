@@ -22,8 +22,15 @@ class ThreadErrorSlot {
  public:
   ThreadErrorSlot();
   ThreadErrorSlot(const ThreadErrorSlot& _other);
-  ThreadErrorSlot& operator=(const ThreadErrorSlot& _other);
-  ThreadErrorSlot& operator=(int _code);
+  ThreadErrorSlot& operator=(const ThreadErrorSlot& _other) {
+    Set(_other.Get());
+    return *this;
+  }
+  // Inline: every converted point sets a few slots, nearly always to 0.
+  ThreadErrorSlot& operator=(int _code) {
+    Set(_code);
+    return *this;
+  }
   ~ThreadErrorSlot();
 
   operator int() const { return Get(); }

@@ -28,6 +28,9 @@ double Distance2(const TGIS_Point& _a, const TGIS_Point& _b) {
 
 bool Opposite(double _a, double _b) { return (_a > 0 && _b < 0) || (_a < 0 && _b > 0); }
 
+// How many hairs off a segment's line a segment's far end must lie to leave it clearly.
+constexpr double kClearly = 64;
+
 // Pieces of a cut segment per run of the segment index.
 constexpr std::uint32_t kPieceRun = 2;
 
@@ -51,6 +54,8 @@ class Noder {
       next.back() = first;
     }
     vertices = static_cast<int>(points.size());
+    previous.resize(next.size());
+    for (int k = 0; k < vertices; ++k) previous[static_cast<std::size_t>(Next(k))] = k;
     // Crossing points join the vertices here as they are found.
     parent.reserve(points.capacity());
     parent.resize(points.size());
@@ -239,7 +244,11 @@ class Noder {
   }
 
   // Whether vertex `_v` lies within the hair of segment `_s`: then it is one node with the
-  // segment's end it is near, or splits the segment.
+  // segment's end it is near, or splits the segment. A vertex near the segment only because a
+  // segment of its own grazes it, crossing it clearly farther on, does not: snapped, it would
+  // bend the whole segment by up to the hair (far off the origin, where the hair is some
+  // millionths, the offsets of a polygon's sides that meet at a shallow corner pass each other's
+  // ends that close, and a buffer lost a millionth of its area); the crossing is their node.
   bool Touch(int _v, int _s) {
     const TGIS_Point p = At(_v);
     const TGIS_Point a = Start(_s);
@@ -250,7 +259,10 @@ class Noder {
     if (length2 <= hair2) return false;
     const double at = ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2;
     const double clamped = std::clamp(at, 0.0, 1.0);
-    if (Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy}) > hair2) return false;
+    if (Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy}) > hair2 ||
+        CrossesAwayFrom(_v, Next(_v), _s) ||
+        CrossesAwayFrom(_v, previous[static_cast<std::size_t>(_v)], _s))
+      return false;
     if (Distance2(p, a) <= hair2) {
       Unite(_v, _s);
     } else if (Distance2(p, b) <= hair2) {
@@ -259,6 +271,27 @@ class Noder {
       splits.push_back({_s, at, _v});
     }
     return true;
+  }
+
+  // Whether the segment from vertex `_v` to vertex `_w` crosses segment `_s` clearly at a
+  // point farther than the hair from `_v`: `_w` lies on the other side of its line and far
+  // beyond the hair (kClearly times), so that the segment leaves the line at a clear angle
+  // rather than running along it (rings traced over and over a hair apart), and the ends of
+  // `_s` lie on either side of the segment's line.
+  bool CrossesAwayFrom(int _v, int _w, int _s) const {
+    const TGIS_Point& a = Start(_s);
+    const TGIS_Point& b = End(_s);
+    const TGIS_Point& c = At(_v);
+    const TGIS_Point& d = At(_w);
+    const double o1 = foundation::OrientationDeterminant(a, b, c);
+    const double o2 = foundation::OrientationDeterminant(a, b, d);
+    if (!Opposite(o1, o2) || o2 * o2 <= kClearly * kClearly * hair2 * Distance2(a, b))
+      return false;
+    const double o3 = foundation::OrientationDeterminant(c, d, a);
+    const double o4 = foundation::OrientationDeterminant(c, d, b);
+    if (!Opposite(o3, o4)) return false;
+    const double along = o3 / (o3 - o4);
+    return Distance2(c, {a.X + along * (b.X - a.X), a.Y + along * (b.Y - a.Y)}) > hair2;
   }
 
   // A crossing strictly inside both segments gets a node of its own on each.
@@ -351,6 +384,7 @@ class Noder {
 
   KeptVector<TGIS_Point> points;  // the vertices, then the crossing points
   KeptVector<int> next;           // segment k runs from vertex k to vertex next[k]
+  KeptVector<int> previous;       // and segment previous[k] to vertex k
   KeptVector<int> parent;
   KeptVector<Split> splits;
   int vertices = 0;

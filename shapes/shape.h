@@ -332,9 +332,18 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // Export copies.
 
   // A copy with every point taken from the layer's system (through the layer's active
-  // transform) into `_cs`; raises "0217" for a point that does not convert. Without a layer a
-  // plain copy; null when either system is missing.
+  // transform) into `_cs`, Z and M kept, a complex shape member by member. Raises "0207" at the
+  // first point that does not convert (the target's Error as that point's own conversion leaves
+  // it), and no copy is made. Without a layer a plain copy; null when either system is missing.
+  // The copy is built as any shape is, so a line or ring part that a stored record held with one
+  // point holds it twice, like every built one.
   std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const;
+  // The same copy with the points taken as lying in `_source` (the layer's active transform still
+  // applied first), belonging to `_layer`: with a layer it carries the changed values and own
+  // style, without one neither. Null when either system is missing.
+  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _source,
+                                           TGIS_CSCoordinateSystem* _cs,
+                                           shapes::ShapeLayer* _layer) const;
   // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
   // nothing is inside), converted when the systems differ or the layer transforms, with the
   // shape's layer and changed values when `_copyfield`. Any new shape is held by `_owned`;

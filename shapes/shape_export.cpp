@@ -1,40 +1,43 @@
-#include <charconv>
 #include <cmath>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "crs/coordinate_system.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "shapes/shape.h"
+#include "shapes/shape_complex.h"
 #include "viewer/layers/layer_transform.h"
-
-namespace {
-
-std::string PointText(const TGIS_Point3D& _ptg) {
-  char buffer[64];
-  auto end = std::to_chars(buffer, buffer + 30, _ptg.X).ptr;
-  *end++ = ' ';
-  end = std::to_chars(end, buffer + sizeof buffer, _ptg.Y).ptr;
-  return std::string(buffer, end);
-}
-
-}  // namespace
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const {
   if (!FLayer) return CreateCopy();
-  TGIS_CSCoordinateSystem* source = FLayer->CS();
-  if (!source || !_cs) return nullptr;
-  TGIS_Transform* transform = FLayer->Transform();
+  return CreateCopyCS(FLayer->CS(), _cs, FLayer);
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _source,
+                                                     TGIS_CSCoordinateSystem* _cs,
+                                                     shapes::ShapeLayer* _layer) const {
+  if (!_source || !_cs) return nullptr;
+  TGIS_Transform* transform = FLayer ? FLayer->Transform() : nullptr;
   const bool transforms = transform && transform->Active();
   // A system's conversion into itself leaves its last error standing, so it is not asked.
-  const bool sameSystem = _cs->IsSame(source);
+  const bool sameSystem = _cs->IsSame(_source);
 
-  std::unique_ptr<TGIS_Shape> copy = CreateEmpty(FLayer, FDimension);
+  std::unique_ptr<TGIS_Shape> copy = CreateEmpty(_layer, FDimension);
   copy->FUid = FUid;
-  CopyChangedFieldsTo(*copy);
-  CopyParamsTo(*copy);
+  // Changed values and an own style mean something only to a layer.
+  if (_layer) {
+    CopyChangedFieldsTo(*copy);
+    CopyParamsTo(*copy);
+  }
+  if (FShapeType == gisShapeTypeComplex) {
+    // Members are copied one by one; their own geometry holds the points.
+    const auto& members = static_cast<const TGIS_ShapeComplex&>(*this);
+    auto& copied = static_cast<TGIS_ShapeComplex&>(*copy);
+    for (int i = 0; i < members.ShapesCount(); ++i)
+      copied.AddShape(members.GetShape(i)->CreateCopyCS(_source, _cs, _layer));
+    return copy;
+  }
   const LockSwitch stored(*this, gisLockProjection);
   copy->Lock(gisLockInternal);
   std::vector<TGIS_Point3D> given;
@@ -42,6 +45,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
   std::vector<int> outcomes;
   for (int part = 0; part < GetNumParts(); ++part) {
     copy->AddPart();
+    // A multipatch's faces stay the kind of face they were.
+    if (FShapeType == gisShapeTypeMultiPatch) copy->SetPartType(part, GetPartType(part));
     const int size = GetPartSize(part);
     given.resize(static_cast<std::size_t>(size));
     for (int pos = 0; pos < size; ++pos) {
@@ -51,15 +56,14 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _c
     }
     converted = given;
     outcomes.assign(given.size(), GIS_CS_ERROR_NONE);
-    if (!sameSystem) _cs->FromCS3D_Array(source, converted, outcomes);
+    if (!sameSystem) _cs->FromCS3D_Array(_source, converted, outcomes);
     for (std::size_t i = 0; i < converted.size(); ++i) {
       const TGIS_Point3D& q = converted[i];
       if (outcomes[i] != GIS_CS_ERROR_NONE || !std::isfinite(q.X) || !std::isfinite(q.Y) ||
           shapes::IsUnusable({q.X, q.Y})) {
         // The refused point's own conversion leaves Error as it stands after a refusal.
-        if (!sameSystem) _cs->FromCS3D(source, given[i]);
-        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_COORDINATE_INVALID), PointText(given[i]),
-                             0);
+        if (!sameSystem) _cs->FromCS3D(_source, given[i]);
+        throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_NOTSOLVABLE), "", 0);
       }
       copy->AddPointUnconditional3D(q);
     }

@@ -51,36 +51,6 @@ std::unique_ptr<TGIS_Shape> NewShape(TGIS_ShapeType _type, shapes::ShapeLayer* _
   }
 }
 
-// A copy whose stored points pass through the source layer's rectification (when given) and
-// then from the source layer's system into _to (when _from is given): the same kind of shape
-// rebuilt part by part.
-std::unique_ptr<TGIS_Shape> CopyIntoSystem(const TGIS_Shape& _source, TGIS_Transform* _rectify,
-                                           TGIS_CSCoordinateSystem* _from,
-                                           TGIS_CSCoordinateSystem* _to) {
-  std::unique_ptr<TGIS_Shape> copy = _source.CreateCopy();
-  if (_source.IsEmpty()) return copy;
-  // A second copy reads the stored coordinates, so the source's own lock stays untouched.
-  const std::unique_ptr<TGIS_Shape> reader = _source.CreateCopy();
-  reader->Lock(gisLockProjection);
-  copy->Reset();
-  copy->Lock(gisLockInternal);
-  std::vector<TGIS_Point3D> points;
-  std::vector<int> outcomes;
-  for (int part = 0; part < reader->GetNumParts(); ++part) {
-    copy->AddPart();
-    points.resize(static_cast<std::size_t>(reader->GetPartSize(part)));
-    for (std::size_t pos = 0; pos < points.size(); ++pos) {
-      points[pos] = reader->GetPoint3D(part, static_cast<int>(pos));
-      if (_rectify) _rectify->Transform3D_Ref(points[pos]);
-    }
-    outcomes.resize(points.size());
-    if (_from) _to->FromCS3D_Array(_from, points, outcomes);
-    for (const TGIS_Point3D& ptg : points) copy->AddPointUnconditional3D(ptg);
-  }
-  copy->Unlock();
-  return copy;
-}
-
 }  // namespace
 
 TGIS_LayerVectorCursor::TGIS_LayerVectorCursor() = default;
@@ -283,17 +253,13 @@ TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
   if (!_shape) return nullptr;
   shapes::ShapeLayer* sourceLayer = _shape->Layer();
   auto* source = dynamic_cast<TGIS_LayerVector*>(sourceLayer);
-  TGIS_CSCoordinateSystem* from = sourceLayer && CS() && sourceLayer->CS() &&
-                                          sourceLayer->CS()->CanConvert(CS())
-                                      ? sourceLayer->CS()
-                                      : nullptr;
-  TGIS_Transform* rectify = sourceLayer && sourceLayer->Transform() &&
-                                    sourceLayer->Transform()->Active()
-                                ? sourceLayer->Transform()
-                                : nullptr;
-  std::unique_ptr<TGIS_Shape> copy = from || rectify
-                                         ? CopyIntoSystem(*_shape, rectify, from, CS())
-                                         : _shape->CreateCopy();
+  // A shape of another system, or of a rectified layer, comes over converted; a point that does
+  // not convert raises and nothing is added.
+  const bool converts =
+      sourceLayer && ((sourceLayer->CS() && sourceLayer->CS()->CanConvert(CS())) ||
+                      (sourceLayer->Transform() && sourceLayer->Transform()->Active()));
+  std::unique_ptr<TGIS_Shape> copy = converts ? _shape->CreateCopyCS(CS()) : _shape->CreateCopy();
+  if (!copy) return nullptr;
   if (_shape->Layer() && _shape->Layer() != this) copy->DropChangedFields();
   TGIS_Shape* added = AppendNewItem(std::move(copy));
   if (!added->IsEmpty() && !GisExtentsEqual(added->Extent(), Extent()))

@@ -281,9 +281,10 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   std::int32_t GetSelectedCount() const;
   bool HasSelectedShapes() const override { return GetSelectedCount() > 0; }
 
-  // Adds a copy of the shape (converted into this layer's coordinate system when the source
-  // layer's differs); with _copyfield, the source's fields are added where missing and the
-  // values copied. Null for null. The caller keeps the argument.
+  // Adds a copy of the shape (TGIS_Shape::CreateCopyCS into this layer's coordinate system when
+  // the source layer's differs or it rectifies, which raises "0207" for a point that does not
+  // convert and then adds nothing); with _copyfield, the source's fields are added where missing
+  // and the values copied. Null for null. The caller keeps the argument.
   TGIS_Shape* AddShape(TGIS_Shape* _shape, bool _copyfield);
   TGIS_Shape* AddShape(TGIS_Shape* _shape) { return AddShape(_shape, false); }
   // A new empty shape in the layer; null for an unsupported type or dimension.
@@ -371,7 +372,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // Scope is set aside for the walk and set back afterwards, also after an error or an
   // interruption through _layer's viewer (whose busy protocol reports the walk every 100
   // shapes); the shapes copied so far stay. The layer is then not modified and opened anew.
-  // Nothing happens for null.
+  // A shape of another system with a point that does not convert stops the walk with "0207"
+  // (AddShape). Nothing happens for null.
   virtual void ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
                            TGIS_ShapeType _type, const std::string& _scope, bool _truncated);
   // As ImportLayer, but the present shapes stay: the layer is saved (an in-memory layer is thus

@@ -24,6 +24,20 @@ std::string WithName(std::string _text, const std::string& _name) {
   return _text;
 }
 
+// Unlocks a shape when it leaves scope, also when a copy of it raises.
+class UnlockAtExit {
+ public:
+  explicit UnlockAtExit(TGIS_Shape* _shape) : FShape(_shape) {}
+  ~UnlockAtExit() {
+    if (FShape) FShape->Unlock();
+  }
+  UnlockAtExit(const UnlockAtExit&) = delete;
+  UnlockAtExit& operator=(const UnlockAtExit&) = delete;
+
+ private:
+  TGIS_Shape* FShape;
+};
+
 [[noreturn]] void RaiseWrongField() {
   throw EGIS_Exception(GisResourceText(GIS_RS_ERR_WRONGFIELD), "", 0);
 }
@@ -135,23 +149,30 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
     TGIS_LayerVectorEnumerator walk(&_layer, walked, _scope, nullptr, "", true);
     while (walk.MoveNext()) {
       TGIS_Shape* shape = walk.Current();
-      std::unique_ptr<TGIS_Shape> owned;
-      TGIS_Shape* copy = shape->PrepareExportShape(nullptr, _extent, _truncated, true, owned);
-      if (copy && !copy->IsDeleted() &&
-          (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)) {
-        TGIS_Shape* added = AddShape(copy, false);
-        added->ReserveChangedFields(copiedCount);
-        // A prepared copy belongs to the other layer as its source does; were it another
-        // layer's, its fields would be found by name.
-        const bool sourceNumbers = copy->Layer() == &_layer;
-        for (const CopiedField& field : copiedFields)
-          added->SetFieldNumber(field.To, field.Name,
-                                sourceNumbers ? copy->GetFieldNumber(field.From)
-                                              : copy->GetFieldEx(field.Name));
-        added->FitChangedFields();
+      {
+        std::unique_ptr<TGIS_Shape> owned;
+        TGIS_Shape* copy = shape->PrepareExportShape(nullptr, _extent, _truncated, true, owned);
+        // Preparing locked the shape itself when it needed no copy; it is unlocked before the
+        // progress report draws, and also when its copy raises.
+        const UnlockAtExit unlock(copy == shape ? shape : nullptr);
+        // A shape of another system that does not convert raises in AddShape: the shapes copied
+        // before it stay, and the error goes to the caller once the walk is wound up.
+        TGIS_Shape* added = copy && !copy->IsDeleted() &&
+                                    (_type == gisShapeTypeUnknown || copy->ShapeType() == _type)
+                                ? AddShape(copy, false)
+                                : nullptr;
+        if (added) {
+          added->ReserveChangedFields(copiedCount);
+          // A prepared copy belongs to the other layer as its source does; were it another
+          // layer's, its fields would be found by name.
+          const bool sourceNumbers = copy->Layer() == &_layer;
+          for (const CopiedField& field : copiedFields)
+            added->SetFieldNumber(field.To, field.Name,
+                                  sourceNumbers ? copy->GetFieldNumber(field.From)
+                                                : copy->GetFieldEx(field.Name));
+          added->FitChangedFields();
+        }
       }
-      // Preparing locked the shape itself when it needed no copy.
-      if (copy == shape) shape->Unlock();
       if (count++ % kBusyStep != 1) continue;
       if (viewer) viewer->BusyShake(&_layer, shape->Uid(), lastUid, abort);
       if (_merge && _layer.OnBusy && !abort) _layer.OnBusy(&_layer, shape->Uid(), lastUid, abort);

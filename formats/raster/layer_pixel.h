@@ -687,6 +687,20 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
   uint32_t ShadeColor(uint32_t _color, double _val);
 
+  // Which source pixel each column and row of a nearest-neighbour rendering of `_extent` into
+  // `_width` x `_height` cells takes (rows from the north; -1 off the picture), and the spans
+  // [c0, c1] and [r0, r1] of the cells that take one. A source that delivers its picture reduced
+  // is set to the scale the rendering asks for, and the pixels are placed on the reduced picture.
+  struct NearestPixelPlan {
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rows;
+    int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  };
+  // False when the sizes give no usable plan, no cell falls on the picture or the source takes
+  // no scale.
+  bool PlanNearestPixels(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
+                         NearestPixelPlan& _plan);
+
   std::string dataFault;
 
   // Takes the six world-file values; false (scales 0) when they give no usable placement.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,13 +12,9 @@
 #endif
 
 #include "formats/raster/layer_pixel.h"
-#include "formats/raster/pixel_arith.h"
 #include "formats/raster/pixel_render_plan.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
-
-using raster::RoundEven;
-using raster::SampledSpan;
 
 namespace {
 
@@ -106,36 +101,12 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
     return false;
   Alive();
   rowsNr = 1;
-  const double dx = (_extent.XMax - _extent.XMin) / width;
-  const double dy = (_extent.YMax - _extent.YMin) / height;
-  const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
-  const double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
-  const auto usable = [](double _size) { return std::isfinite(_size) && _size > 0; };
-  if (!usable(dx) || !usable(dy) || !usable(sx) || !usable(sy)) return false;
-
-  // Each destination pixel takes the source pixel under its centre, as a nearest-neighbour warp
-  // of the same window does; rows count from the north.
-  std::vector<int32_t> columns =
-      raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, width, FExtent.XMin,
-                                          FExtent.XMax, baseCellWidth);
-  int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-  if (!SampledSpan(columns, c0, c1)) return false;
-
-  // A source that can deliver its picture reduced does so when the destination is coarser; the
-  // centres are then placed on the reduced picture.
-  const double z = SetFileScale(c1 - c0 + 1, columns[static_cast<size_t>(c1)] -
-                                                 columns[static_cast<size_t>(c0)] + 1);
-  Alive();
-  if (!(z > 0)) return false;
-  if (z != 1)
-    columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, width,
-                                             baseCellWidth, z, RoundEven(baseCellWidth * z));
-  const std::vector<int32_t> rows =
-      z == 1 ? raster::NearestSourcePixelsOfWindow(_extent.YMax, _extent.YMin, height, FExtent.YMax,
-                                                   FExtent.YMin, baseCellHeight)
-             : raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, height,
-                                              baseCellHeight, z, RoundEven(baseCellHeight * z));
-  if (!SampledSpan(rows, r0, r1)) return false;
+  // Each destination pixel takes the source pixel under its centre.
+  NearestPixelPlan plan;
+  if (!PlanNearestPixels(_extent, width, height, plan)) return false;
+  std::vector<int32_t>& columns = plan.columns;
+  const std::vector<int32_t>& rows = plan.rows;
+  const int32_t c0 = plan.c0, c1 = plan.c1, r0 = plan.r0, r1 = plan.r1;
 
   // Columns become places in the line buffer, which holds the span of source columns painted.
   const int32_t srcCol = columns[static_cast<size_t>(c0)];

@@ -3,19 +3,14 @@
 // rendered into a bitmap and turned into grey values.
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "formats/raster/layer_pixel.h"
-#include "formats/raster/pixel_arith.h"
 #include "formats/raster/pixel_render_plan.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
-
-using raster::RoundEven;
-using raster::SampledSpan;
 
 namespace {
 
@@ -84,35 +79,13 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   }
 
   Alive();
-  const double dx = (_extent.XMax - _extent.XMin) / cols;
-  const double dy = (_extent.YMax - _extent.YMin) / rows;
-  const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
-  const double sy = (FExtent.YMax - FExtent.YMin) / baseCellHeight;
-  const auto usable = [](double _size) { return std::isfinite(_size) && _size > 0; };
-  if (baseCellWidth <= 0 || baseCellHeight <= 0 || !usable(dx) || !usable(dy) || !usable(sx) ||
-      !usable(sy))
-    return false;
-
-  // Each cell takes the value under its centre, as a nearest-neighbour warp of the same window
-  // does, whether the grid is coarser or finer than the source; rows count from the north.
-  std::vector<int32_t> columns =
-      raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, cols, FExtent.XMin,
-                                          FExtent.XMax, baseCellWidth);
-  int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-  if (!SampledSpan(columns, c0, c1)) return false;
-  const double z = SetFileScale(c1 - c0 + 1, columns[static_cast<size_t>(c1)] -
-                                                 columns[static_cast<size_t>(c0)] + 1);
-  Alive();
-  if (!(z > 0)) return false;
-  if (z != 1)
-    columns = raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, cols,
-                                             baseCellWidth, z, RoundEven(baseCellWidth * z));
-  const std::vector<int32_t> sourceRows =
-      z == 1 ? raster::NearestSourcePixelsOfWindow(_extent.YMax, _extent.YMin, rows, FExtent.YMax,
-                                                   FExtent.YMin, baseCellHeight)
-             : raster::NearestDeliveredPixels(_extent.YMax, -dy, FExtent.YMax, -sy, rows,
-                                              baseCellHeight, z, RoundEven(baseCellHeight * z));
-  if (!SampledSpan(sourceRows, r0, r1)) return false;
+  // Each cell takes the value under its centre, whether the grid is coarser or finer than the
+  // source.
+  NearestPixelPlan plan;
+  if (!PlanNearestPixels(_extent, cols, rows, plan)) return false;
+  const std::vector<int32_t>& columns = plan.columns;
+  const std::vector<int32_t>& sourceRows = plan.rows;
+  const int32_t c0 = plan.c0, c1 = plan.c1, r0 = plan.r0, r1 = plan.r1;
   const int32_t srcCol = columns[static_cast<size_t>(c0)];
   const int32_t readCols = columns[static_cast<size_t>(c1)] - srcCol + 1;
 

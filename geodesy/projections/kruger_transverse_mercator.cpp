@@ -24,25 +24,72 @@ constexpr double kSmallCorrection = 0.15;
 // Below this, four terms of those series do.
 constexpr double kTinyCorrection = 0.01;
 
-// c[0] + c[1] x + ... + c[N-1] x^(N-1): the even and the odd powers by Horner's rule in x^2,
-// two chains the processor runs side by side.
+// c[0] + c[1] x + ... + c[N-1] x^(N-1) by Estrin's scheme: neighbouring coefficients paired as
+// c[2i] + c[2i+1] x, and the pairs summed as a polynomial in x^2 the same way. Its steps wait on
+// each other only some log2 N times, where Horner's rule waits N - 1 times.
 template <std::size_t N>
 [[gnu::always_inline]] inline double Polynomial(const std::array<double, N>& _c, double _x) {
-  const double x2 = _x * _x;
-  double even = 0, odd = 0;
+  if constexpr (N == 1) {
+    return _c[0];
+  } else {
+    std::array<double, (N + 1) / 2> pairs;
 #pragma GCC unroll 16
-  for (std::size_t k = (N - 1) / 2 * 2 + 2; k >= 2; k -= 2) {
-    even = even * x2 + _c[k - 2];
-    if (k - 1 < N) odd = odd * x2 + _c[k - 1];
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+      pairs[i] = 2 * i + 1 < N ? _c[2 * i] + _c[2 * i + 1] * _x : _c[2 * i];
+    return Polynomial(pairs, _x * _x);
   }
-  return even + _x * odd;
+}
+
+// The same for complex coefficients (real parts in `_re`, imaginary in `_im`) and a complex x:
+// the value's real part in `_value_re` and imaginary part in `_value_im`.
+template <std::size_t N>
+[[gnu::always_inline]] inline void ComplexPolynomial(const std::array<double, N>& _re,
+                                                     const std::array<double, N>& _im, double _xr,
+                                                     double _xi, double& _value_re,
+                                                     double& _value_im) {
+  if constexpr (N == 1) {
+    _value_re = _re[0];
+    _value_im = _im[0];
+  } else {
+    std::array<double, (N + 1) / 2> re, im;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < re.size(); ++i) {
+      re[i] = _re[2 * i];
+      im[i] = _im[2 * i];
+      if (2 * i + 1 < N) {
+        re[i] += _xr * _re[2 * i + 1] - _xi * _im[2 * i + 1];
+        im[i] += _xr * _im[2 * i + 1] + _xi * _re[2 * i + 1];
+      }
+    }
+    ComplexPolynomial(re, im, _xr * _xr - _xi * _xi, 2 * _xr * _xi, _value_re, _value_im);
+  }
+}
+
+// Real coefficients and a complex x: the first pairing, whose products with the coefficients'
+// zero imaginary parts are left out.
+template <std::size_t N>
+[[gnu::always_inline]] inline void ComplexPolynomial(const std::array<double, N>& _c, double _xr,
+                                                     double _xi, double& _value_re,
+                                                     double& _value_im) {
+  if constexpr (N == 1) {
+    _value_re = _c[0];
+    _value_im = 0;
+  } else {
+    std::array<double, (N + 1) / 2> re, im;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < re.size(); ++i) {
+      re[i] = 2 * i + 1 < N ? _c[2 * i] + _c[2 * i + 1] * _xr : _c[2 * i];
+      im[i] = 2 * i + 1 < N ? _c[2 * i + 1] * _xi : 0;
+    }
+    ComplexPolynomial(re, im, _xr * _xr - _xi * _xi, 2 * _xr * _xi, _value_re, _value_im);
+  }
 }
 
 // The sum of c[k] sin(2 (k + 1) x) is sin 2x times a polynomial in cos 2x (sin((k + 1) t) =
 // sin t U_k(cos t), U_k the Chebyshev polynomials of the second kind); its coefficients, so that
 // the sum costs a short polynomial rather than a recurrence whose steps wait on each other. The
-// sums taken so are small corrections (below 0.01), whose rounding the power form leaves far
-// below a rounding of the angle they correct.
+// sums taken so are small corrections (below 0.01 next to the central meridian), whose rounding
+// the power form leaves far below a rounding of the angle they correct.
 template <std::size_t N>
 std::array<double, N> SineSumPowers(const std::array<double, N>& _c) {
   std::array<double, N> powers{};
@@ -73,20 +120,22 @@ double SineSeries(const std::array<double, N>& _powers, double _x, double _sin2x
 
 // The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d, to the power
 // 2 Terms + 1 and 2 Terms; Sign -1 for the trigonometric and +1 for the hyperbolic functions.
-// Seven terms hold to a rounding of the result for |d| below 0.15 (the series' corrections of the
-// sphere's plane point, even at the farthest easting taken), four for |d| below 0.01 (the
-// Gaussian latitude's departure from the geodetic one).
+// The terms left out stay below 1e-20, far below a rounding of the sines and cosines they
+// correct: with six terms for |d| below 0.15 (the series' corrections of the sphere's plane
+// point, even at the farthest easting taken), with three for |d| below 0.01 (the Gaussian
+// latitude's departure from the geodetic one).
 template <int Sign, int Terms>
 struct SmallSeriesCoefficients {
-  // odd[k] = Sign^k / (2k + 1)!, even[k] = Sign^k / (2k)!.
-  std::array<double, Terms + 1> odd{}, even{};
+  // The powers of d^2 after the first term: odd[k - 1] = Sign^k / (2k + 1)!, even[k - 1] =
+  // Sign^k / (2k)!.
+  std::array<double, Terms> odd{}, even{};
   constexpr SmallSeriesCoefficients() {
     double o = 1, e = 1;
-    for (int k = 0; k <= Terms; ++k) {
-      odd[k] = o;
-      even[k] = e;
+    for (int k = 0; k < Terms; ++k) {
       o *= Sign / static_cast<double>((2 * k + 2) * (2 * k + 3));
       e *= Sign / static_cast<double>((2 * k + 1) * (2 * k + 2));
+      odd[k] = o;
+      even[k] = e;
     }
   }
 };
@@ -95,14 +144,8 @@ template <int Sign, int Terms>
 [[gnu::always_inline]] inline void SmallSeries(double _d, double& _odd, double& _even_less_1) {
   static constexpr SmallSeriesCoefficients<Sign, Terms> c;
   const double d2 = _d * _d;
-  double odd = 0, even = 0;
-#pragma GCC unroll 16
-  for (int k = Terms; k > 0; --k) {
-    odd = d2 * (c.odd[k] + odd);
-    even = d2 * (c.even[k] + even);
-  }
-  _odd = _d * (1 + odd);
-  _even_less_1 = even;
+  _odd = _d * (1 + d2 * Polynomial(c.odd, d2));
+  _even_less_1 = d2 * Polynomial(c.even, d2);
 }
 
 // Below these the series of atanh and atan hold to a rounding of the result (within about five
@@ -110,19 +153,19 @@ template <int Sign, int Terms>
 constexpr double kSmallAtanhArgument = 0.1;
 constexpr double kSmallAtanArgument = 0.1;
 
-// atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the first term left out,
-// x^19/19, stays below 6e-21).
+// atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the terms left out, from
+// x^17/17, stay below 6e-18 of the sum: a twentieth of its rounding).
 [[gnu::always_inline]] inline double SmallAtanh(double _x) {
-  static constexpr std::array<double, 9> c = {1,        1 / 3.0,  1 / 5.0,  1 / 7.0, 1 / 9.0,
-                                              1 / 11.0, 1 / 13.0, 1 / 15.0, 1 / 17.0};
+  static constexpr std::array<double, 8> c = {1,       1 / 3.0,  1 / 5.0,  1 / 7.0,
+                                              1 / 9.0, 1 / 11.0, 1 / 13.0, 1 / 15.0};
   return _x * Polynomial(c, _x * _x);
 }
 
 // atan x = x - x^3/3 + x^5/5 - ..., for |x| below kSmallAtanArgument (the first term left out,
-// x^21/21, stays below 5e-23).
+// x^17/17, stays below 6e-18 of the sum).
 [[gnu::always_inline]] inline double SmallAtan(double _x) {
-  static constexpr std::array<double, 10> c = {1,        -1 / 3.0, 1 / 5.0,   -1 / 7.0, 1 / 9.0,
-                                               -1 / 11.0, 1 / 13.0, -1 / 15.0, 1 / 17.0, -1 / 19.0};
+  static constexpr std::array<double, 8> c = {1,       -1 / 3.0,  1 / 5.0,  -1 / 7.0,
+                                              1 / 9.0, -1 / 11.0, 1 / 13.0, -1 / 15.0};
   return _x * Polynomial(c, _x * _x);
 }
 
@@ -176,7 +219,7 @@ template <bool Near>
   _near = std::fabs(_x) < kSmallCorrection;
   if (Near || _near) {
     double cosh_less_1;
-    SmallSeries<1, 7>(_x, _sinh, cosh_less_1);
+    SmallSeries<1, 6>(_x, _sinh, cosh_less_1);
     _cosh = 1 + cosh_less_1;
     return;
   }
@@ -187,26 +230,18 @@ template <bool Near>
   _cosh = 0.5 * e + half_inverse;
 }
 
-// The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, by Clenshaw's method, from
-// sin 2xi, cos 2xi, sinh 2eta and cosh 2eta: its real part in `_re` and imaginary part in `_im`.
+// The sum of c[k] sin(2 (k + 1) z) for the complex z = xi + i eta, from the power form of its
+// coefficients (SineSumPowers: the identity holds for complex angles too) and sin 2xi, cos 2xi,
+// sinh 2eta and cosh 2eta: sin 2z times the polynomial in cos 2z. Its real part in `_re` and
+// imaginary part in `_im`. Far from the central meridian, where cos 2z grows, the polynomial's
+// terms grow with the series' own, so the power form rounds as Clenshaw's recurrence does.
 template <std::size_t N>
-[[gnu::always_inline]] inline void ComplexSineSeries(const std::array<double, N>& _c,
+[[gnu::always_inline]] inline void ComplexSineSeries(const std::array<double, N>& _powers,
                                                      double _sin2xi, double _cos2xi,
                                                      double _sinh2eta, double _cosh2eta,
                                                      double& _re, double& _im) {
-  // 2 cos 2z, the recurrence's factor.
-  const double fr = 2 * _cos2xi * _cosh2eta;
-  const double fi = -2 * _sin2xi * _sinh2eta;
-  double hr = _c[N - 1], hi = 0, hr1 = 0, hi1 = 0;
-#pragma GCC unroll 16
-  for (std::size_t j = 2; j <= N; ++j) {
-    const std::size_t k = N - j;
-    const double hr2 = hr1, hi2 = hi1;
-    hr1 = hr;
-    hi1 = hi;
-    hr = fr * hr1 - fi * hi1 - hr2 + _c[k];
-    hi = fi * hr1 + fr * hi1 - hi2;
-  }
+  double hr, hi;
+  ComplexPolynomial(_powers, _cos2xi * _cosh2eta, -(_sin2xi * _sinh2eta), hr, hi);
   // Times sin 2z.
   const double sr = _sin2xi * _cosh2eta;
   const double si = _cos2xi * _sinh2eta;
@@ -232,7 +267,7 @@ template <bool Near>
   const double d =
       SineSum(_to_gaussian, 2 * _sin_phi * _cos_phi, (_cos_phi - _sin_phi) * (_cos_phi + _sin_phi));
   double sin_d, cos_d_less_1;
-  SmallSeries<-1, 4>(d, sin_d, cos_d_less_1);
+  SmallSeries<-1, 3>(d, sin_d, cos_d_less_1);
   const double sin_chi = _sin_phi + (_sin_phi * cos_d_less_1 + _cos_phi * sin_d);
   const double cos_chi = _cos_phi + (_cos_phi * cos_d_less_1 - _sin_phi * sin_d);
   // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
@@ -240,7 +275,7 @@ template <bool Near>
   const bool near_lam = std::fabs(_lam) < kSmallCorrection;
   if (Near || near_lam) {
     double cos_less_1;
-    SmallSeries<-1, 7>(_lam, sin_lam, cos_less_1);
+    SmallSeries<-1, 6>(_lam, sin_lam, cos_less_1);
     cos_lam = 1 + cos_less_1;
     versine = -cos_less_1;
   } else {
@@ -249,27 +284,32 @@ template <bool Near>
   }
   // The sphere's transverse Mercator: the angle xi along the central great circle, and the
   // isometric distance eta from it. With b = sin lam cos chi and across = sqrt(1 - b^2) (the
-  // distance from the central great circle's axis), sinh eta = b / across and cosh eta =
-  // 1 / across.
+  // distance from the central great circle's axis), sinh eta = b / across, cosh eta = 1 / across,
+  // sin xi = sin chi / across and cos xi = cos chi cos lam / across.
   const double cos_chi_cos_lam = cos_chi * cos_lam;
   bool near_xi;
   const double xi = AlongCentralCircle<Near>(_phi, d, sin_chi, cos_chi, cos_lam, versine, near_xi);
-  const double across = std::sqrt(sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam);
-  const double cosh_eta = 1 / across;
+  const double across2 = sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam;
   const double b = sin_lam * cos_chi;
-  const double sinh_eta = b * cosh_eta;
   // eta = atanh b; asinh of sinh eta away from the central meridian, with its digits next to 0:
   // e^|eta| - 1 = |sinh eta| + cosh eta - 1, and cosh eta - 1 = b^2 / (across (1 + across)).
   const bool near_eta = std::fabs(b) < kSmallAtanhArgument;
-  const double eta =
-      Near || near_eta
-          ? SmallAtanh(b)
-          : std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
-  const double sin_xi = sin_chi * cosh_eta, cos_xi = cos_chi_cos_lam * cosh_eta;
-  // Taken onto the ellipsoid's plane.
+  double eta;
+  if (Near || near_eta) {
+    eta = SmallAtanh(b);
+  } else {
+    const double across = std::sqrt(across2);
+    const double sinh_eta = b * (1 / across);
+    eta = std::copysign(std::log1p(std::fabs(sinh_eta) + b * sinh_eta / (1 + across)), b);
+  }
+  // Taken onto the ellipsoid's plane. The double angles need only cosh^2 eta = 1 / across^2:
+  // sin 2xi = 2 sin chi cos chi cos lam cosh^2 eta, cos 2xi = (cos^2 chi cos^2 lam - sin^2 chi)
+  // cosh^2 eta, sinh 2eta = 2 b cosh^2 eta and cosh 2eta = 1 + 2 b^2 cosh^2 eta, without a root.
+  const double cosh2_eta = 1 / across2;
   double dxi, deta;
-  ComplexSineSeries(_to_plane, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
-                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
+  ComplexSineSeries(_to_plane, 2 * sin_chi * cos_chi_cos_lam * cosh2_eta,
+                    (cos_chi_cos_lam - sin_chi) * (cos_chi_cos_lam + sin_chi) * cosh2_eta,
+                    2 * b * cosh2_eta, 1 + 2 * b * b * cosh2_eta, dxi, deta);
   _easting = eta + deta;
   _northing = xi + dxi;
   const bool within = std::fabs(_easting) <= kFarthestEasting;
@@ -302,11 +342,11 @@ template <bool Near>
     double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
     // Next to the central meridian the corrections stay below a hundredth: fewer terms do.
     if (Near || largest < kTinyCorrection) {
-      SmallSeries<-1, 4>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 4>(deta, sinh_d, cosh_d_less_1);
+      SmallSeries<-1, 3>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 3>(deta, sinh_d, cosh_d_less_1);
     } else {
-      SmallSeries<-1, 7>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 7>(deta, sinh_d, cosh_d_less_1);
+      SmallSeries<-1, 6>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 6>(deta, sinh_d, cosh_d_less_1);
     }
     const double s = sin_xi, c = cos_xi;
     sin_xi = s + (s * cos_d_less_1 + c * sin_d);
@@ -388,6 +428,67 @@ template <bool Near>
   InverseNearLoop(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi, _count);
 }
 
+// One point by the general forms, to the plane in units of the semi-major axis (false beyond the
+// farthest easting), and back (false beyond the farthest easting or the globe's northings).
+[[gnu::always_inline]] inline bool ForwardPoint(const Coefficients& _to_gaussian,
+                                                const Coefficients& _to_plane, double _radius,
+                                                double _origin, double _lam, double _phi,
+                                                TGIS_Point& _xy) {
+  double sin_phi, cos_phi;
+  ::sincos(_phi, &sin_phi, &cos_phi);
+  double easting, northing;
+  if (!ForwardTerms<false>(_to_gaussian, _to_plane, _lam, _phi, sin_phi, cos_phi, easting,
+                           northing))
+    return false;
+  _xy = {_radius * easting, _radius * northing - _origin};
+  return true;
+}
+
+[[gnu::always_inline]] inline bool InversePoint(const Coefficients& _to_sphere,
+                                                const Coefficients& _from_gaussian, double _radius,
+                                                double _origin, double _x, double _y,
+                                                TGIS_Point& _lam_phi) {
+  const double xi = (_y + _origin) / _radius;
+  const double eta = _x / _radius;
+  if (!(std::fabs(eta) <= kFarthestEasting) ||
+      !(std::fabs(xi) <= std::numbers::pi + kNorthingSlack))
+    return false;
+  double sin_xi, cos_xi;
+  ::sincos(xi, &sin_xi, &cos_xi);
+  double lam, phi;
+  InverseTerms<false>(_to_sphere, _from_gaussian, xi, eta, sin_xi, cos_xi, lam, phi);
+  _lam_phi = {lam, phi};
+  return true;
+}
+
+// The one-point forms compiled plain and for AVX2, taken where the processor has it: the same
+// operations, rounded alike (no fused multiply-adds), in the three-operand encoding, which
+// spares the register copies that the two-operand one needs around every step.
+bool ForwardPointPlain(const Coefficients& _to_gaussian, const Coefficients& _to_plane,
+                       double _radius, double _origin, double _lam, double _phi, TGIS_Point& _xy) {
+  return ForwardPoint(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
+}
+
+[[gnu::target("avx2")]] bool ForwardPointAvx2(const Coefficients& _to_gaussian,
+                                              const Coefficients& _to_plane, double _radius,
+                                              double _origin, double _lam, double _phi,
+                                              TGIS_Point& _xy) {
+  return ForwardPoint(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
+}
+
+bool InversePointPlain(const Coefficients& _to_sphere, const Coefficients& _from_gaussian,
+                       double _radius, double _origin, double _x, double _y,
+                       TGIS_Point& _lam_phi) {
+  return InversePoint(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
+}
+
+[[gnu::target("avx2")]] bool InversePointAvx2(const Coefficients& _to_sphere,
+                                              const Coefficients& _from_gaussian, double _radius,
+                                              double _origin, double _x, double _y,
+                                              TGIS_Point& _lam_phi) {
+  return InversePoint(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
+}
+
 // Points taken a block at a time: the scratch of the sines and cosines stays on the stack.
 constexpr std::size_t kBlock = 64;
 
@@ -417,7 +518,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n5 * (4174 / 315.0 + n * (-144838 / 6237.0)),
       n6 * (601676 / 22275.0),
   });
-  toEllipsoidPlane = {
+  toEllipsoidPlane = SineSumPowers<kOrder>({
       n * (0.5 + n * (-2 / 3.0 + n * (5 / 16.0 + n * (41 / 180.0 +
                                                       n * (-127 / 288.0 + n * (7891 / 37800.0)))))),
       n2 * (13 / 48.0 +
@@ -426,8 +527,8 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n4 * (49561 / 161280.0 + n * (-179 / 168.0 + n * (6601661 / 7257600.0))),
       n5 * (34729 / 80640.0 + n * (-3418889 / 1995840.0)),
       n6 * (212378941 / 319334400.0),
-  };
-  toSpherePlane = {
+  });
+  toSpherePlane = SineSumPowers<kOrder>({
       n * (-0.5 +
            n * (2 / 3.0 +
                 n * (-37 / 96.0 + n * (1 / 360.0 + n * (81 / 512.0 + n * (-96199 / 604800.0)))))),
@@ -437,39 +538,24 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n4 * (-4397 / 161280.0 + n * (11 / 504.0 + n * (830251 / 7257600.0))),
       n5 * (-4583 / 161280.0 + n * (108847 / 3991680.0)),
       n6 * (-20648693 / 638668800.0),
-  };
+  });
   scaledRadius = _k0 / (1 + n) * (1 + n2 * (1 / 4.0 + n2 * (1 / 64.0 + n2 / 256.0)));
 
   // The latitude of origin's northing: its Gaussian latitude, taken onto the ellipsoid's plane
   // along the central meridian.
   const double chi0 = SineSeries(toGaussian, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
   originNorthing =
-      scaledRadius * SineSeries(SineSumPowers(toEllipsoidPlane), chi0, std::sin(2 * chi0), std::cos(2 * chi0));
+      scaledRadius * SineSeries(toEllipsoidPlane, chi0, std::sin(2 * chi0), std::cos(2 * chi0));
 }
 
 bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
-  double sin_phi, cos_phi;
-  ::sincos(_phi, &sin_phi, &cos_phi);
-  double easting, northing;
-  if (!ForwardTerms<false>(toGaussian, toEllipsoidPlane, _lam, _phi, sin_phi, cos_phi, easting,
-                           northing))
-    return false;
-  _xy = {scaledRadius * easting, scaledRadius * northing - originNorthing};
-  return true;
+  return (foundation::ProcessorHasAvx2() ? ForwardPointAvx2 : ForwardPointPlain)(
+      toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, _lam, _phi, _xy);
 }
 
 bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_phi) const {
-  const double xi = (_y + originNorthing) / scaledRadius;
-  const double eta = _x / scaledRadius;
-  if (!(std::fabs(eta) <= kFarthestEasting) ||
-      !(std::fabs(xi) <= std::numbers::pi + kNorthingSlack))
-    return false;
-  double sin_xi, cos_xi;
-  ::sincos(xi, &sin_xi, &cos_xi);
-  double lam, phi;
-  InverseTerms<false>(toSpherePlane, fromGaussian, xi, eta, sin_xi, cos_xi, lam, phi);
-  _lam_phi = {lam, phi};
-  return true;
+  return (foundation::ProcessorHasAvx2() ? InversePointAvx2 : InversePointPlain)(
+      toSpherePlane, fromGaussian, scaledRadius, originNorthing, _x, _y, _lam_phi);
 }
 
 void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,

@@ -247,4 +247,24 @@ TEST(RingBufferRegion, ABowTieKeepsTheLobeGeosKeeps) {
   }
 }
 
+TEST(RingBufferRegion, FarOffTheOriginIsTheSameRegionMoved) {
+  // Shrunk, the sides meeting at the first corner (half a degree apart) have offsets that pass
+  // each other's ends 2.6e-6 apart, within the noding's hair 1e7 off the origin: snapped there,
+  // each offset bent by the hair along its whole length and the region lost 4.2e-6.
+  const Ring local{{1.827433, -0.161497}, {2.21463, 1.533337},    {-0.145211, 1.88687},
+                   {-1.810281, 1.55113},  {-2.944878, -0.171948}, {-1.508903, -1.040435},
+                   {0.245813, -1.425571}, {1.448792, -1.750353}};
+  const double distance = -0.059444;
+  const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(-distance, 9);
+  const std::vector<Ring> near =
+      geometry::RingBufferRegion({local}, circle, distance, kUnbounded).value();
+  Ring far = local;
+  for (TGIS_Point& p : far) p = {p.X - 1e7, p.Y + 3e7};
+  std::vector<Ring> moved = geometry::RingBufferRegion({far}, circle, distance, kUnbounded).value();
+  for (Ring& ring : moved)
+    for (TGIS_Point& p : ring) p = {p.X + 1e7, p.Y - 3e7};
+  EXPECT_NEAR(RegionArea(moved), RegionArea(near), 1e-7);
+  EXPECT_LE(ApartArea(moved, near), 1e-7);
+}
+
 }  // namespace

@@ -141,4 +141,22 @@ TEST(RingBuffer, PolygonBuffersHaveTheAreasOfTheirStripsAndCorners) {
   }
 }
 
+TEST(RingBuffer, SquaresAMillionthAcrossKeepTheExactRemnantOfAShrinkingByHalfOrAHairLess) {
+  // Two squares 2^-19 across touching at a corner. Shrunk by exactly half their width, nothing
+  // is left; by 9.53674e-07, 3.2e-13 less, a speck 6.3e-13 across is left of each, which no
+  // tolerance of the buffer's may round away (GEOS's buffer drops it).
+  const double side = std::ldexp(1.0, -19);
+  const std::vector<Ring> squares{Square(0, 0, side), Square(side, side, side)};
+  TGIS_Topology engine;
+  auto polygon = Polygon(squares);
+  auto none = engine.MakeBuffer(polygon.get(), -side / 2);
+  EXPECT_TRUE(!none || none->IsEmpty());
+  const double distance = -9.53674e-07;
+  const double speck = side + 2 * distance;
+  auto specks = engine.MakeBuffer(polygon.get(), distance);
+  ASSERT_TRUE(specks);
+  EXPECT_EQ(specks->GetNumParts(), 2);
+  EXPECT_NEAR(ClockwiseArea(specks.get()), 2 * speck * speck, 1e-9 * speck * speck);
+}
+
 }  // namespace

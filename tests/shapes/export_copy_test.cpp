@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -56,13 +54,13 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
 }
 
 // The copy converts each part's points together; every point must come out as its own conversion
-// gives it, and the first point that does not convert must be refused as then, Error as it left
-// it. Shapes over the whole globe (both hemispheres, on +-180 and the poles, parts longer than a
-// block of the road), into systems that refuse some of them.
+// gives it, and a shape with a point that does not convert must be refused, Error as the first
+// such point's own conversion leaves it. Shapes over the whole globe (both hemispheres, on +-180
+// and the poles, parts longer than a block of the road), into systems that refuse some of them.
 TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
+  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
   // Half the shapes lie within 60 degrees of the target's central meridian and off the poles,
   // so that some convert whole.
   std::uniform_real_distribution<double> offset(-60, 60), tameLat(-80, 80);
@@ -73,13 +71,6 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
     if (u < 0.04) return TGIS_Point{lon(rng), u < 0.03 ? 90.0 : -90.0};
     if (u < 0.0405) return TGIS_Point{std::nan(""), lat(rng)};
     return TGIS_Point{lon(rng), lat(rng)};
-  };
-  auto text = [](const TGIS_Point3D& _p) {
-    char buffer[64];
-    auto end = std::to_chars(buffer, buffer + 30, _p.X).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, buffer + sizeof buffer, _p.Y).ptr;
-    return std::string(buffer, end);
   };
   Wgs84Layer layer;
   TGIS_CSCoordinateSystem* source = layer.CS();
@@ -92,32 +83,40 @@ TEST(ExportCopy, PartsConvertTogetherAsEachPointAlone) {
       SCOPED_TRACE(std::to_string(code) + " shape " + std::to_string(n));
       TGIS_ShapeArc arc(nullptr, {}, false, n + 1, &layer);
       arc.Lock(gisLockProjection);
-      std::vector<std::vector<TGIS_Point3D>> expected;
-      std::optional<TGIS_Point3D> firstRefused;
-      int refusedError = 0;
       for (int part = parts(rng); part > 0; --part) {
         arc.AddPart();
+        for (int i = size(rng); i > 0; --i) arc.AddPoint(place(n % 2 == 0, centre));
+      }
+      arc.Unlock();
+      // Each point the shape holds (a part given one point holds it twice, as every line does),
+      // converted alone.
+      std::vector<std::vector<TGIS_Point3D>> expected;
+      bool refuses = false;
+      int refusedError = 0;
+      arc.Lock(gisLockProjection);
+      for (int part = 0; part < arc.GetNumParts(); ++part) {
         expected.emplace_back();
-        for (int i = size(rng); i > 0; --i) {
-          const TGIS_Point p = place(n % 2 == 0, centre);
-          arc.AddPoint(p);
-          const TGIS_Point3D q = target->FromCS3D(source, GisPointTo3D(p));
+        for (int i = 0; i < arc.GetPartSize(part); ++i) {
+          const TGIS_Point3D p = arc.GetPoint3D(part, i);
+          const TGIS_Point3D q = target->FromCS3D(source, p);
           expected.back().push_back(q);
-          if (!firstRefused && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
-                                !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
-            firstRefused = GisPointTo3D(p);
+          if (!refuses && (target->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
+                           !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
+            refuses = true;
             refusedError = target->Error();
           }
         }
       }
       arc.Unlock();
-      if (firstRefused) {
+      if (refuses) {
         ++refused;
+        // The message names no point; Error is the first refused point's own.
         try {
           arc.CreateCopyCS(target);
           ADD_FAILURE() << "no refusal";
         } catch (const EGIS_Exception& e) {
-          EXPECT_EQ(e.RefString(), text(*firstRefused));
+          EXPECT_STREQ(e.what(), "0207 Coordinate can not be converted between systems");
+          EXPECT_EQ(e.RefString(), "");
           EXPECT_EQ(target->Error(), refusedError);
         }
         continue;

@@ -8,8 +8,12 @@ placed as the wide oracle places them and also a million times larger or 1e7 off
 Every pair goes through the wide oracle's comparisons (overlays by measure and place, DE-9IM
 matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
 reasons and nothing more; with them come buffers of several distances, negative ones too, held
-against GEOS's buffer of the same quadrant segments, unions of lists of polygons, empty operands
-of every kind, and rings GEOS calls invalid in ways the wide oracle's rings are not.
+by the wide oracle's buffer check against GEOS's buffer of the same quadrant segments (far off the
+origin, where GEOS's moves with the rounding, also against its buffer of the shape moved exactly
+to the origin), unions of lists
+of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
+rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
+there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
 "random" (or none) for a fresh one, printed, FRAMES and FAMILIES
@@ -20,9 +24,9 @@ import math
 import sys
 
 import geomop_wide_oracle as wide
-from geomop_wide_oracle import (Frame, distinct, edge_point, rectangle, shapely_wkt,
-                                inset_remnant, star_polygon, wkt)
-from shapely.ops import polylabel, transform, unary_union
+from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
+                                shapely_wkt, star_polygon, wkt)
+from shapely.ops import transform, unary_union
 
 from geomop_batch import coordinates, star
 
@@ -314,54 +318,49 @@ EMPTIES = ["POINT EMPTY", "LINESTRING EMPTY", "POLYGON EMPTY", "MULTIPOINT EMPTY
            "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"]
 
 
-def no_inset_left(g, inset):
-    """Whether nothing of the polygon (or multipolygon) g lies `inset` in from its boundary: the
-    widest inscribed circle of every part, found to a millionth of the distance, is narrower. GEOS
-    may then still leave a sliver, where its chords of the arcs round a reflex corner fall short
-    of them (seed 1721554557)."""
-    parts = getattr(g, "geoms", [g])
-    if any(part.geom_type != "Polygon" for part in parts):
-        return False
-    precision = inset * 1e-6
-    return all(polylabel(part, precision).distance(part.boundary) + precision < inset
-               for part in parts)
-
-
-def ask_buffer(ask, label, text, g, distance):
-    """geomop's buffer of the shape held against GEOS's of the same quadrant segments."""
-    theirs = wide.reference_buffer(g, distance)
-    bound = wide.buffer_tolerance(g, distance)
-
-    def check(answer):
-        ours = shapely_wkt.loads(answer)
-        if ours.is_empty and theirs.is_empty:
-            return None
-        if ours.is_empty != theirs.is_empty:
-            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
-                                                     wide.is_exact_inset(ours, g, distance)):
-                return None
-            if ours.is_empty and distance < 0 and theirs.area <= bound and \
-                    no_inset_left(g, -distance):
-                return None
-            return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
-        off = ours.symmetric_difference(theirs).area
-        if off > bound:
-            # GEOS may fill the remnant of a hole that the distance leaves, or miss the exact
-            # remnant of a convex polygon: held to those exactly.
-            if wide.is_exact_inset(ours, g, distance):
-                return None
-            beyond = wide.apart_beyond_filled_holes(ours, theirs, g, distance)
-            if beyond is not None and beyond <= bound:
-                return None
-            return f"differs by area {off!r} (at most {bound!r}), GEOS area {theirs.area!r}"
-    ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
-
-
 # Buffers that once failed, asked on every run: (shape, distance, where it was drawn).
 FIXED_BUFFERS = [
     ("POLYGON((4.668843 -0.682726,4.950544 0.481816,4.008464 1.108897,2.92957 0.502357,"
      "2.573352 -0.031882,1.833675 -0.506847,2.498957 -1.220986,3.030438 -2.737918,"
      "3.827878 -2.433065,4.756838 -1.442613,4.668843 -0.682726))", -1.15404, "seed 1721554557"),
+    # 1e7 off the origin: corners GEOS's as written to 15 digits;
+    ("POLYGON((-9999998.816714 30000002.742815,-9999998.369637 30000002.926239,"
+     "-9999996.32045 30000003.740301,-9999998.0 30000004.0,-9999998.816714 30000002.742815))",
+     -0.0245287, "seed 1529981151, offset 1e7"),
+    # sides half a degree apart whose offsets passed each other's ends within the noding's hair;
+    ("POLYGON((-9999998.172567 29999999.838503,-9999997.78537 30000001.533337,"
+     "-10000000.145211 30000001.88687,-10000001.810281 30000001.55113,"
+     "-10000002.944878 29999999.828052,-10000001.508903 29999998.959565,"
+     "-9999999.754187 29999998.574429,-9999998.551208 29999998.249647,"
+     "-9999998.172567 29999999.838503))", -0.059444, "seed 1170548317, offset 1e7"),
+    # ragged lines whose buffer by GEOS there lies off its buffer of them at the origin.
+    ("MULTILINESTRING((-10000001.936935 30000002.105099,-9999993.450944 30000004.201755,"
+     "-10000003.667136 29999994.904822,-10000003.667136 29999994.904822,"
+     "-10000003.667136 29999994.904822,-10000001.788831 29999998.47387,"
+     "-9999996.185552 29999997.839783,-9999996.185552 29999997.839783,"
+     "-10000001.936935 30000002.105099),(-10000001.936935 30000002.105099,"
+     "-9999994.615134 29999999.132979,-10000001.936935 30000002.105099),"
+     "(-10000001.788831 29999998.47387,-10000005.933779 29999997.557113,"
+     "-10000000.096976 30000003.254586,-10000000.096976 30000003.254586))", 0.124828,
+     "seed 1655352111, offset 1e7"),
+    ("MULTILINESTRING((-10000002.007639 30000003.107029,-9999995.832394 30000001.535777,"
+     "-9999993.721248 30000005.083566,-10000002.847242 30000005.355701,"
+     "-10000001.676216 30000002.884167,-9999994.69838 29999993.435782),"
+     "(-9999996.183589 30000003.432407,-9999996.183589 30000003.432407,"
+     "-9999995.812616 29999999.701022,-10000000.795768 29999998.945516,"
+     "-9999996.414683 30000000.002885,-9999993.144451 29999997.070339,"
+     "-10000006.463829 30000001.107175),(-9999993.407962 30000004.791722,"
+     "-10000005.960875 30000001.355371,-10000000.465205 30000002.934864))", 0.133194,
+     "seed 71231233, offset 1e7"),
+    ("MULTILINESTRING((-10000001.957755 29999998.14065,-9999999.982166 30000000.151658,"
+     "-10000001.957755 29999998.14065,-9999999.982166 30000000.151658,"
+     "-9999997.423097 29999998.495787,-10000000.038188 29999999.510395,"
+     "-9999997.423097 29999998.495787,-10000000.038188 29999999.510395,"
+     "-10000001.710111 30000001.195504,-10000001.710111 30000001.195504,"
+     "-10000000.038188 29999999.510395),(-10000000.603339 30000000.949273,"
+     "-9999998.05667 29999998.493019,-10000001.30657 30000001.273656,"
+     "-9999998.650909 30000001.054022,-9999998.299528 29999999.250111))", 0.0453466,
+     "seed 156890099, offset 1e7"),
 ]
 
 
@@ -526,11 +525,11 @@ FIXED_EMPTY_OPERANDS = [
 ]
 
 
-def more_lines(rnd, ask):
+def more_lines(rnd, ask, notes):
     """Buffers at several distances, unions of lists and empty operands, against GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
-        ask_buffer(ask, (f"buffer once failed ({drawn})", "plain", text, str(distance)), text,
-                   shapely_wkt.loads(text), distance)
+        ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
+                   text, shapely_wkt.loads(text), distance)
     for texts, drawn in FIXED_UNION_LISTS:
         ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
     for text, e, drawn in FIXED_EMPTY_OPERANDS:
@@ -548,7 +547,7 @@ def more_lines(rnd, ask):
         size = max(x1 - x0, y1 - y0, fr.scale)
         for k in rnd.sample([0.01, 0.1, 0.3, 1, 3], 2):
             distance = float(f"{size * k * rnd.choice([1, -1]):.6g}")
-            ask_buffer(ask, (name, fr.name, text, str(distance)), text, g, distance)
+            ask_buffer(ask, notes, (name, fr.name, text, str(distance)), text, g, distance)
     for _ in range(wide.CASES // 10):
         # A list of two to four polygons of the families, all at once.
         fr = WideFrame(rnd)

@@ -31,6 +31,7 @@ Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, 
 is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import math
+import os
 import random
 import sys
 from collections import Counter
@@ -898,7 +899,8 @@ def inset_remnant(ours, g, inset):
     half their width keep a point each, seed 13324772), proven by a point of g farther than the
     inset from its boundary: the centre of a part's widest
     inscribed circle where it clears the inset by more than the thousandth of the inset it is
-    found to, which must then lie inside the answer, or else a corner of the answer. Every
+    found to, which must then lie inside the answer, or else a corner of the answer, or a point
+    inside the answer, by exact arithmetic (farther_in_exactly). Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
     of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
@@ -920,7 +922,9 @@ def inset_remnant(ours, g, inset):
         if widest.distance(g.boundary) > inset * (1 + 1e-3):
             if not ours.contains(widest):
                 return False
-        elif not any(g.boundary.distance(c) > inset for c in corners):
+        elif not any(g.boundary.distance(c) > inset for c in corners) and \
+                not any(farther_in_exactly(g, piece.representative_point(), inset)
+                        for piece in getattr(ours, "geoms", [ours])):
             return False
     held, reach = inset_bounds(g, inset, sagitta)
     slack = 1e-6 * ours.area + RELATIVE * g.area
@@ -928,6 +932,26 @@ def inset_remnant(ours, g, inset):
         return False
     return remnant is None or abs(ours.area - remnant.area) <= 1e-6 * remnant.area + \
         RELATIVE * g.area
+
+
+def farther_in_exactly(g, point, inset):
+    """Whether the point lies inside the polygon g and, in exact arithmetic, farther than `inset`
+    from every side of it. A remnant narrower than any floating tolerance (a rectangle 2^-19 wide
+    with a hole, shrunk by 9.53674e-07, a hair less than half, keeps a sliver 6.3e-13 wide whose
+    corners all lie on the inset, seed 1194410849 of the hostile oracle) is proven there by a
+    point inside it."""
+    if not g.contains(point):
+        return False
+    p = exact((point.x, point.y))
+    reach = Fraction(inset) ** 2
+    for a, b in line_segments(g.boundary):
+        a, b = exact(a), exact(b)
+        ab = (b[0] - a[0], b[1] - a[1])
+        t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
+        t = min(max(t, Fraction(0)), Fraction(1))
+        if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
+            return False
+    return True
 
 
 def shrink_apart(parts):
@@ -1058,17 +1082,21 @@ def no_remnant(g, inset):
     """Whether nothing of the polygon or multipolygon g lies `inset` in from its boundary, proven
     part by part: a convex part's exact remnant (convex_inset) has no area beyond the rounding of
     the part's (the 3-4-5 triangle shrunk by its inradius 1 keeps one point, seed 773292016), any
-    other part's widest inscribed circle, found to a ten-thousandth of the inset, is narrower than
-    the inset by more than that (seed 8307073: 1.6062 against 1.60842, where GEOS kept a sliver
-    of 6e-5)."""
+    other part's widest inscribed circle is narrower than the inset, proven twice: bounded cell
+    by cell to a ten-thousandth of the inset (seed 8307073: 1.6062 against 1.60842, where GEOS
+    kept a sliver of 6e-5), and by polylabel's centre, found to a millionth of the inset and
+    widened by that (seed 1721554557 of the hostile oracle: GEOS's chords of the arcs round a
+    reflex corner fell short of them and left a sliver)."""
     if g.geom_type not in ("Polygon", "MultiPolygon"):
         return False
+    precision = inset * 1e-6
     for part in getattr(g, "geoms", [g]):
         remnant = convex_inset(part, inset)
         if remnant is not None:
             if remnant.area > RELATIVE * part.area:
                 return False
-        elif not inscribed_radius_below(part, inset, inset * 1e-4):
+        elif not inscribed_radius_below(part, inset, inset * 1e-4) or \
+                polylabel(part, precision).distance(part.boundary) + precision >= inset:
             return False
     return True
 
@@ -1214,6 +1242,106 @@ def area_apart(one, other):
         return abs(one.area - other.area)
 
 
+def apart_from_geos(ours, theirs):
+    """The area between the engine's answer and GEOS's, as GEOS computed it or as the engine's
+    writing of 15 significant digits would give it, the nearer: 1e7 off the origin that writing
+    moves corners by up to 5e-8 (seed 1529981151 of the hostile oracle: a buffer's corners all
+    GEOS's as written, 9.2e-8 of area apart from GEOS's as computed)."""
+    return min(area_apart(ours, theirs), area_apart(ours, written(theirs)))
+
+
+def moved_to_origin(*shapes):
+    """The shapes moved by the whole numbers nearest the middle of their box, exactly (every
+    coordinate within a factor of two of the shift, so each difference is exact), or None where
+    they lie too near the origin or too wide for that."""
+    x0, y0, x1, y1 = unary_union(shapes).bounds
+    shift = (float(round((x0 + x1) / 2)), float(round((y0 + y1) / 2)))
+    for low, high, by in ((x0, x1, shift[0]), (y0, y1, shift[1])):
+        if by == 0 or not (by / 2 <= low <= high <= 2 * by or 2 * by <= low <= high <= by / 2):
+            return None
+    return [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in shapes]
+
+
+def apart_at_origin(ours, g, distance):
+    """The area between the engine's buffer of g and GEOS's buffer of g, both moved exactly to
+    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's buffer
+    moves with the coordinates' rounding where ours keeps to its buffer of the same shape at the
+    origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's buffers there
+    and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so GEOS's buffer
+    of the moved shape is the expectation there too."""
+    moved = moved_to_origin(ours, g) if not ours.is_empty else None
+    if moved is None:
+        return None
+    return area_apart(moved[0], reference_buffer(moved[1], distance))
+
+
+def ask_buffer(ask, notes, label, text, g, distance):
+    """geomop's buffer of the shape held to GEOS's of the same quadrant segments by area
+    (reference_buffer), and where GEOS's is proven off, to what the distance exactly leaves; each
+    such answer counted in `notes`. Every buffer of the wide and the hostile oracle goes through
+    this one check."""
+    theirs = reference_buffer(g, distance)
+    near = buffer_tolerance(g, distance)
+
+    def check(answer):
+        ours = shapely_wkt.loads(answer)
+        if ours.is_empty and theirs.is_empty:
+            return None
+        if ours.is_empty != theirs.is_empty:
+            if theirs.is_empty and distance < 0 and (inset_remnant(ours, g, -distance) or
+                                                     is_exact_inset(ours, g, distance)):
+                notes["buffer: GEOS's negative buffer empty where the engine's is the "
+                      "remnant the inset leaves"] += 1
+                return None
+            if theirs.is_empty and distance < 0 and chord_speck(ours, g, -distance):
+                notes["buffer: GEOS's negative buffer empty where the engine's is a speck "
+                      "the arcs' chords leave"] += 1
+                return None
+            if ours.is_empty and distance < 0 and theirs.area <= near and \
+                    no_remnant(g, -distance):
+                notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
+                      "distance in, the engine's is empty"] += 1
+                return None
+            if distance < 0 and exactly_empty_inset(ours, g, -distance):
+                notes["buffer: nothing lies the distance in (an upper bound of the widest "
+                      "inscribed circle shorter), the engine's empty or within its "
+                      "stroking of empty"] += 1
+                return None
+            return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
+        # Both engines draw arcs as chords, placed differently.
+        if apart_from_geos(ours, theirs) <= near:
+            if ga_dim(g) == 1 and apart_from_geos(ours, g.buffer(distance, QUADRANT_SEGMENTS)) > \
+                    near:
+                # Two GEOS answers for one point set that part by more than the arcs' tolerance:
+                # the one of the line noded is the expectation (seed 857158169 of the hostile
+                # oracle: GEOS lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and
+                # the engine's, 0.88 from the noded one, lay 9.4 from the typed).
+                notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
+                      "the same line noded, which the engine's agrees with"] += 1
+            return None
+        at_origin = apart_at_origin(ours, g, distance)
+        if at_origin is not None and at_origin <= near:
+            notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
+                  "to the origin, the engine's on the latter"] += 1
+            return None
+        if is_exact_inset(ours, g, distance):
+            notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
+                  "the engine's on it"] += 1
+            return None
+        if dropped_part_remnants(ours, g, distance):
+            notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
+                  "others', the engine keeps them all"] += 1
+            return None
+        beyond = apart_beyond_filled_holes(ours, theirs, g, distance)
+        if beyond is not None and beyond <= near:
+            notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
+                  "it exactly"] += 1
+            return None
+        return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
+                f"{near!r}), GEOS {theirs.area!r}")
+    ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
+
+
 def holes(area):
     """The holes of a polygon or multipolygon."""
     parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
@@ -1250,20 +1378,46 @@ FIXED_BUFFERS = [
 ]
 
 
+# The cases compared when CORVAXA_SWEEP_CASES names some (comma-separated numbers, as a failure
+# prints them): a seed kept for the case it failed on draws every case as before, so that the one
+# it failed on comes out the same, and compares only that one.
+ONLY_CASES = {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
+
+
+def compared_case(number):
+    return not ONLY_CASES or number in ONLY_CASES
+
+
+def buffer_distance(rnd, g, fr, dimension):
+    """The distance a case's first shape is buffered by: a step of its size, a third of it inward
+    for some areas, to six digits."""
+    size = max(math.sqrt(g.area), g.length / 4, fr.scale)
+    bx0, by0, bx1, by1 = g.bounds
+    size = max(size, 0.1 * max(bx1 - bx0, by1 - by0))
+    distance = size * rnd.choice([0.05, 0.2, 0.5, 1.0])
+    if dimension == 2 and rnd.random() < 0.3:
+        distance = -distance / 3
+    return float(f"{distance:.6g}")
+
+
 def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
          even_odd_rings=EVEN_ODD_RINGS, more=None):
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
-    `invalid`, and the lines `more(rnd, ask)` adds; exits with the number of differences."""
+    `invalid`, and the lines `more(rnd, ask, notes)` adds; exits with the number of differences."""
     rnd = random.Random(SEED)
-    print(f"{CASES} cases")
-    lines, checks = [], []
+    print(f"{CASES} cases" + (f", of them only {sorted(ONLY_CASES)} compared" if ONLY_CASES else ""))
+    lines, checks, numbers = [], [], []
     notes = Counter()
 
     excuse = None
+    # The number of the case being asked about: the pairs count from 0, the rings GEOS may find
+    # invalid follow them, and everything `more` asks is the one case after those.
+    number = 0
 
     def ask(line, check, excused=False):
         lines.append(line)
         checks.append(check + (excuse if excused else None,))
+        numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
         theirs = getattr(ga, OVERLAYS[op])(gb)
@@ -1317,69 +1471,12 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         ask(line, (label, what, lambda answer: None if answer == expected else
                    f"{answer}, GEOS {expected}"), what in ("relate", "named"))
 
-    def ask_buffer(ta, ga, distance, label):
-        """The buffer of the shape held to GEOS's by area."""
-        theirs = ga.buffer(distance, QUADRANT_SEGMENTS)
-
-        def buffer_check(answer):
-            ours = shapely_wkt.loads(answer)
-            if ours.is_empty and theirs.is_empty:
-                return None
-            if ours.is_empty != theirs.is_empty:
-                if theirs.is_empty and distance < 0 and (inset_remnant(ours, ga, -distance) or
-                                                         is_exact_inset(ours, ga, distance)):
-                    notes["buffer: GEOS's negative buffer empty where the engine's is the "
-                          "remnant the inset leaves"] += 1
-                    return None
-                if theirs.is_empty and distance < 0 and chord_speck(ours, ga, -distance):
-                    notes["buffer: GEOS's negative buffer empty where the engine's is a speck "
-                          "the arcs' chords leave"] += 1
-                    return None
-                if ours.is_empty and distance < 0 and no_remnant(ga, -distance):
-                    notes["buffer: GEOS's negative buffer keeps a sliver where nothing lies the "
-                          "distance in, the engine's is empty"] += 1
-                    return None
-                if distance < 0 and exactly_empty_inset(ours, ga, -distance):
-                    notes["buffer: nothing lies the distance in (an upper bound of the widest "
-                          "inscribed circle shorter), the engine's empty or within its "
-                          "stroking of empty"] += 1
-                    return None
-                return f"{answer[:200]}, GEOS {theirs.wkt[:200]}"
-            # Both engines draw arcs as chords, placed differently.
-            near = buffer_tolerance(ga, distance)
-            if area_apart(ours, theirs) <= near:
-                return None
-            if is_exact_inset(ours, ga, distance):
-                notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
-                      "the engine's on it"] += 1
-                return None
-            if dropped_part_remnants(ours, ga, distance):
-                notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
-                      "others', the engine keeps them all"] += 1
-                return None
-            beyond = apart_beyond_filled_holes(ours, theirs, ga, distance)
-            if beyond is not None and beyond <= near:
-                notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
-                      "it exactly"] += 1
-                return None
-            if ga_dim(ga) == 1:
-                # Two GEOS answers for one point set that part by more than rounding: the one of
-                # the line noded is the expectation (seed 857158169 of the hostile oracle: GEOS
-                # lost 8.8 of 328 as typed, within the arcs' tolerance of 9.2, and the engine's,
-                # 0.88 from the noded one, lay 9.4 from the typed).
-                noded = reference_buffer(ga, distance)
-                if area_apart(noded, theirs) > 1e-9 * max(ga.length ** 2, noded.area) and \
-                        area_apart(ours, noded) <= near:
-                    notes["buffer: GEOS's buffer of the line as typed differs from its buffer of "
-                          "the same line noded, which the engine's agrees with"] += 1
-                    return None
-            return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
-                    f"{near!r}), GEOS {theirs.area!r}")
-        ask(f"buffer\t{ta}\t{distance!r}", (label + (distance,), "buffer", buffer_check))
-
     cases = []
-    for _ in range(CASES):
+    for number in range(CASES):
         name, fr, a, ta, ga, b, tb, gb = draw_case(rnd, families, frame)
+        if not compared_case(number):
+            buffer_distance(rnd, ga, fr, DIMENSION[a[0]])
+            continue
         label = (name, fr.name, ta, tb)
         if corner_on_segment(a, b):
             notes["GEOS asked about the operands with the corners that lie exactly on a segment "
@@ -1411,14 +1508,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                           for h in (hull, written(hull))]
                 return None if None in wrongs else wrongs[0]
             ask(f"convexhull\t{s}", (label, "hull", hull_check))
-        size = max(math.sqrt(ga.area), ga.length / 4, fr.scale)
-        bx0, by0, bx1, by1 = ga.bounds
-        size = max(size, 0.1 * max(bx1 - bx0, by1 - by0))
-        distance = size * rnd.choice([0.05, 0.2, 0.5, 1.0])
-        if ka == 2 and rnd.random() < 0.3:
-            distance = -distance / 3
-        distance = float(f"{distance:.6g}")
-        ask_buffer(ta, ga, distance, label)
+        distance = buffer_distance(rnd, ga, fr, ka)
+        ask_buffer(ask, notes, label + (distance,), ta, ga, distance)
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
@@ -1427,12 +1518,14 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             ask(f"{what}\t{ta}", (label, what, measure_check))
     # Rings GEOS may find invalid: the validity answer's first word against GEOS's.
     invalid_cases = CASES // 10
-    for _ in range(invalid_cases):
+    for number in range(CASES, CASES + invalid_cases):
         fr = frame(rnd)
         where = fr.name
         # On the grid (in quarters), so that what touches or lies on one line does so exactly.
         kind, shape = invalid(rnd, fr, rnd.randint(-5, 5), rnd.randint(-5, 5),
                                       rnd.randint(1, 4) * 4)
+        if not compared_case(number):
+            continue
         text = wkt(shape)
         valid = shapely_wkt.loads(text).is_valid
 
@@ -1444,11 +1537,15 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return None
             return f"{answer}, GEOS {valid}"
         ask(f"isvalid\t{text}", (("invalid: " + kind, where, text, ""), "isvalid", validity_check))
-    for text, distance, drawn in FIXED_BUFFERS:
-        ask_buffer(text, shapely_wkt.loads(text), distance,
-                   (f"buffer once failed ({drawn})", "plain", text, ""))
-    if more:
-        more(rnd, ask)
+    number = CASES + invalid_cases
+    if more and compared_case(number):
+        more(rnd, ask, notes)
+    # The fixed cases of every run (nothing drawn: numbered after the drawn ones).
+    number += 1
+    if not ONLY_CASES:
+        for text, distance, drawn in FIXED_BUFFERS:
+            ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, "", distance),
+                       text, shapely_wkt.loads(text), distance)
 
     answers = run_geomop(GEOMOP, lines)
     failures = []
@@ -1456,7 +1553,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     per_family = Counter(c[0] for c in cases)
     per_frame = Counter(c[1] for c in cases)
     failed_kinds = Counter()
-    for (label, what, check, excused), answer in zip(checks, answers):
+    for (label, what, check, excused), answer, number in zip(checks, answers, numbers):
         compared[what] += 1
         try:
             wrong = check(answer)
@@ -1468,7 +1565,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         elif wrong:
             failed_kinds[(label[0], what)] += 1
             extra = f" distance {label[4]!r}" if len(label) > 4 else ""
-            failures.append(f"{what} [{label[0]}, {label[1]}]{extra}: {wrong}\n  "
+            failures.append(f"{what} [{label[0]}, {label[1]}, case {number}]{extra}: {wrong}\n  "
                             f"{label[2]}\n  {label[3]}")
     print("cases per family:", dict(per_family), "per frame:", dict(per_frame),
           f"invalid rings: {invalid_cases}")

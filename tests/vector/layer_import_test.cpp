@@ -1,9 +1,12 @@
 // Import, merge and export of shapes and fields between vector layers, and direct writing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crs/coordinate_system.h"
@@ -89,51 +92,109 @@ TEST(ImportLayer, CopiesShapesWithFieldsByTypeScopeAndExtent) {
 }
 
 // A shape added from a layer of another system converts each part's points together; each must
-// come out as its own conversion gives it, those that fail too. Shapes over the whole globe (both
-// hemispheres, +-180, the poles, parts longer than a block of the road).
+// come out as its own conversion gives it, and a shape with a point that does not convert is
+// refused whole: "0207", the target's Error as that point's own conversion leaves it, nothing
+// added. An import of the layer stops with the same message at the first refused shape, keeping
+// the shapes before it, and leaves every source shape unlocked. Shapes over the whole globe (both
+// hemispheres, +-180, the poles, parts longer than a block of the road); every other one lies
+// within 60 degrees of the target's central meridian and off the poles, so that both come.
 TEST(ImportLayer, ShapesFromAnotherSystemConvertAsEachPointAlone) {
+  const std::string refusal = "0207 Coordinate can not be converted between systems";
   std::mt19937 rng(SweepSeed());
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), unit(0, 1);
-  std::uniform_int_distribution<int> parts(1, 3), size(2, 600);
-  for (const int code : {32631, 3857, 23031, 32760}) {
+  std::uniform_real_distribution<double> offset(-60, 60), tameLat(-80, 80);
+  std::uniform_int_distribution<int> parts(1, 3), size(1, 600);
+  auto place = [&](bool _tame, double _centre) {
+    const double z = 1000 * unit(rng);
+    if (_tame) return GisMakePoint3D(std::remainder(_centre + offset(rng), 360.0), tameLat(rng), z);
+    const double u = unit(rng);
+    TGIS_Point3D p = GisMakePoint3D(lon(rng), lat(rng), z);
+    if (u < 0.02) p.X = u < 0.01 ? 180 : -180;
+    else if (u < 0.04) p.Y = u < 0.03 ? 90 : -90;
+    return p;
+  };
+  auto expectPoints = [](TGIS_Shape& _shape, const std::vector<TGIS_Point3D>& _expected) {
+    _shape.Lock(gisLockProjection);
+    std::size_t k = 0;
+    for (int part = 0; part < _shape.GetNumParts(); ++part)
+      for (int i = 0; i < _shape.GetPartSize(part); ++i, ++k) {
+        ASSERT_LT(k, _expected.size());
+        const TGIS_Point3D got = _shape.GetPoint3D(part, i);
+        ASSERT_EQ(got.X, _expected[k].X) << k;
+        ASSERT_EQ(got.Y, _expected[k].Y) << k;
+        ASSERT_EQ(got.Z, _expected[k].Z) << k;
+      }
+    EXPECT_EQ(k, _expected.size());
+    _shape.Unlock();
+  };
+  int refused = 0, copied = 0;
+  const std::pair<int, double> targets[] = {{32631, 3}, {3857, 0}, {23031, 3}, {32760, 177}};
+  for (const auto& [code, centre] : targets) {
     SCOPED_TRACE(code);
     MemoryLayer source;
     source.SetCSByEPSG(4326);
     MemoryLayer target;
     target.SetCSByEPSG(code);
+    std::vector<std::vector<TGIS_Point3D>> expectedOf;
+    std::optional<std::size_t> firstRefused;
     for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(n);
       TGIS_Shape* shape = source.CreateShape(gisShapeTypeArc, gisDimensionXYZ);
       shape->Lock(gisLockProjection);
-      std::vector<TGIS_Point3D> expected;
       for (int part = parts(rng); part > 0; --part) {
         shape->AddPart();
-        for (int i = size(rng); i > 0; --i) {
-          const double u = unit(rng);
-          TGIS_Point3D p = GisMakePoint3D(lon(rng), lat(rng), 1000 * unit(rng));
-          if (u < 0.02) p.X = u < 0.01 ? 180 : -180;
-          else if (u < 0.04) p.Y = u < 0.03 ? 90 : -90;
-          shape->AddPoint3D(p);
-          expected.push_back(target.CS()->FromCS3D(source.CS(), p));
-        }
+        for (int i = size(rng); i > 0; --i) shape->AddPoint3D(place(n % 2 == 0, centre));
       }
       shape->Unlock();
+      // Each point the shape holds (a part given one point holds it twice, as every line does),
+      // converted alone.
+      std::vector<TGIS_Point3D>& expected = expectedOf.emplace_back();
+      bool refuses = false;
+      int refusedError = 0;
+      shape->Lock(gisLockProjection);
+      for (int part = 0; part < shape->GetNumParts(); ++part)
+        for (int i = 0; i < shape->GetPartSize(part); ++i) {
+          const TGIS_Point3D q = target.CS()->FromCS3D(source.CS(), shape->GetPoint3D(part, i));
+          expected.push_back(q);
+          if (!refuses && (target.CS()->Error() != GIS_CS_ERROR_NONE || !std::isfinite(q.X) ||
+                           !std::isfinite(q.Y) || shapes::IsUnusable({q.X, q.Y}))) {
+            refuses = true;
+            refusedError = target.CS()->Error();
+          }
+        }
+      shape->Unlock();
+      const std::size_t before = target.Items().size();
+      if (refuses) {
+        ++refused;
+        if (!firstRefused) firstRefused = static_cast<std::size_t>(n);
+        EXPECT_EQ(MessageOf([&] { target.AddShape(shape, false); }), refusal);
+        EXPECT_EQ(target.CS()->Error(), refusedError);
+        EXPECT_EQ(target.Items().size(), before);
+        EXPECT_EQ(shape->LockLevel(), gisLockNone);
+        continue;
+      }
+      ++copied;
       const int lastError = target.CS()->Error();
       TGIS_Shape* added = target.AddShape(shape, false);
       EXPECT_EQ(target.CS()->Error(), lastError);
-      added->Lock(gisLockProjection);
-      std::size_t k = 0;
-      for (int part = 0; part < added->GetNumParts(); ++part)
-        for (int i = 0; i < added->GetPartSize(part); ++i, ++k) {
-          ASSERT_LT(k, expected.size());
-          const TGIS_Point3D got = added->GetPoint3D(part, i);
-          ASSERT_EQ(got.X, expected[k].X) << k;
-          ASSERT_EQ(got.Y, expected[k].Y) << k;
-          ASSERT_EQ(got.Z, expected[k].Z) << k;
-        }
-      EXPECT_EQ(k, expected.size());
-      added->Unlock();
+      expectPoints(*added, expected);
     }
+
+    MemoryLayer imported;
+    imported.SetCSByEPSG(code);
+    EXPECT_EQ(MessageOf([&] {
+                imported.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+              }),
+              firstRefused ? refusal : "");
+    ASSERT_EQ(imported.Items().size(), firstRefused.value_or(expectedOf.size()));
+    for (std::size_t i = 0; i < imported.Items().size(); ++i)
+      expectPoints(*imported.Items()[i], expectedOf[i]);
+    for (const auto& item : source.Items()) EXPECT_EQ(item->LockLevel(), gisLockNone);
+    EXPECT_FALSE(imported.IsModified());
   }
+  // Both outcomes were seen.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(copied, 0);
 }
 
 TEST(ImportLayer, AnInterruptedImportKeepsWhatWasCopiedAndRestoresTheScope) {
