@@ -94,9 +94,10 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   RecomputeExtent();
 
   if (!_shape->IsFixed() || _fixselfcross || _topology.ForceShapeFixing()) {
-    // The region of rings that cross themselves comes oriented and nested.
+    // The region of rings that cross themselves comes oriented and nested. The shape stays
+    // unmarked: a repair into a copy leaves its rings as typed, and only a shape written from a
+    // contour has them oriented.
     if (!_fixselfcross || !RepairSelfCrossings()) OrientParts(_topology, _fixselfcross);
-    if (_fixselfcross) _shape->SetIsFixed(true);
   }
   if (!isChanged)
     isChanged = std::any_of(listOfParts.begin(), listOfParts.end(),
@@ -161,9 +162,6 @@ void T_Contour::doCreateOpened(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
   if (PartsCount() == 0) return;
   SetPart(0);
   RecomputeExtent();
-  if (_fixselfcross) {
-    SplitSelfCrossings();
-    _shape->SetIsFixed(true);
-  }
+  if (_fixselfcross) SplitSelfCrossings();
   if (repairAborted) _topology.SpendBudget();
 }

@@ -467,9 +467,7 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
     int dir = 0;
     if (edge->Marked || !IsEdgeTaken(edge, dir)) continue;
     TracePart(dir == 0 ? edge->PrevVertex : edge->NextVertex, dir, *part);
-    // A ring about as thin as the tolerance is a collapsed edge. Held against the tolerance
-    // alone (an area against a length), shapes a millionth of a unit across lost real rings.
-    if (part->Count() < 3 || part->IsThinnerThan(2 * Tolerance())) {
+    if (part->Count() < 3) {
       part->Clear();
       continue;
     }
@@ -494,6 +492,13 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   result->gridStep005 = _c1.gridStep005;
   result->RecomputeExtent();
   result->SplitAtRepeatedVertices();
+  // A ring about as thin as the tolerance is a collapsed edge. Held against the tolerance alone
+  // (an area against a length), shapes a millionth of a unit across lost real rings. Judged once
+  // the rings are cut where they touch themselves: a trace through two pieces that touch at a
+  // point, one an outer ring and one a hole of equal area, has no area as a whole.
+  for (int k = result->PartsCount() - 1; k >= 0; --k)
+    if (result->GetPart(k)->IsThinnerThan(2 * Tolerance())) result->RemovePart(k);
+  if (result->PartsCount() == 0) return nullptr;
   result->SortParts(ComparePartAreas);
   if (checkCombine) result->SplitSelfCrossings();
   if (result->repairAborted) SpendBudget();

@@ -91,12 +91,15 @@ EdgeSites SitesAgainst(const T_Contour& _contour, const T_Contour& _other) {
   return sites;
 }
 
-// Whether some edge of the contour runs along the other's the same way: the rings are oriented
-// alike, so both interiors lie on the same side of it and meet there.
-bool SharesEdgeSameWay(const T_Contour& _contour) {
+// Whether some edge of the contour runs along the other's the given way. The rings are oriented
+// alike: along an edge shared the same way both interiors lie on one side of it and meet there;
+// along one shared the contrary way each interior lies on the other's exterior side (a part that
+// fills a hole of the other, squares side by side), though elsewhere each may lie inside the
+// other.
+bool SharesEdge(const T_Contour& _contour, T_EdgeSite _way) {
   for (int p = 0; p < _contour.PartsCount(); ++p)
     for (const auto& v : _contour.GetPart(p)->VerticesList)
-      if (v->NextEdgeSite == gesSharedSD) return true;
+      if (v->NextEdgeSite == _way) return true;
   return false;
 }
 
@@ -127,11 +130,12 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
   // lies: an inner point of it can.
   auto aInsideB = Lazy([&] { return aSites.AllShared() && InteriorInside(a, b); });
   auto bInsideA = Lazy([&] { return bSites.AllShared() && InteriorInside(b, a); });
+  auto sidesApart = Lazy([&] { return aShared && SharesEdge(a, gesSharedCD); });
 
   return CellsHold(_de9im, [&](int _cell) -> RelateCell {
     switch (_cell) {
       case kII: {
-        bool met = bIn || aIn || (aShared && SharesEdgeSameWay(a));
+        bool met = bIn || aIn || (aShared && SharesEdge(a, gesSharedSD));
         if (!met) {
           if (aSites.AllShared())
             met = aInsideB();
@@ -145,7 +149,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
       case kIB:
         return Cell(bIn);
       case kIE:
-        return Cell(aOut || bIn || (aSites.AllShared() && !aInsideB()), kDim2);
+        return Cell(aOut || bIn || sidesApart() || (aSites.AllShared() && !aInsideB()), kDim2);
       case kBI:
         return Cell(aIn);
       case kBB: {
@@ -156,7 +160,7 @@ bool TGIS_Topology::RelatePolygonPolygon(TGIS_Shape* _shpA, TGIS_Shape* _shpB, s
       case kBE:
         return Cell(aOut);
       case kEI:
-        return Cell(bOut || aIn || (bSites.AllShared() && !bInsideA()), kDim2);
+        return Cell(bOut || aIn || sidesApart() || (bSites.AllShared() && !bInsideA()), kDim2);
       case kEB:
         return Cell(bOut);
       default:

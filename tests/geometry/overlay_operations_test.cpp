@@ -8,9 +8,13 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "foundation/exception.h"
 #include "geometry/install_shape_operations.h"
+#include "geometry/wkt_reader.h"
 #include "overlay_fixtures.h"
 #include "relate_fixtures.h"
 #include "shapes/shape_complex.h"
@@ -108,6 +112,46 @@ TEST(OverlayOperations, LineOrPolygonMinusPointsIsACopyOfIt) {
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result.get(), a);
     EXPECT_EQ(PartsOf(*result), PartsOf(*a));
+  }
+}
+
+// The corners of a shape, each once, compared to the bit.
+std::set<std::pair<double, double>> Corners(const TGIS_Shape& _shape) {
+  std::set<std::pair<double, double>> corners;
+  for (const Ring& part : PartsOf(_shape))
+    for (const TGIS_Point& p : part) corners.emplace(p.X, p.Y);
+  return corners;
+}
+
+// A shape less nothing is the shape, and nothing less a shape is nothing, to the last bit far
+// from the origin too (where the text the engine writes keeps 15 digits, a hair off).
+TEST(OverlayOperations, AnEmptyOperandLeavesTheOtherToTheBitFarFromTheOrigin) {
+  const char* const shapes[] = {
+      "POLYGON((-9999994.039066 30000002.934833,-9999995.787497818 30000006.0,"
+      "-9999993.634813 30000002.134813,-9999994.039066 30000002.934833))",
+      "LINESTRING(1000001.0 -2000002.9976558837,1000001.0 -2000002.5)",
+      "MULTILINESTRING((-9999997.0 30000003.0,-9999997.0 30000003.0,"
+      "-9999998.337686814 30000002.337686814,-9999998.0 30000004.0),"
+      "(-9999998.5 30000003.5,-9999998.337686814 30000002.337686814))",
+      "MULTIPOINT((1000001.5519693836 -1999998.0519693836),(1000001.667192 -1999997.05863))",
+  };
+  const char* const empties[] = {"POINT EMPTY",      "LINESTRING EMPTY",      "POLYGON EMPTY",
+                                 "MULTIPOINT EMPTY", "MULTILINESTRING EMPTY", "MULTIPOLYGON EMPTY"};
+  for (const char* text : shapes) {
+    const auto shape = GisCreateShapeFromWKT(text, nullptr, {}, false, -1, nullptr);
+    for (const char* empty : empties) {
+      SCOPED_TRACE(std::string(text) + " / " + empty);
+      const auto nothing = GisCreateShapeFromWKT(empty, nullptr, {}, false, -1, nullptr);
+      TGIS_Topology engine;
+      const auto kept = engine.Difference(shape.get(), nothing.get());
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(kept->ShapeType(), shape->ShapeType());
+      EXPECT_EQ(Corners(*kept), Corners(*shape));
+      for (const auto& none : {engine.Difference(nothing.get(), shape.get()),
+                               engine.Intersection(shape.get(), nothing.get()),
+                               engine.Intersection(nothing.get(), shape.get())})
+        EXPECT_TRUE(!none || none->IsEmpty() || none->GetNumPoints() == 0);
+    }
   }
 }
 

@@ -79,6 +79,16 @@ TEST(PolygonOverlay, KnownResults) {
        {-16, 1, -4, 1}},
       {"corner touch, union", {unit}, {Square(1, 1, 1)}, kUnion, {-1, -1}},
       {"corner touch, intersection", {unit}, {Square(1, 1, 1)}, kIntersection, {}},
+      // Two diamond holes touching at a point of the other's side, the left one also touching
+      // its outer ring: one trace runs round both, an outer ring and a hole of equal area (GEOS:
+      // pieces of 14, 1.25, 1.25 and the right diamond's 0.5).
+      {"holes touching on the other's side, symmetrical difference",
+       {{{1, -1}, {1, 4}, {5, 4}, {5, -1}}},
+       {Square(0, 0, 3),
+        {{0.5, 1}, {1, 1.5}, {0.5, 2}, {0, 1.5}},
+        {{1.5, 1}, {2, 1.5}, {1.5, 2}, {1, 1.5}}},
+       kSymmetrical,
+       {-14, -1.25, -1.25, -0.5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -60,6 +60,9 @@ TEST(Relate, PolygonAgainstPolygon) {
   auto overhang = Polygon({{{-1, 2}, {3, 2}, {3, 6}, {-1, 6}}});
   auto notched =
       Polygon({{{0, 2}, {4, 2}, {4, 5}, {0, 5}}, {{1.5, 2}, {2, 2.5}, {1.5, 3}, {1, 2.5}}});
+  // The hole's filler with a part inside the holed polygon: not every edge is shared, yet the
+  // filler's interior lies outside.
+  auto fillerAndInside = Polygon({Square(3, 3, 4), Square(1, 1, 1)});
   const struct {
     const char* name;
     TGIS_Shape* a;
@@ -76,6 +79,9 @@ TEST(Relate, PolygonAgainstPolygon) {
       // The filler's outline is all on the holed polygon's: its inner point decides.
       {"filling the hole", filler.get(), holed.get(), "FF2F1FTT2", "T"},
       {"holed around its filler", holed.get(), filler.get(), "FF2F1TT*2", "T"},
+      // GEOS: 2F211F212 and 212F112F2 (the boundary cells other than BB answer T or F).
+      {"filler and a part inside", fillerAndInside.get(), holed.get(), "2F2T1F2T2", "*T"},
+      {"holed around a filler and a part", holed.get(), fillerAndInside.get(), "2T2F1T2F2", "***T"},
       // GEOS: 212111212 both ways (the boundary cells other than BB answer T or F).
       {"a hole touching a shared stretch", overhang.get(), notched.get(), "2T2T1T2T2", "****0"},
       {"a shared stretch a hole touches", notched.get(), overhang.get(), "2T2T1T2T2", "****0"},

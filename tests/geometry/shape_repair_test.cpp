@@ -76,6 +76,20 @@ TEST(FixShape, ABowTieFailsTheCheckAndBecomesTwoRings) {
   EXPECT_TRUE(engine.CheckShape(polygon.get()));
 }
 
+// A repair into a copy leaves the shape as typed and unmarked, so that later work still turns
+// its rings: squares touching at a corner, typed counter-clockwise, whose repaired copy turns
+// them round once equalled the shape by no rule but a chance inner point.
+TEST(FixShape, ACopyLeavesTheShapeUnfixedAndEqualToIt) {
+  TGIS_Topology engine;
+  auto polygon = Polygon({Square(1, -2, 2, true), Square(3, 0, 2, true)});
+  auto copy = engine.FixShapeCopy(polygon.get());
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(polygon->IsFixed());
+  EXPECT_TRUE(copy->IsFixed());
+  EXPECT_TRUE(engine.Equality(copy.get(), polygon.get()));
+  EXPECT_TRUE(engine.Relate(copy.get(), polygon.get(), "2FFF1FFF2"));
+}
+
 TEST(FixShape, SelfCrossingRingsBecomeTheEvenOddRegionInRingsThatNeverTouchThemselves) {
   // Where the region touches itself at a point its rings part there: points of a star meeting
   // at corners are outer rings of their own, a loop running round inside the ring is a hole.

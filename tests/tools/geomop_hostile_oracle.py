@@ -26,9 +26,9 @@ import sys
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
-from shapely.ops import unary_union
+from shapely.ops import transform, unary_union
 
-from geomop_batch import star
+from geomop_batch import coordinates, star
 
 if len(sys.argv) <= 2:
     wide.CASES = 1500
@@ -364,11 +364,176 @@ FIXED_BUFFERS = [
 ]
 
 
+def exact_corners(polygons):
+    """The corners an exact overlay of the polygons may have: theirs, and each point where two of
+    their edges cross, computed exactly and rounded to the nearest doubles."""
+    segs = [(wide.exact(p), wide.exact(q)) for g in polygons for p, q in wide.line_segments(
+        g.boundary)]
+    corners = {(float(p[0]), float(p[1])) for seg in segs for p in seg}
+    for i, (p, q) in enumerate(segs):
+        for r, t in segs[i + 1:]:
+            if max(r[0], t[0]) < min(p[0], q[0]) or max(p[0], q[0]) < min(r[0], t[0]) or \
+                    max(r[1], t[1]) < min(p[1], q[1]) or max(p[1], q[1]) < min(r[1], t[1]):
+                continue
+            d1, d2 = wide.cross(p, q, r), wide.cross(p, q, t)
+            d3, d4 = wide.cross(r, t, p), wide.cross(r, t, q)
+            if d1 == d2 or (d1 > 0 and d2 > 0) or (d1 < 0 and d2 < 0) or \
+                    (d3 > 0 and d4 > 0) or (d3 < 0 and d4 < 0):
+                continue
+            k = d1 / (d1 - d2)
+            corners.add((float(r[0] + k * (t[0] - r[0])), float(r[1] + k * (t[1] - r[1]))))
+    return corners
+
+
+def exact_version(g, corners):
+    """g with each corner moved onto the exact corner it stands for, a hundred times nearer than
+    any other; None when a corner of g stands for none."""
+    def move(x, y):
+        first, second = sorted(corners, key=lambda c: math.hypot(x - c[0], y - c[1]))[:2]
+        if 100 * math.hypot(x - first[0], y - first[1]) >= math.hypot(x - second[0],
+                                                                     y - second[1]):
+            raise ValueError("no exact corner")
+        return first
+    try:
+        return transform(move, g)
+    except ValueError:
+        return None
+
+
+def ask_union_list(ask, label, texts):
+    """geomop's union of the list of polygons at once held against GEOS's."""
+    members = [shapely_wkt.loads(t) for t in texts]
+    text = "GEOMETRYCOLLECTION(" + ",".join(texts) + ")"
+    theirs = unary_union(members)
+    sa = max(g.area for g in members)
+    sl = max(g.length for g in members)
+
+    def check(answer):
+        ours = shapely_wkt.loads(answer)
+
+        def apart(expected):
+            return all(abs(ours.area - t.area) > wide.RELATIVE * sa or
+                       abs(ours.length - t.length) > wide.RELATIVE * sl
+                       for t in (expected, wide.written(expected)))
+
+        if not apart(theirs):
+            return None
+        # Far from the origin 15 digits write a corner up to 5e-8 off, and GEOS may put a
+        # crossing off where the edges cross (seed 1501336745: 3.65e-7 off at 1e7). The answer is
+        # then held to GEOS's with each corner moved onto the exact corner it stands for (one of
+        # the list's, or where two edges cross, rounded to doubles), and each corner of the
+        # answer to an exact corner as 15 digits write it.
+        corners = exact_corners(members)
+        exact = exact_version(theirs, corners)
+        if exact is not None:
+            written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
+            if not apart(exact) and set(coordinates(ours)) <= written_corners:
+                return None
+        return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
+                f"{theirs.length!r}")
+    ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
+
+
+def ask_empty_operand(ask, label, text, e):
+    """The shape against an empty one of the kind `e` names, both ways round."""
+    g = shapely_wkt.loads(text)
+    ge = shapely_wkt.loads(e)
+    label = (label[0], label[1], text, e)
+    for ta, tb, ga, gb in ((text, e, g, ge), (e, text, ge, g)):
+        theirs = ga.relate(gb)
+        ask(f"relate\t{ta}\t{tb}", (label, "relate", lambda ans, t=theirs: None if ans == t
+                                    else f"{ans}, GEOS {t}"))
+        for op, method in wide.NAMED.items():
+            t = "true" if getattr(ga, method)(gb) else "false"
+            ask(f"{op}\t{ta}\t{tb}", (label, "named", lambda ans, t=t: None if ans == t
+                                      else f"{ans}, GEOS {t}"))
+        for op in ("intersection", "difference"):
+            t = getattr(ga, op)(gb)
+
+            # Nothing, or the shape itself exactly: GEOS's answer as the engine's text writes it
+            # (15 digits, a hair off far from the origin), every corner to the bit, with its area
+            # and length (the operand may be a polygon GEOS cannot relate). The text groups the
+            # rings of an invalid operand by nesting (a hole across the outer ring comes out a
+            # part of its own): its corners alone are held then.
+            def check(answer, t=t, measured=g.is_valid):
+                ours = shapely_wkt.loads(answer)
+                w = wide.written(t)
+                if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(
+                        coordinates(w)) or measured and (
+                            abs(ours.area - w.area) > 1e-9 * w.area or
+                            abs(ours.length - w.length) > 1e-9 * w.length):
+                    return f"{answer[:200]}, GEOS {t.wkt[:200]}"
+            ask(f"{op}\t{ta}\t{tb}", (label, op, check))
+    for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
+                  ("isvalid", "true")):
+        ask(f"{op}\t{e}", (label, op, lambda ans, t=t: None if ans == t else f"{ans}, "
+                           f"GEOS {t}"))
+
+
+# Unions of lists and empty operands that once failed, asked on every run (drawn in frames or
+# families CI does not draw): (members, where drawn) and (shape, empty, where drawn).
+FIXED_UNION_LISTS = [
+    (["MULTIPOLYGON(((-10000002 30000001,-10000000 30000001,-10000000 30000003,-10000002 30000003,"
+      "-10000002 30000001)),((-10000000 30000003,-9999998 30000003,-9999998 30000005,"
+      "-10000000 30000005,-10000000 30000003)))",
+      "POLYGON((-9999998.004 30000008,-9999997.996 30000001,-9999994 30000005,"
+      "-9999998.004 30000008))",
+      "POLYGON((-9999992 30000007,-9999999 30000007,-9999995 30000003,-9999992 30000007))",
+      "POLYGON((-9999995.423214 30000000.263689,-9999997.275345 30000001.74414,"
+      "-9999999.885178 30000002.296987,-10000001.675494 30000002.044922,"
+      "-10000003.73074 30000000.992917,-10000002.146026 29999998.972402,"
+      "-10000001.093375 29999997.194298,-9999999.845435 29999996.262085,"
+      "-9999997.665425 29999998.073523,-9999995.423214 30000000.263689))"],
+     "seed 1501336745, offset 1e7"),
+    # Every corner exact, the measures apart from GEOS's by what 15 digits move a corner.
+    (["POLYGON((-9999998.136154 29999999.936717,-9999998.190674 30000000.631895,"
+      "-9999999.092063 30000001.457738,-9999999.516487 30000002.700293,"
+      "-10000000.755038 30000002.584816,-10000000.898683 30000001.333526,"
+      "-10000001.268525 30000000.674593,-10000002.657597 30000000.340854,"
+      "-10000002.231227 29999998.693963,-10000001.862956 29999998.013635,"
+      "-10000000.202111 29999998.586991,-9999999.473799 29999997.755788,"
+      "-9999999.023123 29999998.939416,-9999998.631318 29999999.130164,"
+      "-9999998.136154 29999999.936717))",
+      "MULTIPOLYGON(((-10000003 29999996,-9999999 29999996,-9999999 30000000,-10000003 30000000,"
+      "-10000003 29999996)),((-9999999 30000000,-9999995 30000000,-9999995 30000004,"
+      "-9999999 30000004,-9999999 30000000),(-9999998 30000001,-9999996 30000001,"
+      "-9999996 30000003,-9999998 30000003,-9999998 30000001)),((-9999995 29999996,"
+      "-9999991 29999996,-9999991 30000000,-9999995 30000000,-9999995 29999996),"
+      "(-9999994 29999997,-9999992 29999997,-9999992 29999999,-9999994 29999999,"
+      "-9999994 29999997)))",
+      "POLYGON((-9999997.104633 30000000.705005,-9999999.194252 30000001.687693,"
+      "-10000001.640276 30000002.470955,-10000003.402101 30000000.681257,"
+      "-10000000.559539 29999997.380944,-9999999.145427 29999996.957523,"
+      "-9999997.104633 30000000.705005))"],
+     "seed 1748976323, offset 1e7"),
+]
+FIXED_EMPTY_OPERANDS = [
+    ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
+     "seed 1271797936, offset 1e6"),
+    ("POLYGON((-9999994.039066 30000002.934833,-9999995.787497818 30000006,"
+     "-9999993.634813 30000002.134813,-9999994.039066 30000002.934833))", "MULTIPOINT EMPTY",
+     "seed 1190640527, offset 1e7"),
+    ("MULTILINESTRING((-9999997 30000003,-9999997 30000003,-9999998.337686814 30000002.337686814,"
+     "-9999998 30000004,-9999998.337686814 30000002.337686814,-9999998 30000004,"
+     "-9999998.5 30000003.5,-9999998.5 30000003.5,-9999997 30000003))", "POLYGON EMPTY",
+     "seed 1170548317, offset 1e7"),
+    # A hole across the outer ring: the text writes it a part of its own.
+    ("POLYGON((2.619082 0.671445,0.935153 1.512709,-2.771358 0.957178,-2.019384 -2.813577,"
+     "-0.035137 -1.832616,2.619082 0.671445),(1.812798 -0.129769,0.909352 1.008122,"
+     "-0.396179 0.724618,-0.783489 -0.652201,0.712826 -1.282242,1.812798 -0.129769))",
+     "MULTIPOLYGON EMPTY", "seed 1867833533, plain"),
+]
+
+
 def more_lines(rnd, ask, notes):
-    """Buffers at several distances and empty operands, against GEOS."""
+    """Buffers at several distances, unions of lists and empty operands, against GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
         ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
                    text, shapely_wkt.loads(text), distance)
+    for texts, drawn in FIXED_UNION_LISTS:
+        ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
+    for text, e, drawn in FIXED_EMPTY_OPERANDS:
+        ask_empty_operand(ask, (f"empty operand once failed ({drawn})", "fixed"), text, e)
     for _ in range(wide.CASES // 5):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
@@ -386,62 +551,19 @@ def more_lines(rnd, ask, notes):
     for _ in range(wide.CASES // 10):
         # A list of two to four polygons of the families, all at once.
         fr = WideFrame(rnd)
-        members = []
+        texts = []
         want = rnd.randint(2, 4)
-        while len(members) < want:
+        while len(texts) < want:
             name, make, _ = rnd.choice(FAMILIES)
             a = make(rnd, fr)[rnd.randrange(2)]
-            g = shapely_wkt.loads(wkt(a))
-            if a[0] in ("polygon", "multipolygon") and g.is_valid:
-                members.append((wkt(a), g))
-        text = "GEOMETRYCOLLECTION(" + ",".join(t for t, _ in members) + ")"
-        theirs = unary_union([g for _, g in members])
-        sa = max(g.area for _, g in members)
-        sl = max(g.length for _, g in members)
-
-        def union_check(answer, theirs=theirs, sa=sa, sl=sl):
-            ours = shapely_wkt.loads(answer)
-            if all(abs(ours.area - t.area) > wide.RELATIVE * sa or
-                   abs(ours.length - t.length) > wide.RELATIVE * sl
-                   for t in (theirs, wide.written(theirs))):
-                return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
-                        f"{theirs.length!r}")
-        ask(f"unionlist\t{text}", (("union of a list", fr.name, text, ""), "unionlist",
-                                    union_check))
+            if a[0] in ("polygon", "multipolygon") and shapely_wkt.loads(wkt(a)).is_valid:
+                texts.append(wkt(a))
+        ask_union_list(ask, ("union of a list", fr.name), texts)
     for _ in range(wide.CASES // 20):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)
-        a = make(rnd, fr)[0]
-        text = wkt(a)
-        g = shapely_wkt.loads(text)
-        e = rnd.choice(EMPTIES)
-        ge = shapely_wkt.loads(e)
-        label = ("empty operand", fr.name, text, e)
-        for ta, tb, ga, gb in ((text, e, g, ge), (e, text, ge, g)):
-            theirs = ga.relate(gb)
-            ask(f"relate\t{ta}\t{tb}", (label, "relate", lambda ans, t=theirs: None if ans == t
-                                        else f"{ans}, GEOS {t}"))
-            for op, method in wide.NAMED.items():
-                t = "true" if getattr(ga, method)(gb) else "false"
-                ask(f"{op}\t{ta}\t{tb}", (label, "named", lambda ans, t=t: None if ans == t
-                                          else f"{ans}, GEOS {t}"))
-            for op in ("intersection", "difference"):
-                t = getattr(ga, op)(gb)
-
-                def check(answer, t=t):
-                    # As GEOS computed it or as the engine's 15 digits write it (seed
-                    # 1170548317: a line 1e7 off the origin 9e-8 longer as written).
-                    ours = shapely_wkt.loads(answer)
-                    if ours.is_empty != t.is_empty or all(
-                            abs(ours.area - e.area) > 1e-9 * e.area or
-                            abs(ours.length - e.length) > 1e-9 * e.length
-                            for e in (t, wide.written(t))):
-                        return f"{answer[:200]}, GEOS {t.wkt[:200]}"
-                ask(f"{op}\t{ta}\t{tb}", (label, op, check))
-        for op, t in (("area", "0"), ("length", "0"), ("convexhull", "GEOMETRYCOLLECTION EMPTY"),
-                      ("isvalid", "true")):
-            ask(f"{op}\t{e}", (label, op, lambda ans, t=t: None if ans == t else f"{ans}, "
-                               f"GEOS {t}"))
+        text = wkt(make(rnd, fr)[0])
+        ask_empty_operand(ask, ("empty operand", fr.name), text, rnd.choice(EMPTIES))
 
 
 if __name__ == "__main__":
