@@ -184,13 +184,19 @@ void TGIS_LayerPixel::ReadWorldFiles(const std::vector<std::string>& _extensions
   }
 }
 
-// A far corner that moves less than a thousandth of a pixel: the rotation is not worth warping
-// for. A coarser bound would place a slightly turned picture visibly off its pixels.
+// Corners that each move less than a thousandth of a pixel: the rotation is not worth warping
+// for. A coarser bound would place a slightly turned picture visibly off its pixels. Every
+// corner counts: a square picture turned a quarter by rotation terms alone and transposed
+// (a = e = 0, b = -d) puts its far corner back where it was.
 void TGIS_LayerPixel::TestNegligibleRotation() {
-  const TGIS_Point p{FExtent.XMin + FBitWidth * scaleX, FExtent.YMin - FBitHeight * scaleY};
-  const TGIS_Point q = PlaneToMap(p);
-  if (std::abs(q.X - p.X) < scaleX / 1000 && std::abs(q.Y - p.Y) < -scaleY / 1000)
-    baseRotation = false;
+  for (const double across : {0.0, 1.0})
+    for (const double down : {0.0, 1.0}) {
+      const TGIS_Point p{FExtent.XMin + across * FBitWidth * scaleX,
+                         FExtent.YMin - down * FBitHeight * scaleY};
+      const TGIS_Point q = PlaneToMap(p);
+      if (!(std::abs(q.X - p.X) < scaleX / 1000 && std::abs(q.Y - p.Y) < -scaleY / 1000)) return;
+    }
+  baseRotation = false;
 }
 
 TGIS_Point TGIS_LayerPixel::PlaneToMap(const TGIS_Point& _ptg) const {

@@ -243,7 +243,8 @@ TEST(PixelWorldFile, ExtentMatchesTheCornersGdalinfoGives) {
 
 // A picture keeps its place however often it is painted: painting makes the projected extent,
 // which gives the layer's scales the projected cell size, and the rotation centre must not
-// follow them. The transposed quarter turn (rotation terms alone) is placed too.
+// follow them. The transposed quarter turn (rotation terms alone) is placed too, on a square
+// picture as well, whose far corner such a turn leaves where it was.
 TEST(PixelWorldFile, RotatedPlacementHoldsAcrossPaints) {
   struct Values {
     double a, d, b, e, c, f;
@@ -253,46 +254,53 @@ TEST(PixelWorldFile, RotatedPlacementHoldsAcrossPaints) {
       {2, 0.5, 0.25, -2, 100, 200},           // rotated
       {0, 1, 1, 0, 0, 0},                     // rotation terms alone: transposed
       {0, -3, 2, 0, 500, 700},                // rotation terms alone: a quarter turn
+      {0, 2, -2, 0, 100, 200},                // the same of square pixels, transposed
       {-2, 0, 0, -2, 100, 200},               // mirrored in X
   };
   ScratchFolder folder;
-  const std::string raw = pixel_test::WriteGreyEnvi(folder.Path(), "a", 10, 5);
-  for (const Values& v : cases) {
-    std::ostringstream text;
-    text.precision(17);
-    text << v.a << '\n' << v.d << '\n' << v.b << '\n' << v.e << '\n' << v.c << '\n' << v.f << '\n';
-    Write(folder.File("a.JGW"), text.str());
-    SCOPED_TRACE(text.str());
-    EnviLayer layer;
-    layer.SetPath(raw);
-    layer.Open();
-    ASSERT_TRUE(layer.BaseRotation());
-    const double cell = std::max(std::hypot(v.a, v.d), std::hypot(v.b, v.e));
-    for (int paint = 0; paint < 3; ++paint) {
-      TGIS_PixelBuffer bitmap(40, 30);
-      ASSERT_TRUE(layer.GetBitmap(layer.ProjectedExtent(), bitmap));
-      layer.RecalcProjectedExtent();
-      TGIS_Extent corners{1e308, 1e308, -1e308, -1e308};
-      for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 10; ++col) {
-          const TGIS_Extent& e = layer.Extent();
-          const TGIS_Point plane{e.XMin + (col + 0.5) * (e.XMax - e.XMin) / 10,
-                                 e.YMax - (row + 0.5) * (e.YMax - e.YMin) / 5};
-          const TGIS_Point ours = layer.PlaneToMap(plane);
-          EXPECT_NEAR(ours.X, v.c + v.a * col + v.b * row, cell * 1e-6) << col << " " << row;
-          EXPECT_NEAR(ours.Y, v.f + v.d * col + v.e * row, cell * 1e-6) << col << " " << row;
-        }
-      for (const double col : {-0.5, 9.5})
-        for (const double row : {-0.5, 4.5}) {
-          const double x = v.c + v.a * col + v.b * row, y = v.f + v.d * col + v.e * row;
-          corners = {std::min(corners.XMin, x), std::min(corners.YMin, y),
-                     std::max(corners.XMax, x), std::max(corners.YMax, y)};
-        }
-      const TGIS_Extent& pe = layer.ProjectedExtent();
-      EXPECT_NEAR(pe.XMin, corners.XMin, cell * 1e-6);
-      EXPECT_NEAR(pe.YMin, corners.YMin, cell * 1e-6);
-      EXPECT_NEAR(pe.XMax, corners.XMax, cell * 1e-6);
-      EXPECT_NEAR(pe.YMax, corners.YMax, cell * 1e-6);
+  for (const auto& [width, height] : {std::pair{10, 5}, std::pair{5, 5}})
+    for (const Values& v : cases) {
+      const std::string raw = pixel_test::WriteGreyEnvi(folder.Path(), "a", width, height);
+      std::ostringstream text;
+      text.precision(17);
+      text << v.a << '\n'
+           << v.d << '\n'
+           << v.b << '\n'
+           << v.e << '\n'
+           << v.c << '\n'
+           << v.f << '\n';
+      Write(folder.File("a.JGW"), text.str());
+      SCOPED_TRACE(testing::Message() << width << " x " << height << "\n" << text.str());
+      EnviLayer layer;
+      layer.SetPath(raw);
+      layer.Open();
+      ASSERT_TRUE(layer.BaseRotation());
+      const double cell = std::max(std::hypot(v.a, v.d), std::hypot(v.b, v.e));
+      for (int paint = 0; paint < 3; ++paint) {
+        TGIS_PixelBuffer bitmap(40, 30);
+        ASSERT_TRUE(layer.GetBitmap(layer.ProjectedExtent(), bitmap));
+        layer.RecalcProjectedExtent();
+        TGIS_Extent corners{1e308, 1e308, -1e308, -1e308};
+        for (int row = 0; row < height; ++row)
+          for (int col = 0; col < width; ++col) {
+            const TGIS_Extent& e = layer.Extent();
+            const TGIS_Point plane{e.XMin + (col + 0.5) * (e.XMax - e.XMin) / width,
+                                   e.YMax - (row + 0.5) * (e.YMax - e.YMin) / height};
+            const TGIS_Point ours = layer.PlaneToMap(plane);
+            EXPECT_NEAR(ours.X, v.c + v.a * col + v.b * row, cell * 1e-6) << col << " " << row;
+            EXPECT_NEAR(ours.Y, v.f + v.d * col + v.e * row, cell * 1e-6) << col << " " << row;
+          }
+        for (const double col : {-0.5, width - 0.5})
+          for (const double row : {-0.5, height - 0.5}) {
+            const double x = v.c + v.a * col + v.b * row, y = v.f + v.d * col + v.e * row;
+            corners = {std::min(corners.XMin, x), std::min(corners.YMin, y),
+                       std::max(corners.XMax, x), std::max(corners.YMax, y)};
+          }
+        const TGIS_Extent& pe = layer.ProjectedExtent();
+        EXPECT_NEAR(pe.XMin, corners.XMin, cell * 1e-6);
+        EXPECT_NEAR(pe.YMin, corners.YMin, cell * 1e-6);
+        EXPECT_NEAR(pe.XMax, corners.XMax, cell * 1e-6);
+        EXPECT_NEAR(pe.YMax, corners.YMax, cell * 1e-6);
+      }
     }
-  }
 }

@@ -62,8 +62,9 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
   // relative tolerance (our rings counted by even-odd). GEOS leaves out the curve of a ring of
   // fewer than 8 corners whose points all lie within the distance of it, as turned inside out,
   // on the ring's outer side too, and so grows some self-crossing rings into nothing: there ours
-  // is held to GEOS's buffer of the same ring with corners put in the middle of its sides until
-  // it has 8 (too many for that judgement, the same curve), and the case is printed.
+  // is held to GEOS's buffer of the same ring with corners put in its sides until it has 8 (too
+  // many for that judgement) where they leave GEOS's curve as it is (WithCornersPutIn), and the
+  // case is printed.
   void ExpectBufferAreasAsGeos(const std::vector<std::vector<Ring>>& _figures,
                                const std::vector<double>& _distances, double _relative) {
     for (std::size_t f = 0; f < _figures.size(); ++f)
@@ -82,13 +83,8 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
         double expected = Area(theirs);
         if (expected == 0 && distance > 0) {
           std::vector<Ring> split = _figures[f];
-          Ring& ring = split[0];
-          for (std::size_t k = 0; ring.size() < 8; k += 2) {
-            const TGIS_Point a = ring[k % ring.size()];
-            const TGIS_Point b = ring[(k + 1) % ring.size()];
-            ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(k % ring.size()) + 1,
-                        {(a.X + b.X) / 2, (a.Y + b.Y) / 2});
-          }
+          split[0] = WithCornersPutIn(split[0], distance, 8);
+          ASSERT_FALSE(split[0].empty()) << "no side has room for a corner";
           expected = Area(Keep(GEOSBuffer_r(context, AsPolygon(split), distance, 9)));
           std::printf("GEOS grows figure %zu by %g into nothing; with corners put in its sides, %g\n",
                       f, distance, expected);
@@ -96,6 +92,70 @@ class RepairOracle : public GeosOracleFixture, protected RandomShapes {
         const double mine = ours ? Area(EvenOdd(PartsOf(*ours))) : 0;
         EXPECT_NEAR(mine, expected, _relative * std::max(expected, 1.0));
       }
+  }
+
+  // How far from `_b` towards `_c` the offsets of the sides from `_a` to `_b` and on to `_c`, at
+  // distance `_r` on the inside of the turn at `_b`, cross; 0 where they do not reach each other
+  // (GEOS then joins them through a notch to the corner).
+  static double OffsetsCrossAt(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c,
+                               double _r) {
+    const double inX = _b.X - _a.X;
+    const double inY = _b.Y - _a.Y;
+    const double outX = _c.X - _b.X;
+    const double outY = _c.Y - _b.Y;
+    const double turn = std::atan2(std::fabs(inX * outY - inY * outX), inX * outX + inY * outY);
+    const double along = _r * std::tan(turn / 2);
+    return along <= std::min(std::hypot(inX, inY), std::hypot(outX, outY)) ? along : 0;
+  }
+
+  // The ring with corners put in its sides until it has `_corners`, where GEOS's curve at
+  // distance `_r` stays as it is: within the part of a side whose offset the curve keeps,
+  // between the crossings with the neighbouring sides' offsets on the inside of each turn (a
+  // corner put nearer a turn cuts the offset short of the crossing, and GEOS then draws a notch
+  // to the corner instead), and only in sides whose ends lie a hundredth of the distance or more
+  // from every other corner (GEOS drops a corner that near the one before it first; these stay).
+  // Each side with room takes its share, the widest first, spread evenly over its room. Empty
+  // when no side has room.
+  static Ring WithCornersPutIn(const Ring& _ring, double _r, std::size_t _corners) {
+    const std::size_t n = _ring.size();
+    const auto apart = [&](std::size_t _k) {
+      for (std::size_t j = 0; j < n; ++j)
+        if (j != _k && std::hypot(_ring[j].X - _ring[_k].X, _ring[j].Y - _ring[_k].Y) < 0.01 * _r)
+          return false;
+      return true;
+    };
+    std::vector<std::pair<double, double>> room(n, {0.0, 0.0});
+    std::vector<std::pair<double, std::size_t>> widest;
+    for (std::size_t k = 0; k < n; ++k) {
+      const TGIS_Point& a = _ring[k];
+      const TGIS_Point& b = _ring[(k + 1) % n];
+      const double from = OffsetsCrossAt(_ring[(k + n - 1) % n], a, b, _r);
+      const double to =
+          std::hypot(b.X - a.X, b.Y - a.Y) - OffsetsCrossAt(_ring[(k + 2) % n], b, a, _r);
+      if (to > from && apart(k) && apart((k + 1) % n)) {
+        room[k] = {from, to};
+        widest.push_back({to - from, k});
+      }
+    }
+    if (widest.empty()) return {};
+    std::sort(widest.rbegin(), widest.rend());
+    std::vector<std::size_t> count(n, 0);
+    for (std::size_t e = 0; n + e < _corners; ++e) ++count[widest[e % widest.size()].second];
+    Ring put;
+    for (std::size_t k = 0; k < n; ++k) {
+      const TGIS_Point& a = _ring[k];
+      const TGIS_Point& b = _ring[(k + 1) % n];
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+      put.push_back(a);
+      for (std::size_t j = 1; j <= count[k]; ++j) {
+        const double t = (room[k].first + (room[k].second - room[k].first) *
+                                              static_cast<double>(j) /
+                                              static_cast<double>(count[k] + 1)) /
+                         length;
+        put.push_back({a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)});
+      }
+    }
+    return put;
   }
 
   GEOSGeometry* AsLine(const Ring& _chain) {
@@ -264,9 +324,10 @@ TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
   // narrower than twice the distance keeps nothing; a corner next to the one before it goes
   // first. Fixed, the figure-eight with a notch at 2, rings of 5 and 7 corners whose curves
   // turn inside out, one of 6 corners whose box is too narrow at 3, one of 7 that GEOS grows
-  // into nothing at 2 and one with a corner 0.016 from the one before (seed 2926439330); then
-  // rings drawn from a fresh seed. The curve and its arcs are GEOS's: the areas agree within a
-  // millionth.
+  // into nothing at 2, one with a corner 0.016 from the one before (seed 2926439330) and one of
+  // 6 that GEOS grows into nothing at 2, whose side of 1.51 has its offset cross the one before
+  // 1.26 along it, past a corner put in its middle (seed 1086892246); then rings drawn from a
+  // fresh seed. The curve and its arcs are GEOS's: the areas agree within a millionth.
   std::vector<std::vector<Ring>> figures{
       {{{5.243, 1.733}, {9.459, 2.003}, {4.43, 2.43}, {5.059, 3.249}}},
       {{{3.327, 4.29}, {7.381, 5.108}, {6.363, 3.365}, {5.693, 5.922}, {8.997, 3.514}}},
@@ -292,6 +353,12 @@ TEST_F(RepairOracle, SmallSelfCrossingRingsBufferAsGeosDoes) {
         {8.5429587983961426, 0.96643148773441045},
         {8.5276000741202509, 0.97059214942608885},
         {3.8321231405853351, 8.2706555882655959}}},
+      {{{5.0569766075320919, 3.8169074651203561},
+        {3.8210770521105597, 2.9435648246817152},
+        {6.9222966425881935, 7.78890061141594},
+        {6.9489011358205772, 7.761665408042659},
+        {4.0030126818633969, 7.4287977153556497},
+        {4.3820568012439338, 7.8626972174556151}}},
   };
   // Half the drawn rings have a corner put next to one of theirs (as near as GEOS's
   // hundredth of the distance, within which it drops the corner first). Rings GEOS finds sound
