@@ -22,6 +22,7 @@ comma-separated lists of the names drawn (frames "plain", "offset 1e6", "size 1e
 build."""
 import math
 import sys
+from fractions import Fraction
 
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
@@ -434,6 +435,16 @@ def ask_union_list(ask, label, texts):
     ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
 
 
+def encloses_nothing(g):
+    """Whether every ring of a polygonal shape encloses an area of exactly nothing."""
+    if g.geom_type not in ("Polygon", "MultiPolygon"):
+        return False
+    return all(sum(Fraction(p[0]) * Fraction(q[1]) - Fraction(q[0]) * Fraction(p[1])
+                   for p, q in zip(ring.coords, ring.coords[1:])) == 0
+               for part in getattr(g, "geoms", [g])
+               for ring in [part.exterior, *part.interiors])
+
+
 def ask_empty_operand(ask, label, text, e):
     """The shape against an empty one of the kind `e` names, both ways round."""
     g = shapely_wkt.loads(text)
@@ -455,8 +466,14 @@ def ask_empty_operand(ask, label, text, e):
             # and length (the operand may be a polygon GEOS cannot relate). The text groups the
             # rings of an invalid operand by nesting (a hole across the outer ring comes out a
             # part of its own): its corners alone are held then.
-            def check(answer, t=t, measured=g.is_valid):
+            def check(answer, t=t, measured=g.is_valid, op=op, ga=ga):
                 ours = shapely_wkt.loads(answer)
+                if ours.is_empty and op == "difference" and not ga.is_empty and \
+                        encloses_nothing(ga):
+                    # GEOS hands back an operand less nothing as it came; a polygon whose every
+                    # ring encloses exactly nothing has no inside, and the engine's overlays
+                    # answer with what lies inside (seed 1187642062).
+                    return None
                 w = wide.written(t)
                 if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(
                         coordinates(w)) or measured and (
