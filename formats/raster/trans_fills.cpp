@@ -112,8 +112,14 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   if (!player.RenderToGrid(req.ur_up_extent, work)) return false;
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
+  // A reduced work raster is interpolated only along the axes on which it keeps every source
+  // pixel: a grid cell holds values of the pixels it covers or their neighbours.
+  const TGIS_Extent source = player.Extent();
+  const bool coarseX = req.w > (source.XMax - source.XMin) / player.baseCellWidth * (1 + 1e-9);
+  const bool coarseY = req.h > (source.YMax - source.YMin) / player.baseCellHeight * (1 + 1e-9);
   bool written = false;
-  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, Samples _s) {
+    raster::KeepNearest(_s, coarseX, coarseY);
     const std::array<double, 4> v{
         work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
         work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
