@@ -15,6 +15,17 @@ namespace {
 
 constexpr double kNone = raster::kWarpNoData;
 
+void ExpectSamples(const BilinearSamples& _got, const BilinearSamples& _expected) {
+  EXPECT_EQ(_got.x0, _expected.x0);
+  EXPECT_EQ(_got.x1, _expected.x1);
+  EXPECT_EQ(_got.y0, _expected.y0);
+  EXPECT_EQ(_got.y1, _expected.y1);
+  EXPECT_NEAR(_got.w00, _expected.w00, 1e-12);
+  EXPECT_NEAR(_got.w01, _expected.w01, 1e-12);
+  EXPECT_NEAR(_got.w10, _expected.w10, 1e-12);
+  EXPECT_NEAR(_got.w11, _expected.w11, 1e-12);
+}
+
 }  // namespace
 
 TEST(TransSamples, NeighboursFollowTheFractionAndStayInsideTheRaster) {
@@ -39,14 +50,7 @@ TEST(TransSamples, NeighboursFollowTheFractionAndStayInsideTheRaster) {
   for (const Case& c : cases) {
     const BilinearSamples s = Bilinear(c.point, c.sx, c.sy, 10, 5);
     SCOPED_TRACE(testing::Message() << c.point.X << " " << c.point.Y);
-    EXPECT_EQ(s.x0, c.expected.x0);
-    EXPECT_EQ(s.x1, c.expected.x1);
-    EXPECT_EQ(s.y0, c.expected.y0);
-    EXPECT_EQ(s.y1, c.expected.y1);
-    EXPECT_NEAR(s.w00, c.expected.w00, 1e-12);
-    EXPECT_NEAR(s.w01, c.expected.w01, 1e-12);
-    EXPECT_NEAR(s.w10, c.expected.w10, 1e-12);
-    EXPECT_NEAR(s.w11, c.expected.w11, 1e-12);
+    ExpectSamples(s, c.expected);
     EXPECT_NEAR(s.w00 + s.w01 + s.w10 + s.w11, 1, 1e-12);
   }
 }
@@ -106,14 +110,7 @@ TEST(TransSamples, ReducedAxesKeepTheNearestSampleAlone) {
     SCOPED_TRACE(testing::Message() << c.columns << " " << c.rows);
     BilinearSamples s = from;
     raster::KeepNearest(s, c.columns, c.rows);
-    EXPECT_EQ(s.x0, c.expected.x0);
-    EXPECT_EQ(s.x1, c.expected.x1);
-    EXPECT_EQ(s.y0, c.expected.y0);
-    EXPECT_EQ(s.y1, c.expected.y1);
-    EXPECT_NEAR(s.w00, c.expected.w00, 1e-12);
-    EXPECT_NEAR(s.w01, c.expected.w01, 1e-12);
-    EXPECT_NEAR(s.w10, c.expected.w10, 1e-12);
-    EXPECT_NEAR(s.w11, c.expected.w11, 1e-12);
+    ExpectSamples(s, c.expected);
   }
   // The same lookup's grid value: the far pixel's -440.679 no longer pulls the cell below every
   // value it covers.

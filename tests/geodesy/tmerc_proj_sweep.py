@@ -395,6 +395,23 @@ def compare_forward(tally, group, name, pts, ours, theirs, back, lon0, definitio
                                   (name, lon, lat, o, t, error))
 
 
+def hold_inverse_to_exact(tally, counted, measured, name, x, y, line, truth):
+    """Our inverse of (x, y), the text `line`, held to the exact map's place `truth` (None where
+    the exact map has none: then ours must refuse too)."""
+    mine = parse_pair(line)
+    tally.count('%s: %s' % (counted, 'a place' if truth else 'no place'))
+    if truth is None:
+        if mine is not None:
+            tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
+                                  (name, x, y, line))
+        return
+    off = math.inf if mine is None else ground_metres(mine, truth)
+    tally.error(measured, off)
+    if off > EXACT_TOLERANCE:
+        tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
+                              (name, x, y, line, truth[0], truth[1]))
+
+
 def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0, definition):
     # On the ellipsoid, where PROJ refuses or its round trip fails, GeographicLib's exact inverse
     # is the expectation: ours must give its place where its round trip holds, else refuse.
@@ -407,19 +424,9 @@ def compare_inverse(tally, group, name, pts, ours, theirs, back, lon0, definitio
     for k, ((x, y), o, t, b) in enumerate(zip(pts, ours, theirs, back)):
         mine, ref = parse_pair(o), parse_pair(t)
         if k in exact:
-            truth = exact[k]
-            tally.count('inverse PROJ cannot answer, held to the exact map: %s' %
-                        ('a place' if truth else 'no place'))
-            if truth is None:
-                if mine is not None:
-                    tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
-                                          (name, x, y, o))
-                continue
-            off = math.inf if mine is None else ground_metres(mine, truth)
-            tally.error('%s, inverse off the exact map where PROJ cannot answer' % group, off)
-            if off > EXACT_TOLERANCE:
-                tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
-                                      (name, x, y, o, truth[0], truth[1]))
+            hold_inverse_to_exact(tally, 'inverse PROJ cannot answer, held to the exact map',
+                                  '%s, inverse off the exact map where PROJ cannot answer' % group,
+                                  name, x, y, o, exact[k])
             continue
         if ref is None:
             tally.count('inverse refused by PROJ')
@@ -623,19 +630,9 @@ def sweep_flattened(crsconv, rng, tally, count):
                 tally.failures.append('%s: forward %r %r: ours %s, exact map %s' %
                                       (name, lon, lat, line, truth))
         for (x, y), line, truth in zip(plane, inverse, exact_tmerc_inverse(definition, plane)):
-            mine = parse_pair(line)
-            tally.count('flattened figures, inverse held to the exact map: %s' %
-                        ('a place' if truth else 'no place'))
-            if truth is None:
-                if mine is not None:
-                    tally.failures.append('%s: inverse %r %r: off the exact map, ours %s' %
-                                          (name, x, y, line))
-                continue
-            off = math.inf if mine is None else ground_metres(mine, truth)
-            tally.error('flattened figures, inverse off the exact map', off)
-            if off > EXACT_TOLERANCE:
-                tally.failures.append('%s: inverse %r %r: ours %s, exact map %r %r' %
-                                      (name, x, y, line, truth[0], truth[1]))
+            hold_inverse_to_exact(tally, 'flattened figures, inverse held to the exact map',
+                                  'flattened figures, inverse off the exact map',
+                                  name, x, y, line, truth)
     return [name for name, _, _, _ in refs]
 
 

@@ -1047,6 +1047,16 @@ def apart_beyond_filled_holes(ours, theirs, g, distance):
     return apart.area - explained
 
 
+def pieces_of_parts_apart(ours, g):
+    """The parts of the multipolygon g and the pieces of the answer `ours` in each, when the
+    parts lie apart (each shrinks on its own) and every piece lies in one; else None."""
+    parts = list(g.geoms)
+    if not shrink_apart(parts):
+        return None
+    pieces = pieces_by_part(ours, parts)
+    return None if pieces is None else (parts, pieces)
+
+
 def pieces_by_part(ours, parts):
     """The pieces of the answer `ours` that lie in each of the parts, in the parts' order; None
     when a piece lies in none of them."""
@@ -1063,13 +1073,10 @@ def inset_remnants_of_parts(ours, g, inset):
     """inset_remnant for a multipolygon whose parts lie apart (each shrinks on its own): the
     pieces of the answer inside each part are that part's remnant, and a part that holds none
     has none (its widest inscribed circle, found to a thousandth of the inset, is narrower)."""
-    parts = list(g.geoms)
-    if not shrink_apart(parts):
+    split = pieces_of_parts_apart(ours, g)
+    if split is None:
         return False
-    pieces = pieces_by_part(ours, parts)
-    if pieces is None:
-        return False
-    for part, held in zip(parts, pieces):
+    for part, held in zip(*split):
         if held:
             if not inset_remnant(unary_union(held), part, inset):
                 return False
@@ -1189,14 +1196,11 @@ def dropped_part_remnants(ours, g, distance):
     digits), which GEOS dropped while it kept the other part's remnant."""
     if distance >= 0 or g.geom_type != "MultiPolygon":
         return False
-    parts = list(g.geoms)
-    if not shrink_apart(parts):
-        return False
-    pieces = pieces_by_part(ours, parts)
-    if pieces is None:
+    split = pieces_of_parts_apart(ours, g)
+    if split is None:
         return False
     dropped = False
-    for part, held in zip(parts, pieces):
+    for part, held in zip(*split):
         theirs = part.buffer(distance, QUADRANT_SEGMENTS)
         mine = unary_union(held) if held else Polygon()
         if theirs.is_empty and not mine.is_empty:
