@@ -250,12 +250,15 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
 
   // Nearest-neighbour rendering of `_extent` into the whole of `_bitmap` (colours as the line
   // reader delivers them, pure black written as (1, 1, 1)); pixels outside the layer are left
-  // alone. True when something was drawn.
-  virtual bool RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
+  // alone. True when something was drawn. With a `_turn` (a whole turn of longitude, either
+  // sign) the picture is taken a turn east or west of its place, for the pixels its own place
+  // misses.
+  virtual bool RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap,
+                              double _turn = 0);
   // The same into a grid of the caller's size (row 0 at the north): values of a grid layer, or
   // grey values of the colours of a picture. Source no-data leaves the cell as it was; cells of
   // the written span that hold the layer's no-data value become -99999.
-  virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid);
+  virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid, double _turn = 0);
   // Entry points in the viewer's units. On the direct path they answer True whatever the
   // renderer found; they answer False for an extent that is not finite or is inverted, and on
   // the warped path for an extent that misses the projected extent.
@@ -697,9 +700,10 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   };
   // False when the sizes give no usable plan, no cell falls on the picture or the source takes
-  // no scale.
+  // no scale. With a `_turn` (a whole turn of longitude, either sign) the columns are those of
+  // the picture moved a turn east or west, for the cells its own place misses.
   bool PlanNearestPixels(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
-                         NearestPixelPlan& _plan);
+                         NearestPixelPlan& _plan, double _turn = 0);
 
   std::string dataFault;
 

@@ -92,10 +92,13 @@ void TGIS_LayerPixel::WaitForSourceArea() {
   while (pending && !HourglassShake()) CheckAreaRead(false, ready, pending);
 }
 
-bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap) {
+bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap,
+                                     double _turn) {
   const int32_t width = _bitmap.Width();
   const int32_t height = _bitmap.Height();
-  if (!raster::IsProperExtent(_extent) || !raster::ExtentsTouch(_extent, FExtent) ||
+  const TGIS_Extent turned{_extent.XMin + _turn, _extent.YMin, _extent.XMax + _turn,
+                           _extent.YMax};
+  if (!raster::IsProperExtent(_extent) || !raster::ExtentsTouch(turned, FExtent) ||
       FCellWidth == 0 || FCellHeight == 0 || width == 0 || height == 0 || !getLineFunc ||
       baseCellWidth <= 0 || baseCellHeight <= 0)
     return false;
@@ -103,7 +106,7 @@ bool TGIS_LayerPixel::RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffe
   rowsNr = 1;
   // Each destination pixel takes the source pixel under its centre.
   NearestPixelPlan plan;
-  if (!PlanNearestPixels(_extent, width, height, plan)) return false;
+  if (!PlanNearestPixels(_extent, width, height, plan, _turn)) return false;
   std::vector<int32_t>& columns = plan.columns;
   const std::vector<int32_t>& rows = plan.rows;
   const int32_t c0 = plan.c0, c1 = plan.c1, r0 = plan.r0, r1 = plan.r1;

@@ -44,12 +44,15 @@ class ZoomReset {
 
 }  // namespace
 
-bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) {
+bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid,
+                                   double _turn) {
   if (_grid.empty() || _grid[0].empty()) return false;
   if (_grid.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ||
       _grid[0].size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     return false;
-  if (!raster::IsProperExtent(_extent) || !raster::ExtentsTouch(_extent, FExtent) ||
+  const TGIS_Extent turned{_extent.XMin + _turn, _extent.YMin, _extent.XMax + _turn,
+                           _extent.YMax};
+  if (!raster::IsProperExtent(_extent) || !raster::ExtentsTouch(turned, FExtent) ||
       FCellWidth == 0 || FCellHeight == 0)
     return false;
   const auto rows = static_cast<int32_t>(_grid.size());
@@ -59,7 +62,7 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
     // Colours become grey values. The bitmap starts black, and the renderer never paints black
     // (black arrives as (1, 1, 1)), so a black pixel was not painted: its cell stays as it was.
     TGIS_PixelBuffer colours(cols, rows);
-    RenderToBitmap(_extent, colours);
+    RenderToBitmap(_extent, colours, _turn);
     for (int32_t i = 0; i < rows; ++i) {
       TGIS_SingleArray& row = _grid[static_cast<size_t>(i)];
       const int32_t n = std::min<int64_t>(cols, static_cast<int64_t>(row.size()));
@@ -82,7 +85,7 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   // Each cell takes the value under its centre, whether the grid is coarser or finer than the
   // source.
   NearestPixelPlan plan;
-  if (!PlanNearestPixels(_extent, cols, rows, plan)) return false;
+  if (!PlanNearestPixels(_extent, cols, rows, plan, _turn)) return false;
   const std::vector<int32_t>& columns = plan.columns;
   const std::vector<int32_t>& sourceRows = plan.rows;
   const int32_t c0 = plan.c0, c1 = plan.c1, r0 = plan.r0, r1 = plan.r1;

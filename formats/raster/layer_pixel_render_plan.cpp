@@ -9,7 +9,7 @@
 #include "formats/raster/pixel_render_plan.h"
 
 bool TGIS_LayerPixel::PlanNearestPixels(const TGIS_Extent& _extent, int32_t _width,
-                                        int32_t _height, NearestPixelPlan& _plan) {
+                                        int32_t _height, NearestPixelPlan& _plan, double _turn) {
   const double dx = (_extent.XMax - _extent.XMin) / _width;
   const double dy = (_extent.YMax - _extent.YMin) / _height;
   const double sx = (FExtent.XMax - FExtent.XMin) / baseCellWidth;
@@ -19,8 +19,19 @@ bool TGIS_LayerPixel::PlanNearestPixels(const TGIS_Extent& _extent, int32_t _wid
       !usable(sy))
     return false;
 
-  _plan.columns = raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, _width,
-                                                      FExtent.XMin, FExtent.XMax, baseCellWidth);
+  _plan.columns = raster::NearestSourcePixelsOfWindow(
+      _extent.XMin, _extent.XMax, _width, FExtent.XMin, FExtent.XMax, baseCellWidth, _turn);
+  // A turned plan serves only the columns the picture misses where it stands.
+  std::vector<int32_t> unturned;
+  const auto keepMissed = [&](std::vector<int32_t>& _columns) {
+    for (size_t i = 0; i < _columns.size() && i < unturned.size(); ++i)
+      if (unturned[i] >= 0) _columns[i] = -1;
+  };
+  if (_turn != 0) {
+    unturned = raster::NearestSourcePixelsOfWindow(_extent.XMin, _extent.XMax, _width,
+                                                   FExtent.XMin, FExtent.XMax, baseCellWidth);
+    keepMissed(_plan.columns);
+  }
   if (!raster::SampledSpan(_plan.columns, _plan.c0, _plan.c1)) return false;
   // A source that can deliver its picture reduced does so when the destination is coarser; the
   // centres are then placed on the reduced picture.
@@ -29,10 +40,12 @@ bool TGIS_LayerPixel::PlanNearestPixels(const TGIS_Extent& _extent, int32_t _wid
                                                 _plan.columns[static_cast<size_t>(_plan.c0)] + 1);
   Alive();
   if (!(z > 0)) return false;
-  if (z != 1)
+  if (z != 1) {
     _plan.columns =
         raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, _width, baseCellWidth,
-                                       z, raster::RoundEven(baseCellWidth * z));
+                                       z, raster::RoundEven(baseCellWidth * z), _turn);
+    keepMissed(_plan.columns);
+  }
   _plan.rows =
       z == 1 ? raster::NearestSourcePixelsOfWindow(_extent.YMax, _extent.YMin, _height,
                                                    FExtent.YMax, FExtent.YMin, baseCellHeight)

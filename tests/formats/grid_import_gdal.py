@@ -16,7 +16,9 @@ data):
   cell is held to gdalwarp -r near's; a cell whose centre lies within 1e-9 of a pixel's edge
   (in pixels) is decided exactly instead, in fractions, from the window and the picture's
   corners as GDAL states them (origin, and origin + size x pixel in doubles) divided into its
-  pixels (a centre on an edge takes the later pixel);
+  pixels (a centre on an edge takes the later pixel). A centre off a geographic picture takes
+  the pixel a turn east or west of it, once either way, as gdalwarp does; a fourth window of
+  such a picture lies wholly a turn away;
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
   Mercator or the geographic system. Where the cell's centre lies at least half a pixel and 1 %
   of a pixel inside the picture (all four samples on it) and the grid is as fine as the picture
@@ -296,6 +298,14 @@ class Sweep:
                 x = xmin + (2 * i + 1) * (xmax - xmin) / (2 * w)
                 u = (x - left) * case.width / (right - left)
                 self.direct_cells += 1
+                if case.crs == 4326 and not 0 <= u < case.width:
+                    # Off a geographic picture, a centre a turn east or west of it (once either
+                    # way) falls on it, as gdalwarp finds it.
+                    for turn in (-360, 360):
+                        moved = (x + turn - left) * case.width / (right - left)
+                        if 0 <= moved < case.width:
+                            u = moved
+                            break
                 if abs(u - round(u)) < EDGE or abs(v - round(v)) < EDGE:
                     # Decided exactly: the pixel under the centre, the later one on an edge.
                     self.direct_exact += 1
@@ -417,12 +427,20 @@ def main():
             rng = random.Random(seed * 1000003 + n)
             case = Case(scratch, rng)
             sweep.cases += 1
-            for k in range(3):
+            # A geographic picture imported as it stands gets a fourth window a turn east or west
+            # (drawn from a stream of its own, so the first three stay as they were drawn).
+            turned = not case.warped and case.crs == 4326
+            for k in range(4 if turned else 3):
                 if case.warped:
                     window = warped_window(case, rng)
                     if window is None:
                         sweep.fail("case %d (seed %d) %s: gdaltransform failed" % (n, seed, case.text))
                         continue
+                elif k == 3:
+                    other = random.Random(seed * 1000003 + n + 0x9E3779B9)
+                    te, w, h, crs = direct_window(case, other)
+                    turn = other.choice([-360.0, 360.0])
+                    window = (te[0] + turn, te[1], te[2] + turn, te[3]), w, h, crs
                 else:
                     window = direct_window(case, rng)
                 te, w, h, crs = window
