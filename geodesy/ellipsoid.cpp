@@ -166,9 +166,11 @@ constexpr int kBowringSteps = 10;
 constexpr double kQuadraticRadius = 0.85;
 constexpr double kStepTail = 2e-17;
 
-[[gnu::always_inline]] inline Bowring BowringStart(double _w, double _z, double _ratio) {
+// The start's direction (z, (1 - f) w) scaled to unit length; `_w2` is w^2, taken before w's root
+// so that the two roots do not wait on each other.
+[[gnu::always_inline]] inline Bowring BowringStart(double _w, double _w2, double _z, double _ratio) {
   Bowring s{_z, _ratio * _w, _z, _w, 1};
-  const double scale = 1 / std::sqrt(s.sinBeta * s.sinBeta + s.cosBeta * s.cosBeta);
+  const double scale = 1 / std::sqrt(_z * _z + _ratio * _ratio * _w2);
   s.sinBeta *= scale;
   s.cosBeta *= scale;
   return s;
@@ -255,9 +257,10 @@ bool BowringBlockStepBaseline(BowringBlock& _b, std::size_t _count, double _rati
 void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
   // Earth-centred coordinates are far from overflow: the plain root is exact enough and many
   // times cheaper than hypot.
-  const double w = std::sqrt(_ptg.X * _ptg.X + _ptg.Y * _ptg.Y);
+  const double w2 = _ptg.X * _ptg.X + _ptg.Y * _ptg.Y;
+  const double w = std::sqrt(w2);
   const double ratio = 1 - FFlattering;
-  Bowring s = BowringStart(w, _ptg.Z, ratio);
+  Bowring s = BowringStart(w, w2, _ptg.Z, ratio);
   if (w != 0) {
     const double ea = FEcntrMajor * FSemiMajor;
     const double eb = FEcntrMinor * FSemiMinor;
@@ -278,10 +281,11 @@ void TGIS_CSEllipsoid::ToGeodetic_Array(std::span<TGIS_Point3D> _ptg) const {
     const std::span<TGIS_Point3D> block =
         _ptg.subspan(start, std::min(kBlock, _ptg.size() - start));
     for (std::size_t i = 0; i < block.size(); ++i) {
-      b.w[i] = std::sqrt(block[i].X * block[i].X + block[i].Y * block[i].Y);
+      const double w2 = block[i].X * block[i].X + block[i].Y * block[i].Y;
+      b.w[i] = std::sqrt(w2);
       b.z[i] = block[i].Z;
       b.lastStepSquared[i] = LastStepSquared(b.w[i], b.z[i], FSemiMajor, FEcntrMajor);
-      const Bowring s = BowringStart(b.w[i], b.z[i], ratio);
+      const Bowring s = BowringStart(b.w[i], w2, b.z[i], ratio);
       b.sinBeta[i] = s.sinBeta;
       b.cosBeta[i] = s.cosBeta;
       b.normalZ[i] = s.normalZ;
