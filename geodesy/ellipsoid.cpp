@@ -154,10 +154,11 @@ namespace {
 // about the error it removes: once a step is below 1e-10 rad and a thousandth of the step before
 // (convergence under way, not stalled near the evolute), what is left is below a rounding error.
 // Farther than kQuadraticRadius semi-major axes from the centre the error a step leaves is below
-// 0.9 e^2 times its own size squared (measured from 1,000 km deep to past the geostationary
-// orbit, on figures up to a flattening of 1/50); a step that small (from the first start, at
-// heights of a few hundred metres) leaves under kStepTail, some 1e-10 m, and ends the iteration
-// there. Otherwise two steps at terrestrial heights, three at satellite heights.
+// e^2 times its own size squared (at most 0.91 e^2, measured in 60 digits from 1,000 km deep to
+// past the geostationary orbit, on figures up to a flattening of 1/50): a step whose square is
+// below kStepTail / e^2 (the first step, up to heights of a few hundred metres) leaves less than
+// kStepTail, some 1e-10 m, and ends the iteration. Otherwise two steps at terrestrial heights,
+// three at satellite heights.
 struct Bowring {
   double sinBeta, cosBeta, normalZ, normalW, lastChange;
 };

@@ -513,7 +513,7 @@ ChiPolynomial Sum(const ChiPolynomial& _a, long double _ka, const ChiPolynomial&
 // power form of d's sine series). With sin^2 2phi = 1 - y^2, sin d = sin 2phi Q(y) and
 // cos d - 1 = R(y), so sin chi = sin phi (1 + R + (1 + y) Q) and cos chi = cos phi (1 + R -
 // (1 - y) Q). |d| stays below 0.004: sin d and cos d need no power of it past the sixth, and the
-// powers of y past the eighth add less than 1e-21.
+// powers of y from the eighth on add less than 2e-19 (on figures as flat as the series take).
 void ChiFactors(ToGaussian& _to_gaussian) {
   ChiPolynomial p{}, one{}, y{}, sin2_2phi{};
   std::copy(_to_gaussian.powers.begin(), _to_gaussian.powers.end(), p.begin());
