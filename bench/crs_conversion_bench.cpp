@@ -1,8 +1,9 @@
 // Conversions between coordinate systems taken from the registries by code, next to PROJ
-// (proj_create_crs_to_crs + proj_trans_generic) on the same pairs:
+// (proj_create_crs_to_crs) on the same pairs:
 //   - points per second for ED50 -> ED50 / UTM 31N (4230 -> 23031) and ED50 -> WGS 84 / UTM 31N
-//     (4230 -> 32631, across datums), the points given as one array to the converter (as PROJ
-//     is given them) and, for comparison, one at a time through ToCS3D;
+//     (4230 -> 32631, across datums), the points given as one array (to the converter, and to
+//     proj_trans_generic) and one at a time (through ToCS3D, and through proj_trans on the same
+//     operation);
 //   - the first conversion of a fresh process: the lookups by code that fill the registries and
 //     one converted point, timed inside a child process started for each iteration.
 
@@ -119,6 +120,29 @@ void BM_Proj(benchmark::State& _state, const char* _to) {
     benchmark::DoNotOptimize(x.data());
   }
   _state.SetItemsProcessed(_state.iterations() * static_cast<int64_t>(source.size()));
+  proj_destroy(op);
+  proj_context_destroy(ctx);
+}
+
+// The same operation one point at a time, as a caller converting single points drives PROJ.
+void BM_Proj_PerPoint(benchmark::State& _state, const char* _to) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4230", _to, nullptr);
+  PJ* op = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
+  proj_destroy(raw);
+  if (!op) {
+    _state.SkipWithError("proj_create_crs_to_crs failed");
+    proj_context_destroy(ctx);
+    return;
+  }
+  const std::vector<TGIS_Point3D> points = Positions();
+  for (auto _ : _state) {
+    for (const TGIS_Point3D& p : points) {
+      PJ_COORD c = proj_trans(op, PJ_FWD, proj_coord(p.X, p.Y, p.Z, 0));
+      benchmark::DoNotOptimize(c);
+    }
+  }
+  _state.SetItemsProcessed(_state.iterations() * static_cast<int64_t>(points.size()));
   proj_destroy(op);
   proj_context_destroy(ctx);
 }
@@ -253,6 +277,8 @@ BENCHMARK_CAPTURE(BM_ColdFirstConversion, corvaxa_ByEPSG_23031, "corvaxa")
 #ifdef CORVAXA_HAVE_PROJ
 BENCHMARK_CAPTURE(BM_Proj, 4230_to_23031, "EPSG:23031")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Proj, 4230_to_32631, "EPSG:32631")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Proj_PerPoint, 4230_to_23031, "EPSG:23031")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Proj_PerPoint, 4230_to_32631, "EPSG:32631")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ColdFirstConversion, proj_create_crs_to_crs, "proj")
     ->UseManualTime()
     ->Iterations(20)

@@ -153,16 +153,25 @@ namespace {
 // step leaves an error of about e^2 times the square of the one before, and a step moves beta by
 // about the error it removes: once a step is below 1e-10 rad and a thousandth of the step before
 // (convergence under way, not stalled near the evolute), what is left is below a rounding error.
-// Two steps at terrestrial heights, three at satellite heights.
+// Farther than kQuadraticRadius semi-major axes from the centre the error a step leaves is below
+// e^2 times its own size squared (at most 0.91 e^2, measured in 60 digits from 1,000 km deep to
+// past the geostationary orbit, on figures up to a flattening of 1/50): a step whose square is
+// below kStepTail / e^2 (the first step, up to heights of a few hundred metres) leaves less than
+// kStepTail, some 1e-10 m, and ends the iteration. Otherwise two steps at terrestrial heights,
+// three at satellite heights.
 struct Bowring {
   double sinBeta, cosBeta, normalZ, normalW, lastChange;
 };
 
 constexpr int kBowringSteps = 10;
+constexpr double kQuadraticRadius = 0.85;
+constexpr double kStepTail = 2e-17;
 
-[[gnu::always_inline]] inline Bowring BowringStart(double _w, double _z, double _ratio) {
+// The start's direction (z, (1 - f) w) scaled to unit length; `_w2` is w^2, taken before w's root
+// so that the two roots do not wait on each other.
+[[gnu::always_inline]] inline Bowring BowringStart(double _w, double _w2, double _z, double _ratio) {
   Bowring s{_z, _ratio * _w, _z, _w, 1};
-  const double scale = 1 / std::sqrt(s.sinBeta * s.sinBeta + s.cosBeta * s.cosBeta);
+  const double scale = 1 / std::sqrt(_z * _z + _ratio * _ratio * _w2);
   s.sinBeta *= scale;
   s.cosBeta *= scale;
   return s;
@@ -170,8 +179,16 @@ constexpr int kBowringSteps = 10;
 
 // One step; true once the iteration has converged. The tests are taken as values, not
 // branches, so that many points may step side by side.
+// The largest step squared that ends the iteration by its size alone: kStepTail / e^2 for a
+// point farther than kQuadraticRadius from the centre, else 0 (none).
+[[gnu::always_inline]] inline double LastStepSquared(double _w, double _z, double _a, double _e2) {
+  const double reach = kQuadraticRadius * _a;
+  return _e2 > 0 && _w * _w + _z * _z > reach * reach ? kStepTail / _e2 : 0;
+}
+
 [[gnu::always_inline]] inline bool BowringStep(double _w, double _z, double _ratio, double _ea,
-                                               double _eb, Bowring& _s) {
+                                               double _eb, double _last_step_squared,
+                                               Bowring& _s) {
   _s.normalZ = _z + _eb * _s.sinBeta * _s.sinBeta * _s.sinBeta;
   _s.normalW = _w - _ea * _s.cosBeta * _s.cosBeta * _s.cosBeta;
   const double nextSin = _ratio * _s.normalZ;
@@ -184,7 +201,8 @@ constexpr int kBowringSteps = 10;
   _s.sinBeta = nextSin * scale;
   _s.cosBeta = nextCos * scale;
   const bool converged =
-      (!turnedOver) & ((change < 1e-15) | ((change < 1e-10) & (change < 1e-3 * _s.lastChange)));
+      (!turnedOver) & ((change < 1e-15) | (change * change < _last_step_squared) |
+                       ((change < 1e-10) & (change < 1e-3 * _s.lastChange)));
   _s.lastChange = turnedOver ? 1 : change;
   return converged;
 }
@@ -199,7 +217,7 @@ constexpr int kBowringSteps = 10;
 // Points stepped side by side, in columns.
 constexpr std::size_t kBlock = 64;
 struct BowringBlock {
-  std::array<double, kBlock> w, z, sinBeta, cosBeta, normalZ, normalW, lastChange;
+  std::array<double, kBlock> w, z, lastStepSquared, sinBeta, cosBeta, normalZ, normalW, lastChange;
   std::array<std::uint64_t, kBlock> converged;
 };
 
@@ -211,7 +229,8 @@ struct BowringBlock {
   for (std::size_t i = 0; i < _count; ++i) {
     Bowring s{_b.sinBeta[i], _b.cosBeta[i], _b.normalZ[i], _b.normalW[i], _b.lastChange[i]};
     const std::uint64_t converged =
-        -static_cast<std::uint64_t>(BowringStep(_b.w[i], _b.z[i], _ratio, _ea, _eb, s));
+        -static_cast<std::uint64_t>(
+            BowringStep(_b.w[i], _b.z[i], _ratio, _ea, _eb, _b.lastStepSquared[i], s));
     const std::uint64_t keep = _b.converged[i];
     _b.sinBeta[i] = Select(keep, _b.sinBeta[i], s.sinBeta);
     _b.cosBeta[i] = Select(keep, _b.cosBeta[i], s.cosBeta);
@@ -239,14 +258,16 @@ bool BowringBlockStepBaseline(BowringBlock& _b, std::size_t _count, double _rati
 void TGIS_CSEllipsoid::ToGeodetic_Ref(TGIS_Point3D& _ptg) const {
   // Earth-centred coordinates are far from overflow: the plain root is exact enough and many
   // times cheaper than hypot.
-  const double w = std::sqrt(_ptg.X * _ptg.X + _ptg.Y * _ptg.Y);
+  const double w2 = _ptg.X * _ptg.X + _ptg.Y * _ptg.Y;
+  const double w = std::sqrt(w2);
   const double ratio = 1 - FFlattering;
-  Bowring s = BowringStart(w, _ptg.Z, ratio);
+  Bowring s = BowringStart(w, w2, _ptg.Z, ratio);
   if (w != 0) {
     const double ea = FEcntrMajor * FSemiMajor;
     const double eb = FEcntrMinor * FSemiMinor;
+    const double lastStepSquared = LastStepSquared(w, _ptg.Z, FSemiMajor, FEcntrMajor);
     for (int step = 0; step < kBowringSteps; ++step)
-      if (BowringStep(w, _ptg.Z, ratio, ea, eb, s)) break;
+      if (BowringStep(w, _ptg.Z, ratio, ea, eb, lastStepSquared, s)) break;
   }
   geodeticFromNormal(_ptg, w, s.normalZ, s.normalW);
 }
@@ -261,9 +282,11 @@ void TGIS_CSEllipsoid::ToGeodetic_Array(std::span<TGIS_Point3D> _ptg) const {
     const std::span<TGIS_Point3D> block =
         _ptg.subspan(start, std::min(kBlock, _ptg.size() - start));
     for (std::size_t i = 0; i < block.size(); ++i) {
-      b.w[i] = std::sqrt(block[i].X * block[i].X + block[i].Y * block[i].Y);
+      const double w2 = block[i].X * block[i].X + block[i].Y * block[i].Y;
+      b.w[i] = std::sqrt(w2);
       b.z[i] = block[i].Z;
-      const Bowring s = BowringStart(b.w[i], b.z[i], ratio);
+      b.lastStepSquared[i] = LastStepSquared(b.w[i], b.z[i], FSemiMajor, FEcntrMajor);
+      const Bowring s = BowringStart(b.w[i], w2, b.z[i], ratio);
       b.sinBeta[i] = s.sinBeta;
       b.cosBeta[i] = s.cosBeta;
       b.normalZ[i] = s.normalZ;

@@ -250,6 +250,7 @@ template <std::size_t N>
 }
 
 using Coefficients = KrugerTransverseMercator::Coefficients;
+using ToGaussian = KrugerTransverseMercator::ToGaussian;
 
 // The forward from the latitude's sine and cosine, to the plane in units of the scaled
 // rectifying radius (easting, and northing from the equator). Every trigonometric and hyperbolic
@@ -259,17 +260,15 @@ using Coefficients = KrugerTransverseMercator::Coefficients;
 // form's exactly when the return is true, and means nothing otherwise. Without it, false only
 // beyond the farthest easting.
 template <bool Near>
-[[gnu::always_inline]] inline bool ForwardTerms(const Coefficients& _to_gaussian,
+[[gnu::always_inline]] inline bool ForwardTerms(const ToGaussian& _to_gaussian,
                                                 const Coefficients& _to_plane, double _lam,
                                                 double _phi, double _sin_phi, double _cos_phi,
                                                 double& _easting, double& _northing) {
-  // The Gaussian latitude chi = phi + d, d small.
-  const double d =
-      SineSum(_to_gaussian, 2 * _sin_phi * _cos_phi, (_cos_phi - _sin_phi) * (_cos_phi + _sin_phi));
-  double sin_d, cos_d_less_1;
-  SmallSeries<-1, 3>(d, sin_d, cos_d_less_1);
-  const double sin_chi = _sin_phi + (_sin_phi * cos_d_less_1 + _cos_phi * sin_d);
-  const double cos_chi = _cos_phi + (_cos_phi * cos_d_less_1 - _sin_phi * sin_d);
+  // The Gaussian latitude chi = phi + d, d small, and its sine and cosine.
+  const double cos_2phi = (_cos_phi - _sin_phi) * (_cos_phi + _sin_phi);
+  const double d = SineSum(_to_gaussian.powers, 2 * _sin_phi * _cos_phi, cos_2phi);
+  const double sin_chi = _sin_phi + _sin_phi * Polynomial(_to_gaussian.sineFactor, cos_2phi);
+  const double cos_chi = _cos_phi + _cos_phi * Polynomial(_to_gaussian.cosineFactor, cos_2phi);
   // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
   double sin_lam, cos_lam, versine;
   const bool near_lam = std::fabs(_lam) < kSmallCorrection;
@@ -382,7 +381,7 @@ template <bool Near>
 // where the processor has them; a point they do not hold for comes out NaN. The tests that
 // choose the series are taken as values, not branches, so that the loops have none.
 [[gnu::always_inline]] inline void ForwardNearLoop(
-    const Coefficients _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
+    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
     const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
     const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
     std::size_t _count) {
@@ -412,7 +411,7 @@ template <bool Near>
 // The loops above compiled for AVX2 too (four points a lane set; the same operations, rounded
 // alike, without fused multiply-adds), taken where the processor has it.
 [[gnu::target("avx2")]] void ForwardNearLoopAvx2(
-    const Coefficients _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
+    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
     const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
     const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
     std::size_t _count) {
@@ -430,7 +429,7 @@ template <bool Near>
 
 // One point by the general forms, to the plane in units of the semi-major axis (false beyond the
 // farthest easting), and back (false beyond the farthest easting or the globe's northings).
-[[gnu::always_inline]] inline bool ForwardPoint(const Coefficients& _to_gaussian,
+[[gnu::always_inline]] inline bool ForwardPoint(const ToGaussian& _to_gaussian,
                                                 const Coefficients& _to_plane, double _radius,
                                                 double _origin, double _lam, double _phi,
                                                 TGIS_Point& _xy) {
@@ -464,12 +463,12 @@ template <bool Near>
 // The one-point forms compiled plain and for AVX2, taken where the processor has it: the same
 // operations, rounded alike (no fused multiply-adds), in the three-operand encoding, which
 // spares the register copies that the two-operand one needs around every step.
-bool ForwardPointPlain(const Coefficients& _to_gaussian, const Coefficients& _to_plane,
+bool ForwardPointPlain(const ToGaussian& _to_gaussian, const Coefficients& _to_plane,
                        double _radius, double _origin, double _lam, double _phi, TGIS_Point& _xy) {
   return ForwardPoint(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
 }
 
-[[gnu::target("avx2")]] bool ForwardPointAvx2(const Coefficients& _to_gaussian,
+[[gnu::target("avx2")]] bool ForwardPointAvx2(const ToGaussian& _to_gaussian,
                                               const Coefficients& _to_plane, double _radius,
                                               double _origin, double _lam, double _phi,
                                               TGIS_Point& _xy) {
@@ -492,6 +491,50 @@ bool InversePointPlain(const Coefficients& _to_sphere, const Coefficients& _from
 // Points taken a block at a time: the scratch of the sines and cosines stays on the stack.
 constexpr std::size_t kBlock = 64;
 
+// Polynomials in y = cos 2phi, cut after KrugerTransverseMercator::kChiTerms powers (the powers
+// kept are exact through products so cut), worked in long double.
+using ChiPolynomial = std::array<long double, KrugerTransverseMercator::kChiTerms>;
+
+ChiPolynomial Times(const ChiPolynomial& _a, const ChiPolynomial& _b) {
+  ChiPolynomial product{};
+  for (std::size_t i = 0; i < product.size(); ++i)
+    for (std::size_t j = 0; i + j < product.size(); ++j) product[i + j] += _a[i] * _b[j];
+  return product;
+}
+
+ChiPolynomial Sum(const ChiPolynomial& _a, long double _ka, const ChiPolynomial& _b,
+                  long double _kb) {
+  ChiPolynomial sum{};
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = _ka * _a[i] + _kb * _b[i];
+  return sum;
+}
+
+// sin chi / sin phi - 1 and cos chi / cos phi - 1 for chi = phi + d, d = sin 2phi P(y) (P the
+// power form of d's sine series). With sin^2 2phi = 1 - y^2, sin d = sin 2phi Q(y) and
+// cos d - 1 = R(y), so sin chi = sin phi (1 + R + (1 + y) Q) and cos chi = cos phi (1 + R -
+// (1 - y) Q). |d| stays below 0.004: sin d and cos d need no power of it past the sixth, and the
+// powers of y from the eighth on add less than 2e-19 (on figures as flat as the series take).
+void ChiFactors(ToGaussian& _to_gaussian) {
+  ChiPolynomial p{}, one{}, y{}, sin2_2phi{};
+  std::copy(_to_gaussian.powers.begin(), _to_gaussian.powers.end(), p.begin());
+  one[0] = 1;
+  y[1] = 1;
+  sin2_2phi[0] = 1;
+  sin2_2phi[2] = -1;
+  const ChiPolynomial d2 = Times(sin2_2phi, Times(p, p));
+  const ChiPolynomial d4 = Times(d2, d2);
+  const ChiPolynomial d6 = Times(d4, d2);
+  // Q = P (1 - d^2/6 + d^4/120), R = -d^2/2 + d^4/24 - d^6/720.
+  const ChiPolynomial q = Times(p, Sum(Sum(one, 1, d2, -1.0L / 6), 1, d4, 1.0L / 120));
+  const ChiPolynomial r = Sum(Sum(d2, -0.5L, d4, 1.0L / 24), 1, d6, -1.0L / 720);
+  const ChiPolynomial sine = Sum(r, 1, Times(Sum(one, 1, y, 1), q), 1);
+  const ChiPolynomial cosine = Sum(r, 1, Times(Sum(one, 1, y, -1), q), -1);
+  for (std::size_t i = 0; i < sine.size(); ++i) {
+    _to_gaussian.sineFactor[i] = static_cast<double>(sine[i]);
+    _to_gaussian.cosineFactor[i] = static_cast<double>(cosine[i]);
+  }
+}
+
 }  // namespace
 
 void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
@@ -500,7 +543,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
   const double n = _es / (root * root);
   const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
 
-  toGaussian = SineSumPowers<kOrder>({
+  toGaussian.powers = SineSumPowers<kOrder>({
       n * (-2 + n * (2 / 3.0 +
                      n * (4 / 3.0 + n * (-82 / 45.0 + n * (32 / 45.0 + n * (4642 / 4725.0)))))),
       n2 * (5 / 3.0 + n * (-16 / 15.0 + n * (-13 / 9.0 + n * (904 / 315.0 + n * (-1522 / 945.0))))),
@@ -509,6 +552,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
       n5 * (-734 / 315.0 + n * (109598 / 31185.0)),
       n6 * (444337 / 155925.0),
   });
+  ChiFactors(toGaussian);
   fromGaussian = SineSumPowers<kOrder>({
       n * (2 +
            n * (-2 / 3.0 + n * (-2 + n * (116 / 45.0 + n * (26 / 45.0 + n * (-2854 / 675.0)))))),
@@ -543,7 +587,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
 
   // The latitude of origin's northing: its Gaussian latitude, taken onto the ellipsoid's plane
   // along the central meridian.
-  const double chi0 = SineSeries(toGaussian, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
+  const double chi0 = SineSeries(toGaussian.powers, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
   originNorthing =
       scaledRadius * SineSeries(toEllipsoidPlane, chi0, std::sin(2 * chi0), std::cos(2 * chi0));
 }

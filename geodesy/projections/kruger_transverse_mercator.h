@@ -46,9 +46,19 @@ class KrugerTransverseMercator {
   static constexpr int kOrder = 6;
   using Coefficients = std::array<double, kOrder>;
 
+  // Geodetic latitude phi to Gaussian latitude chi = phi + d: d as the power form of its sine
+  // series, and sin chi / sin phi - 1 and cos chi / cos phi - 1 as polynomials in cos 2phi (the
+  // powers left out stay below 1e-18), so that chi's sine and cosine follow phi's by one product
+  // each instead of waiting on d's.
+  static constexpr int kChiTerms = 8;
+  struct ToGaussian {
+    Coefficients powers{};
+    std::array<double, kChiTerms> sineFactor{}, cosineFactor{};
+  };
+
  private:
-  // Geodetic to Gaussian latitude, and back, as the power forms of their sine series.
-  Coefficients toGaussian{};
+  // Geodetic to Gaussian latitude, and back (the power form of its sine series).
+  ToGaussian toGaussian{};
   Coefficients fromGaussian{};
   // The sphere's plane to the ellipsoid's, and back (both in units of the scaled quadrant
   // radius).

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "foundation/exception.h"
 #include "geodesy/prime_meridian.h"
+#include <unistd.h>
+
 #include "tests/support/sweep_seed.h"
 
 namespace {
@@ -75,6 +79,74 @@ TEST(Ellipsoid, RoundTripIsExactAtAnyLatitudeAndHeight) {
         EXPECT_NEAR(p.Y, lat * kDeg, 1e-13) << ellipsoid << " " << lat << " " << h;
         EXPECT_NEAR(p.Z, h, 1e-6) << ellipsoid << " " << lat << " " << h;
       }
+  }
+}
+
+// GeographicLib's CartConvert -r over the earth-centred points given (WGS 84): latitude,
+// longitude (degrees) and height for each, or nothing when the tool is absent.
+std::vector<TGIS_Point3D> cartConvertReverse(const std::vector<TGIS_Point3D>& _xyz) {
+  char name[] = "/tmp/ellipsoid_cartconvert_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  std::string input;
+  for (const TGIS_Point3D& p : _xyz) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p.X, p.Y, p.Z);
+    input += line;
+  }
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  std::vector<TGIS_Point3D> answers;
+  if (written) {
+    const std::string command = std::string("CartConvert -r -p 12 < ") + name + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      double lat, lon, h;
+      while (std::fscanf(pipe, "%lf %lf %lf", &lat, &lon, &h) == 3) answers.push_back({lon, lat, h});
+      if (pclose(pipe) != 0) answers.clear();
+    }
+  }
+  std::remove(name);
+  if (answers.size() != _xyz.size()) answers.clear();
+  return answers;
+}
+
+// The geodetic inverse over the whole globe and heights from 10 km deep to 100 km up (the
+// iteration may end after one step there), poles, equator and antimeridian included, against
+// GeographicLib: within 6e-9 m on the ground and in height, some six roundings of an
+// earth-centred coordinate (9.3e-10 m): the two programs' own roundings part them by up to 3e-9 m
+// on the ground and 5e-9 m in height, while the error a single step may leave stays below
+// 2e-10 m.
+TEST(Ellipsoid, GeodeticAgreesWithCartConvertFromTheDeepToTheUpperAir) {
+  std::mt19937 rng(SweepSeed());
+  std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90), height(-10000, 100000),
+      low(-200, 3000);
+  std::vector<TGIS_Point3D> places;
+  for (const double la : {-90.0, -89.9999, -45.0, -1e-7, 0.0, 1e-7, 30.0, 89.9999, 90.0})
+    for (const double lo : {-180.0, -90.0, 0.0, 3.0, 180.0})
+      for (const double h : {-10000.0, 0.0, 150.0, 10000.0, 100000.0})
+        places.push_back({lo, la, h, 0});
+  for (int i = 0; i < 3000; ++i)
+    places.push_back({lon(rng), lat(rng), i % 2 ? height(rng) : low(rng), 0});
+  const TGIS_CSEllipsoid& e = wgs84();
+  std::vector<TGIS_Point3D> xyz;
+  for (const TGIS_Point3D& p : places) {
+    TGIS_Point3D c{p.X * kDeg, p.Y * kDeg, p.Z, 0};
+    e.ToGeocentric_Ref(c);
+    xyz.push_back(c);
+  }
+  const std::vector<TGIS_Point3D> expected = cartConvertReverse(xyz);
+  if (expected.empty()) GTEST_SKIP() << "CartConvert is not available";
+  const double metresPerRadian = e.SemiMajor();
+  for (std::size_t i = 0; i < xyz.size(); ++i) {
+    TGIS_Point3D got = xyz[i];
+    e.ToGeodetic_Ref(got);
+    const double dlat = (got.Y - expected[i].Y * kDeg) * metresPerRadian;
+    double dlon = std::remainder(got.X - expected[i].X * kDeg, 2 * kPi);
+    dlon *= metresPerRadian * std::cos(expected[i].Y * kDeg);
+    EXPECT_LT(std::hypot(dlat, dlon), 6e-9)
+        << places[i].X << " " << places[i].Y << " " << places[i].Z;
+    EXPECT_NEAR(got.Z, expected[i].Z, 6e-9)
+        << places[i].X << " " << places[i].Y << " " << places[i].Z;
   }
 }
 
