@@ -177,8 +177,6 @@ constexpr double kStepTail = 2e-17;
   return s;
 }
 
-// One step; true once the iteration has converged. The tests are taken as values, not
-// branches, so that many points may step side by side.
 // The largest step squared that ends the iteration by its size alone: kStepTail / e^2 for a
 // point farther than kQuadraticRadius from the centre, else 0 (none).
 [[gnu::always_inline]] inline double LastStepSquared(double _w, double _z, double _a, double _e2) {
@@ -186,6 +184,8 @@ constexpr double kStepTail = 2e-17;
   return _e2 > 0 && _w * _w + _z * _z > reach * reach ? kStepTail / _e2 : 0;
 }
 
+// One step; true once the iteration has converged. The tests are taken as values, not
+// branches, so that many points may step side by side.
 [[gnu::always_inline]] inline bool BowringStep(double _w, double _z, double _ratio, double _ea,
                                                double _eb, double _last_step_squared,
                                                Bowring& _s) {
