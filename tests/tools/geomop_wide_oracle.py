@@ -624,6 +624,74 @@ def rounded_crossing_in_shared_stretch(a, b):
     return False
 
 
+def exact_line_overlay(line, area):
+    """The line's pieces inside or on the area (its intersection) and outside it (the line less
+    the area), computed in fractions: every segment cut where it meets a side of the area or
+    another segment of the line, each piece placed by its exact middle (on a side, or inside by
+    the even-odd rule). Both as dissolved lines."""
+    segs = [(exact(p), exact(q)) for p, q in line_segments(line)]
+    sides = [(exact(p), exact(q)) for p, q in segments(
+        ("multipolygon", [[list(r.coords) for r in [part.exterior, *part.interiors]]
+                          for part in getattr(area, "geoms", [area])]))]
+
+    def cuts(p, q, r, t):
+        d = (q[0] - p[0]) * (t[1] - r[1]) - (q[1] - p[1]) * (t[0] - r[0])
+        if d != 0:
+            k = ((r[0] - p[0]) * (t[1] - r[1]) - (r[1] - p[1]) * (t[0] - r[0])) / d
+            u = ((r[0] - p[0]) * (q[1] - p[1]) - (r[1] - p[1]) * (q[0] - p[0])) / d
+            return [k] if 0 <= k <= 1 and 0 <= u <= 1 else []
+        if cross(p, q, r) != 0:
+            return []
+        pq = (q[0] - p[0], q[1] - p[1])
+        norm = pq[0] ** 2 + pq[1] ** 2
+        return [k for k in (((v[0] - p[0]) * pq[0] + (v[1] - p[1]) * pq[1]) / norm
+                            for v in (r, t)) if 0 <= k <= 1]
+
+    def on_side(m):
+        return any(cross(a, b, m) == 0 and min(a[0], b[0]) <= m[0] <= max(a[0], b[0]) and
+                   min(a[1], b[1]) <= m[1] <= max(a[1], b[1]) for a, b in sides)
+
+    def inside(m):
+        crossings = 0
+        for a, b in sides:
+            if (a[1] > m[1]) != (b[1] > m[1]):
+                if a[0] + (m[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) > m[0]:
+                    crossings += 1
+        return crossings % 2 == 1
+
+    kept, left = [], []
+    for i, (p, q) in enumerate(segs):
+        ks = {Fraction(0), Fraction(1)}
+        for j, (r, t) in enumerate(segs + sides):
+            if j != i:
+                ks.update(cuts(p, q, r, t))
+        ks = sorted(ks)
+        for k0, k1 in zip(ks, ks[1:]):
+            at = [(p[0] + k * (q[0] - p[0]), p[1] + k * (q[1] - p[1])) for k in (k0, k1)]
+            km = (k0 + k1) / 2
+            m = (p[0] + km * (q[0] - p[0]), p[1] + km * (q[1] - p[1]))
+            piece = LineString([(float(x), float(y)) for x, y in at])
+            (kept if on_side(m) or inside(m) else left).append(piece)
+    return unary_union(kept), unary_union(left)
+
+
+def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
+    """Whether the engine's answer to a line less or intersected with an area is the exact one
+    (exact_line_overlay) by length and place, where GEOS's is not: GEOS put a loop of a line
+    that crosses itself exactly on the area's side inside the area (seed 282505880 of this
+    sweep, case 1437)."""
+    if op == "intersection" and ga_dim(ga) == 2:
+        ga, gb = gb, ga
+    if op not in ("intersection", "difference") or ga_dim(ga) != 1 or ga_dim(gb) != 2:
+        return False
+    kept, left = exact_line_overlay(ga, gb)
+    expected = kept if op == "intersection" else left
+    if abs(ours.length - expected.length) > RELATIVE * sl:
+        return False
+    return ours.is_empty == expected.is_empty and (
+        ours.is_empty or ours.hausdorff_distance(expected) <= tolerance)
+
+
 def vertices(shape):
     kind, data = shape
     if kind == "point":
@@ -940,11 +1008,14 @@ def farther_in_exactly(g, point, inset):
     with a hole, shrunk by 9.53674e-07, a hair less than half, keeps a sliver 6.3e-13 wide whose
     corners all lie on the inset, seed 1194410849 of the hostile oracle) is proven there by a
     point inside it."""
-    if not g.contains(point):
-        return False
+    return g.contains(point) and farther_than(line_segments(g.boundary), point, inset)
+
+
+def farther_than(segs, point, distance):
+    """Whether the point lies, in exact arithmetic, farther than `distance` from every segment."""
     p = exact((point.x, point.y))
-    reach = Fraction(inset) ** 2
-    for a, b in line_segments(g.boundary):
+    reach = Fraction(distance) ** 2
+    for a, b in segs:
         a, b = exact(a), exact(b)
         ab = (b[0] - a[0], b[1] - a[1])
         t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
@@ -952,6 +1023,24 @@ def farther_in_exactly(g, point, inset):
         if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
             return False
     return True
+
+
+def segment_buffers_where_geos_fills_a_hole(ours, theirs, g, distance):
+    """The union of the buffers of a line's segments (the buffer of the point set) where GEOS's
+    buffer of the line covers a point inside a hole of the engine's that lies, exactly, farther
+    than the distance from every segment: GEOS's buffer of a closed line with a corner put in
+    exactly on one of its segments lost the hole its buffer as typed keeps (seed 68065290 of
+    this sweep, case 1827). None where no such point is found."""
+    if ga_dim(g) != 1 or distance <= 0:
+        return None
+    segs = line_segments(g)
+    for part in getattr(ours, "geoms", [ours]):
+        for ring in getattr(part, "interiors", []):
+            point = Polygon(ring).representative_point()
+            if theirs.contains(point) and farther_than(segs, point, distance):
+                return unary_union([LineString(seg).buffer(distance, QUADRANT_SEGMENTS)
+                                    for seg in segs])
+    return None
 
 
 def shrink_apart(parts):
@@ -1332,6 +1421,11 @@ def ask_buffer(ask, notes, label, text, g, distance):
             notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
                   "the engine's on it"] += 1
             return None
+        pieces = segment_buffers_where_geos_fills_a_hole(ours, theirs, g, distance)
+        if pieces is not None and apart_from_geos(ours, pieces) <= near:
+            notes["buffer: GEOS's buffer of a line fills a hole lying farther than the distance "
+                  "from the line, the engine's is its segments' buffers"] += 1
+            return None
         if dropped_part_remnants(ours, g, distance):
             notes["buffer: GEOS drops the remnant of a multipolygon's part and keeps the "
                   "others', the engine keeps them all"] += 1
@@ -1455,20 +1549,27 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                     notes["GEOS's line answer covering a stretch twice"] += 1
                 expected = dissolved
             sa, sl = measure_scale(ga, gb, expected)
+            wrong = None
             # The engine writes 15 significant digits: its answer is held against GEOS's as
             # computed and as that writing would give it.
             if all(abs(o.area - t.area) > RELATIVE * sa or
                    abs(o.length - t.length) > RELATIVE * sl
                    for t in (expected, written(expected)) for o in readings):
-                return (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
-                        f"{expected.length!r}: {answer[:300]}")
+                wrong = (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
+                         f"{expected.length!r}: {answer[:300]}")
             # Right measures in the wrong place (and points, which have none): the answer's
             # corners and points lie on GEOS's answer and GEOS's on the answer.
-            if ours.is_empty != expected.is_empty:
-                return f"{answer[:300]}, GEOS {expected.wkt[:300]}"
-            if not ours.is_empty and ours.hausdorff_distance(expected) > place_tolerance(ga, gb):
-                return (f"{ours.hausdorff_distance(expected)!r} from GEOS's answer: "
-                        f"{answer[:300]}, GEOS {expected.wkt[:300]}")
+            elif ours.is_empty != expected.is_empty:
+                wrong = f"{answer[:300]}, GEOS {expected.wkt[:300]}"
+            elif not ours.is_empty and \
+                    ours.hausdorff_distance(expected) > place_tolerance(ga, gb):
+                wrong = (f"{ours.hausdorff_distance(expected)!r} from GEOS's answer: "
+                         f"{answer[:300]}, GEOS {expected.wkt[:300]}")
+            if wrong and line_overlay_exactly(ga, gb, op, ours, sl, place_tolerance(ga, gb)):
+                notes[f"{op}: GEOS's answer for a line and an area off the exact one (the line "
+                      "cut in fractions), the engine's on it"] += 1
+                return None
+            return wrong
         ask(f"{op}\t{ta}\t{tb}", (label, op, check), True)
 
     def same(line, expected, label, what):
