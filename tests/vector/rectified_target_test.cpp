@@ -124,6 +124,30 @@ TEST(RectifiedTarget, AShapeWithoutALayerIsTakenAsDrawn) {
   ExpectPoints(Read(*added), drawn);
 }
 
+TEST(RectifiedTarget, AShapeBuiltInDrawnCoordinatesIsStoredThroughTheInverse) {
+  // Points given to a shape that is not locked are where they are drawn, with a viewer or not;
+  // one read and written back stays where it was.
+  for (const bool inViewer : {false, true}) {
+    SCOPED_TRACE(inViewer ? "in a viewer" : "without a viewer");
+    auto owned = std::make_unique<MemoryLayer>();
+    Rectify(*owned, kTarget);
+    TestViewer viewer;
+    MemoryLayer& target =
+        inViewer ? static_cast<MemoryLayer&>(*viewer.Add(std::move(owned))) : *owned;
+    TGIS_Shape* line = target.CreateShape(gisShapeTypeArc);
+    line->AddPart();
+    line->AddPoint({1, 2});
+    line->AddPoint({-30, 64});
+    const Points drawn{{1, 2, 0, 0}, {-30, 64, 0, 0}};
+    ExpectPoints(Stored(*line), Through(drawn, kTarget, false));
+    ExpectPoints(Read(*line), drawn);
+    TGIS_Shape* again = target.CreateShape(gisShapeTypeArc);
+    again->AddPart();
+    for (const TGIS_Point3D& p : Read(*line)) again->AddPoint({p.X, p.Y});
+    ExpectPoints(Read(*again), drawn);
+  }
+}
+
 TEST(RectifiedTarget, ItsOwnShapesKeepTheirStoredPoints) {
   // Copied into the layer itself, and through a save, which compacts the layer in place.
   MemoryLayer target;
