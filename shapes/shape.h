@@ -348,8 +348,7 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // applied first), belonging to `_layer`: with a layer it carries the changed values and own
   // style, without one neither. Null when either system is missing.
   std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _source,
-                                           TGIS_CSCoordinateSystem* _cs,
-                                           shapes::ShapeLayer* _layer,
+                                           TGIS_CSCoordinateSystem* _cs, shapes::ShapeLayer* _layer,
                                            TGIS_Transform* _rectification = nullptr) const;
   // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
   // nothing is inside), converted when the systems differ, the layer transforms or the receiving

@@ -24,8 +24,7 @@ KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
   // A sub-layer projects through its parent, whose conditions are not this layer's; a NaN
   // rotation would never meet itself again.
   const bool worth = layerCS && layerCS->CanConvert(viewerCS) && !ParentLayer() &&
-                     !ActiveTransform() &&
-                     std::isfinite(viewer->RotationAngle());
+                     !ActiveTransform() && std::isfinite(viewer->RotationAngle());
   if (!worth) {
     FKeptVertices.Clear();
     return nullptr;

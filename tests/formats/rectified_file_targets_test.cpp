@@ -84,9 +84,9 @@ Lines LayerLines(TGIS_LayerVector& _layer, bool _stored) {
 
 // The lines as OGR reads the file; none when GDAL's Python module is missing.
 std::optional<Lines> OgrLines(const std::string& _path) {
-  const std::string out = test_support::CommandOutput(
-      std::string("/usr/bin/python3 ") + CORVAXA_SOURCE_DIR + "/tests/formats/ogr_points.py '" +
-      _path + "' 2>&1");
+  const std::string out =
+      test_support::CommandOutput(std::string("/usr/bin/python3 ") + CORVAXA_SOURCE_DIR +
+                                  "/tests/formats/ogr_points.py '" + _path + "' 2>&1");
   if (out.find("not installed") != std::string::npos) return std::nullopt;
   Lines lines;
   std::istringstream rows(out);
@@ -208,11 +208,13 @@ TEST(RectifiedFileTargets, AnotherLayerObjectOnTheSameFileWritesItsShapesAsStore
 }
 
 TEST(RectifiedFileTargets, ADrawingsSubLayersRectifyAsTheDrawingAndItsSavesKeepTheStoredPoints) {
-  const std::string path = dxf_test::Save(
-      dxf_test::Ascii(dxf_test::Drawing(
-          {{0, "LINE"}, {8, "Quay"}, {10, "5"}, {20, "7"}, {11, "33"}, {21, "12"},
-           {0, "LINE"}, {8, "Marks"}, {10, "17"}, {20, "29"}, {11, "8"}, {21, "3"}})),
-      "rectified_sub_layers");
+  // clang-format off
+  const dxf_test::Groups lines{
+      {0, "LINE"}, {8, "Quay"}, {10, "5"}, {20, "7"}, {11, "33"}, {21, "12"},
+      {0, "LINE"}, {8, "Marks"}, {10, "17"}, {20, "29"}, {11, "8"}, {21, "3"}};
+  // clang-format on
+  const std::string path =
+      dxf_test::Save(dxf_test::Ascii(dxf_test::Drawing(lines)), "rectified_sub_layers");
   const Lines stored{{{5, 7}, {33, 12}}, {{17, 29}, {8, 3}}};
   const std::unique_ptr<TGIS_LayerVector> drawing = Open(kFormats[1], path);
   drawing->SetTransform(Bending());

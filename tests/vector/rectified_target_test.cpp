@@ -68,8 +68,8 @@ std::vector<Points> Fill(MemoryLayer& _layer, bool _rectified) {
 }
 
 TEST(RectifiedTarget, ShapesReachingItAsDrawnAreStoredThroughTheInverseAndDrawnWhereTheyCameFrom) {
-  const std::string roads[] = {"added",  "added from a rectified layer", "import",
-                               "merge",  "export from a rectified layer", "clipped import"};
+  const std::string roads[] = {"added", "added from a rectified layer",  "import",
+                               "merge", "export from a rectified layer", "clipped import"};
   for (const std::string& road : roads) {
     SCOPED_TRACE(road);
     MemoryLayer source;
@@ -91,8 +91,8 @@ TEST(RectifiedTarget, ShapesReachingItAsDrawnAreStoredThroughTheInverseAndDrawnW
       // Cut in the source's stored coordinates at x = 10: the line keeps its stretches on the
       // near side, up to (10, 2.75) and from (10, 5).
       target.ImportLayer(&source, {-100, -100, 10, 100}, gisShapeTypeUnknown, "", true);
-      drawn[1] = Through({{-20, 8, 0, 0}, {10, 2.75, 0, 0}, {10, 5, 0, 0}, {6, 6, 0, 0}},
-                         kSource, true);
+      drawn[1] =
+          Through({{-20, 8, 0, 0}, {10, 2.75, 0, 0}, {10, 5, 0, 0}, {6, 6, 0, 0}}, kSource, true);
     }
     ASSERT_EQ(target.Items().size(), drawn.size());
     TGIS_Extent drawnExtent = GisMakeEmptyExtent();
