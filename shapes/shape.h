@@ -337,21 +337,29 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // it), and no copy is made. Without a layer a plain copy; null when either system is missing.
   // The copy is built as any shape is, so a line or ring part that a stored record held with one
   // point holds it twice, like every built one.
-  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const;
+  //
+  // `_rectification`, when given and active, is the receiving layer's: every converted point then
+  // goes through its inverse, so that the receiving layer, which rectifies what it stores, draws
+  // the copy where this shape is drawn. A shape without a layer then also goes through it, its
+  // points taken as lying in `_cs`.
+  std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _cs,
+                                           TGIS_Transform* _rectification = nullptr) const;
   // The same copy with the points taken as lying in `_source` (the layer's active transform still
   // applied first), belonging to `_layer`: with a layer it carries the changed values and own
   // style, without one neither. Null when either system is missing.
   std::unique_ptr<TGIS_Shape> CreateCopyCS(TGIS_CSCoordinateSystem* _source,
-                                           TGIS_CSCoordinateSystem* _cs,
-                                           shapes::ShapeLayer* _layer) const;
+                                           TGIS_CSCoordinateSystem* _cs, shapes::ShapeLayer* _layer,
+                                           TGIS_Transform* _rectification = nullptr) const;
   // The shape as an exporter writes it into `_cs`: cut to `_extent` when `_truncate` (null when
-  // nothing is inside), converted when the systems differ or the layer transforms, with the
-  // shape's layer and changed values when `_copyfield`. A null `_cs` converts nothing: the
-  // points stay as stored. Any new shape is held by `_owned`;
-  // the result is locked at gisLockInternal, so its points read as stored.
+  // nothing is inside), converted when the systems differ, the layer transforms or the receiving
+  // layer's `_rectification` is active (as CreateCopyCS), with the shape's layer and changed
+  // values when `_copyfield`. A null `_cs` converts nothing: the points stay as stored. Any new
+  // shape is held by `_owned`; the result is locked at gisLockInternal, so its points read as
+  // stored.
   TGIS_Shape* PrepareExportShape(TGIS_CSCoordinateSystem* _cs, const TGIS_Extent& _extent,
                                  bool _truncate, bool _copyfield,
-                                 std::unique_ptr<TGIS_Shape>& _owned);
+                                 std::unique_ptr<TGIS_Shape>& _owned,
+                                 TGIS_Transform* _rectification = nullptr);
 
   // Interchange forms, written by the geometry engine through the shape operation hooks
   // (shapes/shape_operation_hooks.h); "0001" when the engine has not installed them. The points

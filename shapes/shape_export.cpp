@@ -9,17 +9,26 @@
 #include "shapes/shape_complex.h"
 #include "viewer/layers/layer_transform.h"
 
-std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _cs) const {
-  if (!FLayer) return CreateCopy();
-  return CreateCopyCS(FLayer->CS(), _cs, FLayer);
+namespace {
+
+bool IsActive(const TGIS_Transform* _transform) { return _transform && _transform->Active(); }
+
+}  // namespace
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _cs,
+                                                     TGIS_Transform* _rectification) const {
+  if (FLayer) return CreateCopyCS(FLayer->CS(), _cs, FLayer, _rectification);
+  if (IsActive(_rectification)) return CreateCopyCS(_cs, _cs, nullptr, _rectification);
+  return CreateCopy();
 }
 
 std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _source,
                                                      TGIS_CSCoordinateSystem* _cs,
-                                                     shapes::ShapeLayer* _layer) const {
+                                                     shapes::ShapeLayer* _layer,
+                                                     TGIS_Transform* _rectification) const {
   if (!_source || !_cs) return nullptr;
-  TGIS_Transform* transform = FLayer ? FLayer->Transform() : nullptr;
-  const bool transforms = transform && transform->Active();
+  TGIS_Transform* transform = FLayer ? FLayer->ActiveTransform() : nullptr;
+  TGIS_Transform* untransform = IsActive(_rectification) ? _rectification : nullptr;
   // A system's conversion into itself leaves its last error standing, so it is not asked.
   const bool sameSystem = _cs->IsSame(_source);
 
@@ -35,7 +44,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _s
     const auto& members = static_cast<const TGIS_ShapeComplex&>(*this);
     auto& copied = static_cast<TGIS_ShapeComplex&>(*copy);
     for (int i = 0; i < members.ShapesCount(); ++i)
-      copied.AddShape(members.GetShape(i)->CreateCopyCS(_source, _cs, _layer));
+      copied.AddShape(members.GetShape(i)->CreateCopyCS(_source, _cs, _layer, _rectification));
     return copy;
   }
   const LockSwitch stored(*this, gisLockProjection);
@@ -52,7 +61,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _s
     for (int pos = 0; pos < size; ++pos) {
       TGIS_Point3D& p = given[static_cast<std::size_t>(pos)];
       p = GetPoint3D(part, pos);
-      if (transforms) transform->Transform3D_Ref(p);
+      if (transform) transform->Transform3D_Ref(p);
     }
     converted = given;
     outcomes.assign(given.size(), GIS_CS_ERROR_NONE);
@@ -65,7 +74,10 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _s
         if (!sameSystem) _cs->FromCS3D(_source, given[i]);
         throw EGIS_Exception(GisResourceText(GIS_RS_ERR_PRJ_NOTSOLVABLE), "", 0);
       }
-      copy->AddPointUnconditional3D(q);
+      // Into the receiving layer's stored coordinates, which it rectifies when it reads them.
+      TGIS_Point3D stored = q;
+      if (untransform) untransform->Untransform3D_Ref(stored);
+      copy->AddPointUnconditional3D(stored);
     }
   }
   copy->Unlock();
@@ -74,7 +86,8 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _s
 
 TGIS_Shape* TGIS_Shape::PrepareExportShape(TGIS_CSCoordinateSystem* _cs,
                                            const TGIS_Extent& _extent, bool _truncate,
-                                           bool _copyfield, std::unique_ptr<TGIS_Shape>& _owned) {
+                                           bool _copyfield, std::unique_ptr<TGIS_Shape>& _owned,
+                                           TGIS_Transform* _rectification) {
   _owned.reset();
   TGIS_Shape* result = this;
   if (_truncate) {
@@ -85,10 +98,10 @@ TGIS_Shape* TGIS_Shape::PrepareExportShape(TGIS_CSCoordinateSystem* _cs,
   // it, and a layer writing its own shapes back keeps its rectification for reading them.
   const bool converts =
       FLayer && result && _cs &&
-      ((FLayer->CS() && FLayer->CS()->CanConvert(_cs)) ||
-       (FLayer->Transform() && FLayer->Transform()->Active()));
+      ((FLayer->CS() && FLayer->CS()->CanConvert(_cs)) || FLayer->ActiveTransform() ||
+       IsActive(_rectification));
   if (converts) {
-    std::unique_ptr<TGIS_Shape> converted = result->CreateCopyCS(_cs);
+    std::unique_ptr<TGIS_Shape> converted = result->CreateCopyCS(_cs, _rectification);
     _owned = std::move(converted);
     result = _owned.get();
   }

@@ -11,7 +11,7 @@ namespace shapes {
 bool ShapeLayer::ProjectsIntoViewer() const {
   const TGIS_Viewer* viewer = Viewer();
   if (!viewer) return false;
-  const bool rectified = Transform() && Transform()->Active();
+  const bool rectified = ActiveTransform() != nullptr;
   // Points change system on their way when both systems are known and their codes differ.
   const bool converted = CS() && CS()->CanConvert(viewer->CS());
   return converted || viewer->RotationAngle() != 0 || rectified;
@@ -24,8 +24,7 @@ KeptViewerVertices* ShapeLayer::KeptVerticesForViewer() {
   // A sub-layer projects through its parent, whose conditions are not this layer's; a NaN
   // rotation would never meet itself again.
   const bool worth = layerCS && layerCS->CanConvert(viewerCS) && !ParentLayer() &&
-                     !(Transform() && Transform()->Active()) &&
-                     std::isfinite(viewer->RotationAngle());
+                     !ActiveTransform() && std::isfinite(viewer->RotationAngle());
   if (!worth) {
     FKeptVertices.Clear();
     return nullptr;

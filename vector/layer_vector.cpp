@@ -252,15 +252,19 @@ void TGIS_LayerVector::ShareShapeStyle(TGIS_Shape& _shape) { _shape.ShareStyle(F
 TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_Shape* _shape, bool _copyfield) {
   if (!_shape) return nullptr;
   shapes::ShapeLayer* sourceLayer = _shape->Layer();
-  // A shape of another system, or of another layer that rectifies, comes over converted; a point
-  // that does not convert raises and nothing is added. A shape of this layer keeps its stored
-  // points: the rectification applies to the copy as it does to the shape, once, when read.
+  // A shape of this layer's store keeps its stored points: the rectification applies to the copy
+  // as it does to the shape, once, when read. Any other comes as it is drawn: converted from
+  // another system, rectified by a layer that rectifies, and then, when this layer rectifies,
+  // taken back through the inverse of its rectification, so that it is drawn where it came from.
+  // A point that does not convert raises and nothing is added.
+  TGIS_Transform* rectification = ActiveTransform();
   const bool converts =
-      sourceLayer && sourceLayer != this &&
-      ((sourceLayer->CS() && sourceLayer->CS()->CanConvert(CS())) ||
-       (sourceLayer->Transform() && sourceLayer->Transform()->Active()));
-  return AddCopy(converts ? _shape->CreateCopyCS(CS()) : _shape->CreateCopy(), *_shape,
-                 _copyfield);
+      !SharesStoreWith(sourceLayer) &&
+      ((sourceLayer && ((sourceLayer->CS() && sourceLayer->CS()->CanConvert(CS())) ||
+                        sourceLayer->ActiveTransform())) ||
+       rectification);
+  return AddCopy(converts ? _shape->CreateCopyCS(CS(), rectification) : _shape->CreateCopy(),
+                 *_shape, _copyfield);
 }
 
 TGIS_Shape* TGIS_LayerVector::AddCopy(std::unique_ptr<TGIS_Shape> _copy, TGIS_Shape& _shape,

@@ -281,9 +281,11 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   std::int32_t GetSelectedCount() const;
   bool HasSelectedShapes() const override { return GetSelectedCount() > 0; }
 
-  // Adds a copy of the shape (TGIS_Shape::CreateCopyCS into this layer's coordinate system when
-  // the source layer is another one whose system differs or which rectifies, which raises "0207"
-  // for a point that does not convert and then adds nothing); with _copyfield, the source's fields are added where missing
+  // Adds a copy of the shape: as stored when the shape is of this layer's store
+  // (SharesStoreWith), else by TGIS_Shape::CreateCopyCS into this layer's coordinate system and
+  // through the inverse of its active rectification when the source layer's system differs, the
+  // source layer rectifies or this layer does; that copy raises "0207" for a point that does not
+  // convert and then adds nothing. With _copyfield, the source's fields are added where missing
   // and the values copied. Null for null. The caller keeps the argument.
   TGIS_Shape* AddShape(TGIS_Shape* _shape, bool _copyfield);
   TGIS_Shape* AddShape(TGIS_Shape* _shape) { return AddShape(_shape, false); }

@@ -11,6 +11,7 @@
 #include "styling/params_section_vector.h"
 #include "tests/formats/dxf_test_files.h"
 #include "tests/vector/drawing_viewer.h"
+#include "tests/vector/shift_scale_rectification.h"
 
 namespace {
 
@@ -87,4 +88,14 @@ TEST_F(DxfPaint, ShapesTakeTheLayerStyleWhenTheDrawingsOwnIsIgnored) {
     Paint();
     EXPECT_EQ(ColorAt(100, 20), colour) << "ignored: " << ignore;
   }
+}
+
+// A rectified drawing's shapes are drawn rectified, though each belongs to a sub-layer: the
+// lower red line, stored from (20, 20) to (180, 20), is drawn halved towards (100, 100).
+TEST_F(DxfPaint, ShapesOfTheSubLayersAreDrawnRectifiedAsTheDrawing) {
+  layer->SetTransform(std::make_unique<vector_test::ShiftScaleRectification>(0.5, 0.5, 50, 50));
+  Paint();
+  EXPECT_EQ(ColorAt(100, 60), kRed);
+  EXPECT_EQ(ColorAt(130, 60), kRed);
+  EXPECT_EQ(Ink(20, 15, 180, 25), 0);
 }

@@ -201,14 +201,15 @@ TEST(LayerProjection, SameOrUnknownSystemsLeavePointsAlone) {
   }
 }
 
-TEST(LayerProjection, TransformAppliesEvenWithoutAViewerButIsUndoneOnlyWithOne) {
+TEST(LayerProjection, TransformAppliesAndIsUndoneWithOrWithoutAViewer) {
   TestLayer layer;
   layer.SetTransform(std::make_unique<ShiftTransform>());
   const TGIS_Point forward = layer.Project({1, 2});
   EXPECT_EQ(forward.X, 101);
   EXPECT_EQ(forward.Y, 202);
   const TGIS_Point backward = layer.Unproject({101, 202});
-  EXPECT_EQ(backward.X, 101);
+  EXPECT_EQ(backward.X, 1);
+  EXPECT_EQ(backward.Y, 2);
 
   TestViewer viewer;
   TestLayer* listed = viewer.AddLayer("t", {0, 0, 10, 10});

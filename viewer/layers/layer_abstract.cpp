@@ -144,6 +144,20 @@ void TGIS_LayerAbstract::SetTransform(std::unique_ptr<TGIS_Transform> _value) {
   if (FViewer) FViewer->RecalcExtent();
 }
 
+TGIS_Transform* TGIS_LayerAbstract::ActiveTransform() const {
+  TGIS_Transform* transform = Transform();
+  return transform && transform->Active() ? transform : nullptr;
+}
+
+bool TGIS_LayerAbstract::SharesStoreWith(const TGIS_LayerAbstract* _other) const {
+  if (!_other) return false;
+  const TGIS_LayerAbstract* mine = StoreLayer();
+  const TGIS_LayerAbstract* theirs = _other->StoreLayer();
+  if (mine == theirs) return true;
+  // Layers without a file keep their shapes each to itself.
+  return !mine->Path().empty() && GisExpandPath(mine->Path()) == GisExpandPath(theirs->Path());
+}
+
 TGIS_Shape* TGIS_LayerAbstract::LocateEx(const TGIS_Point&, double, int64_t, double&, int32_t&,
                                          TGIS_Point&, bool) {
   return nullptr;

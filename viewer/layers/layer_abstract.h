@@ -166,6 +166,13 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   // parent's: the parent's section keeps them, the layer's own section does not.
   virtual bool SettingsAreParents() const { return false; }
   TGIS_LayerAbstract* RootLayer();
+  // The layer whose store holds this layer's shapes: the layer itself, or for a sub-layer the
+  // parent that does its work.
+  virtual const TGIS_LayerAbstract* StoreLayer() const { return this; }
+  // Whether `_other` keeps its shapes where this layer does: the same store (see StoreLayer), or
+  // another layer object on the same file. Shapes pass between such layers as stored: they stay
+  // under the rectification of that store.
+  bool SharesStoreWith(const TGIS_LayerAbstract* _other) const;
   void ForEachSubLayer(const TGIS_ForEachLayer& _callback);
 
   // Coordinate system: shared, never freed by the layer; nil stands for the unknown system.
@@ -184,8 +191,10 @@ class TGIS_LayerAbstract : public TGIS_BaseObjectDisposable {
   virtual TGIS_ParamsList& ParamsList() const { return *FParamsList; }
 
   // Rectification, owned.
-  TGIS_Transform* Transform() const { return FTransform.get(); }
-  void SetTransform(std::unique_ptr<TGIS_Transform> _value);
+  virtual TGIS_Transform* Transform() const { return FTransform.get(); }
+  virtual void SetTransform(std::unique_ptr<TGIS_Transform> _value);
+  // The rectification when it is active, else null.
+  TGIS_Transform* ActiveTransform() const;
 
   TPoint MaxTileSize() const { return FMaxTileSize; }
   void SetMaxTileSize(TPoint _value) { FMaxTileSize = _value; }

@@ -81,13 +81,16 @@ void TGIS_LayerAbstract::Project3D_Array(std::span<TGIS_Point3D> _points) {
 }
 
 void TGIS_LayerAbstract::Unproject3D_Ref(TGIS_Point3D& _ptg) {
-  if (!FViewer) return;
-  if (IsRotated(*FViewer)) _ptg = FViewer->UnrotatedPoint3D(_ptg);
-  TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
-  if (FCS->CanConvert(viewerCS)) {
-    if (!FFromViewerRoad.Joins(viewerCS, FCS)) FFromViewerRoad = TGIS_CSConverter(viewerCS, FCS);
-    Quietly([&] { FFromViewerRoad.Convert3D_Ref(_ptg); });
+  if (FViewer) {
+    if (IsRotated(*FViewer)) _ptg = FViewer->UnrotatedPoint3D(_ptg);
+    TGIS_CSCoordinateSystem* viewerCS = FViewer->CS();
+    if (FCS->CanConvert(viewerCS)) {
+      if (!FFromViewerRoad.Joins(viewerCS, FCS)) FFromViewerRoad = TGIS_CSConverter(viewerCS, FCS);
+      Quietly([&] { FFromViewerRoad.Convert3D_Ref(_ptg); });
+    }
   }
+  // Undone also without a viewer, as Project3D_Ref applies it: a point read from a shape and
+  // written back stays where it was.
   if (FTransform && FTransform->Active()) FTransform->Untransform3D_Ref(_ptg);
 }
 

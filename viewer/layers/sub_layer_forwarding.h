@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/point.h"
 #include "viewer/layers/layer_abstract.h"
@@ -166,6 +168,18 @@ class SubLayerOf : public Base {
   void SetConfigName(const std::string& _value) override {
     if (parent()) parent()->SetConfigName(_value);
     else Base::SetConfigName(_value);
+  }
+  // The parent's rectification: the sub-layer's shapes are drawn, copied and measured through
+  // it as the parent's are.
+  TGIS_Transform* Transform() const override {
+    return parent() ? parent()->Transform() : Base::Transform();
+  }
+  void SetTransform(std::unique_ptr<TGIS_Transform> _value) override {
+    if (parent()) parent()->SetTransform(std::move(_value));
+    else Base::SetTransform(std::move(_value));
+  }
+  const TGIS_LayerAbstract* StoreLayer() const override {
+    return parent() ? parent()->StoreLayer() : this;
   }
   TGIS_CSCoordinateSystem* CS() const override {
     return parent() ? parent()->CS() : Base::CS();

@@ -252,12 +252,11 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   ImportStructure(_layer);
   PrepareExportFieldNames(32);
   ExportStructureToFLD();
-  const bool sameFile =
-      _layer == this || GisExpandPath(_layer->Path()) == GisExpandPath(Path());
+  const bool sameFile = SharesStoreWith(_layer);
   const TGIS_Extent exportExtent = GisExtentIntersection(_layer->Extent(), _extent);
-  // The layer's own shapes are written back as stored: its rectification stays the layer's and
-  // applies once, when they are read.
-  TGIS_CSCoordinateSystem* exportCS = _layer == this ? nullptr : CS();
+  // The shapes of the layer's own file are written back as stored, whichever layer object holds
+  // them: the rectification stays the file's and applies once, when they are read.
+  const formats::ExportTarget target = formats::ExportTarget::Of(*this, *_layer);
 
   bool abort = false;
   {
@@ -283,7 +282,7 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
       while (walk.MoveNext()) {
         TGIS_Shape* shape = walk.Current();
         {
-          const formats::ExportedShape exported(*shape, exportCS, _extent, _truncated);
+          const formats::ExportedShape exported(*shape, target, _extent, _truncated);
           TGIS_Shape* copy = exported.Shape();
           if (copy && !copy->IsDeleted() &&
               (_type == gisShapeTypeUnknown || copy->ShapeType() == _type))

@@ -121,7 +121,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
       ~ScopeBack() { Layer->SetScope(Scope); }
     } scopeBack{_layer, savedScope};
     abort = !shp::CopyRecords(
-        *_layer, _extent, _scope, CS(), _truncated, records,
+        *_layer, _extent, _scope, formats::ExportTarget::Of(*this, *_layer), _truncated, records,
         [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
           Writing::WriteRecordTo(*main, index.get(), number++, _exported);
           main->Extent = GisExtent3DUnion(main->Extent, _exported.Extent3D());

@@ -199,10 +199,10 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
 
   ImportStructure(_layer);
   PrepareExportFieldNames(SafeFieldNameWidth());
-  const bool ownFiles = _layer == this || GisExpandPath(_layer->Path()) == GisExpandPath(Path());
-  // The layer's own shapes are written back as stored: its rectification stays the layer's and
-  // applies once, when they are read.
-  TGIS_CSCoordinateSystem* exportCS = _layer == this ? nullptr : CS();
+  const bool ownFiles = SharesStoreWith(_layer);
+  // The shapes of the layer's own files are written back as stored, whichever layer object holds
+  // them: the rectification stays the files' and applies once, when they are read.
+  const formats::ExportTarget target = formats::ExportTarget::Of(*this, *_layer);
   shp::CopiedRecords records{_type, _layer->GetDefaultDimension()};
 
   Writing files(*this, GisMakeEmptyExtent3D(),
@@ -215,7 +215,7 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   bool abort = false;
   try {
     abort = !shp::CopyRecords(
-        *_layer, _extent, _scope, exportCS, _truncated, records,
+        *_layer, _extent, _scope, target, _truncated, records,
         [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
           files.WriteShape(_exported, _source);
         },

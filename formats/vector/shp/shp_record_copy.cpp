@@ -11,7 +11,7 @@ namespace shp {
 
 bool CopyRecords(
     TGIS_LayerVector& _layer, const TGIS_Extent& _extent, const std::string& _scope,
-    TGIS_CSCoordinateSystem* _cs, bool _truncated, CopiedRecords& _records,
+    const formats::ExportTarget& _target, bool _truncated, CopiedRecords& _records,
     const std::function<void(const TGIS_Shape& _exported, TGIS_Shape& _source)>& _write,
     const std::function<bool(TGIS_Shape& _source)>& _progress) {
   std::int64_t met = 0;
@@ -19,7 +19,7 @@ bool CopyRecords(
   while (walk.MoveNext()) {
     TGIS_Shape* shape = walk.Current();
     {
-      const formats::ExportedShape exported(*shape, _cs, _extent, _truncated);
+      const formats::ExportedShape exported(*shape, _target, _extent, _truncated);
       const TGIS_Shape* copy = exported.Shape();
       if (copy && !copy->IsDeleted() &&
           (_records.Type == gisShapeTypeUnknown || copy->ShapeType() == _records.Type)) {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "formats/vector/exported_shape.h"
 #include "foundation/point.h"
 #include "foundation/shared_types.h"
 
-class TGIS_CSCoordinateSystem;
 class TGIS_LayerVector;
 class TGIS_Shape;
 
@@ -20,13 +20,13 @@ struct CopiedRecords {
 };
 
 // Walks the shapes of `_layer` within `_extent` and `_scope`, each prepared for export into
-// `_cs` (as stored when null; cut to `_extent` when `_truncated`), and hands every undeleted prepared shape of
+// `_target` (cut to `_extent` when `_truncated`), and hands every undeleted prepared shape of
 // `_records.Type` to `_write` with the shape it came from. The first shape met and every
 // kBusyStep-th after it go to `_progress`, which answers whether to stop there. Gives false
 // when stopped.
 bool CopyRecords(
     TGIS_LayerVector& _layer, const TGIS_Extent& _extent, const std::string& _scope,
-    TGIS_CSCoordinateSystem* _cs, bool _truncated, CopiedRecords& _records,
+    const formats::ExportTarget& _target, bool _truncated, CopiedRecords& _records,
     const std::function<void(const TGIS_Shape& _exported, TGIS_Shape& _source)>& _write,
     const std::function<bool(TGIS_Shape& _source)>& _progress);
 
