@@ -155,8 +155,9 @@ std::string OurLabel(const std::string& _listgeoName) {
 TEST(TiffLayerSamples, PublicSamplesAgreeWithGdal) {
   CORVAXA_NEED_SAMPLES(Samples(), "shared/testdata/gis/tif");
   if (!HaveTool("gdalinfo")) GTEST_SKIP() << "gdalinfo is not installed";
+  // Only the pictures: GDAL may leave side files (statistics in name.tif.aux.xml) beside them.
   for (const auto& entry : std::filesystem::directory_iterator(Samples()))
-    ExpectLikeGdal(entry.path().string());
+    if (entry.path().extension() == ".tif") ExpectLikeGdal(entry.path().string());
 }
 
 TEST(TiffLayerSamples, VariantsAgreeWithGdal) {
