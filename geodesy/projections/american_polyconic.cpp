@@ -1,6 +1,7 @@
 #include "geodesy/projections/american_polyconic.h"
 
 #include <cmath>
+#include <functional>
 
 #include "geodesy/angle_constants.h"
 
@@ -9,6 +10,10 @@ namespace {
 // How far the place a point names back may lie from the place projected (radians): the inverse
 // settles to 1e-12, and rounding far out leaves a little more.
 constexpr double kArcsCross = 1e-9;
+
+// Latitudes scanned where Newton's steps find none: far from the central meridian they may leap
+// between the periods of the tangent and settle nowhere, though the point lies on one parallel.
+constexpr int kScanSteps = 4096;
 
 }  // namespace
 
@@ -89,9 +94,6 @@ bool TGIS_CSProjPolyconicAmerican::PlaceOf(double _x, double _y, double& _lam, d
     _phi = P_es != 0 ? InverseMeridianDistance(y + Q_ml0, P_es, Q_en) : y + P_phi0;
     return std::fabs(_phi) <= kHalfPi + 1e-9;
   }
-  // The angle round the parallel's own cone from both its sine and cosine: a place more than a
-  // quarter turn round it (far from the central meridian) keeps its side of the arc.
-  double sinE, cosE;
   if (P_es != 0) {
     y += Q_ml0;
     if (std::fabs(y) <= 1e-10) {
@@ -118,12 +120,16 @@ bool TGIS_CSProjPolyconicAmerican::PlaceOf(double _x, double _y, double& _lam, d
       // Next to a pole the steps may hover a little above that; PROJ's 1e-10 stands then.
       settled = std::fabs(delta) <= 1e-10;
     }
-    if (!converged && !settled) return false;
-    const double s = std::sin(phi), c = std::cos(phi);
-    // The parallel's radius over its sine: x = m sin E, y = ML + m (1 - cos E).
-    const double inverseM = std::tan(phi) * std::sqrt(1 - P_es * s * s);
-    sinE = x * inverseM;
-    cosE = 1 - (y - MeridianDistance(phi, s, c, Q_en)) * inverseM;
+    if ((!converged && !settled) || !(std::fabs(phi) <= kHalfPi)) {
+      // The parallel through the point: its arc, centred on the central meridian at
+      // ML + N cot phi, passes through it where tan phi (x^2 + (y - ML)^2) = 2 N (y - ML).
+      const auto arcMiss = [&](double _phi) {
+        const double s = std::sin(_phi), c = std::cos(_phi);
+        const double d = y - MeridianDistance(_phi, s, c, Q_en);
+        return s / c * (x * x + d * d) - 2 * d / std::sqrt(1 - P_es * s * s);
+      };
+      if (!ScanParallels(arcMiss, x, y, phi)) return false;
+    }
   } else {
     y += P_phi0;
     if (std::fabs(y) <= 1e-10) {
@@ -141,14 +147,70 @@ bool TGIS_CSProjPolyconicAmerican::PlaceOf(double _x, double _y, double& _lam, d
       phi -= delta;
       converged = std::fabs(delta) < 1e-12;
     }
-    if (!converged) return false;
-    const double t = std::tan(phi);
-    sinE = x * t;
-    cosE = 1 - (y - phi) * t;
+    if (!converged || !(std::fabs(phi) <= kHalfPi)) {
+      const auto arcMiss = [&](double _phi) {
+        const double d = y - _phi;
+        return std::tan(_phi) * (x * x + d * d) - 2 * d;
+      };
+      if (!ScanParallels(arcMiss, x, y, phi)) return false;
+    }
   }
-  // Far out the iteration settles on a latitude past a pole: the point is off the map.
-  if (!(std::fabs(phi) <= kHalfPi)) return false;
   _phi = phi;
-  _lam = std::atan2(sinE, cosE) / std::sin(phi);
+  return LongitudeOn(x, y, phi, _lam);
+}
+
+bool TGIS_CSProjPolyconicAmerican::LongitudeOn(double _x, double _y, double _phi, double& _lam) {
+  // The angle round the parallel's own cone from both its sine and cosine: a place more than a
+  // quarter turn round it (far from the central meridian) keeps its side of the arc.
+  double sinE, cosE;
+  if (P_es != 0) {
+    const double s = std::sin(_phi), c = std::cos(_phi);
+    // The parallel's radius over its sine: x = m sin E, y = ML + m (1 - cos E).
+    const double inverseM = std::tan(_phi) * std::sqrt(1 - P_es * s * s);
+    sinE = _x * inverseM;
+    cosE = 1 - (_y - MeridianDistance(_phi, s, c, Q_en)) * inverseM;
+  } else {
+    const double t = std::tan(_phi);
+    sinE = _x * t;
+    cosE = 1 - (_y - _phi) * t;
+  }
+  _lam = std::atan2(sinE, cosE) / std::sin(_phi);
   return std::isfinite(_lam);
+}
+
+bool TGIS_CSProjPolyconicAmerican::ScanParallels(const std::function<double(double)>& _arcMiss,
+                                                 double _x, double _y, double& _phi) {
+  // Every sign change of the miss between the poles is a parallel through the point; of those
+  // whose arc reaches it within half a turn of longitude, the one nearest the central meridian.
+  bool found = false;
+  double best = 0;
+  double lo = -kHalfPi * (1 - 1e-12), missLo = _arcMiss(lo);
+  for (int i = 1; i <= kScanSteps; ++i) {
+    const double hi = kHalfPi * (2.0 * i / kScanSteps - 1) * (1 - 1e-12);
+    const double missHi = _arcMiss(hi);
+    if (std::isfinite(missLo) && std::isfinite(missHi) && (missLo > 0) != (missHi > 0)) {
+      double a = lo, b = hi, missA = missLo;
+      for (int k = 0; k < 80 && b - a > 1e-16; ++k) {
+        const double m = (a + b) / 2;
+        const double missM = _arcMiss(m);
+        if ((missM > 0) == (missA > 0)) {
+          a = m;
+          missA = missM;
+        } else {
+          b = m;
+        }
+      }
+      const double phi = (a + b) / 2;
+      double lam;
+      if (LongitudeOn(_x, _y, phi, lam) && std::fabs(lam) <= kPi &&
+          (!found || std::fabs(lam) < std::fabs(best))) {
+        found = true;
+        best = lam;
+        _phi = phi;
+      }
+    }
+    lo = hi;
+    missLo = missHi;
+  }
+  return found;
 }

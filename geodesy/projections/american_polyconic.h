@@ -4,6 +4,8 @@
 // central meridian is true to scale. Far from the central meridian the arcs cross each other:
 // a place whose point names another place back is refused.
 
+#include <functional>
+
 #include "geodesy/projection_class.h"
 
 class TGIS_CSProjPolyconicAmerican : public geodesy::ProjectionClass<TGIS_CSProjPolyconicAmerican> {
@@ -17,6 +19,14 @@ class TGIS_CSProjPolyconicAmerican : public geodesy::ProjectionClass<TGIS_CSProj
   // The place (longitude difference, latitude) of a plane point in units of a; false off the
   // map.
   bool PlaceOf(double _x, double _y, double& _lam, double& _phi);
+  // The longitude difference of the plane point (x, y + the origin's meridian arc) on the
+  // parallel `_phi`; false where it is no number.
+  bool LongitudeOn(double _x, double _y, double _phi, double& _lam);
+  // The latitude of the parallel whose arc passes through that point, where Newton's steps find
+  // none: the sign changes of `_arcMiss` over a scan from pole to pole, the one whose longitude
+  // lies nearest the central meridian (within half a turn); false where there is none.
+  bool ScanParallels(const std::function<double(double)>& _arcMiss, double _x, double _y,
+                     double& _phi);
 
   // Meridian arc of the latitude of origin (ellipsoid), or minus that latitude (sphere).
   double Q_ml0 = 0;

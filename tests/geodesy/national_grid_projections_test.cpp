@@ -29,29 +29,26 @@ TEST(AmericanPolyconic, EquatorAndCentralMeridian) {
 }
 
 // Beyond the 59.99 degrees it draws either side of the central meridian, and up to the pole, a
-// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back;
-// farther out, where the parallels' arcs cross, a place whose point names another place back
-// (PROJ's inverse of it fails) is refused.
+// place is projected where it lies (figures of PROJ's poly), not on the edge, and comes back,
+// also far out where Newton's steps for the latitude leap between the tangent's periods and
+// find none (PROJ's inverse fails there or settles past a pole: 150 E 40 S, 120 W 75 N).
 TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   const struct {
     int ellipsoid;
-    double lon0, lon, lat, x, y;  // x NaN: refused
+    double lon0, lon, lat, x, y;
   } cases[] = {
       {kClarke1866, 0, 70, 28.64788975654116, 6459172.5952, 1797802.2892},
-      {kClarke1866, 0, 150, -40, NAN, NAN},
-      {kClarke1866, 0, -120, 75, NAN, NAN},
+      {kClarke1866, 0, 150, -40, 7564194.7206, -16212039.5881},
+      {kClarke1866, 0, -120, 75, -1542108.4246, 7470484.2622},
       {kClarke1866, 0, 179, 89.995, 9.7471, 6682513.1557},
-      {7035, -96, 150, -40, NAN, NAN},
+      {7035, -96, 150, -40, -7271576.1905, -13191656.4470},
       {7035, -96, -30, -40, 5122096.6099, -9771608.5579},
+      {7030, -54, 154.8477809049803, -19.011879706535773, -14026144.576543, -11850687.244678},
   };
   for (const auto& c : cases) {
     auto poly = MakeProjection(9818, c.ellipsoid,
                                {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, c.lon0}});
     const TGIS_Point p = poly->Project({c.lon * kDeg, c.lat * kDeg});
-    if (std::isnan(c.x)) {
-      EXPECT_EQ(poly->Error(), GIS_PROJ_ERROR_DOMAIN) << c.lon << " " << c.lat;
-      continue;
-    }
     EXPECT_EQ(poly->Error(), 0) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.X, c.x, 1e-3) << c.lon << " " << c.lat;
     EXPECT_NEAR(p.Y, c.y, 1e-3) << c.lon << " " << c.lat;
@@ -63,18 +60,21 @@ TEST(AmericanPolyconic, PlacesBeyondTheDrawnExtentWhereTheyLie) {
   const TGIS_Point south = pole->Unproject({0, -10007543.398010});
   EXPECT_EQ(pole->Error(), 0);
   EXPECT_NEAR(south.Y, -kHalfPiTest, 1e-12);
-  // Far out the inverse's iteration settles past a pole (103 S, 99.5 N for these images of
-  // places 108 and 142 degrees from the central meridian): refused, not answered.
+  // Far out Newton's steps for the latitude settle past a pole (103 S, 99.5 N) for these images
+  // of places 108 and 142 degrees from the central meridian: the places themselves come back
+  // (PROJ's poly takes them to the points within a micrometre).
   auto ellipsoid = MakeProjection(
       9818, kClarke1866,
       {{gppCentralMeridian, -54}, {gppFalseEasting, 5000000}, {gppFalseNorthing, 10000000}});
   auto sphere = MakeProjection(9818, 7035, {{gppLatitudeOfOrigin, 30}, {gppCentralMeridian, -96}});
   const TGIS_Point far_south = ellipsoid->Unproject({6427618.2584, -424634.3751});
-  EXPECT_EQ(ellipsoid->Error(), GIS_PROJ_ERROR_DOMAIN);
-  EXPECT_EQ(far_south.Y, GIS_PROJ_INVALID);
+  EXPECT_EQ(ellipsoid->Error(), 0);
+  EXPECT_NEAR(far_south.X / kDeg, 54.336410294888, 1e-9);
+  EXPECT_NEAR(far_south.Y / kDeg, -76.961468399756, 1e-9);
   const TGIS_Point far_north = sphere->Unproject({679347.8163, 7489849.4450});
-  EXPECT_EQ(sphere->Error(), GIS_PROJ_ERROR_DOMAIN);
-  EXPECT_EQ(far_north.Y, GIS_PROJ_INVALID);
+  EXPECT_EQ(sphere->Error(), 0);
+  EXPECT_NEAR(far_north.X / kDeg, 45.875960066042, 1e-9);
+  EXPECT_NEAR(far_north.Y / kDeg, 80.587609641887, 1e-9);
 }
 
 // Next to the equator far from the central meridian the parallel's arc is nearly flat: its rise
