@@ -188,14 +188,16 @@ void TCorvaxa::ShowChartInItsSavedSystem() {
     FChart->SetCSByEPSG(FProjEPSG);
 }
 
-void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
+void TCorvaxa::SaveChartAway(const std::string& file) {
   // The program's keys and points go with the chart into the chosen file, after the engine's
-  // save, which would otherwise write over them. The file's backup is the file as it was before
+  // save, which would otherwise write over them. All of them: a key left out would keep the value
+  // of the project the engine read last (its chart centre, in another system perhaps), and the
+  // file would open elsewhere than the chart was. The file's backup is the file as it was before
   // both writes.
   {
     foundation::FileSaveSession session;
     FChart->SaveProjectAs(file);
-    WriteProgramKeys(file, writer);
+    WriteProgramKeys(file, ProjectKeyWriter::SaveProject);
   }
   FChart->Close();
   // The chart is empty now: the project it came from must not be saved over with it on closing,
@@ -203,8 +205,8 @@ void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
   FSettings.ProjectPath = kNoProject;
 }
 
-bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
-                                bool keysWhenCancelled) {
+bool TCorvaxa::OfferToSaveChart(const char* question,
+                                std::optional<ProjectKeyWriter> keysWhenCancelled) {
   const auto answer = QMessageBox::warning(
       this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
@@ -212,9 +214,9 @@ bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
   try {
     const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
     if (!file.empty())
-      SaveChartAway(file, writer);
+      SaveChartAway(file);
     else if (keysWhenCancelled)
-      WriteProgramKeys(FSettings.ProjectPath, writer);
+      WriteProgramKeys(FSettings.ProjectPath, *keysWhenCancelled);
     return true;
   } catch (const std::exception& error) {
     QMessageBox::warning(this, windowTitle(), error.what());
@@ -249,8 +251,7 @@ bool TCorvaxa::OfferToSaveOnClosing() {
 void TCorvaxa::Image3Click() {
   // A chart that failed to save stays as it was: no other project is opened over it.
   if (FChart->MustSave() && FChart->Items().size() > 1 &&
-      !OfferToSaveChart("Save changes to Project File before Loading another?",
-                        ProjectKeyWriter::OpenProject, false))
+      !OfferToSaveChart("Save changes to Project File before Loading another?", std::nullopt))
     return;
   const QString chosen = QFileDialog::getOpenFileName(
       this, "Load a Project File", QString::fromStdString(FFolders.ProjectFolder),

@@ -41,7 +41,7 @@ struct ProjectKeys {
 };
 
 // Which handler writes: each writes its own set of main-section keys, then the points.
-enum class ProjectKeyWriter { Closing, NewProject, OpenProject, SaveProject };
+enum class ProjectKeyWriter { Closing, NewProject, SaveProject };
 
 // Writes the writer's keys and "Number of Points" with seven keys per point (numbered from 1).
 // Keys of points beyond the present number stay as they are.
