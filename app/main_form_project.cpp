@@ -44,6 +44,12 @@ std::string UnopenedLayersText(const TGIS_Viewer& chart) {
   return text;
 }
 
+// Names a row's system code that no registry holds.
+std::string UnknownSystemText(const char* row, int code) {
+  return std::string("The ") + row + " row's system EPSG:" + std::to_string(code) +
+         " is unknown: the row shows UNKNOWN until a system is chosen.";
+}
+
 // The view the open project was saved with, in the chart's saved system; empty without one.
 TGIS_Extent SavedView(const TGIS_Viewer& chart) {
   TGIS_IniProject* project = chart.Project();
@@ -96,9 +102,9 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
     // failed. The entries that did not open stay in the project for when their files are back.
     std::string layersFailure;
     std::string otherFailure;
-    const auto note = [&otherFailure](const std::exception& error) {
+    const auto note = [&otherFailure](const std::string& failure) {
       if (!otherFailure.empty()) otherFailure += "\n";
-      otherFailure += error.what();
+      otherFailure += failure;
     };
     // A project that is gone is said so at once, not only when closing writes it anew.
     std::error_code noFile;
@@ -131,13 +137,17 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         ShowChartInItsSavedSystem();
       } catch (const std::exception& error) {
         // The chart stays at the full extent of the system it could take.
-        note(error);
+        note(error.what());
       }
       // With none of its layers at hand the chart still shows the view the project was saved in.
       KeepSavedView(*FChart, SavedView(*FChart));
       FChart->SetZoom(keys.ChartScale);
       FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
       FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
+      // A code no registry holds leaves its row on the unknown system; the code itself stays
+      // and is saved again as it was.
+      if (FGeogEPSG != 0 && FSrcCS->EPSG() <= 0) note(UnknownSystemText("source", FGeogEPSG));
+      if (FProjEPSG != 0 && FTgtCS->EPSG() <= 0) note(UnknownSystemText("target", FProjEPSG));
       FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
       PresentRow(true);
       PresentRow(false);
@@ -152,7 +162,7 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         partial += "Layer \"" + layer->Name() + "\" read in part: " + warnings + ".";
       }
     } catch (const std::exception& error) {
-      note(error);
+      note(error.what());
     }
     if (!layersFailure.empty() || !otherFailure.empty()) {
       // The entries named by the project say more than the layers' own messages.

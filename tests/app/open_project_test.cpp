@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/chart_area.h"
+#include "crs/coordinate_system.h"
 #include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
@@ -82,4 +83,26 @@ TEST(OpenProject, AProjectFileThatIsGoneIsSaidSoWhenItOpens) {
   AnswerNextMessageBox(&watcher, QMessageBox::Ok, &message);
   const auto again = fixture.ShowForm();
   EXPECT_NE(message.find("no longer exists:\n" + gone), std::string::npos) << message;
+}
+
+// Codes no registry holds (a file from another program's version, edited by hand): the message
+// names them, the rows show the unknown system, and closing keeps the codes as they were.
+TEST(OpenProject, UnknownSystemCodesAreNamedAndKept) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().Write(
+      "codes.qzrgp",
+      "[Halvorix]\r\nGeographical EPSG=99999\r\nProjected EPSG=123456\r\nChart EPSG=123456\r\n");
+  {
+    const auto form = fixture.ShowForm();
+    std::string message;
+    AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+    form->GetProject(project);
+    EXPECT_NE(message.find("EPSG:99999"), std::string::npos) << message;
+    EXPECT_NE(message.find("EPSG:123456"), std::string::npos) << message;
+    EXPECT_EQ(form->SourceCS()->EPSG(), 0);
+    ASSERT_TRUE(form->FormClose());
+  }
+  const std::string text = ScratchFolder::Read(project);
+  EXPECT_NE(text.find("Geographical EPSG=99999"), std::string::npos) << text;
+  EXPECT_NE(text.find("Projected EPSG=123456"), std::string::npos) << text;
 }
