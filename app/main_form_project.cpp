@@ -38,7 +38,9 @@ std::string UnopenedLayersText(const TGIS_Viewer& chart) {
   std::string text = "Layers not opened, kept in the project:";
   for (const int32_t entry : project->UnopenedLayers()) {
     const std::string file = project->getPrjLayerFile(entry);
-    text += "\n" + project->getPrjLayerName(entry) + ": " +
+    const std::string name = project->getPrjLayerName(entry);
+    // An entry cut short in a damaged file may lack both.
+    text += "\n" + (name.empty() ? std::string("(no name)") : name) + ": " +
             (file.empty() ? std::string("(no file)") : file);
   }
   return text;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/chart_area.h"
+#include "app/controls/legend_control.h"
+#include "app/layer_panel.h"
 #include "crs/coordinate_system.h"
 #include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
@@ -105,4 +109,27 @@ TEST(OpenProject, UnknownSystemCodesAreNamedAndKept) {
   const std::string text = ScratchFolder::Read(project);
   EXPECT_NE(text.find("Geographical EPSG=99999"), std::string::npos) << text;
   EXPECT_NE(text.find("Projected EPSG=123456"), std::string::npos) << text;
+}
+
+// A layer entry cut short (a damaged file) has neither name nor file: beside a missing layer the
+// message names it in words rather than with a bare colon.
+TEST(OpenProject, ALayerEntryWithoutNameOrFileIsNamedAsSuch) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().Write(
+      "cut.qzrgp",
+      "[Halvorix]\r\nCS.EPSG=4326\r\n[Halvorix Layer1]\r\nName=gone\r\nPath=gone.shp\r\n"
+      "[Halvorix Layer2]\r\nActive=YES\r\nCaption=roads\r\n");
+  const auto form = fixture.ShowForm();
+  std::string message;
+  AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+  form->GetProject(project);
+  EXPECT_NE(message.find("\n(no name): (no file)"), std::string::npos) << message;
+  // The legend lists it likewise.
+  form->Image5Click();
+  TGIS_ControlLegend* legend = form->Panel4()->Legend();
+  legend->Update();
+  std::vector<std::string> rows;
+  for (int i = 0; i < legend->topLevelItemCount(); ++i)
+    rows.push_back(legend->topLevelItem(i)->text(0).toStdString());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "(no name) (missing)"), rows.end());
 }
