@@ -116,6 +116,15 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
           QString::fromStdString("The project file no longer exists:\n" + ProjName +
                                  "\n\nThe chart opens with the default settings, and closing "
                                  "saves them under this name."));
+    // Every project holds the engine's main section: a file without it is damaged or no
+    // project at all, and would otherwise open as the defaults without a word.
+    else if (!TGIS_IniFile(ProjName).TestSection(kProjectMainSection))
+      QMessageBox::warning(
+          this, windowTitle(),
+          QString::fromStdString("The file holds no project:\n" + ProjName +
+                                 "\n\nThe chart opens with the default settings, and closing "
+                                 "saves them under this name, keeping the file as it was as "
+                                 "the project's backup."));
     try {
       FSettings.ProjectPath = ProjName;
       setWindowTitle(

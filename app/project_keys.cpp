@@ -12,8 +12,7 @@
 
 namespace {
 
-// Section names are compared without regard to case: this is the engine's main section.
-const std::string kMain = "HALVORIX";
+const std::string kMain = kProjectMainSection;
 const std::string kPoints = "POINTS";
 
 std::string PointKey(std::size_t number, const char* field) {

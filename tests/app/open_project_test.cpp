@@ -10,6 +10,7 @@
 #include "app/controls/legend_control.h"
 #include "app/layer_panel.h"
 #include "crs/coordinate_system.h"
+#include "foundation/paths.h"
 #include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
@@ -132,4 +133,23 @@ TEST(OpenProject, ALayerEntryWithoutNameOrFileIsNamedAsSuch) {
   for (int i = 0; i < legend->topLevelItemCount(); ++i)
     rows.push_back(legend->topLevelItem(i)->text(0).toStdString());
   EXPECT_NE(std::find(rows.begin(), rows.end(), "(no name) (missing)"), rows.end());
+}
+
+// A file under the project extension that holds no project (damaged, or something else renamed):
+// the user is told as it opens with the default settings, and closing keeps the file as it was
+// as the backup of the project it then writes.
+TEST(OpenProject, AFileThatHoldsNoProjectIsSaidSoAndKeptAsTheBackup) {
+  FormFixture fixture;
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR not a project at all", 30);
+  const std::string path = fixture.Scratch().Write("damaged.qzrgp", bytes);
+  {
+    const auto form = fixture.ShowForm();
+    std::string message;
+    AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+    form->GetProject(path);
+    EXPECT_NE(message.find("holds no project:\n" + path), std::string::npos) << message;
+    EXPECT_EQ(form->SourceCS()->EPSG(), 4230);  // the defaults
+    ASSERT_TRUE(form->FormClose());
+  }
+  EXPECT_EQ(ScratchFolder::Read(GisBackupFileName(path)), bytes);
 }
