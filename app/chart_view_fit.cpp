@@ -62,8 +62,9 @@ void CentreIn(TGIS_Viewer& viewer, const TGIS_Point& point, const QRect& area) {
     viewer.SetCenter(point);
     return;
   }
-  const TPoint middle{area.left() + area.width() / 2, area.top() + area.height() / 2};
-  const TGIS_Point under = viewer.ScreenToMap(middle);
+  // The exact middle: a fitted extent then ends on the area's edges, not half a pixel beyond.
+  const TGIS_Point middle{area.left() + area.width() / 2.0, area.top() + area.height() / 2.0};
+  const TGIS_Point under = viewer.ScreenToMapEx(middle);
   const TGIS_Point centre = viewer.Center();
   viewer.SetCenter({centre.X + point.X - under.X, centre.Y + point.Y - under.Y});
 }

@@ -190,18 +190,19 @@ class TCorvaxa : public QWidget {
   void ShowChartInItsSavedSystem();
   // Writes the program's keys and points into the project file; nothing without a project.
   void WriteProgramKeys(const std::string& path, ProjectKeyWriter writer);
-  // Asks `question`; on Yes the chart is saved away into a file the user chooses (with the
-  // writer's keys), or, when the dialog is cancelled and `keysWhenCancelled`, the writer's keys go
-  // into the current project. False when the user cancelled or saving failed (the user was told):
-  // the caller then goes no further.
-  bool OfferToSaveChart(const char* question, ProjectKeyWriter writer, bool keysWhenCancelled);
+  // Asks `question`; on Yes the chart is saved away into a file the user chooses, or, when the
+  // dialog is cancelled, the keys of `keysWhenCancelled` (if any) go into the current project.
+  // False when the user cancelled or saving failed (the user was told): the caller then goes no
+  // further.
+  bool OfferToSaveChart(const char* question, std::optional<ProjectKeyWriter> keysWhenCancelled);
   // Layers or target points that no project file holds: closing would lose them.
   bool HasUnsavedChart() const;
   // Offers to save such work into a file of the user's choice before closing; false when the
   // user cancelled (or chose no file, or the save failed): the form stays open.
   bool OfferToSaveOnClosing();
-  // Saves the chart with the program's keys and points into `file` and empties the chart.
-  void SaveChartAway(const std::string& file, ProjectKeyWriter writer);
+  // Saves the chart with all of the program's keys and points into `file`, as Save does, and
+  // empties the chart.
+  void SaveChartAway(const std::string& file);
   // Makes `folder`/`name` + the project extension the current project on an empty chart.
   void CreateProject(const std::string& folder, const std::string& name);
 

@@ -25,7 +25,7 @@ void TCorvaxa::Image2Click() {
   // the chart and opens no panel.
   if (FChart->MustSave() &&
       !OfferToSaveChart("Save changes to current Project before Creating New?",
-                        ProjectKeyWriter::NewProject, true))
+                        ProjectKeyWriter::NewProject))
     return;
   panel->Open(FFolders.ProjectFolder);
 }

@@ -38,10 +38,18 @@ std::string UnopenedLayersText(const TGIS_Viewer& chart) {
   std::string text = "Layers not opened, kept in the project:";
   for (const int32_t entry : project->UnopenedLayers()) {
     const std::string file = project->getPrjLayerFile(entry);
-    text += "\n" + project->getPrjLayerName(entry) + ": " +
+    const std::string name = project->getPrjLayerName(entry);
+    // An entry cut short in a damaged file may lack both.
+    text += "\n" + (name.empty() ? std::string("(no name)") : name) + ": " +
             (file.empty() ? std::string("(no file)") : file);
   }
   return text;
+}
+
+// Names a row's system code that no registry holds.
+std::string UnknownSystemText(const char* row, int code) {
+  return std::string("The ") + row + " row's system EPSG:" + std::to_string(code) +
+         " is unknown: the row shows UNKNOWN until a system is chosen.";
 }
 
 // The view the open project was saved with, in the chart's saved system; empty without one.
@@ -96,9 +104,9 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
     // failed. The entries that did not open stay in the project for when their files are back.
     std::string layersFailure;
     std::string otherFailure;
-    const auto note = [&otherFailure](const std::exception& error) {
+    const auto note = [&otherFailure](const std::string& failure) {
       if (!otherFailure.empty()) otherFailure += "\n";
-      otherFailure += error.what();
+      otherFailure += failure;
     };
     // A project that is gone is said so at once, not only when closing writes it anew.
     std::error_code noFile;
@@ -108,6 +116,15 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
           QString::fromStdString("The project file no longer exists:\n" + ProjName +
                                  "\n\nThe chart opens with the default settings, and closing "
                                  "saves them under this name."));
+    // Every project holds the engine's main section: a file without it is damaged or no
+    // project at all, and would otherwise open as the defaults without a word.
+    else if (!TGIS_IniFile(ProjName).TestSection(kProjectMainSection))
+      QMessageBox::warning(
+          this, windowTitle(),
+          QString::fromStdString("The file holds no project:\n" + ProjName +
+                                 "\n\nThe chart opens with the default settings, and closing "
+                                 "saves them under this name, keeping the file as it was as "
+                                 "the project's backup."));
     try {
       FSettings.ProjectPath = ProjName;
       setWindowTitle(
@@ -131,13 +148,17 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         ShowChartInItsSavedSystem();
       } catch (const std::exception& error) {
         // The chart stays at the full extent of the system it could take.
-        note(error);
+        note(error.what());
       }
       // With none of its layers at hand the chart still shows the view the project was saved in.
       KeepSavedView(*FChart, SavedView(*FChart));
       FChart->SetZoom(keys.ChartScale);
       FSrcCS = TGIS_CSFactory::ByEPSG(FGeogEPSG);
       FTgtCS = TGIS_CSFactory::ByEPSG(FProjEPSG);
+      // A code no registry holds leaves its row on the unknown system; the code itself stays
+      // and is saved again as it was.
+      if (FGeogEPSG != 0 && FSrcCS->EPSG() <= 0) note(UnknownSystemText("source", FGeogEPSG));
+      if (FProjEPSG != 0 && FTgtCS->EPSG() <= 0) note(UnknownSystemText("target", FProjEPSG));
       FWGS84CS = TGIS_CSFactory::ByEPSG(4326);
       PresentRow(true);
       PresentRow(false);
@@ -152,7 +173,7 @@ void TCorvaxa::GetProject(const std::string& ProjName) {
         partial += "Layer \"" + layer->Name() + "\" read in part: " + warnings + ".";
       }
     } catch (const std::exception& error) {
-      note(error);
+      note(error.what());
     }
     if (!layersFailure.empty() || !otherFailure.empty()) {
       // The entries named by the project say more than the layers' own messages.
@@ -188,14 +209,16 @@ void TCorvaxa::ShowChartInItsSavedSystem() {
     FChart->SetCSByEPSG(FProjEPSG);
 }
 
-void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
+void TCorvaxa::SaveChartAway(const std::string& file) {
   // The program's keys and points go with the chart into the chosen file, after the engine's
-  // save, which would otherwise write over them. The file's backup is the file as it was before
+  // save, which would otherwise write over them. All of them: a key left out would keep the value
+  // of the project the engine read last (its chart centre, in another system perhaps), and the
+  // file would open elsewhere than the chart was. The file's backup is the file as it was before
   // both writes.
   {
     foundation::FileSaveSession session;
     FChart->SaveProjectAs(file);
-    WriteProgramKeys(file, writer);
+    WriteProgramKeys(file, ProjectKeyWriter::SaveProject);
   }
   FChart->Close();
   // The chart is empty now: the project it came from must not be saved over with it on closing,
@@ -203,8 +226,8 @@ void TCorvaxa::SaveChartAway(const std::string& file, ProjectKeyWriter writer) {
   FSettings.ProjectPath = kNoProject;
 }
 
-bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
-                                bool keysWhenCancelled) {
+bool TCorvaxa::OfferToSaveChart(const char* question,
+                                std::optional<ProjectKeyWriter> keysWhenCancelled) {
   const auto answer = QMessageBox::warning(
       this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
@@ -212,9 +235,9 @@ bool TCorvaxa::OfferToSaveChart(const char* question, ProjectKeyWriter writer,
   try {
     const std::string file = AskProjectSaveFile(this, FFolders.ProjectFolder);
     if (!file.empty())
-      SaveChartAway(file, writer);
+      SaveChartAway(file);
     else if (keysWhenCancelled)
-      WriteProgramKeys(FSettings.ProjectPath, writer);
+      WriteProgramKeys(FSettings.ProjectPath, *keysWhenCancelled);
     return true;
   } catch (const std::exception& error) {
     QMessageBox::warning(this, windowTitle(), error.what());
@@ -249,8 +272,7 @@ bool TCorvaxa::OfferToSaveOnClosing() {
 void TCorvaxa::Image3Click() {
   // A chart that failed to save stays as it was: no other project is opened over it.
   if (FChart->MustSave() && FChart->Items().size() > 1 &&
-      !OfferToSaveChart("Save changes to Project File before Loading another?",
-                        ProjectKeyWriter::OpenProject, false))
+      !OfferToSaveChart("Save changes to Project File before Loading another?", std::nullopt))
     return;
   const QString chosen = QFileDialog::getOpenFileName(
       this, "Load a Project File", QString::fromStdString(FFolders.ProjectFolder),

@@ -10,18 +10,21 @@
 #include "app/point_list_form.h"
 
 QRect TCorvaxa::UncoveredChart() const {
+  // The map's pixels start inside the chart's frame (and end before its scroll bars).
+  const QPoint client = FChart->ClientRect().topLeft();
   std::vector<QRect> covers;
   // Panels of the form that lie over the chart.
   for (const QWidget* panel : {static_cast<const QWidget*>(FPanel5),
                                static_cast<const QWidget*>(FPnlFolder)})
     if (panel != nullptr && panel->isVisibleTo(this))
-      covers.emplace_back(FChart->mapFrom(this, panel->geometry().topLeft()), panel->size());
+      covers.emplace_back(FChart->mapFrom(this, panel->geometry().topLeft()) - client,
+                          panel->size());
   // The point list is a window of its own, wherever the desktop put it.
   if (FPtListFrm->isVisible() && !FPtListFrm->isMinimized()) {
     const QRect frame = FPtListFrm->frameGeometry();
-    covers.emplace_back(FChart->mapFromGlobal(frame.topLeft()), frame.size());
+    covers.emplace_back(FChart->mapFromGlobal(frame.topLeft()) - client, frame.size());
   }
-  return UncoveredRect(FChart->rect(), covers);
+  return UncoveredRect(QRect(QPoint(0, 0), FChart->ClientRect().size()), covers);
 }
 
 void TCorvaxa::CentreChartOn(const TGIS_Point& point) {

@@ -153,6 +153,9 @@ void TPtListFrm::JvCheckListBox1Click() {
   FEdit3->setText(ToQ(DispDegs(degFormat, point.PtLat84, "NS")));
   FEdit4->setText(ToQ(DispDegs(degFormat, point.PtLon84, "EW")));
   FEdit5->setText(ToQ(FixedText(point.PtHt84, 10, NumPrecision ? NumPrecision() : 2)));
+  // A text longer than its field shows from its start (setting it leaves its end in view).
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(FEdit1), FEdit2, FEdit3, FEdit4, FEdit5})
+    edit->setCursorPosition(0);
 }
 
 void TPtListFrm::Edit1Exit() {

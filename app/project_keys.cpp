@@ -12,8 +12,7 @@
 
 namespace {
 
-// Section names are compared without regard to case: this is the engine's main section.
-const std::string kMain = "HALVORIX";
+const std::string kMain = kProjectMainSection;
 const std::string kPoints = "POINTS";
 
 std::string PointKey(std::size_t number, const char* field) {
@@ -70,7 +69,6 @@ void WriteProjectKeys(TGIS_IniFile& ini, ProjectKeyWriter writer, const ProjectK
                       const std::vector<tPointObj>& points) {
   const bool withFormats =
       writer == ProjectKeyWriter::NewProject || writer == ProjectKeyWriter::SaveProject;
-  const bool withInputs = writer != ProjectKeyWriter::OpenProject;
   const bool withCentre =
       writer == ProjectKeyWriter::Closing || writer == ProjectKeyWriter::SaveProject;
 
@@ -83,13 +81,11 @@ void WriteProjectKeys(TGIS_IniFile& ini, ProjectKeyWriter writer, const ProjectK
     WriteInt(ini, kMain, "Numeric Precision", keys.NumPrecision);
   }
   WriteFloat(ini, kMain, "Chart Scale", keys.ChartScale);
-  if (withInputs) {
-    WriteFloat(ini, kMain, "Input Lat", keys.InputLat);
-    WriteFloat(ini, kMain, "Input Lon", keys.InputLon);
-    WriteFloat(ini, kMain, "Input Ht", keys.InputHt);
-    WriteFloat(ini, kMain, "Input East", keys.InputEast);
-    WriteFloat(ini, kMain, "Input North", keys.InputNorth);
-  }
+  WriteFloat(ini, kMain, "Input Lat", keys.InputLat);
+  WriteFloat(ini, kMain, "Input Lon", keys.InputLon);
+  WriteFloat(ini, kMain, "Input Ht", keys.InputHt);
+  WriteFloat(ini, kMain, "Input East", keys.InputEast);
+  WriteFloat(ini, kMain, "Input North", keys.InputNorth);
   if (withCentre) {
     WriteFloat(ini, kMain, "Chart Centre X", keys.ChartCentre.X);
     WriteFloat(ini, kMain, "Chart Centre Y", keys.ChartCentre.Y);

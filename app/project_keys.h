@@ -16,6 +16,10 @@ class TGIS_IniFile;
 // The extension that marks a project file; any other path names no project.
 inline constexpr const char* kProjectExtension = ".QZRGP";
 
+// The engine's main section, which every project holds and where the program's keys go too
+// (section names are compared without regard to case).
+inline constexpr const char* kProjectMainSection = "HALVORIX";
+
 // True when the path's extension, letter case ignored, is the project extension.
 bool IsProjectPath(const std::string& path);
 
@@ -41,7 +45,7 @@ struct ProjectKeys {
 };
 
 // Which handler writes: each writes its own set of main-section keys, then the points.
-enum class ProjectKeyWriter { Closing, NewProject, OpenProject, SaveProject };
+enum class ProjectKeyWriter { Closing, NewProject, SaveProject };
 
 // Writes the writer's keys and "Number of Points" with seven keys per point (numbered from 1).
 // Keys of points beyond the present number stay as they are.

@@ -50,10 +50,12 @@ std::vector<TGIS_LayerAbstract*> TopFirst(const std::vector<TGIS_LayerAbstract*>
   return result;
 }
 
-// A missing entry's row text: its stored name, or the file name of its path without one.
+// A missing entry's row text: its stored name, or the file name of its path without one; an
+// entry cut short in a damaged file may have neither.
 std::string MissingText(const TGIS_IniProject& project, int32_t entry) {
   std::string name = project.getPrjLayerName(entry);
   if (name.empty()) name = std::filesystem::path(project.getPrjLayerFile(entry)).filename().string();
+  if (name.empty()) name = "(no name)";
   return name + " (missing)";
 }
 

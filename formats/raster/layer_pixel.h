@@ -435,6 +435,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Blends `_pixels` by the alpha plane of `_alpha` into the device's own bitmap.
   void BlendBand(const TGIS_PixelBuffer& _pixels, const TGIS_PixelBuffer& _alpha,
                  const TGIS_DrawBand& _band);
+  // Whether the device paints into a see-through bitmap (a layer drawn below full opacity),
+  // whose clear pixels the mask and OR passes would turn opaque.
+  bool CanvasIsSeeThrough();
   // The mask of a band: white where the pixel is transparent, black elsewhere.
   void BuildTransparencyMask(const TGIS_PixelBuffer& _band, TGIS_PixelBuffer& _mask,
                              int32_t _rows, int32_t _columns);

@@ -154,11 +154,21 @@ int32_t TGIS_LayerPixel::TransferBand(const TGIS_PixelBuffer& _pixels, const TGI
                                platform::gdi::kDibRgbColors, _rop);
 }
 
+bool TGIS_LayerPixel::CanvasIsSeeThrough() {
+  TGIS_GDI* canvas = FViewer ? FViewer->Canvas() : nullptr;
+  bool seeThrough = false;
+  if (canvas)
+    canvas->EditPixels([&](const TGIS_PixelRows& _bitmap) { seeThrough = _bitmap.Transparent; });
+  return seeThrough;
+}
+
 void TGIS_LayerPixel::BlendBand(const TGIS_PixelBuffer& _pixels, const TGIS_PixelBuffer& _alpha,
                                 const TGIS_DrawBand& _band) {
   TGIS_GDI* canvas = FViewer ? FViewer->Canvas() : nullptr;
   if (!canvas) return;
-  const bool zones = ZonesListed();
+  // Without partial transparency every pixel the tables mark (a zone, a grid's cell without
+  // data) is clear, as the mask pass would keep it.
+  const bool zones = ZonesListed() || !isEffectivePartialTransparent;
   // The device's own bitmap is reached through the device, which alone knows its back end.
   canvas->EditPixels([&](const TGIS_PixelRows& _bitmap) {
     const int bpp = _bitmap.BytesPerPixel;

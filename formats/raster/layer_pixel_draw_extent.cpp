@@ -229,6 +229,12 @@ bool TGIS_LayerPixel::OutputBand(const TGIS_PixelBuffer& _band,
                                  bool _warp) {
   const TGIS_PixelBuffer* pixels = &_band;
   uint32_t rop = platform::gdi::kSrcCopy;
+  if ((makeTransparent || _warp) && !isEffectivePartialTransparent && CanvasIsSeeThrough()) {
+    // The mask and OR passes would leave the pixels they keep clear opaque black on the
+    // see-through bitmap of a layer drawn below full opacity: blending leaves them out.
+    BlendBand(_band, _band, _b);
+    return true;
+  }
   if (makeTransparent || _warp) {
     if (!_mask) {
       _mask = TryBandBuffer(_band.Width(), _band.Height(), false);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <cstdlib>
+#include <string>
 
 #include "app/chart_area.h"
 #include "app/chart_measure.h"
@@ -64,18 +66,20 @@ struct ChartWithPointList {
     QApplication::processEvents();
   }
 
-  // The list's rectangle in the chart's pixels.
+  // The list's rectangle in the map's pixels, which start inside the chart's frame.
   QRect PointList() const {
     const QRect frame = form->PtListFrm()->frameGeometry();
-    return QRect(form->GISWnd()->mapFromGlobal(frame.topLeft()), frame.size());
+    return QRect(form->GISWnd()->mapFromGlobal(frame.topLeft()) -
+                     form->GISWnd()->ClientRect().topLeft(),
+                 frame.size());
   }
 
   // Whether the map point shows on the chart beside the list.
   bool InSight(const TGIS_Point& point) const {
     const TPoint at = form->GISWnd()->MapToScreen(point);
+    const QRect map(QPoint(0, 0), form->GISWnd()->ClientRect().size());
     // An extent fitted whole may end on the pixel just past the last one.
-    return form->GISWnd()->rect().adjusted(0, 0, 1, 1).contains(at.X, at.Y) &&
-           !PointList().contains(at.X, at.Y);
+    return map.adjusted(0, 0, 1, 1).contains(at.X, at.Y) && !PointList().contains(at.X, at.Y);
   }
 };
 
@@ -128,6 +132,44 @@ TEST(ChartView, CentreZoomAndReCentreShowTheirTargetBesideTheOpenPointList) {
   form.FormMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
   form.FormMouseUp(Qt::LeftButton, Qt::NoModifier, 100, 100);
   EXPECT_TRUE(form.findChild<QToolButton*>("SpeedButton3")->isChecked());
+}
+
+// The chart's frame lies around the map: Zoom to the layer fills the map's own pixels with the
+// layer, centred, and cuts none of it off under the frame.
+TEST(ChartView, ZoomToLayerShowsTheWholeLayerWithinTheFrame) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  ChartArea* chart = form->GISWnd();
+  // Taller than the chart, and wider: each side in turn decides the zoom.
+  for (const TGIS_Extent layer : {TGIS_Extent{420000, 6520000, 421000, 6530000},
+                                  TGIS_Extent{420000, 6520000, 430000, 6521000}}) {
+    const std::string name = "sea" + std::to_string(static_cast<int>(layer.YMax));
+    chart->Add(std::make_unique<TestLayer>(name, layer));
+    form->Image5Click();
+    QApplication::processEvents();
+    TGIS_ControlLegend* legend = form->Panel4()->Legend();
+    legend->Update();
+    for (int i = 0; i < legend->topLevelItemCount(); ++i)
+      if (legend->topLevelItem(i)->text(0).toStdString() == name)
+        legend->setCurrentItem(legend->topLevelItem(i));
+    form->Panel4()->GIS_ControlLegend1Click();
+    form->Panel4()->SpeedButton9Click();
+    const QRect client = chart->ClientRect();
+    ASSERT_LT(client.width(), chart->width());
+    const TPoint low = chart->MapToScreen({layer.XMin, layer.YMin});
+    const TPoint high = chart->MapToScreen({layer.XMax, layer.YMax});
+    SCOPED_TRACE(name);
+    EXPECT_GE(low.X, 0);
+    EXPECT_GE(high.Y, 0);
+    EXPECT_LE(high.X, client.width());
+    EXPECT_LE(low.Y, client.height());
+    EXPECT_NEAR(low.X + high.X, client.width(), 1);
+    EXPECT_NEAR(low.Y + high.Y, client.height(), 1);
+    EXPECT_TRUE(std::abs(high.X - low.X - client.width()) <= 1 ||
+                std::abs(low.Y - high.Y - client.height()) <= 1);
+    form->Image5Click();
+  }
 }
 
 TEST(ChartView, ReCentreOnAnEmptyChartSaysWhyNothingMoves) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
 #include "tests/support/shared_testdata.h"
+#include "vector/layer_vector.h"
 #include "viewer/layers/layer_abstract.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +97,31 @@ TEST(DroppedShapefile, ShowsInTheLegendAndOnTheChart) {
     for (int x = 0; x < picture.width(); x += 4)
       if (picture.pixel(x, y) != background) ++others;
   EXPECT_GT(others, 100);
+}
+
+// Files named in capitals, as older programs and other systems write them: the table, the
+// index and the system beside NC.SHP are NC.DBF, NC.SHX and NC.PRJ.
+TEST(DroppedShapefile, AShapefileNamedInCapitalsOpensWithItsCompanions) {
+  const fs::path samples = SharedTestDataFolder(fs::path("gis") / "shp");
+  CORVAXA_NEED_SAMPLES(samples, "shared/testdata/gis/shp");
+  FormFixture fixture;
+  const fs::path folder = fixture.Scratch().Path() + "/maps";
+  fs::create_directories(folder);
+  for (const char* ext : {"shp", "shx", "dbf", "prj"}) {
+    std::string upper = ext;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fs::copy_file(samples / ("nc." + std::string(ext)), folder / ("NC." + upper));
+  }
+  auto form = fixture.ShowForm();
+  std::vector<std::string> reports;
+  AnswerMessageBoxes(form.get(), {QMessageBox::Ok}, &reports);
+  form->WMDropFiles({(folder / "NC.SHP").string()});
+  QApplication::processEvents();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  const auto* layer = dynamic_cast<TGIS_LayerVector*>(form->GISWnd()->Get("NC"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_GT(layer->FieldsCount(), 10);
+  EXPECT_EQ(layer->CS()->EPSG(), 4267);
 }
 
 TEST(DroppedShapefile, FilesDroppedOnTheLegendReachTheFormAndFailuresAreReportedOnce) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/chart_area.h"
+#include "app/controls/legend_control.h"
+#include "app/layer_panel.h"
+#include "crs/coordinate_system.h"
+#include "foundation/paths.h"
 #include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/message_box_answer.h"
@@ -82,4 +88,68 @@ TEST(OpenProject, AProjectFileThatIsGoneIsSaidSoWhenItOpens) {
   AnswerNextMessageBox(&watcher, QMessageBox::Ok, &message);
   const auto again = fixture.ShowForm();
   EXPECT_NE(message.find("no longer exists:\n" + gone), std::string::npos) << message;
+}
+
+// Codes no registry holds (a file from another program's version, edited by hand): the message
+// names them, the rows show the unknown system, and closing keeps the codes as they were.
+TEST(OpenProject, UnknownSystemCodesAreNamedAndKept) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().Write(
+      "codes.qzrgp",
+      "[Halvorix]\r\nGeographical EPSG=99999\r\nProjected EPSG=123456\r\nChart EPSG=123456\r\n");
+  {
+    const auto form = fixture.ShowForm();
+    std::string message;
+    AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+    form->GetProject(project);
+    EXPECT_NE(message.find("EPSG:99999"), std::string::npos) << message;
+    EXPECT_NE(message.find("EPSG:123456"), std::string::npos) << message;
+    EXPECT_EQ(form->SourceCS()->EPSG(), 0);
+    ASSERT_TRUE(form->FormClose());
+  }
+  const std::string text = ScratchFolder::Read(project);
+  EXPECT_NE(text.find("Geographical EPSG=99999"), std::string::npos) << text;
+  EXPECT_NE(text.find("Projected EPSG=123456"), std::string::npos) << text;
+}
+
+// A layer entry cut short (a damaged file) has neither name nor file: beside a missing layer the
+// message names it in words rather than with a bare colon.
+TEST(OpenProject, ALayerEntryWithoutNameOrFileIsNamedAsSuch) {
+  FormFixture fixture;
+  const std::string project = fixture.Scratch().Write(
+      "cut.qzrgp",
+      "[Halvorix]\r\nCS.EPSG=4326\r\n[Halvorix Layer1]\r\nName=gone\r\nPath=gone.shp\r\n"
+      "[Halvorix Layer2]\r\nActive=YES\r\nCaption=roads\r\n");
+  const auto form = fixture.ShowForm();
+  std::string message;
+  AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+  form->GetProject(project);
+  EXPECT_NE(message.find("\n(no name): (no file)"), std::string::npos) << message;
+  // The legend lists it likewise.
+  form->Image5Click();
+  TGIS_ControlLegend* legend = form->Panel4()->Legend();
+  legend->Update();
+  std::vector<std::string> rows;
+  for (int i = 0; i < legend->topLevelItemCount(); ++i)
+    rows.push_back(legend->topLevelItem(i)->text(0).toStdString());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "(no name) (missing)"), rows.end());
+}
+
+// A file under the project extension that holds no project (damaged, or something else renamed):
+// the user is told as it opens with the default settings, and closing keeps the file as it was
+// as the backup of the project it then writes.
+TEST(OpenProject, AFileThatHoldsNoProjectIsSaidSoAndKeptAsTheBackup) {
+  FormFixture fixture;
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR not a project at all", 30);
+  const std::string path = fixture.Scratch().Write("damaged.qzrgp", bytes);
+  {
+    const auto form = fixture.ShowForm();
+    std::string message;
+    AnswerNextMessageBox(form.get(), QMessageBox::Ok, &message);
+    form->GetProject(path);
+    EXPECT_NE(message.find("holds no project:\n" + path), std::string::npos) << message;
+    EXPECT_EQ(form->SourceCS()->EPSG(), 4230);  // the defaults
+    ASSERT_TRUE(form->FormClose());
+  }
+  EXPECT_EQ(ScratchFolder::Read(GisBackupFileName(path)), bytes);
 }

@@ -191,3 +191,15 @@ TEST_F(PointListFormTest, ReadOnlyFieldsLookSoAndEscapeClosesTheList) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(plots, 1);
 }
+
+// A system's name longer than its field shows from its start, where it says which system it is.
+TEST_F(PointListFormTest, LongTextsShowFromTheirStart) {
+  form.PointList()[0].PtCS = "ETRS89 / UTM zone 31N (N-zE) with a name longer than its field";
+  form.Refresh_List();
+  form.show();
+  QApplication::processEvents();
+  List().setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  form.JvCheckListBox1Click();
+  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+    EXPECT_EQ(form.findChild<QLineEdit*>(name)->cursorPosition(), 0) << name;
+}

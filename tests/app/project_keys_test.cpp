@@ -73,11 +73,10 @@ TEST(ProjectKeys, SavedKeysAndPointsReadBack) {
 TEST(ProjectKeys, EachWriterWritesItsOwnKeys) {
   const struct {
     ProjectKeyWriter writer;
-    bool formats, inputs, centre;
-  } cases[] = {{ProjectKeyWriter::Closing, false, true, true},
-               {ProjectKeyWriter::NewProject, true, true, false},
-               {ProjectKeyWriter::OpenProject, false, false, false},
-               {ProjectKeyWriter::SaveProject, true, true, true}};
+    bool formats, centre;
+  } cases[] = {{ProjectKeyWriter::Closing, false, true},
+               {ProjectKeyWriter::NewProject, true, false},
+               {ProjectKeyWriter::SaveProject, true, true}};
   for (const auto& c : cases) {
     TGIS_IniFile ini("");
     WriteProjectKeys(ini, c.writer, ProjectKeys{}, {});
@@ -88,7 +87,7 @@ TEST(ProjectKeys, EachWriterWritesItsOwnKeys) {
                 has("Chart Scale"));
     EXPECT_EQ(has("Degree Format"), c.formats);
     EXPECT_EQ(has("Numeric Precision"), c.formats);
-    EXPECT_EQ(has("Input North"), c.inputs);
+    EXPECT_TRUE(has("Input North"));
     EXPECT_EQ(has("Chart Centre X"), c.centre);
     EXPECT_EQ(ini.ReadString("POINTS", "Number of Points", ""), "0");
   }

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <filesystem>
 
 #include "app/chart_area.h"
+#include "app/new_project_panel.h"
 #include "app/point_list_form.h"
 #include "crs/coordinate_system.h"
 #include "foundation/ini_file.h"
 #include "foundation/paths.h"
+#include "tests/app/file_dialog_answer.h"
 #include "tests/app/form_fixture.h"
+#include "tests/app/message_box_answer.h"
 #include "tests/viewer/project_fixture.h"
 #include "tests/viewer/test_layer.h"
 
@@ -132,5 +137,53 @@ TEST(ProjectRoundTrip, TheChartReopensInTheSystemAndViewItWasSavedIn) {
     EXPECT_EQ(saved.ReadString("Halvorix", "Chart EPSG", ""), "4326") << start;
     EXPECT_EQ(saved.ReadString("Halvorix", "Projected EPSG", ""), "32631") << start;
     EXPECT_EQ(saved.ReadString("Halvorix", "Chart Centre X", ""), "6") << start;
+  }
+}
+
+// The changed chart saved into a file of its own when a new project is made or another one is
+// opened: that file opens as the chart was, not at the view of the project it was opened from.
+TEST(ProjectRoundTrip, AChartSavedAwayBeforeANewOrAnOpenedProjectOpensAsItWas) {
+  FileLayer::Register();
+  for (const bool newProject : {true, false}) {
+    SCOPED_TRACE(newProject ? "new project" : "open project");
+    FormFixture fixture;
+    fixture.Scratch().Write("a.tly", "5 49 7 51");
+    fixture.Scratch().Write("b.tly", "5 49 7 51");
+    const std::string old = fixture.Scratch().Write(
+        "old.qzrgp",
+        "[Halvorix]\r\nCS.EPSG=4326\r\nGeographical EPSG=4326\r\nProjected EPSG=4326\r\n"
+        "Chart EPSG=4326\r\nChart Scale=250\r\nChart Centre X=6\r\nChart Centre Y=50\r\n"
+        "Input Lat=50\r\nInput Lon=6\r\n"
+        "[Halvorix Layer1]\r\nName=a\r\nPath=a.tly\r\n"
+        "[Halvorix Layer2]\r\nName=b\r\nPath=b.tly\r\n");
+    const std::string saved = fixture.Scratch().File("saved.qzrgp");
+    TGIS_Point centre{};
+    std::string latitude;
+    {
+      const auto form = fixture.ShowForm();
+      form->GetProject(old);
+      // The work goes on: the chart moves, another position is typed.
+      form->GISWnd()->SetCenter({6.75, 50.25});
+      Field(*form, "Edit1")->setText("50 30 00 N");
+      form->Edit1Exit();
+      form->GISWnd()->MarkModified();
+      centre = form->GISWnd()->Center();
+      latitude = Text(*form, "Edit1");
+      AnswerNextMessageBox(form.get(), QMessageBox::Yes);
+      AnswerFileDialogs(form.get(), {saved, ""});  // saved; no other project opened
+      if (newProject) {
+        form->Image2Click();
+        form->PnlFolder()->BitBtn14Click();
+      } else {
+        form->Image3Click();
+      }
+      ASSERT_TRUE(std::filesystem::exists(saved));
+      form->close();
+    }
+    const auto again = fixture.ShowForm();
+    again->GetProject(saved);
+    EXPECT_NEAR(again->GISWnd()->Center().X, centre.X, 1e-9);
+    EXPECT_NEAR(again->GISWnd()->Center().Y, centre.Y, 1e-9);
+    EXPECT_EQ(Text(*again, "Edit1"), latitude);
   }
 }

@@ -7,6 +7,7 @@
 #include "formats/vector/shp/layer_shp_writing.h"
 #include "formats/vector/shp/shp_index_file.h"
 #include "formats/vector/shp/shp_main_file.h"
+#include "foundation/file_any_case.h"
 #include "foundation/paths.h"
 #include "shapes/shape.h"
 
@@ -15,6 +16,15 @@ namespace {
 // Sub-type flags of a layer kept in files of its own that can be exported to.
 constexpr std::uint8_t kShapefileSubTypes = 2 | 4;
 constexpr std::int32_t kUtf8CodePage = 65001;
+
+// The companion file with the extension beside the main file. One named in another letter case
+// (NC.DBF beside NC.SHP, as older programs write them) is the one read and written; a companion
+// that does not exist yet takes the extension as given.
+std::string CompanionPath(const std::string& _path, const std::string& _ext) {
+  const std::string named = GisPathWithoutExt(_path) + _ext;
+  const std::string found = GisFindFileAnyCase(named);
+  return found.empty() ? named : found;
+}
 
 }  // namespace
 
@@ -35,10 +45,10 @@ TGIS_LayerSHP::~TGIS_LayerSHP() {
   dataFile.reset();
 }
 
-std::string TGIS_LayerSHP::GetPathDBF() const { return GisPathWithoutExt(Path()) + GetExtDBF(); }
-std::string TGIS_LayerSHP::GetPathSHX() const { return GisPathWithoutExt(Path()) + GetExtSHX(); }
-std::string TGIS_LayerSHP::GetPathPRJ() const { return GisPathWithoutExt(Path()) + GetExtPRJ(); }
-std::string TGIS_LayerSHP::GetPathCPG() const { return GisPathWithoutExt(Path()) + GetExtCPG(); }
+std::string TGIS_LayerSHP::GetPathDBF() const { return CompanionPath(Path(), GetExtDBF()); }
+std::string TGIS_LayerSHP::GetPathSHX() const { return CompanionPath(Path(), GetExtSHX()); }
+std::string TGIS_LayerSHP::GetPathPRJ() const { return CompanionPath(Path(), GetExtPRJ()); }
+std::string TGIS_LayerSHP::GetPathCPG() const { return CompanionPath(Path(), GetExtCPG()); }
 std::string TGIS_LayerSHP::GetPathFLD() const { return Path() + GetExtFLD(); }
 std::string TGIS_LayerSHP::GetPathRTree() const { return GisSideFilePath(Path() + ".rtree"); }
 
