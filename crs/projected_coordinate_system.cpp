@@ -114,8 +114,9 @@ void TGIS_CSProjectedCoordinateSystem::ToDatum3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjectedCoordinateSystem::FromDatum3D_Ref(TGIS_Point3D& _coords) {
   TGIS_CSProjAbstract& prj = projection();
   prj.Project3D_Ref(_coords);
-  FError = prj.Error();
-  if (FError != GIS_CS_ERROR_NONE) return;
+  const int error = prj.Error();
+  FError = error;
+  if (error != GIS_CS_ERROR_NONE) return;
   const double factor = FUnits->Factor();
   // Metres, the usual unit, are the projection's own: three divisions saved on every point.
   if (factor == 1) return;

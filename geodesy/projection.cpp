@@ -151,6 +151,37 @@ void TGIS_CSProjAbstract::PrepareParams() {
   bParamsUnusable = false;
 }
 
+int TGIS_CSProjAbstract::ForwardFrameBeyondWindow(const TGIS_Point3D& _coords, double& _lam,
+                                                  double& _phi) const {
+  constexpr double half_pi = std::numbers::pi / 2;
+  double lam = _coords.X;
+  double phi = _coords.Y;
+  if (bParamsUnusable) return GIS_PROJ_ERROR_PARAMETERS;
+  if (!std::isfinite(lam) || !std::isfinite(phi)) return GIS_PROJ_ERROR_DOMAIN;
+  if (lam < FClampXMin || lam > FClampXMax) {
+    lam = FramedLongitude(lam);
+    if ((lam < FClampXMin || lam > FClampXMax) && !bProjectBeyondWindow) {
+      // Every meridian meets at a pole, so there the longitude is moved, never refused.
+      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7))
+        return GIS_PROJ_ERROR_DOMAIN;
+      lam = lam < FClampXMin ? FClampXMin : FClampXMax;
+    }
+  }
+  // A latitude past a pole is no place of the earth: it is left to the domain test below, which
+  // takes it for the pole only within rounding.
+  if ((phi < FClampYMin || phi > FClampYMax) && std::fabs(phi) <= half_pi) {
+    if (bRefuseOutsideWindow) return GIS_PROJ_ERROR_DOMAIN;
+    phi = phi < FClampYMin ? FClampYMin : FClampYMax;
+  }
+  if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) return GIS_PROJ_ERROR_DOMAIN;
+  // Only a latitude past the pole (within rounding) is taken for it: one short of it keeps its
+  // place, a hair from the pole along its meridian.
+  if (std::fabs(phi) > half_pi) phi = phi < 0 ? -half_pi : half_pi;
+  _lam = AdjustLongitude(lam - P_lam0);
+  _phi = phi;
+  return GIS_PROJ_ERROR_NONE;
+}
+
 void TGIS_CSProjAbstract::RejectParameters() {
   FError = GIS_PROJ_ERROR_PARAMETERS;
   bParamsUnusable = true;

@@ -224,6 +224,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // was (the prologues and epilogues above are these, Fail and Error). The frames expect the
   // parameters prepared.
   int ForwardFrame(const TGIS_Point3D& _coords, double& _lam, double& _phi) const;
+  // ForwardFrame for a point off the usual path: outside the window, off the earth, not finite,
+  // or with the parameters unusable.
+  int ForwardFrameBeyondWindow(const TGIS_Point3D& _coords, double& _lam, double& _phi) const;
   int ForwardPlace(TGIS_Point3D& _coords, double _x, double _y) const;
   int InverseFrame(const TGIS_Point3D& _coords, double& _x, double& _y) const;
   int InversePlace(TGIS_Point3D& _coords, double _lam, double _phi) const;
@@ -370,33 +373,17 @@ inline bool TGIS_CSProjAbstract::ForwardPrologue(TGIS_Point3D& _coords, double& 
 
 inline int TGIS_CSProjAbstract::ForwardFrame(const TGIS_Point3D& _coords, double& _lam,
                                              double& _phi) const {
-  constexpr double half_pi = std::numbers::pi / 2;
-  if (bParamsUnusable) return GIS_PROJ_ERROR_PARAMETERS;
-  double lam = _coords.X;
-  double phi = _coords.Y;
-  if (!std::isfinite(lam) || !std::isfinite(phi)) return GIS_PROJ_ERROR_DOMAIN;
-  if (lam < FClampXMin || lam > FClampXMax) {
-    lam = FramedLongitude(lam);
-    if ((lam < FClampXMin || lam > FClampXMax) && !bProjectBeyondWindow) {
-      // Every meridian meets at a pole, so there the longitude is moved, never refused.
-      if (bRefuseOutsideWindow && !(std::fabs(std::fabs(phi) - half_pi) <= 1e-7))
-        return GIS_PROJ_ERROR_DOMAIN;
-      lam = lam < FClampXMin ? FClampXMin : FClampXMax;
-    }
+  const double lam = _coords.X;
+  const double phi = _coords.Y;
+  // The usual point, inside the window and on the earth (NaN fails every comparison), is taken
+  // as it lies; the others are framed out of line.
+  if ((lam >= FClampXMin) & (lam <= FClampXMax) & (phi >= FClampYMin) & (phi <= FClampYMax) &
+      (std::fabs(phi) <= std::numbers::pi / 2) & (std::fabs(lam) <= 10) & !bParamsUnusable) {
+    _lam = AdjustLongitude(lam - P_lam0);
+    _phi = phi;
+    return GIS_PROJ_ERROR_NONE;
   }
-  // A latitude past a pole is no place of the earth: it is left to the domain test below, which
-  // takes it for the pole only within rounding.
-  if ((phi < FClampYMin || phi > FClampYMax) && std::fabs(phi) <= half_pi) {
-    if (bRefuseOutsideWindow) return GIS_PROJ_ERROR_DOMAIN;
-    phi = phi < FClampYMin ? FClampYMin : FClampYMax;
-  }
-  if (std::fabs(phi) - half_pi > 1e-7 || std::fabs(lam) > 10) return GIS_PROJ_ERROR_DOMAIN;
-  // Only a latitude past the pole (within rounding) is taken for it: one short of it keeps its
-  // place, a hair from the pole along its meridian.
-  if (std::fabs(phi) > half_pi) phi = phi < 0 ? -half_pi : half_pi;
-  _lam = AdjustLongitude(lam - P_lam0);
-  _phi = phi;
-  return GIS_PROJ_ERROR_NONE;
+  return ForwardFrameBeyondWindow(_coords, _lam, _phi);
 }
 
 inline void TGIS_CSProjAbstract::ForwardEpilogue(TGIS_Point3D& _coords, double _x, double _y) {

@@ -538,6 +538,9 @@ void ChiFactors(ToGaussian& _to_gaussian) {
 }  // namespace
 
 void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
+  const bool avx2 = foundation::ProcessorHasAvx2();
+  forwardPoint = avx2 ? ForwardPointAvx2 : ForwardPointPlain;
+  inversePoint = avx2 ? InversePointAvx2 : InversePointPlain;
   // The third flattening (a - b)/(a + b).
   const double root = 1 + std::sqrt(1 - _es);
   const double n = _es / (root * root);
@@ -590,16 +593,6 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
   const double chi0 = SineSeries(toGaussian.powers, _phi0, std::sin(2 * _phi0), std::cos(2 * _phi0));
   originNorthing =
       scaledRadius * SineSeries(toEllipsoidPlane, chi0, std::sin(2 * chi0), std::cos(2 * chi0));
-}
-
-bool KrugerTransverseMercator::Forward(double _lam, double _phi, TGIS_Point& _xy) const {
-  return (foundation::ProcessorHasAvx2() ? ForwardPointAvx2 : ForwardPointPlain)(
-      toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, _lam, _phi, _xy);
-}
-
-bool KrugerTransverseMercator::Inverse(double _x, double _y, TGIS_Point& _lam_phi) const {
-  return (foundation::ProcessorHasAvx2() ? InversePointAvx2 : InversePointPlain)(
-      toSpherePlane, fromGaussian, scaledRadius, originNorthing, _x, _y, _lam_phi);
 }
 
 void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,

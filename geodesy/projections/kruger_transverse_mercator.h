@@ -26,12 +26,19 @@ class KrugerTransverseMercator {
 
   // Longitude from the central meridian and latitude (radians) to the plane, in units of the
   // semi-major axis from the origin. False next to the points a quarter turn from the central
-  // meridian on the equator, where the series no longer converge.
-  bool Forward(double _lam, double _phi, TGIS_Point& _xy) const;
+  // meridian on the equator, where the series no longer converge. Forward and Inverse are taken
+  // once Prepare has run.
+  bool Forward(double _lam, double _phi, TGIS_Point& _xy) const {
+    return forwardPoint(toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, _lam, _phi,
+                        _xy);
+  }
   // The plane point back to longitude from the central meridian and latitude. False where no
   // place projects: next to the two points of divergence, and beyond the northings of the
   // globe's far side (the plane would repeat the globe there, every half a meridian's length).
-  bool Inverse(double _x, double _y, TGIS_Point& _lam_phi) const;
+  bool Inverse(double _x, double _y, TGIS_Point& _lam_phi) const {
+    return inversePoint(toSpherePlane, fromGaussian, scaledRadius, originNorthing, _x, _y,
+                        _lam_phi);
+  }
 
   // Forward and Inverse of many points next to the central meridian (within about eight
   // degrees), several at once: each result is the one point's to the bit. A point that needs more
@@ -68,6 +75,12 @@ class KrugerTransverseMercator {
   double scaledRadius = 0;
   // The northing of the latitude of origin from the equator, in units of the semi-major axis.
   double originNorthing = 0;
+  // The one-point forms, compiled for the processor at hand, chosen once by Prepare: a call per
+  // point straight into them.
+  bool (*forwardPoint)(const ToGaussian&, const Coefficients&, double, double, double, double,
+                       TGIS_Point&) = nullptr;
+  bool (*inversePoint)(const Coefficients&, const Coefficients&, double, double, double, double,
+                       TGIS_Point&) = nullptr;
 };
 
 }  // namespace geodesy

@@ -89,7 +89,8 @@ void TGIS_CSProjTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
     if (phi < 0) u = -u;
     y = Q_esp * (u - P_phi0);
   }
-  ForwardEpilogue(_coords, x, y);
+  // Neither map leaves an error behind the prologue's: only the place is left to check.
+  if (const int outcome = ForwardPlace(_coords, x, y)) Fail(_coords, outcome);
 }
 
 void TGIS_CSProjTransverseMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
@@ -242,7 +243,8 @@ void TGIS_CSProjUniversalTransverseMercator::PrepareParams() {
 }
 
 void TGIS_CSProjUniversalTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords) {
-  if (FParameters.GetZone() == 0 && std::isfinite(_coords.X) && std::isfinite(_coords.Y)) {
+  if (ZoneMayBeUnset() && FParameters.GetZone() == 0 && std::isfinite(_coords.X) &&
+      std::isfinite(_coords.Y)) {
     FParameters.SetZone(ZoneOf(_coords.X, _coords.Y));
     PrepareParams();
   }
@@ -253,7 +255,7 @@ void TGIS_CSProjUniversalTransverseMercator::Project3D_Ref(TGIS_Point3D& _coords
 void TGIS_CSProjUniversalTransverseMercator::Project3D_Array(std::span<TGIS_Point3D> _coords,
                                                              std::span<int> _outcomes) {
   std::size_t first = 0;
-  while (FParameters.GetZone() == 0 && first < _coords.size()) {
+  while (ZoneMayBeUnset() && FParameters.GetZone() == 0 && first < _coords.size()) {
     if (_outcomes[first] == GIS_PROJ_ERROR_NONE) {
       Project3D_Ref(_coords[first]);
       _outcomes[first] = FError;

@@ -59,4 +59,10 @@ class TGIS_CSProjUniversalTransverseMercator
 
  protected:
   void PrepareParams() override;
+
+ private:
+  // Whether the zone may be 0: a zone of 0 leaves the parameters rejected, and any other is
+  // taken by the preparation that clears the rejection, so a prepared, usable projection has its
+  // zone without looking it up among the parameters on every point.
+  bool ZoneMayBeUnset() const { return bParamsModified || bParamsUnusable; }
 };
