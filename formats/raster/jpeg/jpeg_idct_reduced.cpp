@@ -33,14 +33,22 @@ inline void Reduce(const int32_t* x, int32_t stride, int32_t bias, int32_t* out)
   }
 }
 
-// The block's mean, rounded: the DC term over 8, lifted to unsigned samples.
+// The block's mean, rounded: the DC term over 8, lifted to unsigned samples and limited as
+// libjpeg's one-sample transform limits it. That transform has no SIMD form: it looks the sample
+// up by its low ten bits in a table that limits values to 0-255 up to 384 past either end and
+// wraps beyond (a mean of 640 reads as 0 there, not 255).
+uint8_t MeanSample(int32_t dequantizedDc) {
+  const int32_t v = ((dequantizedDc + 4) >> 3) + 128;
+  const int32_t low = v & 1023;
+  return static_cast<uint8_t>(low < 256 ? low : low < 640 ? 255 : 0);
+}
+
 void Mean(const int32_t* coefficients, int32_t, const uint16_t* quantization, uint8_t* samples) {
-  samples[0] =
-      jpeg_idct_block::FlatSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
+  samples[0] = MeanSample(jpeg_idct_block::Dequantize(coefficients[0], quantization[0]));
 }
 
 void MeanDequantized(const int32_t* block, int32_t, uint8_t* samples) {
-  samples[0] = jpeg_idct_block::FlatSample(block[0]);
+  samples[0] = MeanSample(block[0]);
 }
 
 // The reduced transform down the block's columns, then along the rows of what it gave; each
