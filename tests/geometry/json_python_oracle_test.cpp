@@ -159,7 +159,9 @@ class JsonDocuments {
       default: {
         const double mantissa = std::uniform_real_distribution<double>(-10, 10)(random);
         char text[64];
-        const auto end = std::to_chars(text, text + sizeof text, mantissa);
+        // Fixed notation: the shortest form of a tiny mantissa is scientific already, and an
+        // exponent added to it would make no number.
+        const auto end = std::to_chars(text, text + sizeof text, mantissa, std::chars_format::fixed);
         _out.append(text, end.ptr);
         if (Pick(0, 1)) _out += (Pick(0, 1) ? "e" : "E") + std::to_string(Pick(-300, 300));
       }
