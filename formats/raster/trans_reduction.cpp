@@ -1,0 +1,43 @@
+// How far a warped request reduces the source: the outline of the output window, taken back
+// through the full conversion into source pixels, against the cells that cover it.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "formats/raster/reduction_kernel.h"
+#include "formats/raster/trans_class.h"
+
+TGIS_Point T_TransClass::ReductionScales(const TGIS_Extent& _extent, int32_t _width,
+                                         int32_t _height) {
+  const TGIS_Extent& e = player.Extent();
+  const double columns = player.baseCellWidth, rows = player.baseCellHeight;
+  // 21 points along each side: enough to follow a side that bends in the source, as few as the
+  // window's measure needs.
+  constexpr int kSteps = 20;
+  double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
+  double lowY = lowX, highY = -lowX;
+  const auto take = [&](double _x, double _y) {
+    TGIS_Point p = player.Unproject({_x, _y});
+    if (baseRotation) p = player.MapToPlane(p);
+    const double column = (p.X - e.XMin) / (e.XMax - e.XMin) * columns;
+    const double row = (e.YMax - p.Y) / (e.YMax - e.YMin) * rows;
+    // A point the conversion could not place tells nothing of the window.
+    if (!(std::abs(column) <= 1e30) || !(std::abs(row) <= 1e30)) return;
+    lowX = std::min(lowX, column);
+    highX = std::max(highX, column);
+    lowY = std::min(lowY, row);
+    highY = std::max(highY, row);
+  };
+  const double w = _extent.XMax - _extent.XMin, h = _extent.YMax - _extent.YMin;
+  for (int k = 0; k <= kSteps; ++k) {
+    const double f = static_cast<double>(k) / kSteps;
+    take(_extent.XMin + f * w, _extent.YMax);
+    take(_extent.XMin + f * w, _extent.YMin);
+    take(_extent.XMin, _extent.YMax - f * h);
+    take(_extent.XMax, _extent.YMax - f * h);
+  }
+  if (!(lowX <= highX)) return {1, 1};
+  return raster::ReductionScales(raster::ReductionScale(_width, lowX, highX, player.baseCellWidth),
+                                 raster::ReductionScale(_height, lowY, highY, player.baseCellHeight));
+}
