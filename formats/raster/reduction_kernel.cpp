@@ -24,17 +24,18 @@ TGIS_Point ReductionScales(double _scaleX, double _scaleY) {
 }
 
 ReductionKernel::ReductionKernel(double _scaleX, double _scaleY, bool _nearest)
-    : nearest(_nearest),
-      spanX(1 / std::min(1.0, _scaleX)),
-      spanY(1 / std::min(1.0, _scaleY)),
-      reachX(Trunc(std::ceil(spanX))),
-      reachY(Trunc(std::ceil(spanY))) {}
+    : nearest(_nearest), scaleX(std::min(1.0, _scaleX)), scaleY(std::min(1.0, _scaleY)) {}
 
-void ReductionKernel::Weights(double _at, double _span, int32_t _first, int32_t _last,
-                              std::vector<double>& _weights) {
+bool ReductionKernel::Weights(double _at, double _scale, int32_t _pixels, int32_t& _first,
+                              int32_t& _last, std::vector<double>& _weights) {
+  const double span = 1 / _scale;
+  _first = std::max(0, Trunc(std::floor(_at - span)) + 1);
+  _last = std::min(_pixels - 1, Trunc(std::ceil(_at + span)) - 1);
+  if (_first > _last) return false;
   _weights.resize(static_cast<size_t>(_last - _first + 1));
   for (int32_t k = _first; k <= _last; ++k)
-    _weights[static_cast<size_t>(k - _first)] = std::max(0.0, 1 - std::abs(k - _at) / _span);
+    _weights[static_cast<size_t>(k - _first)] = std::max(0.0, 1 - std::abs(k - _at) * _scale);
+  return true;
 }
 
 bool ReductionKernel::Value(const TGIS_GridArray& _work, const TGIS_Point& _at, double& _value) {
@@ -53,24 +54,21 @@ bool ReductionKernel::Value(const TGIS_GridArray& _work, const TGIS_Point& _at, 
     _value = under;
     return true;
   }
-  const auto fx = static_cast<int32_t>(std::floor(_at.X));
-  const auto fy = static_cast<int32_t>(std::floor(_at.Y));
-  const int32_t x0 = std::max(0, fx - reachX + 1), x1 = std::min(width - 1, fx + reachX);
-  const int32_t y0 = std::max(0, fy - reachY + 1), y1 = std::min(height - 1, fy + reachY);
-  Weights(_at.X, spanX, x0, x1, columnWeights);
-  Weights(_at.Y, spanY, y0, y1, rowWeights);
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!Weights(_at.X, scaleX, width, x0, x1, columnWeights) ||
+      !Weights(_at.Y, scaleY, height, y0, y1, rowWeights))
+    return false;
   double sum = 0, weight = 0;
   for (int32_t y = y0; y <= y1; ++y) {
     const double wy = rowWeights[static_cast<size_t>(y - y0)];
     if (wy == 0) continue;
-    const float* values = row(y).data();
+    const float* values = row(y).data() + x0;
+    const double* wx = columnWeights.data();
     double rowSum = 0, rowWeight = 0;
-    for (int32_t x = x0; x <= x1; ++x) {
-      const float v = values[x];
-      const double wx = columnWeights[static_cast<size_t>(x - x0)];
-      if (v == static_cast<float>(kWarpNoData) || wx == 0) continue;
-      rowSum += wx * v;
-      rowWeight += wx;
+    for (int32_t x = 0; x <= x1 - x0; ++x) {
+      if (values[x] == static_cast<float>(kWarpNoData)) continue;
+      rowSum += wx[x] * values[x];
+      rowWeight += wx[x];
     }
     sum += wy * rowSum;
     weight += wy * rowWeight;

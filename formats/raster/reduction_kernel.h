@@ -39,15 +39,14 @@ class ReductionKernel {
   bool Value(const TGIS_GridArray& _work, const TGIS_Point& _at, double& _value);
 
  private:
-  // Weights of the pixels `_first`.. about `_at` along one axis, `_span` pixels on each side.
-  static void Weights(double _at, double _span, int32_t _first, int32_t _last,
+  // The pixels `_first` .. `_last` of `_pixels` along one axis that lie nearer `_at` than
+  // 1 / `_scale`, and their weights; false when there is none.
+  static bool Weights(double _at, double _scale, int32_t _pixels, int32_t& _first, int32_t& _last,
                       std::vector<double>& _weights);
 
   bool nearest;
-  double spanX;
-  double spanY;
-  int32_t reachX;
-  int32_t reachY;
+  double scaleX;
+  double scaleY;
   std::vector<double> columnWeights;
   std::vector<double> rowWeights;
 };

@@ -178,11 +178,14 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.dyy = P.YMin;
 
   RaiseZoomToSourcePixels(E, _width, _height);
+  // The mesh follows the output's resolution: a grid's raster of whole source pixels would only
+  // multiply cells that each cover a fraction of an output pixel (the cells are quartered where
+  // their triangles stray from the conversion all the same).
+  req.pcols_max = RoundEven(RoundEven(Width(ur) * w * req.zoomX) / 10.0);
+  req.prows_max = RoundEven(RoundEven(Height(ur) * h * req.zoomY) / 3.0);
   if (_gridReach) KeepWholePixels(E);
   const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
   const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
-  req.pcols_max = RoundEven(iowidth / 10.0);
-  req.prows_max = RoundEven(ioheight / 3.0);
   if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
   req.ix = raster::RoundEven64((r.XMin - req.dxx) / req.pw);
   req.iy = raster::Trunc64(std::trunc(r.YMin / req.ph) - std::trunc(req.dyy / req.ph));
