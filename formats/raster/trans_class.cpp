@@ -159,7 +159,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   rect.Top = Trunc(top);
   rect.Right = RoundEven(right) - 1;
   rect.Bottom = RoundEven(bottom) - 1;
-  if (!(rect.Left < player.baseCellWidth && rect.Right > 0 && rect.Top < player.baseCellHeight &&
+  if (!(rect.Left < player.baseCellWidth && rect.Right >= 0 && rect.Top < player.baseCellHeight &&
         rect.Bottom >= 0))
     return;
   // The work raster holds the whole pixels of that rectangle, so the source area is laid on

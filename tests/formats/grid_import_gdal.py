@@ -392,6 +392,10 @@ class Sweep:
         outline = transform(crs, case.crs, outline)
         if outline is None:
             return self.fail("%s: gdaltransform failed" % name)
+        if case.crs == 4326:
+            # gdalwarp reads a longitude within half a turn of the picture's middle.
+            middle = gt[0] + gt[1] * case.width / 2
+            outline = [(middle + math.remainder(x - middle, 360), y) for x, y in outline]
         us = [(x - gt[0]) / gt[1] for x, _ in outline]
         vs = [(y - gt[3]) / gt[5] for _, y in outline]
         scale_x = reduction_scale(w, min(us), max(us), case.width)
