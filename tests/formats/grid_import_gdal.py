@@ -14,9 +14,10 @@ data):
   across or beyond the picture's edges, reduced or enlarged 0.01 to 100 times on each axis, some
   ratios whole (or one over a whole number) with windows laid on pixel edges or centres. Every
   cell is held to gdalwarp -r near's; a cell whose centre lies within 1e-9 of a pixel's edge
-  (in pixels) is decided exactly instead, in fractions, from the window and the picture's
-  corners as GDAL states them (origin, and origin + size x pixel in doubles) divided into its
-  pixels (a centre on an edge takes the later pixel);
+  (in pixels; within four steps of the doubles placing it, when more) is decided exactly
+  instead, in fractions, from the window and the picture's corners as GDAL states them (origin,
+  and origin + size x pixel in doubles) divided into its pixels (a centre on an edge takes the
+  later pixel);
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
   Mercator or the geographic system, a third of the pictures with pixels without data. gdalwarp
   -r bilinear reduces when the window's outline, taken into source pixels at 21 points a side,
@@ -337,6 +338,12 @@ class Sweep:
         left, top = Fraction(gt[0]), Fraction(gt[3])
         right, bottom = Fraction(gt[0] + case.width * gt[1]), Fraction(gt[3] + case.height * gt[5])
         xmin, ymin, xmax, ymax = (Fraction(v) for v in te)
+        # gdalwarp places a centre in doubles: within a few of their steps (in pixels) of an
+        # edge it cannot tell the side, far from the origin of a fine picture more than 1e-9.
+        edge_u = max(EDGE, Fraction(4 * math.ulp(max(abs(gt[0]), abs(te[0]), abs(te[2]))) /
+                                    abs(gt[1])))
+        edge_v = max(EDGE, Fraction(4 * math.ulp(max(abs(gt[3]), abs(te[1]), abs(te[3]))) /
+                                    abs(gt[5])))
         differ = 0
         first = None
         for j in range(h):
@@ -346,7 +353,7 @@ class Sweep:
                 x = xmin + (2 * i + 1) * (xmax - xmin) / (2 * w)
                 u = (x - left) * case.width / (right - left)
                 self.direct_cells += 1
-                if abs(u - round(u)) < EDGE or abs(v - round(v)) < EDGE:
+                if abs(u - round(u)) < edge_u or abs(v - round(v)) < edge_v:
                     # Decided exactly: the pixel under the centre, the later one on an edge.
                     self.direct_exact += 1
                     col, row = math.floor(u), math.floor(v)
@@ -504,7 +511,7 @@ def main():
                     sweep.direct(name, case, te, w, h)
     e, r = sweep.warped["enlarged"], sweep.warped["reduced"]
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
-          "exactly within 1e-9 of a pixel edge); warped imports: enlarged, cells with four samples "
+          "exactly near a pixel edge); warped imports: enlarged, cells with four samples "
           "on the picture within 1 %% of their spread of the bilinear value at PROJ's place, ours "
           "%d of %d (gdalwarp -r bilinear -et 0: %d; %d beside a pixel without data not "
           "compared); reduced, cells with their centre on the picture within 1 %% of the spread "
