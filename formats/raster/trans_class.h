@@ -88,6 +88,9 @@ class T_TransClass {
   // along the source's columns and rows, from the source pixels under the outline of the extent
   // (see raster::ReductionScale).
   TGIS_Point ReductionScales(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
+  // A point of the output space in the image plane, through the full conversion (the inverse of
+  // ProjectPoint); a longitude within half a turn of a geographic picture's middle.
+  TGIS_Point SourcePlane(const TGIS_Point& _output);
   const T_TransRequest& Request() const { return req; }
 
   // The cutting mask of a target: cells (column, row counted from the target's bottom) holding 0

@@ -107,8 +107,9 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   if (_width <= 0 || _height <= 0) return false;
   const TGIS_Point scales = ReductionScales(_extent, _width, _height);
   // The filter of a cell at the window's edge reaches a cell's width beyond it, and a pixel more
-  // for the work raster's own rounding.
-  const TGIS_Point reach{std::ceil(1 / scales.X) + 1, std::ceil(1 / scales.Y) + 1};
+  // for the work raster's own rounding; the bilinear lookup needs no more than the area has.
+  const auto beyond = [](double _scale) { return _scale < 1 ? std::ceil(1 / _scale) + 1 : 0; };
+  const TGIS_Point reach{beyond(scales.X), beyond(scales.Y)};
   PrepareRequest(_extent, _width, _height, &reach);
   if (req.iowidth <= 0 || req.ioheight <= 0) return false;
   // Cells the source leaves unwritten count as no data rather than as a value of 0.
@@ -134,9 +135,23 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   if (scales.X < 1 || scales.Y < 1 || coarse) {
     raster::ReductionKernel kernel(scales.X / fineX, scales.Y / fineY,
                                    player.baseCellWidth == 1 || player.baseCellHeight == 1);
+    // Next to a pixel's edge the mesh may put a centre over the wrong pixel, which decides
+    // whether the cell has a value at all: there the place comes from the conversion itself.
+    const auto nearEdge = [](double _v) {
+      const double f = _v + 0.5 - std::floor(_v + 0.5);
+      return f < 2 * kCellFit || f > 1 - 2 * kCellFit;
+    };
+    const TGIS_Extent& area = req.ur_up_extent;
     WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point& _at, const Samples&) {
+      TGIS_Point at = _at;
+      if (nearEdge(at.X) || nearEdge(at.Y)) {
+        const TGIS_Point p = SourcePlane({req.r_p_extent.XMin + (_nk + 0.5) * req.pw,
+                                          req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
+        const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
+        if (std::isfinite(exact.X) && std::isfinite(exact.Y)) at = exact;
+      }
       double value = 0;
-      if (kernel.Value(work, _at, value)) put(_nk, _ni, value);
+      if (kernel.Value(work, at, value)) put(_nk, _ni, value);
     });
   } else {
     WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {

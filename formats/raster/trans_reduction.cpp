@@ -9,24 +9,30 @@
 #include "formats/raster/reduction_kernel.h"
 #include "formats/raster/trans_class.h"
 
+TGIS_Point T_TransClass::SourcePlane(const TGIS_Point& _output) {
+  TGIS_Point p = player.Unproject(_output);
+  // A longitude is read within half a turn of the picture's middle: a window reaching past the
+  // 180th meridian beside a picture that ends there then measures what it covers, rather than
+  // the whole way round to the picture's other side.
+  if (dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(player.CS()) && std::isfinite(p.X)) {
+    const TGIS_Extent& e = player.Extent();
+    const double middle = (e.XMin + e.XMax) / 2;
+    p.X = middle + std::remainder(p.X - middle, 360.0);
+  }
+  return baseRotation ? player.MapToPlane(p) : p;
+}
+
 TGIS_Point T_TransClass::ReductionScales(const TGIS_Extent& _extent, int32_t _width,
                                          int32_t _height) {
   const TGIS_Extent& e = player.Extent();
   const double columns = player.baseCellWidth, rows = player.baseCellHeight;
-  // A longitude is read within half a turn of the picture's middle: a window reaching past the
-  // 180th meridian beside a picture that ends there then measures what it covers, rather than
-  // the whole way round to the picture's other side.
-  const bool geographic = dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(player.CS()) != nullptr;
-  const double middle = (e.XMin + e.XMax) / 2;
   // 21 points along each side: enough to follow a side that bends in the source, as few as the
   // window's measure needs.
   constexpr int kSteps = 20;
   double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
   double lowY = lowX, highY = -lowX;
   const auto take = [&](double _x, double _y) {
-    TGIS_Point p = player.Unproject({_x, _y});
-    if (geographic && std::isfinite(p.X)) p.X = middle + std::remainder(p.X - middle, 360.0);
-    if (baseRotation) p = player.MapToPlane(p);
+    const TGIS_Point p = SourcePlane({_x, _y});
     const double column = (p.X - e.XMin) / (e.XMax - e.XMin) * columns;
     const double row = (e.YMax - p.Y) / (e.YMax - e.YMin) * rows;
     // A point the conversion could not place tells nothing of the window.
