@@ -21,14 +21,15 @@ data):
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
   Mercator or the geographic system, a third of the pictures with pixels without data. gdalwarp
   -r bilinear reduces when the window's outline, taken into source pixels at 21 points a side,
-  spans more pixels than cells on an axis (see reduction_scale): each cell then takes the
+  spans more pixels than cells on an axis (see reduction_scale; both axes reduced to 0.95 or
+  more are read bilinearly): each cell then takes the
   triangle filter widened to that many pixels over the pixels with data, and none when the pixel
   under its centre has none (reduced_value; a picture one pixel wide or high is read by its
   nearest pixel). Every reduced cell whose centre lies on the picture holds gdalwarp -r bilinear
   -et 0's value (and no data where it has none) within 1 % of the spread of the values under the
-  filter and the rounding of single precision (our places come from a mesh within 1e-3 pixel of
-  the conversion: far less); how often gdalwarp gives the filter's value at the place PROJ gives
-  the centre (gdaltransform) is counted. Where gdalwarp does not reduce, a cell whose centre lies
+  filter (reaching 1e-3 pixel further, the bound of our mesh's places) and the rounding of single
+  precision; how often gdalwarp gives the filter's value at the place PROJ gives the centre
+  (gdaltransform) is counted. Where gdalwarp does not reduce, a cell whose centre lies
   at least half a pixel and 1 % of a pixel inside the picture with data in all four samples holds
   the bilinear value at PROJ's place, within 1 % of the four samples' spread and the rounding of
   single precision; gdalwarp's agreement with that value is counted. Cells whose centre lies over
@@ -245,7 +246,8 @@ def reduced_value(case, u, v, scale_x, scale_y):
     """gdalwarp -r bilinear's value of a reduced cell whose centre lies at (u, v) in pixels from
     the centre of the first pixel: the triangle filter 1 / scale pixels wide on each side, over
     the pixels with data, weights normalised; none when the pixel under the centre has no data.
-    With the values' spread under the filter."""
+    With the spread of the values under the filter, or under it within 1e-3 pixel of its edge:
+    a place off by as much (our mesh's bound) gives such a pixel that much of a weight."""
     col, row = math.floor(u + 0.5), math.floor(v + 0.5)
     if case.value(col, row) == NO_DATA:
         return None
@@ -255,14 +257,17 @@ def reduced_value(case, u, v, scale_x, scale_y):
     span_x, span_y = 1 / scale_x, 1 / scale_y
     total = weight = 0.0
     seen = []
-    for r in range(max(0, math.floor(v - span_y)), min(case.height, math.ceil(v + span_y) + 1)):
+    for r in range(max(0, math.floor(v - span_y) - 1), min(case.height, math.ceil(v + span_y) + 2)):
         wy = max(0.0, 1 - abs(r - v) / span_y)
-        for c in range(max(0, math.floor(u - span_x)), min(case.width, math.ceil(u + span_x) + 1)):
+        for c in range(max(0, math.floor(u - span_x) - 1), min(case.width, math.ceil(u + span_x) + 2)):
             wx = max(0.0, 1 - abs(c - u) / span_x)
             value = case.value(c, r)
-            if wx * wy > 0 and value != NO_DATA:
+            if value == NO_DATA:
+                continue
+            if wx * wy > 0:
                 total += wx * wy * value
                 weight += wx * wy
+            if abs(c - u) < span_x + 1e-3 and abs(r - v) < span_y + 1e-3:
                 seen.append(value)
     return (total / weight, max(seen) - min(seen)) if weight > 0 else None
 
