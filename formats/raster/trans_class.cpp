@@ -76,7 +76,8 @@ void T_TransClass::Stop() {
   req.ioheight = 0;
 }
 
-void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height) {
+void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
+                                  const TGIS_Point* _gridReach) {
   Stop();
   const TGIS_Extent E = player.Extent();
   const TGIS_Extent PE = player.ProjectedExtent();
@@ -124,8 +125,12 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
           cm = meridian * 180 / M_PI;
       }
     }
-    const double dw = Width(ur) * 0.1;
-    const double dh = Height(ur) * 0.1;
+    double dw = Width(ur) * 0.1;
+    double dh = Height(ur) * 0.1;
+    if (_gridReach) {
+      dw += _gridReach->X * Width(E) / player.baseCellWidth;
+      dh += _gridReach->Y * Height(E) / player.baseCellHeight;
+    }
     ur = {ur.XMin - dw, ur.YMin - dh, ur.XMax + dw, ur.YMax + dh};
     if (cm != 0) {
       ur.XMin = std::max(ur.XMin, cm - 180);
@@ -154,7 +159,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   rect.Top = Trunc(top);
   rect.Right = RoundEven(right) - 1;
   rect.Bottom = RoundEven(bottom) - 1;
-  if (!(rect.Left < player.baseCellWidth && rect.Right > 0 && rect.Top < player.baseCellHeight &&
+  if (!(rect.Left < player.baseCellWidth && rect.Right >= 0 && rect.Top < player.baseCellHeight &&
         rect.Bottom >= 0))
     return;
   // The work raster holds the whole pixels of that rectangle, so the source area is laid on
@@ -173,10 +178,14 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.dyy = P.YMin;
 
   RaiseZoomToSourcePixels(E, _width, _height);
+  // The mesh follows the output's resolution: a grid's raster of whole source pixels would only
+  // multiply cells that each cover a fraction of an output pixel (the cells are quartered where
+  // their triangles stray from the conversion all the same).
+  req.pcols_max = RoundEven(RoundEven(Width(ur) * w * req.zoomX) / 10.0);
+  req.prows_max = RoundEven(RoundEven(Height(ur) * h * req.zoomY) / 3.0);
+  if (_gridReach) KeepWholePixels(E);
   const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
   const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
-  req.pcols_max = RoundEven(iowidth / 10.0);
-  req.prows_max = RoundEven(ioheight / 3.0);
   if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
   req.ix = raster::RoundEven64((r.XMin - req.dxx) / req.pw);
   req.iy = raster::Trunc64(std::trunc(r.YMin / req.ph) - std::trunc(req.dyy / req.ph));
@@ -256,6 +265,13 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
     req.zoomX = std::max(firstX, req.zoomX * f);
     req.zoomY = std::max(firstY, req.zoomY * f);
   }
+}
+
+void T_TransClass::KeepWholePixels(const TGIS_Extent& _e) {
+  const TGIS_Extent& ur = req.ur_up_extent;
+  const double columns = Width(ur) * player.baseCellWidth / Width(_e);
+  const double rows = Height(ur) * player.baseCellHeight / Height(_e);
+  if (columns * rows <= kWholePixels) req.zoomX = req.zoomY = 1;
 }
 
 void T_TransClass::AlignSourceExtent(const TGIS_Extent& _e) {

@@ -53,7 +53,8 @@ struct T_TransRequest {
 // rotated world file, the active rectification, the change of coordinate system and the viewer's
 // rotation. Only the corners of a coarse cell mesh (about 10 x 3 work-raster pixels a cell) go
 // through the conversion; each mapped cell is split into two triangles with affine maps back into
-// the work raster, and the fills interpolate bilinearly there.
+// the work raster, and the fills interpolate bilinearly there, or, where a grid is reduced, filter
+// every source pixel under the cell (see ReductionKernel).
 //
 // One object serves one request (or the bands of one drawing) on one layer, which it writes
 // into (rotation centre, decoding zoom): two objects must not work on one layer at once.
@@ -78,8 +79,18 @@ class T_TransClass {
   TGIS_Extent UnprojectExtent(const TGIS_Extent& _extent);
 
   // Fixes the source area, work raster and mesh for `_extent` (output space) drawn into
-  // `_width` x `_height` pixels.
-  void PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
+  // `_width` x `_height` pixels. A grid's request (`_gridReach`) keeps every source pixel in its
+  // work raster, as far as memory allows, and reaches that many source pixels further on each
+  // side, for the filter of cells at the request's edge.
+  void PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
+                      const TGIS_Point* _gridReach = nullptr);
+  // The cells per source pixel (at most 1) of `_extent` drawn into `_width` x `_height` cells,
+  // along the source's columns and rows, from the source pixels under the outline of the extent
+  // (see raster::ReductionScale).
+  TGIS_Point ReductionScales(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
+  // A point of the output space in the image plane, through the full conversion (the inverse of
+  // ProjectPoint); a longitude within half a turn of a geographic picture's middle.
+  TGIS_Point SourcePlane(const TGIS_Point& _output);
   const T_TransRequest& Request() const { return req; }
 
   // The cutting mask of a target: cells (column, row counted from the target's bottom) holding 0
@@ -137,6 +148,9 @@ class T_TransClass {
   void Stop();
   void AlignSourceExtent(const TGIS_Extent& _e);
   void RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width, int32_t _height);
+  // Whole source pixels in the work raster when the source area's pixels fit kWholePixels.
+  void KeepWholePixels(const TGIS_Extent& _e);
+  static constexpr double kWholePixels = 1 << 26;
   bool ExtendForTransform(const TGIS_Extent& _x, const TGIS_Extent& _e);
   bool SameSide(const TGIS_Point& _p, const TGIS_Point& _q);
   bool SplitCell();
@@ -145,8 +159,8 @@ class T_TransClass {
   void TriangleMatrix(int _k, double _a, double _b, Matrix& _m) const;
 
   // The walk over the mesh shared by the fills: `_pixel`(target column, output row counted from
-  // the target's bottom, work-raster point) for each output pixel that a usable cell covers,
-  // inside the target and the cutting mask.
+  // the target's bottom, work-raster point, its bilinear samples) for each output pixel that a
+  // usable cell covers, inside the target and the cutting mask.
   template <typename Pixel>
   void WalkMesh(int32_t _width, int32_t _height, Pixel&& _pixel);
   // One cell of the walk (image-plane corners), split `_depth` times already.

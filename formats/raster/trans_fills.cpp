@@ -1,6 +1,7 @@
 // The warped fills: the source part a request needs is read once into a work raster at no more
-// than the output resolution; every output pixel of a usable mesh cell is then looked up there
-// through its triangle's affine map and interpolated bilinearly.
+// than the output resolution (a grid's at the source's); every output pixel of a usable mesh cell
+// is then looked up there through its triangle's affine map and interpolated bilinearly, or, in a
+// reduced grid, filtered over the source pixels under it.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "formats/raster/pixel_arith.h"
+#include "formats/raster/reduction_kernel.h"
 #include "formats/raster/trans_class.h"
 #include "formats/raster/trans_samples.h"
 
@@ -91,7 +93,7 @@ void T_TransClass::WalkCell(const Corners& _corners, int _depth, int32_t _width,
       const int32_t sy = RoundEven(s.Y);
       if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) continue;
       if (mask && mask->Cell(nk, ni) != 0) continue;
-      _pixel(nk, ni, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
+      _pixel(nk, ni, s, Bilinear(s, sx, sy, req.iowidth, req.ioheight));
     }
   }
 }
@@ -102,7 +104,13 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   _height = std::min<int32_t>(_height, static_cast<int32_t>(_grid.size()));
   for (int32_t y = 0; y < _height; ++y)
     _width = std::min<int32_t>(_width, static_cast<int32_t>(_grid[static_cast<size_t>(y)].size()));
-  PrepareRequest(_extent, _width, _height);
+  if (_width <= 0 || _height <= 0) return false;
+  const TGIS_Point scales = ReductionScales(_extent, _width, _height);
+  // The filter of a cell at the window's edge reaches a cell's width beyond it, and a pixel more
+  // for the work raster's own rounding; the bilinear lookup needs no more than the area has.
+  const auto beyond = [](double _scale) { return _scale < 1 ? std::ceil(1 / _scale) + 1 : 0; };
+  const TGIS_Point reach{beyond(scales.X), beyond(scales.Y)};
+  PrepareRequest(_extent, _width, _height, &reach);
   if (req.iowidth <= 0 || req.ioheight <= 0) return false;
   // Cells the source leaves unwritten count as no data rather than as a value of 0.
   TGIS_GridArray work(
@@ -112,25 +120,50 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   if (!player.RenderToGrid(req.ur_up_extent, work)) return false;
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
-  // A reduced work raster is interpolated only along the axes on which it keeps every source
-  // pixel: a grid cell holds values of the pixels it covers or their neighbours.
+  // Work pixels per source pixel: 1 unless the source area held more pixels than memory allows,
+  // when the filter spans fewer (coarser) work pixels for the same footprint.
   const TGIS_Extent source = player.Extent();
-  const bool coarseX = req.w > (source.XMax - source.XMin) / player.baseCellWidth * (1 + 1e-9);
-  const bool coarseY = req.h > (source.YMax - source.YMin) / player.baseCellHeight * (1 + 1e-9);
+  const double fineX = (source.XMax - source.XMin) / player.baseCellWidth / req.w;
+  const double fineY = (source.YMax - source.YMin) / player.baseCellHeight / req.h;
+  const bool coarse = fineX < 1 - 1e-9 || fineY < 1 - 1e-9;
   bool written = false;
-  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, Samples _s) {
-    raster::KeepNearest(_s, coarseX, coarseY);
-    const std::array<double, 4> v{
-        work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
-        work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
-        work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
-        work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
-    double value = 0;
-    if (!raster::BlendGridSamples(v, _s, value)) return;
+  const auto put = [&](int32_t _nk, int32_t _ni, double _value) {
     _grid[static_cast<size_t>(_height - 1 - _ni)][static_cast<size_t>(_nk)] =
-        static_cast<float>(value);
+        static_cast<float>(_value);
     written = true;
-  });
+  };
+  if (scales.X < 1 || scales.Y < 1 || coarse) {
+    raster::ReductionKernel kernel(scales.X / fineX, scales.Y / fineY,
+                                   player.baseCellWidth == 1 || player.baseCellHeight == 1);
+    // Next to a pixel's edge the mesh may put a centre over the wrong pixel, which decides
+    // whether the cell has a value at all: there the place comes from the conversion itself.
+    const auto nearEdge = [](double _v) {
+      const double f = _v + 0.5 - std::floor(_v + 0.5);
+      return f < 2 * kCellFit || f > 1 - 2 * kCellFit;
+    };
+    const TGIS_Extent& area = req.ur_up_extent;
+    WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point& _at, const Samples&) {
+      TGIS_Point at = _at;
+      if (nearEdge(at.X) || nearEdge(at.Y)) {
+        const TGIS_Point p = SourcePlane({req.r_p_extent.XMin + (_nk + 0.5) * req.pw,
+                                          req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
+        const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
+        if (std::isfinite(exact.X) && std::isfinite(exact.Y)) at = exact;
+      }
+      double value = 0;
+      if (kernel.Value(work, at, value)) put(_nk, _ni, value);
+    });
+  } else {
+    WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
+      const std::array<double, 4> v{
+          work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
+          work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
+          work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
+          work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
+      double value = 0;
+      if (raster::BlendGridSamples(v, _s, value)) put(_nk, _ni, value);
+    });
+  }
   cutMask.reset();
   return written;
 }
@@ -166,7 +199,7 @@ void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _ext
   const auto planeSize = static_cast<int64_t>(_width) * _height;
   const bool withAlpha =
       !targetAlpha.empty() && static_cast<int64_t>(targetAlpha.size()) >= planeSize;
-  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
     const int32_t line = _height - 1 - _ni;
     if (withAlpha)
       targetAlpha[static_cast<size_t>(line) * static_cast<size_t>(_width) +
@@ -204,7 +237,7 @@ bool T_TransClass::FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, 
   // A grid's no-data cells come as black, its transparent colour: blended with the cells beside
   // them they would darken the grid's border into a fringe that no longer counts as no-data.
   const bool grid = player.IsGridImage();
-  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
     const uint8_t* r0 = work.Row(top - _s.y0);
     const uint8_t* r1 = work.Row(top - _s.y1);
     uint8_t* out = _band.Row(_height - 1 - _ni) + 3 * _nk;
@@ -243,7 +276,7 @@ bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _ext
   const bool ready = player.ReadBandWhenReady(work, req.in_img_rect, req.ioheight, req.iowidth);
   BuildCutMask(_extent, _width, _height);
   const int32_t top = req.ioheight - 1;
-  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const Samples& _s) {
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
     const int32_t line = _height - 1 - _ni;
     if (_band.HasAlpha()) {
       const uint8_t* a0 = work.AlphaRow(top - _s.y0);

@@ -49,25 +49,6 @@ inline BilinearSamples Bilinear(const TGIS_Point& _s, int32_t _sx, int32_t _sy, 
   return s;
 }
 
-// The samples reduced to the nearest column (`_columns`) and the nearest row (`_rows`), the
-// other's weight moved onto it. Where work pixels span several source pixels, two neighbours
-// stand a whole output cell apart: a grid value blended from both would carry a pixel far outside
-// the cell it stands for.
-inline void KeepNearest(BilinearSamples& _s, bool _columns, bool _rows) {
-  if (_columns) {
-    _s.x1 = _s.x0;
-    _s.w00 += _s.w01;
-    _s.w10 += _s.w11;
-    _s.w01 = _s.w11 = 0;
-  }
-  if (_rows) {
-    _s.y1 = _s.y0;
-    _s.w00 += _s.w10;
-    _s.w01 += _s.w11;
-    _s.w10 = _s.w11 = 0;
-  }
-}
-
 // The grid value of four samples (nearest, second column, second row, diagonal) under the
 // weights of `_s`. A sample without data hands its weight to the others in proportion to theirs;
 // when such samples held more than half of the weight, there is no value (false).

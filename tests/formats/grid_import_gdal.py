@@ -14,21 +14,27 @@ data):
   across or beyond the picture's edges, reduced or enlarged 0.01 to 100 times on each axis, some
   ratios whole (or one over a whole number) with windows laid on pixel edges or centres. Every
   cell is held to gdalwarp -r near's; a cell whose centre lies within 1e-9 of a pixel's edge
-  (in pixels) is decided exactly instead, in fractions, from the window and the picture's
-  corners as GDAL states them (origin, and origin + size x pixel in doubles) divided into its
-  pixels (a centre on an edge takes the later pixel). A centre off a geographic picture takes
-  the pixel a turn east or west of it, once either way, as gdalwarp does; a fourth window of
-  such a picture lies wholly a turn away;
+  (in pixels; within four steps of the doubles placing it, when more) is decided exactly
+  instead, in fractions, from the window and the picture's corners as GDAL states them (origin,
+  and origin + size x pixel in doubles) divided into its pixels (a centre on an edge takes the
+  later pixel). A centre off a geographic picture takes the pixel a turn east or west of it,
+  once either way, as gdalwarp does; a fourth window of such a picture lies wholly a turn away;
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
-  Mercator or the geographic system. Where the cell's centre lies at least half a pixel and 1 %
-  of a pixel inside the picture (all four samples on it) and the grid is as fine as the picture
-  or finer, the cell holds the bilinear value at the place PROJ gives its centre (gdaltransform),
-  within 1 % of the four samples' spread and the rounding of single precision; gdalwarp -r
-  bilinear -et 0's agreement with that value is counted (it widens its kernel over several
-  pixels where it takes the grid for coarser, near a scale of 1 too). Where the grid is coarser,
-  the cell holds one of the values of the pixels it covers or their neighbours, and how many
-  hold the bilinear value is counted. Cells whose centre lies over a pixel outside the picture
-  must stay without data.
+  Mercator or the geographic system, a third of the pictures with pixels without data. gdalwarp
+  -r bilinear reduces when the window's outline, taken into source pixels at 21 points a side,
+  spans more pixels than cells on an axis (see reduction_scale; both axes reduced to 0.95 or
+  more are read bilinearly): each cell then takes the
+  triangle filter widened to that many pixels over the pixels with data, and none when the pixel
+  under its centre has none (reduced_value; a picture one pixel wide or high is read by its
+  nearest pixel). Every reduced cell whose centre lies on the picture holds gdalwarp -r bilinear
+  -et 0's value (and no data where it has none) within 1 % of the spread of the values under the
+  filter (reaching 1e-3 pixel further, the bound of our mesh's places) and the rounding of single
+  precision; how often gdalwarp gives the filter's value at the place PROJ gives the centre
+  (gdaltransform) is counted. Where gdalwarp does not reduce, a cell whose centre lies
+  at least half a pixel and 1 % of a pixel inside the picture with data in all four samples holds
+  the bilinear value at PROJ's place, within 1 % of the four samples' spread and the rounding of
+  single precision; gdalwarp's agreement with that value is counted. Cells whose centre lies over
+  a pixel outside the picture must stay without data.
 A grid whose import reports success must hold a value somewhere, and one that holds values must
 report success.
 """
@@ -83,7 +89,7 @@ def geotransform(path):
 class Case:
     """One source picture: its system, size, values and GDAL's geotransform of it."""
 
-    def __init__(self, scratch, rng):
+    def __init__(self, scratch, rng, holes):
         self.warped = rng.random() < 0.4
         self.width = rng.randint(1, 150)
         self.height = rng.randint(1, max(1, min(150, 3000 // self.width)))
@@ -117,6 +123,11 @@ class Case:
             y1 = rng.uniform(-1.5e7 + span_y, 1.5e7)
         x1, y0 = x0 + span_x, y1 - span_y
         self.values = [f32(rng.uniform(-500, 500)) for _ in range(self.width * self.height)]
+        # A third of the warped pictures lose some pixels to no data (drawn apart, so that the
+        # seeds kept for other faults still draw the same pictures and windows).
+        if self.warped and holes.random() < 1 / 3:
+            share = holes.uniform(0.05, 0.5)
+            self.values = [NO_DATA if holes.random() < share else v for v in self.values]
         raw = os.path.join(scratch, "s.raw")
         with open(raw, "wb") as out:
             out.write(struct.pack("<%df" % len(self.values), *self.values))
@@ -128,7 +139,7 @@ class Case:
         if os.path.exists(self.path):
             os.remove(self.path)
         rc = run(["gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:%d" % self.crs,
-                  "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)] + [raw, self.path])
+                  "-a_nodata", "%g" % NO_DATA, "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)] + [raw, self.path])
         if rc.returncode != 0:
             raise RuntimeError("gdal_translate: " + rc.stderr.decode()[-300:])
         self.gt = geotransform(self.path)
@@ -219,6 +230,49 @@ def transform(source, target, points):
     return result
 
 
+def reduction_scale(cells, low, high, pixels):
+    """gdalwarp's cells per source pixel along one axis (1 when it does not reduce), found by
+    experiment: the window's outline in source pixels, past the far edge counted from the first
+    whole pixel it covers, past the near edge kept whole; a reciprocal within 0.05 of a whole
+    number taken as that number."""
+    length = max(0.0, min(pixels - math.floor(max(0.0, low)), high - low))
+    if length <= 0 or cells >= length:
+        return 1.0
+    ratio = length / cells
+    whole = math.floor(ratio + 0.5)
+    return 1.0 / whole if abs(ratio - whole) < 0.05 else 1.0 / ratio
+
+
+def reduced_value(case, u, v, scale_x, scale_y):
+    """gdalwarp -r bilinear's value of a reduced cell whose centre lies at (u, v) in pixels from
+    the centre of the first pixel: the triangle filter 1 / scale pixels wide on each side, over
+    the pixels with data, weights normalised; none when the pixel under the centre has no data.
+    With the spread of the values under the filter, or under it within 1e-3 pixel of its edge:
+    a place off by as much (our mesh's bound) gives such a pixel that much of a weight."""
+    col, row = math.floor(u + 0.5), math.floor(v + 0.5)
+    if case.value(col, row) == NO_DATA:
+        return None
+    if case.width == 1 or case.height == 1:
+        # gdalwarp reads a picture one pixel wide or high by its nearest pixel.
+        return case.value(col, row), 0.0
+    span_x, span_y = 1 / scale_x, 1 / scale_y
+    total = weight = 0.0
+    seen = []
+    for r in range(max(0, math.floor(v - span_y) - 1), min(case.height, math.ceil(v + span_y) + 2)):
+        wy = max(0.0, 1 - abs(r - v) / span_y)
+        for c in range(max(0, math.floor(u - span_x) - 1), min(case.width, math.ceil(u + span_x) + 2)):
+            wx = max(0.0, 1 - abs(c - u) / span_x)
+            value = case.value(c, r)
+            if value == NO_DATA:
+                continue
+            if wx * wy > 0:
+                total += wx * wy * value
+                weight += wx * wy
+            if abs(c - u) < span_x + 1e-3 and abs(r - v) < span_y + 1e-3:
+                seen.append(value)
+    return (total / weight, max(seen) - min(seen)) if weight > 0 else None
+
+
 def ours(rasterdump, case, te, w, h, crs):
     argv = [rasterdump, case.path, "--values", "--window"] + ["%.17g" % v for v in te] + [
         "--size", str(w), str(h)]
@@ -263,6 +317,7 @@ class Sweep:
         # value of PROJ's place within 1 % of the samples' spread.
         self.warped = {"enlarged": [0, 0, 0], "reduced": [0, 0, 0]}
         self.warped_outside = 0
+        self.warped_holes = 0
         self.cases = 0
 
     def fail(self, text):
@@ -289,6 +344,12 @@ class Sweep:
         left, top = Fraction(gt[0]), Fraction(gt[3])
         right, bottom = Fraction(gt[0] + case.width * gt[1]), Fraction(gt[3] + case.height * gt[5])
         xmin, ymin, xmax, ymax = (Fraction(v) for v in te)
+        # gdalwarp places a centre in doubles: within a few of their steps (in pixels) of an
+        # edge it cannot tell the side, far from the origin of a fine picture more than 1e-9.
+        edge_u = max(EDGE, Fraction(4 * math.ulp(max(abs(gt[0]), abs(te[0]), abs(te[2]))) /
+                                    abs(gt[1])))
+        edge_v = max(EDGE, Fraction(4 * math.ulp(max(abs(gt[3]), abs(te[1]), abs(te[3]))) /
+                                    abs(gt[5])))
         differ = 0
         first = None
         for j in range(h):
@@ -306,7 +367,7 @@ class Sweep:
                         if 0 <= moved < case.width:
                             u = moved
                             break
-                if abs(u - round(u)) < EDGE or abs(v - round(v)) < EDGE:
+                if abs(u - round(u)) < edge_u or abs(v - round(v)) < edge_v:
                     # Decided exactly: the pixel under the centre, the later one on an edge.
                     self.direct_exact += 1
                     col, row = math.floor(u), math.floor(v)
@@ -343,16 +404,26 @@ class Sweep:
         gt = case.gt
         # Each centre on the picture, in pixels from the centre of its first pixel.
         pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
-        # A grid one cell wide or high has no neighbour to measure a cell by on that axis: the
-        # window's corners give its cells' size there.
-        corners = transform(crs, case.crs, [(te[0], te[1]), (te[0], te[3]), (te[2], te[1]),
-                                            (te[2], te[3])])
-        if corners is None:
+        # gdalwarp's reduction along each axis, from 21 points on each side of the window.
+        outline = []
+        for k in range(21):
+            f = k / 20
+            outline += [(te[0] + f * (te[2] - te[0]), te[3]), (te[0] + f * (te[2] - te[0]), te[1]),
+                        (te[0], te[3] - f * (te[3] - te[1])), (te[2], te[3] - f * (te[3] - te[1]))]
+        outline = transform(crs, case.crs, outline)
+        if outline is None:
             return self.fail("%s: gdaltransform failed" % name)
-        us = [(x - gt[0]) / gt[1] for x, _ in corners]
-        vs = [(y - gt[3]) / gt[5] for _, y in corners]
-        lone = max((max(us) - min(us)) / w if w == 1 else 0, (max(vs) - min(vs)) / h if h == 1 else 0,
-                   (max(vs) - min(vs)) / h if w == 1 else 0, (max(us) - min(us)) / w if h == 1 else 0)
+        if case.crs == 4326:
+            # gdalwarp reads a longitude within half a turn of the picture's middle.
+            middle = gt[0] + gt[1] * case.width / 2
+            outline = [(middle + math.remainder(x - middle, 360), y) for x, y in outline]
+        us = [(x - gt[0]) / gt[1] for x, _ in outline]
+        vs = [(y - gt[3]) / gt[5] for _, y in outline]
+        scale_x = reduction_scale(w, min(us), max(us), case.width)
+        scale_y = reduction_scale(h, min(vs), max(vs), case.height)
+        if scale_x >= 0.95 and scale_y >= 0.95:
+            scale_x = scale_y = 1.0  # read bilinearly
+        reduced = scale_x < 1 or scale_y < 1
         bad = 0
         first = None
         for at, (u, v) in enumerate(pixel):
@@ -364,42 +435,51 @@ class Sweep:
                     bad += 1
                     first = first or "cell (%d, %d) over a pixel off the picture holds %r" % (i, j, mine)
                 continue
+            if reduced:
+                # A centre on the picture, off its edges by more than the places' rounding.
+                if not (-0.5 + 1e-6 <= u <= case.width - 0.5 - 1e-6 and
+                        -0.5 + 1e-6 <= v <= case.height - 0.5 - 1e-6):
+                    continue
+                model = reduced_value(case, u, v, scale_x, scale_y)
+                tally = self.warped["reduced"]
+                tally[0] += 1
+                if model is None:
+                    tally[1] += want == NO_DATA
+                    tally[2] += mine == want
+                    if mine != want:
+                        bad += 1
+                        first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f) on a pixel " \
+                            "without data: ours %r, gdalwarp's %r" % (i, j, u, v, mine, want)
+                    continue
+                exact, spread = model
+                limit = 0.01 * spread + 1e-5 * max(1.0, abs(exact))
+                tally[1] += want != NO_DATA and abs(want - exact) <= limit
+                if want == NO_DATA or mine == NO_DATA or abs(mine - want) > limit:
+                    bad += 1
+                    first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f), %.4g x %.4g " \
+                        "pixels a cell: ours %r, gdalwarp's %r (its filter at PROJ's place %r)" % (
+                            i, j, u, v, 1 / scale_x, 1 / scale_y, mine, want, exact)
+                    continue
+                tally[2] += 1
+                continue
             if not (0.01 <= u <= case.width - 1.01 and 0.01 <= v <= case.height - 1.01):
                 continue
-            # How many source pixels one output cell spans here, from its neighbours' centres.
-            span = lone
-            for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                if 0 <= i + di < w and 0 <= j + dj < h:
-                    pu, pv = pixel[(j + dj) * w + i + di]
-                    span = max(span, abs(pu - u), abs(pv - v))
             c0, r0 = int(math.floor(u)), int(math.floor(v))
             fx, fy = u - c0, v - r0
             samples = [case.value(c0, r0), case.value(c0 + 1, r0), case.value(c0, r0 + 1),
                        case.value(c0 + 1, r0 + 1)]
+            if NO_DATA in samples:
+                # gdalwarp leaves such a cell without data exactly when the pixel under its
+                # centre has none, and else spreads the missing weight: not compared.
+                self.warped_holes += 1
+                continue
             exact = (samples[0] * (1 - fx) * (1 - fy) + samples[1] * fx * (1 - fy) +
                      samples[2] * (1 - fx) * fy + samples[3] * fx * fy)
             limit = 0.01 * (max(samples) - min(samples)) + 1e-5 * max(1.0, abs(exact))
-            tally = self.warped["reduced" if span > 1 else "enlarged"]
+            tally = self.warped["enlarged"]
             tally[0] += 1
             if abs(want - exact) <= limit:
                 tally[1] += 1
-            if span > 1:
-                # Read from a work raster at the output's resolution: a value of the source
-                # pixels the cell covers, or of their neighbours.
-                reach = span / 2 + 1
-                near = [case.value(c, r)
-                        for c in range(max(0, int(math.floor(u - reach))),
-                                       min(case.width, int(math.ceil(u + reach)) + 1))
-                        for r in range(max(0, int(math.floor(v - reach))),
-                                       min(case.height, int(math.ceil(v + reach)) + 1))]
-                if mine == NO_DATA or not (min(near) - 1e-3 <= mine <= max(near) + 1e-3):
-                    bad += 1
-                    first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f): ours %r, " \
-                        "beyond the values %g .. %g about it" % (i, j, u, v, mine, min(near),
-                                                                 max(near))
-                elif abs(mine - exact) <= limit:
-                    tally[2] += 1
-                continue
             if mine != NO_DATA and abs(mine - exact) <= limit:
                 tally[2] += 1
                 continue
@@ -425,7 +505,7 @@ def main():
         sweep = Sweep(rasterdump, scratch)
         for n in range(cases):
             rng = random.Random(seed * 1000003 + n)
-            case = Case(scratch, rng)
+            case = Case(scratch, rng, random.Random(seed * 1000003 + n + 0x5eed))
             sweep.cases += 1
             # A geographic picture imported as it stands gets a fourth window a turn east or west
             # (drawn from a stream of its own, so the first three stay as they were drawn).
@@ -453,12 +533,14 @@ def main():
                     sweep.direct(name, case, te, w, h)
     e, r = sweep.warped["enlarged"], sweep.warped["reduced"]
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
-          "exactly within 1e-9 of a pixel edge); warped imports, cells with four samples on the "
-          "picture, within 1 %% of their spread of the bilinear value at PROJ's place: enlarged "
-          "ours %d of %d (gdalwarp -r bilinear -et 0: %d), reduced ours %d of %d (gdalwarp: %d; "
-          "ours are all among the values the cell covers); %d cells over a pixel off the "
-          "picture" % (sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact,
-                       e[2], e[0], e[1], r[2], r[0], r[1], sweep.warped_outside))
+          "exactly near a pixel edge); warped imports: enlarged, cells with four samples "
+          "on the picture within 1 %% of their spread of the bilinear value at PROJ's place, ours "
+          "%d of %d (gdalwarp -r bilinear -et 0: %d; %d beside a pixel without data not "
+          "compared); reduced, cells with their centre on the picture within 1 %% of the spread "
+          "under the filter of gdalwarp's value, ours %d of %d (gdalwarp at its filter's value at "
+          "PROJ's place: %d); %d cells over a pixel off the picture" % (
+              sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact, e[2], e[0],
+              e[1], sweep.warped_holes, r[2], r[0], r[1], sweep.warped_outside))
     for failure in sweep.failures:
         print("FAIL", failure)
     return 1 if sweep.failures else 0

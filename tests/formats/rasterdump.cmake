@@ -57,9 +57,9 @@ set_tests_properties(formats.geotiff_gdal_placement PROPERTIES SKIP_RETURN_CODE 
 
 # Grid imports against gdalwarp, cell by cell, from a fresh seed each run, printed (skipped
 # without GDAL's tools): in the grid's own system, reduced and enlarged at whole and other ratios
-# and odd offsets, against -r near (centres within 1e-9 of a pixel's edge decided exactly); warped
-# into another system, against -r bilinear. A wider sweep, or a run repeated, by hand:
-# grid_import_gdal.py RASTERDUMP CASES --seed SEED.
+# and odd offsets, against -r near (centres next to a pixel's edge decided exactly); warped
+# into another system, against -r bilinear (reduced cells against its widened filter). A wider
+# sweep, or a run repeated, by hand: grid_import_gdal.py RASTERDUMP CASES --seed SEED.
 add_test(NAME formats.grid_import_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
                  $<TARGET_FILE:rasterdump> 12)

@@ -91,34 +91,3 @@ TEST(TransSamples, NoDataWeightIsSharedUpToHalfAndSkippedBeyond) {
     }
   }
 }
-
-TEST(TransSamples, ReducedAxesKeepTheNearestSampleAlone) {
-  // The lookup that gave a reduced grid cell 0.15 of a work pixel holding a source pixel far
-  // outside the cell: the nearest column takes the whole weight, the rows still blend.
-  const BilinearSamples from = Bilinear({4.847, 2.25}, 5, 2, 10, 5);
-  struct Case {
-    bool columns, rows;
-    BilinearSamples expected;
-  };
-  const Case cases[] = {
-      {false, false, from},
-      {true, false, {5, 5, 2, 3, 0.75, 0, 0.25, 0}},
-      {false, true, {5, 4, 2, 2, 0.847, 0.153, 0, 0}},
-      {true, true, {5, 5, 2, 2, 1, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.columns << " " << c.rows);
-    BilinearSamples s = from;
-    raster::KeepNearest(s, c.columns, c.rows);
-    ExpectSamples(s, c.expected);
-  }
-  // The same lookup's grid value: the far pixel's -440.679 no longer pulls the cell below every
-  // value it covers.
-  BilinearSamples s = Bilinear({4.847, 0}, 5, 0, 10, 1);
-  double value = 0;
-  ASSERT_TRUE(BlendGridSamples({-433.047, -440.679, -433.047, -440.679}, s, value));
-  EXPECT_LT(value, -433.047);
-  raster::KeepNearest(s, true, true);
-  ASSERT_TRUE(BlendGridSamples({-433.047, -440.679, -433.047, -440.679}, s, value));
-  EXPECT_DOUBLE_EQ(value, -433.047);
-}

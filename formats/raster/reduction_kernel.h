@@ -1,0 +1,54 @@
+#pragma once
+
+// The filter of a warped grid reduced into coarser cells: each cell takes the triangle filter
+// widened by the reduction ratio over every source pixel under its footprint, the weights of the
+// pixels holding data normalised to one. A plain bilinear lookup would take four pixels about the
+// cell's centre and drop every other pixel the cell covers.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/point.h"
+#include "foundation/shared_types.h"
+
+namespace raster {
+
+// The cells per source pixel along one axis of a window of `_cells` cells whose outline reaches
+// from `_low` to `_high` in source pixels (0 at the picture's first edge) on a picture `_pixels`
+// long: 1 for no reduction. An outline past the picture's far edge counts from the first whole
+// pixel it covers to that edge; one past the near edge keeps its whole length. A ratio within
+// 0.05 of one over a whole number is taken as that number's reciprocal, so that a window meant to
+// reduce 3 : 1 filters as such whatever the conversion rounds.
+double ReductionScale(int32_t _cells, double _low, double _high, int32_t _pixels);
+
+// Both axes' scales as they filter: a window reduced to no less than 0.95 on both axes is read
+// bilinearly, as if not reduced (1, 1).
+TGIS_Point ReductionScales(double _scaleX, double _scaleY);
+
+// The filter over a work raster of grid values (rows stored from the top, holding kWarpNoData
+// where there is no data), with the reduction scale in cells per work pixel along each axis. A
+// source one pixel wide or high has no second pixel to weigh on that axis: each cell then takes
+// the pixel under its centre (`_nearest`).
+class ReductionKernel {
+ public:
+  ReductionKernel(double _scaleX, double _scaleY, bool _nearest);
+
+  // The value at work-raster point `_at` (pixel centres at whole numbers, rows counted from the
+  // raster's bottom): false when the point lies off the raster or on a pixel without data, or
+  // when no pixel under the filter holds data.
+  bool Value(const TGIS_GridArray& _work, const TGIS_Point& _at, double& _value);
+
+ private:
+  // The pixels `_first` .. `_last` of `_pixels` along one axis that lie nearer `_at` than
+  // 1 / `_scale`, and their weights; false when there is none.
+  static bool Weights(double _at, double _scale, int32_t _pixels, int32_t& _first, int32_t& _last,
+                      std::vector<double>& _weights);
+
+  bool nearest;
+  double scaleX;
+  double scaleY;
+  std::vector<double> columnWeights;
+  std::vector<double> rowWeights;
+};
+
+}  // namespace raster
