@@ -1212,6 +1212,20 @@ def dropped_part_remnants(ours, g, distance):
     return dropped
 
 
+def sides_buffer(g, distance):
+    """GEOS's buffer of g as the union of its sides' buffers, each side a segment alone; of a
+    polygon, with its area added, or taken away for a negative distance. A lone segment leaves
+    GEOS nothing to simplify, where its buffer of a whole outline first drops corners within a
+    hundredth of the distance (seed 666856938 of the hostile oracle: a side 0.0017 long dropped
+    at a distance of 0.28 moved the remnant's apex 0.0029)."""
+    sides = line_segments(g if ga_dim(g) == 1 else g.boundary)
+    pieces = unary_union([LineString(seg).buffer(abs(distance), QUADRANT_SEGMENTS)
+                          for seg in sides])
+    if ga_dim(g) < 2:
+        return pieces
+    return g.union(pieces) if distance > 0 else g.difference(pieces)
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
@@ -1230,8 +1244,7 @@ def reference_buffer(g, distance):
         # of the whole line holds that this union lacks is no place farther than the distance
         # from the line (seed 364159951 of the hostile oracle: a ragged closed line at twenty
         # times its size).
-        pieces = unary_union([LineString(seg).buffer(distance, QUADRANT_SEGMENTS)
-                              for seg in line_segments(g)])
+        pieces = sides_buffer(g, distance)
         if holes(pieces) < holes(direct):
             return pieces
     return direct
@@ -1328,6 +1341,17 @@ def ask_buffer(ask, notes, label, text, g, distance):
             notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
                   "to the origin, the engine's on the latter"] += 1
             return None
+        if ga_dim(g) == 2:
+            try:
+                sides = sides_buffer(g, distance)
+            except Exception:  # a TopologyException of GEOS's overlay
+                sides = None
+            if sides is not None and apart_from_geos(ours, sides) <= near < area_apart(theirs,
+                                                                                        sides):
+                notes["buffer: GEOS's buffer off its buffer of the sides one by one (it drops "
+                      "corners within a hundredth of the distance first), the engine's on the "
+                      "latter"] += 1
+                return None
         if is_exact_inset(ours, g, distance):
             notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
                   "the engine's on it"] += 1
