@@ -1341,17 +1341,6 @@ def ask_buffer(ask, notes, label, text, g, distance):
             notes["buffer: GEOS's buffer far off the origin off its buffer of the shape moved "
                   "to the origin, the engine's on the latter"] += 1
             return None
-        if ga_dim(g) == 2:
-            try:
-                sides = sides_buffer(g, distance)
-            except Exception:  # a TopologyException of GEOS's overlay
-                sides = None
-            if sides is not None and apart_from_geos(ours, sides) <= near < area_apart(theirs,
-                                                                                        sides):
-                notes["buffer: GEOS's buffer off its buffer of the sides one by one (it drops "
-                      "corners within a hundredth of the distance first), the engine's on the "
-                      "latter"] += 1
-                return None
         if is_exact_inset(ours, g, distance):
             notes["buffer: GEOS's inward buffer of a convex polygon off the exact remnant, "
                   "the engine's on it"] += 1
@@ -1365,6 +1354,17 @@ def ask_buffer(ask, notes, label, text, g, distance):
             notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
                   "it exactly"] += 1
             return None
+        if ga_dim(g) == 2:
+            try:
+                sides = sides_buffer(g, distance)
+            except Exception:  # a TopologyException of GEOS's overlay
+                sides = None
+            if sides is not None and apart_from_geos(ours, sides) <= near < area_apart(theirs,
+                                                                                        sides):
+                notes["buffer: GEOS's buffer off its buffer of the sides one by one (it drops "
+                      "corners within a hundredth of the distance first), the engine's on the "
+                      "latter"] += 1
+                return None
         return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
                 f"{near!r}), GEOS {theirs.area!r}")
     ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
