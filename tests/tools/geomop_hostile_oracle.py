@@ -9,8 +9,8 @@ Every pair goes through the wide oracle's comparisons (overlays by measure and p
 matrix, named relations both ways round, hull, buffer, validity, area, length), with its counted
 reasons and nothing more; with them come buffers of several distances, negative ones too, held
 by the wide oracle's buffer check against GEOS's buffer of the same quadrant segments (far off the
-origin, where GEOS's moves with the rounding, also against its buffer of the shape moved exactly
-to the origin), unions of lists
+origin, where GEOS's may fall back to a grid of twelve digits, also against its buffer of the
+shape moved exactly to the origin), unions of lists
 of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
 rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
 there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.

@@ -1281,11 +1281,12 @@ def moved_to_origin(*shapes):
 
 def apart_at_origin(ours, g, distance):
     """The area between the engine's buffer of g and GEOS's buffer of g, both moved exactly to
-    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's buffer
-    moves with the coordinates' rounding where ours keeps to its buffer of the same shape at the
-    origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's buffers there
-    and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so GEOS's buffer
-    of the moved shape is the expectation there too."""
+    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's noding of
+    a buffer can fail, and GEOS then buffers again on a grid of twelve significant digits (every
+    corner of its answer a multiple of 1e-4 at 3e7), where ours keeps to its buffer of the same
+    shape at the origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's
+    buffers there and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so
+    GEOS's buffer of the moved shape is the expectation there too."""
     moved = moved_to_origin(ours, g) if not ours.is_empty else None
     if moved is None:
         return None
