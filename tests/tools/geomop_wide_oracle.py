@@ -1243,11 +1243,22 @@ def reference_buffer(g, distance):
         # The buffer of a point set is the union of its segments' buffers. A hole GEOS's buffer
         # of the whole line holds that this union lacks is no place farther than the distance
         # from the line (seed 364159951 of the hostile oracle: a ragged closed line at twenty
-        # times its size).
+        # times its size). GEOS's union of the pieces may cover a real hole in turn (seed
+        # 2053057176 of the hostile oracle: a line and its reverse, a hole's middle 747,233 from
+        # them at a distance of 610,276): the union is taken only where it keeps the holes of
+        # the whole line's buffer that hold a point farther than the distance from the line.
         pieces = sides_buffer(g, distance)
-        if holes(pieces) < holes(direct):
+        if far_holes(direct, g, distance) <= holes(pieces) < holes(direct):
             return pieces
     return direct
+
+
+def far_holes(area, g, distance):
+    """The holes of a buffer `area` of g whose pole of inaccessibility lies farther than the
+    distance from g: holes there beyond doubt, whatever chords drew them."""
+    parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
+    return sum(1 for part in parts for ring in part.interiors
+               if g.distance(polylabel(Polygon(ring), 1e-3 * distance)) > distance)
 
 
 def area_apart(one, other):
