@@ -248,23 +248,55 @@ TEST(RingBufferRegion, ABowTieKeepsTheLobeGeosKeeps) {
 }
 
 TEST(RingBufferRegion, FarOffTheOriginIsTheSameRegionMoved) {
-  // Shrunk, the sides meeting at the first corner (half a degree apart) have offsets that pass
-  // each other's ends 2.6e-6 apart, within the noding's hair 1e7 off the origin: snapped there,
-  // each offset bent by the hair along its whole length and the region lost 4.2e-6.
-  const Ring local{{1.827433, -0.161497}, {2.21463, 1.533337},    {-0.145211, 1.88687},
-                   {-1.810281, 1.55113},  {-2.944878, -0.171948}, {-1.508903, -1.040435},
-                   {0.245813, -1.425571}, {1.448792, -1.750353}};
-  const double distance = -0.059444;
-  const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(-distance, 9);
-  const std::vector<Ring> near =
-      geometry::RingBufferRegion({local}, circle, distance, kUnbounded).value();
-  Ring far = local;
-  for (TGIS_Point& p : far) p = {p.X - 1e7, p.Y + 3e7};
-  std::vector<Ring> moved = geometry::RingBufferRegion({far}, circle, distance, kUnbounded).value();
-  for (Ring& ring : moved)
-    for (TGIS_Point& p : ring) p = {p.X + 1e7, p.Y - 3e7};
-  EXPECT_NEAR(RegionArea(moved), RegionArea(near), 1e-7);
-  EXPECT_LE(ApartArea(moved, near), 1e-7);
+  // Shrunk, sides meeting at a shallow corner have offsets that pass each other's ends within
+  // the noding's hair far off the origin: snapped there, each offset bent by the hair along its
+  // whole length (the first region lost 4.2e-6, the others parted from GEOS's by 3.1e-7 and
+  // 4.4e-7).
+  struct Case {
+    Ring local;
+    double distance;
+    TGIS_Point offset;
+  };
+  const Case cases[] = {
+      {{{1.827433, -0.161497},
+        {2.21463, 1.533337},
+        {-0.145211, 1.88687},
+        {-1.810281, 1.55113},
+        {-2.944878, -0.171948},
+        {-1.508903, -1.040435},
+        {0.245813, -1.425571},
+        {1.448792, -1.750353}},
+       -0.059444,
+       {-1e7, 3e7}},
+      {{{2.22999, -0.087066},
+        {0.930988, 0.793518},
+        {-0.83221, 1.981528},
+        {-1.268865, 0.780041},
+        {-1.957894, -1.057813},
+        {-0.037794, -1.944651},
+        {1.066868, -2.00874}},
+       -0.0418788,
+       {1e6, -2e6}},
+      {{{-1.030714, -1.508511},
+        {3.896507, 0.586549},
+        {1.4378085, 3.34621325},
+        {0.586374, 1.677146}},
+       -1.20804,
+       {-1e7, 3e7}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(-c.distance, 9);
+    const std::vector<Ring> near =
+        geometry::RingBufferRegion({c.local}, circle, c.distance, kUnbounded).value();
+    Ring far = c.local;
+    for (TGIS_Point& p : far) p = {p.X + c.offset.X, p.Y + c.offset.Y};
+    std::vector<Ring> moved =
+        geometry::RingBufferRegion({far}, circle, c.distance, kUnbounded).value();
+    for (Ring& ring : moved)
+      for (TGIS_Point& p : ring) p = {p.X - c.offset.X, p.Y - c.offset.Y};
+    EXPECT_NEAR(RegionArea(moved), RegionArea(near), 1e-7) << c.distance;
+    EXPECT_LE(ApartArea(moved, near), 1e-7) << c.distance;
+  }
 }
 
 }  // namespace

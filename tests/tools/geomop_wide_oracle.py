@@ -1301,6 +1301,20 @@ def dropped_part_remnants(ours, g, distance):
     return dropped
 
 
+def sides_buffer(g, distance):
+    """GEOS's buffer of g as the union of its sides' buffers, each side a segment alone; of a
+    polygon, with its area added, or taken away for a negative distance. A lone segment leaves
+    GEOS nothing to simplify, where its buffer of a whole outline first drops corners within a
+    hundredth of the distance (seed 666856938 of the hostile oracle: a side 0.0017 long dropped
+    at a distance of 0.28 moved the remnant's apex 0.0029)."""
+    sides = line_segments(g if ga_dim(g) == 1 else g.boundary)
+    pieces = unary_union([LineString(seg).buffer(abs(distance), QUADRANT_SEGMENTS)
+                          for seg in sides])
+    if ga_dim(g) < 2:
+        return pieces
+    return g.union(pieces) if distance > 0 else g.difference(pieces)
+
+
 def reference_buffer(g, distance):
     """GEOS's buffer of the shape, 9 points a quarter circle; of a line, its buffer of the same
     point set noded (as typed, GEOS's buffer of a line running over itself can lose area that
@@ -1318,12 +1332,22 @@ def reference_buffer(g, distance):
         # The buffer of a point set is the union of its segments' buffers. A hole GEOS's buffer
         # of the whole line holds that this union lacks is no place farther than the distance
         # from the line (seed 364159951 of the hostile oracle: a ragged closed line at twenty
-        # times its size).
-        pieces = unary_union([LineString(seg).buffer(distance, QUADRANT_SEGMENTS)
-                              for seg in line_segments(g)])
-        if holes(pieces) < holes(direct):
+        # times its size). GEOS's union of the pieces may cover a real hole in turn (seed
+        # 2053057176 of the hostile oracle: a line and its reverse, a hole's middle 747,233 from
+        # them at a distance of 610,276): the union is taken only where it keeps the holes of
+        # the whole line's buffer that hold a point farther than the distance from the line.
+        pieces = sides_buffer(g, distance)
+        if far_holes(direct, g, distance) <= holes(pieces) < holes(direct):
             return pieces
     return direct
+
+
+def far_holes(area, g, distance):
+    """The holes of a buffer `area` of g whose pole of inaccessibility lies farther than the
+    distance from g: holes there beyond doubt, whatever chords drew them."""
+    parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
+    return sum(1 for part in parts for ring in part.interiors
+               if g.distance(polylabel(Polygon(ring), 1e-3 * distance)) > distance)
 
 
 def area_apart(one, other):
@@ -1357,11 +1381,12 @@ def moved_to_origin(*shapes):
 
 def apart_at_origin(ours, g, distance):
     """The area between the engine's buffer of g and GEOS's buffer of g, both moved exactly to
-    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's buffer
-    moves with the coordinates' rounding where ours keeps to its buffer of the same shape at the
-    origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's buffers there
-    and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so GEOS's buffer
-    of the moved shape is the expectation there too."""
+    the origin (moved_to_origin); None where they cannot be. Far off the origin GEOS's noding of
+    a buffer can fail, and GEOS then buffers again on a grid of twelve significant digits (every
+    corner of its answer a multiple of 1e-4 at 3e7), where ours keeps to its buffer of the same
+    shape at the origin (seed 1655352111 of the hostile oracle: a ragged line 1e7 off, GEOS's
+    buffers there and at the origin 0.0026 apart of 14.14, ours 2e-6 from the moved one), so
+    GEOS's buffer of the moved shape is the expectation there too."""
     moved = moved_to_origin(ours, g) if not ours.is_empty else None
     if moved is None:
         return None
@@ -1435,6 +1460,17 @@ def ask_buffer(ask, notes, label, text, g, distance):
             notes["buffer: GEOS fills a hole's remnant the distance leaves, the engine keeps "
                   "it exactly"] += 1
             return None
+        if ga_dim(g) == 2:
+            try:
+                sides = sides_buffer(g, distance)
+            except Exception:  # a TopologyException of GEOS's overlay
+                sides = None
+            if sides is not None and apart_from_geos(ours, sides) <= near < area_apart(theirs,
+                                                                                        sides):
+                notes["buffer: GEOS's buffer off its buffer of the sides one by one (it drops "
+                      "corners within a hundredth of the distance first), the engine's on the "
+                      "latter"] += 1
+                return None
         return (f"area {ours.area!r} differs by {area_apart(ours, theirs)!r} (at most "
                 f"{near!r}), GEOS {theirs.area!r}")
     ask(f"buffer\t{text}\t{distance!r}", (label, "buffer", check))
