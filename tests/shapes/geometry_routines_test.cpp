@@ -53,8 +53,9 @@ TEST(SegmentIntersection, EndsTouchButParallelsNeverCross) {
 }
 
 // Crossings where the crossing computed in doubles is a unit in the last place off the point
-// nearest the true crossing (worked out in exact rational arithmetic); the last one lies 1e6 off
-// the origin.
+// nearest the true crossing (worked out in exact rational arithmetic); the last three lie 1e6 and
+// 1e7 off the origin, where extended precision still missed it by a unit, and by 65 for edges
+// crossing at an angle of 1e-7.
 TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentComesFirst) {
   const struct {
     TGIS_Line a, b;
@@ -75,6 +76,12 @@ TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentCom
       {{1000003.184648, -1999999.207682, 1000000.93372, -1999998.002119},
        {1000002.412756, -1999998.817816, 1000002.646979, -1999998.85493},
        {1000002.475195325, -1999998.827709875}},
+      {{-9999999.970937, 29999997.054434, -9999996.409121, 29999999.265396},
+       {-9999997.184493, 29999995.053422, -9999997.601272, 29999999.085425},
+       {-9999997.546871977, 29999998.559148353}},
+      {{-1000004.468528, 2999996.497647, -999999.65032, 2999998.397119},
+       {-1000005.67308, 2999996.022779, -999997.241216, 2999999.346855},
+       {-1000000.6139616, 2999998.0172246}},
   };
   for (const auto& c : cases) {
     for (const bool swapped : {false, true}) {
