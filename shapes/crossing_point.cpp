@@ -70,7 +70,8 @@ using ProductSum = BasicExactSum<16>;
 // The double nearest to the crossing's coordinate c = `_start` + (`_n` / `_d`) `_step` (exact
 // sums, `_d` not zero), searched from `_guess` a unit in the last place at a time: c lies beyond
 // the midpoint m to a neighbour when (`_start` - m) `_d` + `_n` `_step` has the sign of `_d`. An
-// exact midpoint goes to the even neighbour.
+// exact midpoint goes to the even neighbour. NaN when the search runs beyond a guess's few units
+// of error: only products beyond the doubles' range take it there.
 double NearestCoordinate(double _start, const Exact2& _step, const ProductSum& _n,
                          const ProductSum& _d, int _signD, double _guess) {
   const auto beyond = [&](double _neighbour) {
@@ -88,6 +89,8 @@ double NearestCoordinate(double _start, const Exact2& _step, const ProductSum& _
     int exponent;
     return std::fmod(std::ldexp(std::frexp(_value, &exponent), 53), 2) == 0;
   };
+  constexpr int kMostSteps = 64;
+  int steps = 0;
   for (const double direction :
        {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     while (true) {
@@ -95,6 +98,7 @@ double NearestCoordinate(double _start, const Exact2& _step, const ProductSum& _
       const int side = beyond(neighbour);
       if (side < 0) break;
       if (side == 0) return even(_guess) ? _guess : neighbour;
+      if (++steps > kMostSteps) return std::numeric_limits<double>::quiet_NaN();
       _guess = neighbour;
     }
   }
@@ -141,7 +145,8 @@ TGIS_Point NearestCrossingPoint(const TGIS_Line& _a, const TGIS_Line& _b, double
     const double guess = scaled.Estimate() / d.Estimate();
     // (beyond the doubles' range the exact sums hold nothing sound)
     if (!std::isfinite(guess)) return std::numeric_limits<double>::quiet_NaN();
-    return NearestCoordinate(_start, _step, n, d, signD, guess);
+    // (+ 0 makes a crossing at exactly zero +0, as the plain formula gives it)
+    return NearestCoordinate(_start, _step, n, d, signD, guess) + 0.0;
   };
   const double exactX = std::isnan(x) ? coordinate(_a.X1, ax) : x;
   const double exactY = std::isnan(y) ? coordinate(_a.Y1, ay) : y;
