@@ -12,8 +12,9 @@ by the wide oracle's buffer check against GEOS's buffer of the same quadrant seg
 origin, where GEOS's moves with the rounding, also against its buffer of the shape moved exactly
 to the origin), unions of lists
 of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
-rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
-there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.
+rings are not. Far off the origin writing 15 digits moves a crossing (5e-8 at 3e7) beyond the
+measures' 1e-9: a union of a list apart from GEOS's by the measures is held corner by corner to
+the exact corners.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
 "random" (or none) for a fresh one, printed, FRAMES and FAMILIES
@@ -365,42 +366,6 @@ FIXED_BUFFERS = [
 ]
 
 
-def exact_corners(polygons):
-    """The corners an exact overlay of the polygons may have: theirs, and each point where two of
-    their edges cross, computed exactly and rounded to the nearest doubles."""
-    segs = [(wide.exact(p), wide.exact(q)) for g in polygons for p, q in wide.line_segments(
-        g.boundary)]
-    corners = {(float(p[0]), float(p[1])) for seg in segs for p in seg}
-    for i, (p, q) in enumerate(segs):
-        for r, t in segs[i + 1:]:
-            if max(r[0], t[0]) < min(p[0], q[0]) or max(p[0], q[0]) < min(r[0], t[0]) or \
-                    max(r[1], t[1]) < min(p[1], q[1]) or max(p[1], q[1]) < min(r[1], t[1]):
-                continue
-            d1, d2 = wide.cross(p, q, r), wide.cross(p, q, t)
-            d3, d4 = wide.cross(r, t, p), wide.cross(r, t, q)
-            if d1 == d2 or (d1 > 0 and d2 > 0) or (d1 < 0 and d2 < 0) or \
-                    (d3 > 0 and d4 > 0) or (d3 < 0 and d4 < 0):
-                continue
-            k = d1 / (d1 - d2)
-            corners.add((float(r[0] + k * (t[0] - r[0])), float(r[1] + k * (t[1] - r[1]))))
-    return corners
-
-
-def exact_version(g, corners):
-    """g with each corner moved onto the exact corner it stands for, a hundred times nearer than
-    any other; None when a corner of g stands for none."""
-    def move(x, y):
-        first, second = sorted(corners, key=lambda c: math.hypot(x - c[0], y - c[1]))[:2]
-        if 100 * math.hypot(x - first[0], y - first[1]) >= math.hypot(x - second[0],
-                                                                     y - second[1]):
-            raise ValueError("no exact corner")
-        return first
-    try:
-        return transform(move, g)
-    except ValueError:
-        return None
-
-
 def ask_union_list(ask, label, texts):
     """geomop's union of the list of polygons at once held against GEOS's."""
     members = [shapely_wkt.loads(t) for t in texts]
@@ -417,19 +382,8 @@ def ask_union_list(ask, label, texts):
                        abs(ours.length - t.length) > wide.RELATIVE * sl
                        for t in (expected, wide.written(expected)))
 
-        if not apart(theirs):
+        if not apart(theirs) or wide.held_to_exact_corners(ours, theirs, members, apart):
             return None
-        # Far from the origin 15 digits write a corner up to 5e-8 off, and GEOS may put a
-        # crossing off where the edges cross (seed 1501336745: 3.65e-7 off at 1e7). The answer is
-        # then held to GEOS's with each corner moved onto the exact corner it stands for (one of
-        # the list's, or where two edges cross, rounded to doubles), and each corner of the
-        # answer to an exact corner as 15 digits write it.
-        corners = exact_corners(members)
-        exact = exact_version(theirs, corners)
-        if exact is not None:
-            written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
-            if not apart(exact) and set(coordinates(ours)) <= written_corners:
-                return None
         return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
                 f"{theirs.length!r}")
     ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
@@ -597,6 +551,18 @@ FIXED_UNION_LISTS = [
       "-9999998.335925 29999999.773182))"],
      "seed 176020018, offset 1e7"),
 ]
+# Overlays of pairs that once failed, asked on every run: (A, B, where drawn).
+FIXED_OVERLAYS = [
+    # A sliver between nearly parallel edges: GEOS put a crossing a unit off the exact one, which
+    # 15 digits write a digit apart.
+    ("POLYGON((1000001.936782 -1999999.557373,1000000.604337 -1999999.147438,"
+     "999999.67439 -1999998.038577,999999.325686 -1999998.95862,999998.34882 -2000000.392769,"
+     "999998.801189 -2000001.012281,999999.859508 -2000001.336566,"
+     "1000000.721452 -2000000.724551,1000001.936782 -1999999.557373))",
+     "POLYGON((999999.569902 -1999998.600083,999997.860387 -2000001.109844,"
+     "999997.403104 -1999998.698828,999999.569902 -1999998.600083))",
+     "seed 706375433 case 923, offset 1e6, nearly parallel"),
+]
 FIXED_EMPTY_OPERANDS = [
     ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
      "seed 1271797936, offset 1e6"),
@@ -616,12 +582,20 @@ FIXED_EMPTY_OPERANDS = [
 
 
 def more_lines(rnd, ask, notes):
-    """Buffers at several distances, unions of lists and empty operands, against GEOS."""
+    """Buffers at several distances, fixed overlays, unions of lists and empty operands, against
+    GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
         ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
                    text, shapely_wkt.loads(text), distance)
     for texts, drawn in FIXED_UNION_LISTS:
         ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
+    for ta, tb, drawn in FIXED_OVERLAYS:
+        ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
+        label = (f"overlay once failed ({drawn})", "fixed", ta, tb)
+        for op in wide.OVERLAYS:
+            ask(f"{op}\t{ta}\t{tb}", (label, op, wide.overlay_check(ga, gb, op, notes)))
+        ask(f"difference\t{tb}\t{ta}", (label, "difference",
+                                         wide.overlay_check(gb, ga, "difference", notes)))
     for text, e, drawn in FIXED_EMPTY_OPERANDS:
         ask_empty_operand(ask, (f"empty operand once failed ({drawn})", "fixed"), text, e)
     for _ in range(wide.CASES // 5):
