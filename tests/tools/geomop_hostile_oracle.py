@@ -13,8 +13,8 @@ origin, where GEOS's moves with the rounding, also against its buffer of the sha
 to the origin), unions of lists
 of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
 rings are not. Far off the origin writing 15 digits moves a crossing (5e-8 at 3e7) beyond the
-measures' 1e-9: a union of a list apart from GEOS's by the measures is held corner by corner to
-the exact corners.
+measures' 1e-9: an overlay or a union of a list apart from GEOS's by the measures is held corner
+by corner to the exact corners.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
 "random" (or none) for a fresh one, printed, FRAMES and FAMILIES
@@ -28,7 +28,7 @@ from fractions import Fraction
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
-from shapely.ops import transform, unary_union
+from shapely.ops import unary_union
 
 from geomop_batch import coordinates, star
 
