@@ -1,7 +1,8 @@
 #pragma once
 
 // Sums of products of doubles without rounding, for the signs that exact predicates need: the
-// orientation of three points, and which side of a pixel's edge a cell's centre lies on.
+// orientation of three points, which side of a pixel's edge a cell's centre lies on, and where
+// two segments cross, rounded to the nearest doubles.
 
 #include <array>
 #include <cmath>
@@ -10,7 +11,9 @@
 namespace foundation {
 
 // A sum of doubles without rounding: components of increasing magnitude that do not overlap.
-class ExactSum {
+// `Capacity` bounds the values added: n values make at most n components.
+template <std::size_t Capacity>
+class BasicExactSum {
  public:
   void Add(double _value) {
     std::size_t kept = 0;
@@ -26,17 +29,37 @@ class ExactSum {
     parts[kept++] = carry;
     count = kept;
   }
+  // Adds `_sum` * `_factor` (finite products): two values for each component of `_sum`.
+  template <std::size_t OtherCapacity>
+  void AddScaled(const BasicExactSum<OtherCapacity>& _sum, double _factor) {
+    for (std::size_t i = 0; i < _sum.count; ++i) {
+      const double product = _sum.parts[i] * _factor;
+      Add(product);
+      Add(std::fma(_sum.parts[i], _factor, -product));
+    }
+  }
   int Sign() const {
     for (std::size_t i = count; i-- > 0;)
       if (parts[i] != 0) return parts[i] > 0 ? 1 : -1;
     return 0;
   }
+  // The sum rounded, within a few units in the last place.
+  double Estimate() const {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += parts[i];
+    return sum;
+  }
 
  private:
-  // Sixteen product terms, each split into two doubles, need at most 33 components.
-  std::array<double, 40> parts{};
+  template <std::size_t>
+  friend class BasicExactSum;
+
+  std::array<double, Capacity> parts{};
   std::size_t count = 0;
 };
+
+// Room for sixteen product terms, each split into two doubles (33 components at most).
+using ExactSum = BasicExactSum<40>;
 
 // A number held exactly as a high and a low double that sum to it.
 struct Exact2 {
@@ -56,8 +79,9 @@ inline Exact2 Product(double _a, double _b) {
   return {high, std::fma(_a, _b, -high)};
 }
 
-// Adds the product `_x` * `_y` (each exact as two parts) with `_sign`.
-inline void AddProduct(ExactSum& _sum, const Exact2& _x, const Exact2& _y, double _sign) {
+// Adds the product `_x` * `_y` (each exact as two parts) with `_sign`: eight values.
+template <std::size_t Capacity>
+void AddProduct(BasicExactSum<Capacity>& _sum, const Exact2& _x, const Exact2& _y, double _sign) {
   for (const double a : {_x.high, _x.low})
     for (const double b : {_y.high, _y.low}) {
       const double product = a * b;

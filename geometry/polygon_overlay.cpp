@@ -183,6 +183,19 @@ void CutRingsWhereOwnCornersTouch(T_Contour& _contour, double _near) {
     }
   }
 }
+
+// The answer's edge from `_copy` runs along the operand's edge from `_edgeStart` (backwards when
+// `_reversed`): where that edge is a piece of a longer segment, so is the answer's, and a later
+// overlay of the answer (a union of a list merges answers) computes its crossings on the whole
+// segment rather than on a piece whose cut ends were rounded. Nearly parallel edges would carry
+// that rounding, divided by the sine of their angle, into the crossing.
+void TakeParentSegment(T_Vertex* _copy, const T_Vertex* _edgeStart, bool _reversed) {
+  if (!_edgeStart->HasParentSegment) return;
+  _copy->HasParentSegment = true;
+  _copy->ParentStart = _reversed ? _edgeStart->ParentEnd : _edgeStart->ParentStart;
+  _copy->ParentEnd = _reversed ? _edgeStart->ParentStart : _edgeStart->ParentEnd;
+}
+
 }  // namespace
 
 bool CompareDescriptorAngles(const T_CrossVertexDescriptor* _a,
@@ -389,11 +402,14 @@ void TGIS_Topology::TracePart(T_Vertex* _v, int _dir, T_ContourPart& _part) {
       area +=
           foundation::OrientationDeterminant(origin, _part.VerticesList.back()->NativePoint2, p);
     }
+    T_Vertex* added = copy.get();
     _part.AppendVertex(std::move(copy), false);
     T_Edge* edge = _dir == 0 ? _v->NextEdge : _v->PrevEdge;
+    const T_Vertex* from = _v;
     _v = _dir == 0 ? _v->NextVertex : _v->PrevVertex;
     if (!edge || edge->Marked) break;
     edge->Marked = true;
+    TakeParentSegment(added, _dir == 0 ? from : _v, _dir == 1);
     if (IsShared(edge->Site) && edge->CommonEdge) edge->CommonEdge->Marked = true;
     // Back at the crossing it started from, the ring closes there: going on through another
     // edge would make it touch itself.

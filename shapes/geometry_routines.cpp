@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/orientation.h"
+#include "shapes/crossing_point.h"
 #include "shapes/shape.h"
 
 double GisRoundMeasure(double _value) {
@@ -59,22 +60,6 @@ bool CrossingParameters(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
   return s >= 0 && s <= 1;
 }
 
-// The crossing point at parameter `_r` (computed in doubles) along `_a`, worked out again in
-// extended precision: computed in doubles it is off by a unit in the last place or two, one way
-// or the other depending on which segment comes first, where rounding it once from the wider
-// value gives the point nearest the true crossing all but always.
-TGIS_Point CrossingPoint(const TGIS_Line& _a, const TGIS_Line& _b, double _r) {
-  using Wide = long double;
-  const Wide ax = Wide{_a.X2} - _a.X1;
-  const Wide ay = Wide{_a.Y2} - _a.Y1;
-  const Wide bx = Wide{_b.X2} - _b.X1;
-  const Wide by = Wide{_b.Y2} - _b.Y1;
-  const Wide d = ax * by - ay * bx;
-  Wide t = d != 0 ? ((Wide{_a.Y1} - _b.Y1) * bx - (Wide{_a.X1} - _b.X1) * by) / d : Wide{_r};
-  t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  return {static_cast<double>(_a.X1 + t * ax), static_cast<double>(_a.Y1 + t * ay)};
-}
-
 // How far the pieces' own crossing may lie from the whole segments' through rounding alone: each
 // cut end is off its whole segment by up to a unit in the last place, and at an angle whose sine
 // is s between the pieces that moves their crossing by the offset / s. Beyond it an end was moved.
@@ -98,7 +83,7 @@ bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b) {
 bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point& _point) {
   double r;
   if (!CrossingParameters(_a, _b, r)) return false;
-  _point = CrossingPoint(_a, _b, r);
+  _point = shapes::NearestCrossingPoint(_a, _b, r);
   return true;
 }
 
@@ -122,6 +107,6 @@ bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const T
       return true;
     }
   }
-  _point = CrossingPoint(_a, _b, r);
+  _point = shapes::NearestCrossingPoint(_a, _b, r);
   return true;
 }

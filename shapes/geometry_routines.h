@@ -27,7 +27,8 @@ struct TGIS_Line {
 // True when the two segments share a point; parallel segments (collinear overlaps included)
 // never do.
 bool GisSegmentsIntersect(const TGIS_Line& _a, const TGIS_Line& _b);
-// As above, and gives the point; leaves it unchanged when the answer is false.
+// As above, and gives the point: the exact crossing rounded to the nearest doubles (see
+// shapes/crossing_point.h); leaves it unchanged when the answer is false.
 bool GisSegmentIntersection(const TGIS_Line& _a, const TGIS_Line& _b, TGIS_Point& _point);
 // The same for two pieces of segments that earlier crossings cut (`_wholeA` and `_wholeB` the
 // segments they were cut from; a piece never cut is its own whole). The pieces decide whether

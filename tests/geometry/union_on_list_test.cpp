@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 
 #include "geometry/union_on_list.h"
@@ -105,6 +106,37 @@ TEST(UnionOnList, AFirstPointMergesWithCombine) {
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy.get(), line.get());
   EXPECT_EQ(PartsOf(*copy), PartsOf(*line));
+}
+
+// Three triangles 1e7 off the origin, an edge of the second leaving the third's top edge at an
+// angle of 1e-5. The first two merge first, which cuts that edge where it crosses the first
+// triangle; the last merge crossed the cut piece with the top edge, and the cut point's rounding,
+// divided by the sine of the angle, put the crossing 7e-5 along the edge. Every corner of the
+// union is one of the triangles' own or where two of their edges cross, worked out in rational
+// arithmetic and rounded to the nearest doubles.
+TEST(UnionOnList, MergedAnswersCrossWhereTheirWholeEdgesDo) {
+  auto first = Polygon({{{-9999992.00001, 30000000.75}, {-9999991.99999, 30000002.5},
+                         {-9999991, 30000001.5}}});
+  auto second = Polygon({{{-9999998.25, 30000002.00005}, {-9999989.5, 30000001.99995},
+                          {-9999994.5, 30000007}}});
+  auto third = Polygon({{{-9999991, 30000002}, {-9999998, 30000002}, {-9999994, 29999998}}});
+  const auto result = geometry::UnionOnList({first.get(), second.get(), third.get()});
+  ASSERT_NE(result, nullptr);
+  std::set<std::pair<double, double>> corners;
+  for (const Ring& ring : PartsOf(*result))
+    for (const TGIS_Point& p : ring) corners.insert({p.X, p.Y});
+  const std::set<std::pair<double, double>> exact{
+      {-9999993.875, 30000002},  // the crossing of the nearly parallel edges
+      {-9999998.25, 30000002.00005},
+      {-9999994.5, 30000007},
+      {-9999989.5, 30000001.99995},
+      {-9999991.000024643, 30000001.999967143},
+      {-9999991.214284796, 30000001.71428694},
+      {-9999991, 30000001.5},
+      {-9999991.857131837, 30000000.85715755},
+      {-9999994, 29999998},
+      {-9999998, 30000002}};
+  EXPECT_EQ(corners, exact);
 }
 
 TEST(UnionOnList, AnAbortThroughOnBusyGivesNothing) {

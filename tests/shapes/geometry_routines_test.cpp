@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "shapes/shape_polygon.h"
 
 namespace {
@@ -53,8 +55,10 @@ TEST(SegmentIntersection, EndsTouchButParallelsNeverCross) {
 }
 
 // Crossings where the crossing computed in doubles is a unit in the last place off the point
-// nearest the true crossing (worked out in exact rational arithmetic); the last one lies 1e6 off
-// the origin.
+// nearest the true crossing (worked out in exact rational arithmetic); the next two lie 1e6 and
+// 1e7 off the origin, where extended precision still missed it by a unit, and by 65 for edges
+// crossing at an angle of 1e-7; the last two exactly halfway between two doubles (the even one
+// is nearest), at a zero that stays +0.
 TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentComesFirst) {
   const struct {
     TGIS_Line a, b;
@@ -75,6 +79,14 @@ TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentCom
       {{1000003.184648, -1999999.207682, 1000000.93372, -1999998.002119},
        {1000002.412756, -1999998.817816, 1000002.646979, -1999998.85493},
        {1000002.475195325, -1999998.827709875}},
+      {{-9999999.970937, 29999997.054434, -9999996.409121, 29999999.265396},
+       {-9999997.184493, 29999995.053422, -9999997.601272, 29999999.085425},
+       {-9999997.546871977, 29999998.559148353}},
+      {{-1000004.468528, 2999996.497647, -999999.65032, 2999998.397119},
+       {-1000005.67308, 2999996.022779, -999997.241216, 2999999.346855},
+       {-1000000.6139616, 2999998.0172246}},
+      {{1, -1, 1.0000000000000002, 1}, {0, 0, 2, 0}, {1, 0}},
+      {{1, -1, 1.0000000000000007, 1}, {0, 0, 2, 0}, {1.0000000000000004, 0}},
   };
   for (const auto& c : cases) {
     for (const bool swapped : {false, true}) {
@@ -83,6 +95,9 @@ TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentCom
       ASSERT_TRUE(GisSegmentIntersection(swapped ? c.b : c.a, swapped ? c.a : c.b, at));
       EXPECT_EQ(at.X, c.nearest.X);
       EXPECT_EQ(at.Y, c.nearest.Y);
+      if (c.nearest.Y == 0) {
+        EXPECT_FALSE(std::signbit(at.Y));
+      }
     }
   }
 }

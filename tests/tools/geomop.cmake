@@ -29,8 +29,10 @@ set_tests_properties(tools.geomop_repair_oracle PROPERTIES SKIP_RETURN_CODE 77 L
 # points, parts touching at corners, corners on the other's edges, lines with repeated points and
 # parts joined end to end, duplicate points, empty operands, buffers at several distances, rings
 # touching themselves), 1,500 pairs against GEOS (skipped when shapely is missing). Drawn near
-# the origin, a millionth and a million times across; far off the origin, and edges nearly
-# parallel to the other's, crossings still round apart from GEOS's (run those by hand).
+# the origin, a millionth and a million times across. Drawn 1e6 and 1e7 off the origin too, and
+# with edges nearly parallel to the other's, it passes as well and takes as long, but drawing
+# them here would draw other shapes for the seeds kept for this test (run those by hand: all
+# frames and families when FRAMES and FAMILIES are left out).
 add_test(NAME tools.geomop_hostile_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_hostile_oracle.py $<TARGET_FILE:geomop>
                  1500 random "plain,size 1e-6,size 1e6"

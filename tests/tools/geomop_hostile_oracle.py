@@ -12,8 +12,9 @@ by the wide oracle's buffer check against GEOS's buffer of the same quadrant seg
 origin, where GEOS's may fall back to a grid of twelve digits, also against its buffer of the
 shape moved exactly to the origin), unions of lists
 of polygons, empty operands of every kind, and rings GEOS calls invalid in ways the wide oracle's
-rings are not. Far off the origin, overlays still part from GEOS's by what writing 15 digits
-there moves a crossing (5e-8 at 3e7), beyond the measures' 1e-9: run "offset 1e7" by hand.
+rings are not. Far off the origin writing 15 digits moves a crossing (5e-8 at 3e7) beyond the
+measures' 1e-9: an overlay or a union of a list apart from GEOS's by the measures is held corner
+by corner to the exact corners.
 
 Usage: geomop_hostile_oracle.py GEOMOP [CASES [SEED [FRAMES [FAMILIES]]]] [--seed SEED], SEED
 "random" (or none) for a fresh one, printed, FRAMES and FAMILIES
@@ -27,7 +28,7 @@ from fractions import Fraction
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
-from shapely.ops import transform, unary_union
+from shapely.ops import unary_union
 
 from geomop_batch import coordinates, star
 
@@ -492,42 +493,6 @@ FIXED_BUFFERS = [
 ]
 
 
-def exact_corners(polygons):
-    """The corners an exact overlay of the polygons may have: theirs, and each point where two of
-    their edges cross, computed exactly and rounded to the nearest doubles."""
-    segs = [(wide.exact(p), wide.exact(q)) for g in polygons for p, q in wide.line_segments(
-        g.boundary)]
-    corners = {(float(p[0]), float(p[1])) for seg in segs for p in seg}
-    for i, (p, q) in enumerate(segs):
-        for r, t in segs[i + 1:]:
-            if max(r[0], t[0]) < min(p[0], q[0]) or max(p[0], q[0]) < min(r[0], t[0]) or \
-                    max(r[1], t[1]) < min(p[1], q[1]) or max(p[1], q[1]) < min(r[1], t[1]):
-                continue
-            d1, d2 = wide.cross(p, q, r), wide.cross(p, q, t)
-            d3, d4 = wide.cross(r, t, p), wide.cross(r, t, q)
-            if d1 == d2 or (d1 > 0 and d2 > 0) or (d1 < 0 and d2 < 0) or \
-                    (d3 > 0 and d4 > 0) or (d3 < 0 and d4 < 0):
-                continue
-            k = d1 / (d1 - d2)
-            corners.add((float(r[0] + k * (t[0] - r[0])), float(r[1] + k * (t[1] - r[1]))))
-    return corners
-
-
-def exact_version(g, corners):
-    """g with each corner moved onto the exact corner it stands for, a hundred times nearer than
-    any other; None when a corner of g stands for none."""
-    def move(x, y):
-        first, second = sorted(corners, key=lambda c: math.hypot(x - c[0], y - c[1]))[:2]
-        if 100 * math.hypot(x - first[0], y - first[1]) >= math.hypot(x - second[0],
-                                                                     y - second[1]):
-            raise ValueError("no exact corner")
-        return first
-    try:
-        return transform(move, g)
-    except ValueError:
-        return None
-
-
 def ask_union_list(ask, label, texts):
     """geomop's union of the list of polygons at once held against GEOS's."""
     members = [shapely_wkt.loads(t) for t in texts]
@@ -544,19 +509,8 @@ def ask_union_list(ask, label, texts):
                        abs(ours.length - t.length) > wide.RELATIVE * sl
                        for t in (expected, wide.written(expected)))
 
-        if not apart(theirs):
+        if not apart(theirs) or wide.held_to_exact_corners(ours, theirs, members, apart):
             return None
-        # Far from the origin 15 digits write a corner up to 5e-8 off, and GEOS may put a
-        # crossing off where the edges cross (seed 1501336745: 3.65e-7 off at 1e7). The answer is
-        # then held to GEOS's with each corner moved onto the exact corner it stands for (one of
-        # the list's, or where two edges cross, rounded to doubles), and each corner of the
-        # answer to an exact corner as 15 digits write it.
-        corners = exact_corners(members)
-        exact = exact_version(theirs, corners)
-        if exact is not None:
-            written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
-            if not apart(exact) and set(coordinates(ours)) <= written_corners:
-                return None
         return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
                 f"{theirs.length!r}")
     ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
@@ -650,6 +604,91 @@ FIXED_UNION_LISTS = [
       "-10000000.559539 29999997.380944,-9999999.145427 29999996.957523,"
       "-9999997.104633 30000000.705005))"],
      "seed 1748976323, offset 1e7"),
+    # A corner where an edge cut by an earlier merge crossed another, off the exact crossing by
+    # the cut's rounding over the sine of their angle: up to 7e-5 for nearly parallel edges
+    # (the first four), a unit in the last place at 1e7 for others.
+    (["POLYGON((-9999992.00001 30000000.75,-9999991.99999 30000002.5,-9999991.0 30000001.5,"
+      "-9999992.00001 30000000.75))",
+      "POLYGON((-9999998.25 30000002.00005,-9999989.5 30000001.99995,-9999994.5 30000007.0,"
+      "-9999998.25 30000002.00005))",
+      "POLYGON((-9999995.184401 30000004.754412,-9999994.5 30000006.0,-9999995.75 30000006.0,"
+      "-9999995.184401 30000004.754412))",
+      "POLYGON((-9999991.0 30000002.0,-9999998.0 30000002.0,-9999994.0 29999998.0,"
+      "-9999991.0 30000002.0))"],
+     "seed 578085378, offset 1e7"),
+    (["POLYGON((1000004.0 -1999999.0,1000004.0845362254 -2000000.0,"
+      "1000006.377274 -1999999.547265,1000004.902713 -1999997.20324,1000004.0 -1999999.0))",
+      "POLYGON((1000004.99995 -2000001.25,1000005.00005 -1999992.5,1000010.0 -1999997.5,"
+      "1000004.99995 -2000001.25))",
+      "MULTIPOLYGON(((1000001.0 -1999999.0,1000003.0 -1999999.0,1000003.0 -1999997.0,"
+      "1000001.0 -1999997.0,1000001.0 -1999999.0)),((1000003.0 -1999997.0,1000005.0 -1999997.0,"
+      "1000005.0 -1999995.0,1000003.0 -1999995.0,1000003.0 -1999997.0)))"],
+     "seed 840702059, offset 1e6"),
+    (["POLYGON((1000002.25 -1999994.997,1000007.5 -1999995.003,1000004.5 -1999998.0,"
+      "1000002.25 -1999994.997))",
+      "POLYGON((1000006.870668 -1999995.57167,1000007.490804 -1999994.552078,"
+      "1000006.0 -1999994.0,1000006.870668 -1999995.57167))",
+      "MULTIPOLYGON(((1000000.0 -1999999.0,1000002.0 -1999999.0,1000002.0 -1999997.0,"
+      "1000000.0 -1999997.0,1000000.0 -1999999.0)),((1000000.0 -1999995.0,1000002.0 -1999995.0,"
+      "1000002.0 -1999993.0,1000000.0 -1999993.0,1000000.0 -1999995.0)),((1000002.0 -1999997.0,"
+      "1000004.0 -1999997.0,1000004.0 -1999995.0,1000002.0 -1999995.0,1000002.0 -1999997.0),"
+      "(1000002.5 -1999996.5,1000003.5 -1999996.5,1000003.5 -1999995.5,1000002.5 -1999995.5,"
+      "1000002.5 -1999996.5)),((1000004.0 -1999999.0,1000006.0 -1999999.0,1000006.0 -1999997.0,"
+      "1000004.0 -1999997.0,1000004.0 -1999999.0)),((1000004.0 -1999995.0,1000006.0 -1999995.0,"
+      "1000006.0 -1999993.0,1000004.0 -1999993.0,1000004.0 -1999995.0)))"],
+     "seed 463387413, offset 1e6"),
+    (["POLYGON((-10000003.0 30000000.0,-9999999.0 30000000.0,-10000000.064248 30000002.488629,"
+      "-10000001.000178 30000003.879331,-10000001.981598 30000001.935804,-10000003.0 30000000.0))",
+      "POLYGON((-9999996.828019 29999999.956625,-9999998.737939 30000004.448435,"
+      "-10000000.214915 30000000.793083,-9999996.828019 29999999.956625))",
+      "POLYGON((-10000000.0 30000003.0,-9999998.0 30000003.0,-9999998.0 30000005.0,"
+      "-10000000.0 30000005.0,-10000000.0 30000003.0),(-9999999.75 30000003.25,"
+      "-9999999.25 30000003.25,-9999999.25 30000003.75,-9999999.75 30000003.75,"
+      "-9999999.75 30000003.25))"],
+     "seed 279941919, offset 1e7"),
+    (["POLYGON((-10000002.538681 29999997.765128,-10000000.529653 29999997.42227,"
+      "-10000000.465329 29999997.969615,-9999999.851696 29999998.915184,"
+      "-10000001.294218 30000001.028771,-10000002.538681 29999997.765128))",
+      "POLYGON((-10000002.147666 29999999.421548,-10000002.9078245 29999997.665551,"
+      "-9999999.575173 30000000.117751,-9999998.591166 30000002.0003,"
+      "-10000002.147666 29999999.421548))",
+      "POLYGON((-10000000.209214 30000000.012195,-10000002.493591 30000000.925825,"
+      "-9999998.051223 29999998.017478,-10000000.209214 30000000.012195))"],
+     "seed 307803153, offset 1e7"),
+    (["POLYGON((-9999997.542649 29999999.751009,-9999998.131487 30000002.206936,"
+      "-9999999.145236 30000003.106441,-10000001.231204 30000002.609481,"
+      "-10000002.387748 30000000.946923,-10000002.932221 29999999.358095,"
+      "-10000000.604884 29999998.551464,-9999999.263492 29999997.412556,"
+      "-9999997.657007 29999998.280168,-9999997.542649 29999999.751009))",
+      "POLYGON((-9999998.29462 29999999.891743,-9999998.351313 30000001.777328,"
+      "-9999999.602639 30000002.42911,-10000002.169147 30000001.348013,"
+      "-10000002.278122 30000000.542618,-10000001.307153 29999999.062535,"
+      "-10000000.327048 29999998.567488,-9999998.988118 29999998.558369,"
+      "-9999998.29462 29999999.891743))",
+      "MULTIPOLYGON(((-10000003.0 30000002.0,-10000001.0 30000002.0,-10000001.0 30000004.0,"
+      "-10000003.0 30000004.0,-10000003.0 30000002.0)),((-10000001.0 30000004.0,"
+      "-9999999.0 30000004.0,-9999999.0 30000006.0,-10000001.0 30000006.0,"
+      "-10000001.0 30000004.0)))",
+      "POLYGON((-9999998.335925 29999999.773182,-9999999.124968 30000000.707125,"
+      "-9999999.227104 30000001.150419,-9999999.784953 30000001.532937,"
+      "-10000000.541246 30000001.0541,-10000001.613673 30000001.004548,"
+      "-10000001.537229 29999999.948222,-10000001.782364 29999999.286795,"
+      "-10000001.076119 29999998.177528,-10000000.045121 29999997.950957,"
+      "-9999999.413644 29999998.763025,-9999998.572706 29999999.036754,"
+      "-9999998.335925 29999999.773182))"],
+     "seed 176020018, offset 1e7"),
+]
+# Overlays of pairs that once failed, asked on every run: (A, B, where drawn).
+FIXED_OVERLAYS = [
+    # A sliver between nearly parallel edges: GEOS put a crossing a unit off the exact one, which
+    # 15 digits write a digit apart.
+    ("POLYGON((1000001.936782 -1999999.557373,1000000.604337 -1999999.147438,"
+     "999999.67439 -1999998.038577,999999.325686 -1999998.95862,999998.34882 -2000000.392769,"
+     "999998.801189 -2000001.012281,999999.859508 -2000001.336566,"
+     "1000000.721452 -2000000.724551,1000001.936782 -1999999.557373))",
+     "POLYGON((999999.569902 -1999998.600083,999997.860387 -2000001.109844,"
+     "999997.403104 -1999998.698828,999999.569902 -1999998.600083))",
+     "seed 706375433 case 923, offset 1e6, nearly parallel"),
 ]
 FIXED_EMPTY_OPERANDS = [
     ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
@@ -670,12 +709,20 @@ FIXED_EMPTY_OPERANDS = [
 
 
 def more_lines(rnd, ask, notes):
-    """Buffers at several distances, unions of lists and empty operands, against GEOS."""
+    """Buffers at several distances, fixed overlays, unions of lists and empty operands, against
+    GEOS."""
     for text, distance, drawn in FIXED_BUFFERS:
         ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
                    text, shapely_wkt.loads(text), distance)
     for texts, drawn in FIXED_UNION_LISTS:
         ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
+    for ta, tb, drawn in FIXED_OVERLAYS:
+        ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
+        label = (f"overlay once failed ({drawn})", "fixed", ta, tb)
+        for op in wide.OVERLAYS:
+            ask(f"{op}\t{ta}\t{tb}", (label, op, wide.overlay_check(ga, gb, op, notes)))
+        ask(f"difference\t{tb}\t{ta}", (label, "difference",
+                                         wide.overlay_check(gb, ga, "difference", notes)))
     for text, e, drawn in FIXED_EMPTY_OPERANDS:
         ask_empty_operand(ask, (f"empty operand once failed ({drawn})", "fixed"), text, e)
     for _ in range(wide.CASES // 5):

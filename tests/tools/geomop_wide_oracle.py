@@ -1498,6 +1498,58 @@ def place_tolerance(*shapes):
     return RELATIVE * max(x1 - x0, y1 - y0) + 1e-14 * max(abs(x0), abs(y0), abs(x1), abs(y1))
 
 
+def exact_corners(shapes):
+    """The corners an exact overlay of the shapes may have: theirs, and each point where two of
+    their edges cross, computed exactly and rounded to the nearest doubles."""
+    segs = [(exact(p), exact(q)) for g in shapes
+            for p, q in line_segments(g.boundary if ga_dim(g) == 2 else g)]
+    corners = {c for g in shapes for c in coordinates(g)}
+    for i, (p, q) in enumerate(segs):
+        for r, t in segs[i + 1:]:
+            if max(r[0], t[0]) < min(p[0], q[0]) or max(p[0], q[0]) < min(r[0], t[0]) or \
+                    max(r[1], t[1]) < min(p[1], q[1]) or max(p[1], q[1]) < min(r[1], t[1]):
+                continue
+            d1, d2 = cross(p, q, r), cross(p, q, t)
+            d3, d4 = cross(r, t, p), cross(r, t, q)
+            if d1 == d2 or (d1 > 0 and d2 > 0) or (d1 < 0 and d2 < 0) or \
+                    (d3 > 0 and d4 > 0) or (d3 < 0 and d4 < 0):
+                continue
+            k = d1 / (d1 - d2)
+            corners.add((float(r[0] + k * (t[0] - r[0])), float(r[1] + k * (t[1] - r[1]))))
+    return corners
+
+
+def exact_version(g, corners):
+    """g with each corner moved onto the exact corner it stands for, a hundred times nearer than
+    any other; None when a corner of g stands for none."""
+    def move(x, y):
+        first, second = sorted(corners, key=lambda c: math.hypot(x - c[0], y - c[1]))[:2]
+        if 100 * math.hypot(x - first[0], y - first[1]) >= math.hypot(x - second[0],
+                                                                     y - second[1]):
+            raise ValueError("no exact corner")
+        return first
+    try:
+        return transform(move, g)
+    except ValueError:
+        return None
+
+
+def held_to_exact_corners(ours, theirs, operands, apart):
+    """Whether an overlay's answer whose measures are `apart` from GEOS's answer `theirs` stands
+    where GEOS's would with each corner moved onto the exact corner it stands for (one of the
+    operands', or where two of their edges cross, rounded to doubles), every corner of the answer
+    an exact corner as 15 digits write it. GEOS may put a crossing a unit or more off where the
+    edges cross (seed 1501336745 of the hostile oracle: 3.65e-7 off at 1e7), and far from the
+    origin 15 digits then write it a digit apart (seed 706375433: a sliver between nearly
+    parallel edges 1e6 off, its length 1.4e-9 apart)."""
+    corners = exact_corners(operands)
+    moved = exact_version(theirs, corners)
+    if moved is None:
+        return False
+    written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
+    return not apart(moved) and set(coordinates(ours)) <= written_corners
+
+
 def measure_scale(*shapes):
     return max(s.area for s in shapes), max(s.length for s in shapes)
 
@@ -1534,6 +1586,74 @@ def buffer_distance(rnd, g, fr, dimension):
     return float(f"{distance:.6g}")
 
 
+def overlay_check(ga, gb, op, notes):
+    """The check of geomop's answer to the overlay `op` of ga and gb against GEOS's by measures,
+    emptiness and place; where the two are known to differ, the reason is counted in `notes`."""
+    theirs = getattr(ga, OVERLAYS[op])(gb)
+    if op == "intersection":
+        # A shape holds one dimension: the engine answers the part of the lower operand's
+        # dimension; GEOS adds where two areas touch along a line or at a point.
+        kept = of_dimension(theirs, min(ga_dim(ga), ga_dim(gb)))
+        if kept.length != theirs.length or kept.area != theirs.area:
+            notes["intersection: GEOS adds parts of lower dimension"] += 1
+        theirs = kept
+
+    def check(answer):
+        wrong, ours, sl = compared(answer)
+        if wrong and line_overlay_exactly(ga, gb, op, ours, sl, place_tolerance(ga, gb)):
+            notes[f"{op}: GEOS's answer for a line and an area off the exact one (the line "
+                  "cut in fractions), the engine's on it"] += 1
+            return None
+        return wrong
+
+    def compared(answer):
+        """What is wrong with the answer (None when nothing), the answer as compared, and the
+        measure of length it was compared by."""
+        ours, expected = shapely_wkt.loads(answer), theirs
+        # The answer as written too: a line whose return leg runs a hair (under the
+        # engine's tolerance, over GEOS's exactness) beside its first leg is two stretches
+        # to GEOS, which the dissolving below would merge into one.
+        readings = [ours]
+        if ga_dim(ours) == 1 and not ours.is_empty:
+            # The engine takes a line's edges in order: a line running over itself gives the
+            # stretch twice. The set is compared.
+            dissolved = unary_union(split_at_near_corners(ours, place_tolerance(ga, gb)))
+            if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
+                notes["line answer covering a stretch twice"] += 1
+            ours = dissolved
+            readings.insert(0, ours)
+        if ga_dim(expected) == 1 and not expected.is_empty and boxes_apart(ga, gb):
+            # So is GEOS's where the operands' boxes lie apart: it answers the lines as
+            # typed, a line running over itself with its stretch twice.
+            dissolved = unary_union(expected)
+            if abs(dissolved.length - expected.length) > RELATIVE * expected.length:
+                notes["GEOS's line answer covering a stretch twice"] += 1
+            expected = dissolved
+        sa, sl = measure_scale(ga, gb, expected)
+
+        # The engine writes 15 significant digits: its answer is held against GEOS's as
+        # computed and as that writing would give it.
+        def apart(reference):
+            return all(abs(o.area - t.area) > RELATIVE * sa or
+                       abs(o.length - t.length) > RELATIVE * sl
+                       for t in (reference, written(reference)) for o in readings)
+        if apart(expected):
+            if not held_to_exact_corners(ours, expected, (ga, gb), apart):
+                return (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
+                        f"{expected.length!r}: {answer[:300]}"), ours, sl
+            notes[f"{op}: GEOS puts a crossing off the exact one (the answer held to the "
+                  "exact corners)"] += 1
+        # Right measures in the wrong place (and points, which have none): the answer's
+        # corners and points lie on GEOS's answer and GEOS's on the answer.
+        if ours.is_empty != expected.is_empty:
+            return f"{answer[:300]}, GEOS {expected.wkt[:300]}", ours, sl
+        if not ours.is_empty and ours.hausdorff_distance(expected) > place_tolerance(ga, gb):
+            return (f"{ours.hausdorff_distance(expected)!r} from GEOS's answer: "
+                    f"{answer[:300]}, GEOS {expected.wkt[:300]}"), ours, sl
+        return None, ours, sl
+    return check
+
+
 def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_polygon,
          even_odd_rings=EVEN_ODD_RINGS, more=None):
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
@@ -1554,59 +1674,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
-        theirs = getattr(ga, OVERLAYS[op])(gb)
-        if op == "intersection":
-            # A shape holds one dimension: the engine answers the part of the lower operand's
-            # dimension; GEOS adds where two areas touch along a line or at a point.
-            kept = of_dimension(theirs, min(ga_dim(ga), ga_dim(gb)))
-            if kept.length != theirs.length or kept.area != theirs.area:
-                notes["intersection: GEOS adds parts of lower dimension"] += 1
-            theirs = kept
-
-        def check(answer):
-            ours, expected = shapely_wkt.loads(answer), theirs
-            # The answer as written too: a line whose return leg runs a hair (under the
-            # engine's tolerance, over GEOS's exactness) beside its first leg is two stretches
-            # to GEOS, which the dissolving below would merge into one.
-            readings = [ours]
-            if ga_dim(ours) == 1 and not ours.is_empty:
-                # The engine takes a line's edges in order: a line running over itself gives the
-                # stretch twice. The set is compared.
-                dissolved = unary_union(split_at_near_corners(ours, place_tolerance(ga, gb)))
-                if abs(dissolved.length - ours.length) > RELATIVE * ours.length:
-                    notes["line answer covering a stretch twice"] += 1
-                ours = dissolved
-                readings.insert(0, ours)
-            if ga_dim(expected) == 1 and not expected.is_empty and boxes_apart(ga, gb):
-                # So is GEOS's where the operands' boxes lie apart: it answers the lines as
-                # typed, a line running over itself with its stretch twice.
-                dissolved = unary_union(expected)
-                if abs(dissolved.length - expected.length) > RELATIVE * expected.length:
-                    notes["GEOS's line answer covering a stretch twice"] += 1
-                expected = dissolved
-            sa, sl = measure_scale(ga, gb, expected)
-            wrong = None
-            # The engine writes 15 significant digits: its answer is held against GEOS's as
-            # computed and as that writing would give it.
-            if all(abs(o.area - t.area) > RELATIVE * sa or
-                   abs(o.length - t.length) > RELATIVE * sl
-                   for t in (expected, written(expected)) for o in readings):
-                wrong = (f"area {ours.area!r} length {ours.length!r}, GEOS {expected.area!r} "
-                         f"{expected.length!r}: {answer[:300]}")
-            # Right measures in the wrong place (and points, which have none): the answer's
-            # corners and points lie on GEOS's answer and GEOS's on the answer.
-            elif ours.is_empty != expected.is_empty:
-                wrong = f"{answer[:300]}, GEOS {expected.wkt[:300]}"
-            elif not ours.is_empty and \
-                    ours.hausdorff_distance(expected) > place_tolerance(ga, gb):
-                wrong = (f"{ours.hausdorff_distance(expected)!r} from GEOS's answer: "
-                         f"{answer[:300]}, GEOS {expected.wkt[:300]}")
-            if wrong and line_overlay_exactly(ga, gb, op, ours, sl, place_tolerance(ga, gb)):
-                notes[f"{op}: GEOS's answer for a line and an area off the exact one (the line "
-                      "cut in fractions), the engine's on it"] += 1
-                return None
-            return wrong
-        ask(f"{op}\t{ta}\t{tb}", (label, op, check), True)
+        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes)), True)
 
     def same(line, expected, label, what):
         ask(line, (label, what, lambda answer: None if answer == expected else
