@@ -102,6 +102,20 @@ TEST(JpegCutStreams, FilesCutAtTheirEndMarkerDecodeWholeAndAreReported) {
       EXPECT_EQ(picture.pixels, full.pixels);
       EXPECT_TRUE(decoder.Inner().EndMarkerMissing() || decoder.Inner().DataEndedEarly());
     }
+    // The end marker turned into the start of a segment the file then lacks (djpeg: "Premature
+    // end of JPEG file"), and a whole segment before the end marker (djpeg: nothing).
+    std::vector<uint8_t> segmentCut(whole);
+    segmentCut.back() = 0xE5;
+    std::vector<uint8_t> segmentWhole(whole.begin(), whole.end() - 2);
+    segmentWhole.insert(segmentWhole.end(), {0xFF, 0xE5, 0x00, 0x04, 'a', 'b', 0xFF, 0xD9});
+    for (const auto& [bytes, cut] : {std::pair{&segmentCut, true}, std::pair{&segmentWhole, false}}) {
+      SCOPED_TRACE(std::string(file) + (cut ? " cut inside a segment" : " with a segment"));
+      TGIS_JPEGDecoder decoder;
+      jpeg_test::Open(decoder, *bytes);
+      const Picture picture = jpeg_test::DecodeAll(decoder, 1);
+      EXPECT_EQ(picture.pixels, full.pixels);
+      EXPECT_EQ(decoder.Inner().EndMarkerMissing() || decoder.Inner().DataEndedEarly(), cut);
+    }
   }
 }
 

@@ -296,6 +296,27 @@ void T_jpegDecoder::checkScanEnd() {
   if (b >= 0 && b != 0xFF) bytesAfterScan = true;
   int32_t marker = b;
   while (marker == 0xFF) marker = reader.RawByte();
+  // Segments may follow up to the end marker (or the next scan, read as such); the stream ending
+  // inside one, or before the end marker, is the same cut.
+  while (marker >= 0 && marker != 0xD9 && marker != 0xDA && b == 0xFF) {
+    if (marker != 0x01 && (marker < 0xD0 || marker > 0xD7)) {
+      const int32_t hi = reader.RawByte(), lo = reader.RawByte();
+      if (lo < 0) {
+        marker = -1;
+        break;
+      }
+      int32_t length = (hi << 8 | lo) - 2;
+      while (length-- > 0 && reader.RawByte() >= 0) {
+      }
+      if (length >= 0) {
+        marker = -1;
+        break;
+      }
+    }
+    if (reader.RawByte() != 0xFF) break;  // what follows is no marker: left to the reader
+    marker = reader.RawByte();
+    while (marker == 0xFF) marker = reader.RawByte();
+  }
   if (marker < 0) endMarkerMissing = true;
   reader.Restore(kept);
 }

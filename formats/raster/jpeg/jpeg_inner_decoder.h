@@ -282,6 +282,6 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // Clears the notes of damage in the coded data, for a decoding from its start.
   void forgetEntropyDamage();
   // After a baseline frame's last MCU: whether bytes stand before the marker that follows, or
-  // the stream ends there without one.
+  // the stream ends there, or inside a segment after it, without the end marker.
   void checkScanEnd();
 };
