@@ -94,14 +94,21 @@ void BM_Corvaxa_PerPoint(benchmark::State& _state, int _to) {
 }
 
 #ifdef CORVAXA_HAVE_PROJ
-// PROJ with longitude-first axes (as the engine reads them), one call per batch.
+// PROJ's operation from ED50 to `_to` with longitude-first axes (as the engine reads them); null,
+// with the benchmark skipped, when PROJ makes none.
+PJ* ProjOperation(benchmark::State& _state, PJ_CONTEXT* _ctx, const char* _to) {
+  PJ* raw = proj_create_crs_to_crs(_ctx, "EPSG:4230", _to, nullptr);
+  PJ* op = raw ? proj_normalize_for_visualization(_ctx, raw) : nullptr;
+  proj_destroy(raw);
+  if (!op) _state.SkipWithError("proj_create_crs_to_crs failed");
+  return op;
+}
+
+// PROJ, one call per batch.
 void BM_Proj(benchmark::State& _state, const char* _to) {
   PJ_CONTEXT* ctx = proj_context_create();
-  PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4230", _to, nullptr);
-  PJ* op = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
-  proj_destroy(raw);
+  PJ* op = ProjOperation(_state, ctx, _to);
   if (!op) {
-    _state.SkipWithError("proj_create_crs_to_crs failed");
     proj_context_destroy(ctx);
     return;
   }
@@ -127,11 +134,8 @@ void BM_Proj(benchmark::State& _state, const char* _to) {
 // The same operation one point at a time, as a caller converting single points drives PROJ.
 void BM_Proj_PerPoint(benchmark::State& _state, const char* _to) {
   PJ_CONTEXT* ctx = proj_context_create();
-  PJ* raw = proj_create_crs_to_crs(ctx, "EPSG:4230", _to, nullptr);
-  PJ* op = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
-  proj_destroy(raw);
+  PJ* op = ProjOperation(_state, ctx, _to);
   if (!op) {
-    _state.SkipWithError("proj_create_crs_to_crs failed");
     proj_context_destroy(ctx);
     return;
   }
