@@ -1687,6 +1687,11 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             buffer_distance(rnd, ga, fr, DIMENSION[a[0]])
             continue
         label = (name, fr.name, ta, tb)
+        # The buffer is of one operand alone: GEOS's buffer of the shape as typed is the
+        # expectation, not of the shape with the other's corners put in (GEOS's buffer of a line
+        # with a corner put in exactly on its side gained 2.8e-4 of its area, seed 1345520291
+        # case 456, or lost a hole, seed 68065290 case 1827).
+        typed = ga
         if corner_on_segment(a, b):
             notes["GEOS asked about the operands with the corners that lie exactly on a segment "
                   "put into it"] += 1
@@ -1718,7 +1723,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 return None if None in wrongs else wrongs[0]
             ask(f"convexhull\t{s}", (label, "hull", hull_check))
         distance = buffer_distance(rnd, ga, fr, ka)
-        ask_buffer(ask, notes, label + (distance,), ta, ga, distance)
+        ask_buffer(ask, notes, label + (distance,), ta, typed, distance)
         same(f"isvalid\t{ta}", "true", label, "isvalid")
         for what, value in (("area", even_odd_area(a)), ("length", ga.length)):
             def measure_check(answer, value=value):
