@@ -387,6 +387,7 @@ def inverted_exactly(src, points):
 def geographic_of(system):
     """A system's latitudes and longitudes (from Greenwich) on its own ellipsoid."""
     geographic = System()
+    geographic.geographic = True
     geographic.proj = '+proj=longlat %s +no_defs +type=crs' % ellipsoid_words(system.proj)
     return geographic
 
