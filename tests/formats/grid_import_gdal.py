@@ -361,10 +361,12 @@ class Sweep:
                 self.direct_cells += 1
                 if case.crs == 4326 and not 0 <= u < case.width:
                     # Off a geographic picture, a centre a turn east or west of it (once either
-                    # way) falls on it, as gdalwarp finds it.
+                    # way) falls on it, as gdalwarp finds it; one that falls next to its edge is
+                    # decided there exactly (gdalwarp's turn, in doubles, put a centre 5.4e-12
+                    # pixel before the first column on it: seed 1206441278).
                     for turn in (-360, 360):
                         moved = (x + turn - left) * case.width / (right - left)
-                        if 0 <= moved < case.width:
+                        if -edge_u < moved < case.width + edge_u:
                             u = moved
                             break
                 if abs(u - round(u)) < edge_u or abs(v - round(v)) < edge_v:
