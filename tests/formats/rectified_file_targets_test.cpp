@@ -4,6 +4,7 @@
 // a drawing's sub-layers rectify as the drawing does. OGR reads what was written.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -94,10 +95,14 @@ std::optional<Lines> OgrLines(const std::string& _path) {
     Line line;
     std::istringstream points(row);
     for (std::string point; std::getline(points, point, ',');) {
-      char* end = nullptr;
-      const double x = std::strtod(point.c_str(), &end);
-      const double y = std::strtod(end, &end);
-      EXPECT_EQ(*end, '\0') << row;
+      // Read whatever the locale: OGR's text has decimal points.
+      double x = 0, y = 0;
+      const char* const last = point.data() + point.size();
+      const auto first = std::from_chars(point.data(), last, x);
+      const char* at = first.ptr;
+      while (at < last && *at == ' ') ++at;
+      const auto second = std::from_chars(at, last, y);
+      EXPECT_TRUE(first.ec == std::errc() && second.ec == std::errc() && second.ptr == last) << row;
       line.push_back({x, y});
     }
     lines.push_back(line);
