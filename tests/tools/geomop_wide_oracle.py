@@ -1038,8 +1038,7 @@ def segment_buffers_where_geos_fills_a_hole(ours, theirs, g, distance):
         for ring in getattr(part, "interiors", []):
             point = Polygon(ring).representative_point()
             if theirs.contains(point) and farther_than(segs, point, distance):
-                return unary_union([LineString(seg).buffer(distance, QUADRANT_SEGMENTS)
-                                    for seg in segs])
+                return sides_buffer(g, distance)
     return None
 
 
