@@ -18,4 +18,18 @@ inline bool ProcessorHasAvx2() {
 #endif
 }
 
+// Whether it runs the loops compiled for AVX2 with fused multiply-adds (one rounding for a
+// product and a sum), which the coordinate series take where it does.
+inline bool ProcessorHasAvx2Fma() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool fma = [] {
+    __builtin_cpu_init();
+    return ProcessorHasAvx2() && __builtin_cpu_supports("fma") != 0;
+  }();
+  return fma;
+#else
+  return false;
+#endif
+}
+
 }  // namespace foundation

@@ -24,10 +24,19 @@ constexpr double kSmallCorrection = 0.15;
 // Below this, four terms of those series do.
 constexpr double kTinyCorrection = 0.01;
 
+// a b + c: with `Fused` in one rounding (the forms compiled for processors with fused
+// multiply-adds), else the product rounded and then the sum. Every form takes the same operations,
+// so a point answers alike alone and in a block of one form.
+template <bool Fused>
+[[gnu::always_inline]] inline double MulAdd(double _a, double _b, double _c) {
+  if constexpr (Fused) return __builtin_fma(_a, _b, _c);
+  return _a * _b + _c;
+}
+
 // c[0] + c[1] x + ... + c[N-1] x^(N-1) by Estrin's scheme: neighbouring coefficients paired as
 // c[2i] + c[2i+1] x, and the pairs summed as a polynomial in x^2 the same way. Its steps wait on
 // each other only some log2 N times, where Horner's rule waits N - 1 times.
-template <std::size_t N>
+template <bool Fused, std::size_t N>
 [[gnu::always_inline]] inline double Polynomial(const std::array<double, N>& _c, double _x) {
   if constexpr (N == 1) {
     return _c[0];
@@ -35,14 +44,14 @@ template <std::size_t N>
     std::array<double, (N + 1) / 2> pairs;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < pairs.size(); ++i)
-      pairs[i] = 2 * i + 1 < N ? _c[2 * i] + _c[2 * i + 1] * _x : _c[2 * i];
-    return Polynomial(pairs, _x * _x);
+      pairs[i] = 2 * i + 1 < N ? MulAdd<Fused>(_c[2 * i + 1], _x, _c[2 * i]) : _c[2 * i];
+    return Polynomial<Fused>(pairs, _x * _x);
   }
 }
 
 // The same for complex coefficients (real parts in `_re`, imaginary in `_im`) and a complex x:
 // the value's real part in `_value_re` and imaginary part in `_value_im`.
-template <std::size_t N>
+template <bool Fused, std::size_t N>
 [[gnu::always_inline]] inline void ComplexPolynomial(const std::array<double, N>& _re,
                                                      const std::array<double, N>& _im, double _xr,
                                                      double _xi, double& _value_re,
@@ -57,17 +66,23 @@ template <std::size_t N>
       re[i] = _re[2 * i];
       im[i] = _im[2 * i];
       if (2 * i + 1 < N) {
-        re[i] += _xr * _re[2 * i + 1] - _xi * _im[2 * i + 1];
-        im[i] += _xr * _im[2 * i + 1] + _xi * _re[2 * i + 1];
+        if constexpr (Fused) {
+          re[i] = MulAdd<true>(_xr, _re[2 * i + 1], MulAdd<true>(-_xi, _im[2 * i + 1], re[i]));
+          im[i] = MulAdd<true>(_xr, _im[2 * i + 1], MulAdd<true>(_xi, _re[2 * i + 1], im[i]));
+        } else {
+          re[i] += _xr * _re[2 * i + 1] - _xi * _im[2 * i + 1];
+          im[i] += _xr * _im[2 * i + 1] + _xi * _re[2 * i + 1];
+        }
       }
     }
-    ComplexPolynomial(re, im, _xr * _xr - _xi * _xi, 2 * _xr * _xi, _value_re, _value_im);
+    ComplexPolynomial<Fused>(re, im, MulAdd<Fused>(_xr, _xr, -(_xi * _xi)), 2 * _xr * _xi,
+                             _value_re, _value_im);
   }
 }
 
 // Real coefficients and a complex x: the first pairing, whose products with the coefficients'
 // zero imaginary parts are left out.
-template <std::size_t N>
+template <bool Fused, std::size_t N>
 [[gnu::always_inline]] inline void ComplexPolynomial(const std::array<double, N>& _c, double _xr,
                                                      double _xi, double& _value_re,
                                                      double& _value_im) {
@@ -78,10 +93,11 @@ template <std::size_t N>
     std::array<double, (N + 1) / 2> re, im;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < re.size(); ++i) {
-      re[i] = 2 * i + 1 < N ? _c[2 * i] + _c[2 * i + 1] * _xr : _c[2 * i];
+      re[i] = 2 * i + 1 < N ? MulAdd<Fused>(_c[2 * i + 1], _xr, _c[2 * i]) : _c[2 * i];
       im[i] = 2 * i + 1 < N ? _c[2 * i + 1] * _xi : 0;
     }
-    ComplexPolynomial(re, im, _xr * _xr - _xi * _xi, 2 * _xr * _xi, _value_re, _value_im);
+    ComplexPolynomial<Fused>(re, im, MulAdd<Fused>(_xr, _xr, -(_xi * _xi)), 2 * _xr * _xi,
+                             _value_re, _value_im);
   }
 }
 
@@ -106,16 +122,16 @@ std::array<double, N> SineSumPowers(const std::array<double, N>& _c) {
 }
 
 // The sum of c[k] sin(2 (k + 1) x) from its power form (SineSumPowers) and sin 2x, cos 2x.
-template <std::size_t N>
+template <bool Fused, std::size_t N>
 [[gnu::always_inline]] inline double SineSum(const std::array<double, N>& _powers, double _sin2x,
                                              double _cos2x) {
-  return _sin2x * Polynomial(_powers, _cos2x);
+  return _sin2x * Polynomial<Fused>(_powers, _cos2x);
 }
 
 // x + the sum above.
 template <std::size_t N>
 double SineSeries(const std::array<double, N>& _powers, double _x, double _sin2x, double _cos2x) {
-  return _x + SineSum(_powers, _sin2x, _cos2x);
+  return _x + SineSum<false>(_powers, _sin2x, _cos2x);
 }
 
 // The odd (sin, sinh) and even (cos - 1, cosh - 1) Taylor series of a small d, to the power
@@ -140,12 +156,12 @@ struct SmallSeriesCoefficients {
   }
 };
 
-template <int Sign, int Terms>
+template <int Sign, int Terms, bool Fused>
 [[gnu::always_inline]] inline void SmallSeries(double _d, double& _odd, double& _even_less_1) {
   static constexpr SmallSeriesCoefficients<Sign, Terms> c;
   const double d2 = _d * _d;
-  _odd = _d * (1 + d2 * Polynomial(c.odd, d2));
-  _even_less_1 = d2 * Polynomial(c.even, d2);
+  _odd = _d * MulAdd<Fused>(d2, Polynomial<Fused>(c.odd, d2), 1);
+  _even_less_1 = d2 * Polynomial<Fused>(c.even, d2);
 }
 
 // Below these the series of atanh and atan hold to a rounding of the result (within about five
@@ -155,18 +171,20 @@ constexpr double kSmallAtanArgument = 0.1;
 
 // atanh x = x + x^3/3 + x^5/5 + ..., for |x| below kSmallAtanhArgument (the terms left out, from
 // x^17/17, stay below 6e-18 of the sum: a twentieth of its rounding).
+template <bool Fused>
 [[gnu::always_inline]] inline double SmallAtanh(double _x) {
   static constexpr std::array<double, 8> c = {1,       1 / 3.0,  1 / 5.0,  1 / 7.0,
                                               1 / 9.0, 1 / 11.0, 1 / 13.0, 1 / 15.0};
-  return _x * Polynomial(c, _x * _x);
+  return _x * Polynomial<Fused>(c, _x * _x);
 }
 
 // atan x = x - x^3/3 + x^5/5 - ..., for |x| below kSmallAtanArgument (the first term left out,
 // x^17/17, stays below 6e-18 of the sum).
+template <bool Fused>
 [[gnu::always_inline]] inline double SmallAtan(double _x) {
   static constexpr std::array<double, 8> c = {1,       -1 / 3.0,  1 / 5.0,  -1 / 7.0,
                                               1 / 9.0, -1 / 11.0, 1 / 13.0, -1 / 15.0};
-  return _x * Polynomial(c, _x * _x);
+  return _x * Polynomial<Fused>(c, _x * _x);
 }
 
 // The angle xi = atan2(sin chi, cos chi cos lam) along the sphere's central great circle, for the
@@ -175,14 +193,14 @@ constexpr double kSmallAtanArgument = 0.1;
 // by its series and added to phi's exact value; elsewhere the arc tangent. `_versine` is
 // 1 - cos lam, taken without the cancellation. With `Near` the series is taken and `_near`
 // cleared where it does not hold.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline double AlongCentralCircle(double _phi, double _d, double _sin_chi,
                                                         double _cos_chi, double _cos_lam,
                                                         double _versine, bool& _near) {
-  const double below = _cos_chi * _cos_chi * _cos_lam + _sin_chi * _sin_chi;
+  const double below = MulAdd<Fused>(_sin_chi, _sin_chi, _cos_chi * _cos_chi * _cos_lam);
   const double t = _sin_chi * _cos_chi * _versine / below;
   _near = (_cos_lam > 0) & (std::fabs(t) < kSmallAtanArgument);
-  if (Near || _near) return _phi + (_d + SmallAtan(t));
+  if (Near || _near) return _phi + (_d + SmallAtan<Fused>(t));
   return std::atan2(_sin_chi, _cos_chi * _cos_lam);
 }
 
@@ -190,36 +208,36 @@ template <bool Near>
 // circle, across = sqrt(sinh^2 eta + cos^2 xi). Next to the central meridian chi parts from xi
 // by the small angle whose tangent is -sin xi sinh^2 eta / ((cos xi + across)(across cos xi +
 // sin^2 xi)), taken by its series and added to xi; elsewhere the arc tangent. `Near` as above.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline double GaussianLatitude(double _xi, double _sin_xi, double _cos_xi,
                                                       double _sinh_eta, double _across,
                                                       bool& _near) {
   const double t = -_sin_xi * _sinh_eta * _sinh_eta /
                    ((_cos_xi + _across) * (_across * _cos_xi + _sin_xi * _sin_xi));
   _near = (_cos_xi > 0) & (std::fabs(t) < kSmallAtanArgument);
-  if (Near || _near) return _xi + SmallAtan(t);
+  if (Near || _near) return _xi + SmallAtan<Fused>(t);
   return std::atan2(_sin_xi, _across);
 }
 
 // The longitude atan2(sinh eta, cos xi) from the central meridian: by the series of the arc
 // tangent within a few degrees of it, else the arc tangent. `Near` as above.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline double LongitudeFromPlane(double _sinh_eta, double _cos_xi,
                                                         bool& _near) {
   const double t = _sinh_eta / _cos_xi;
   _near = (_cos_xi > 0) & (std::fabs(t) < kSmallAtanArgument);
-  if (Near || _near) return SmallAtan(t);
+  if (Near || _near) return SmallAtan<Fused>(t);
   return std::atan2(_sinh_eta, _cos_xi);
 }
 
 // sinh and cosh of x: by their series below kSmallCorrection, else from one exponential, where
 // expm1 keeps sinh's digits. `Near` takes the series and clears `_near` where they do not hold.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline void SinhCosh(double _x, double& _sinh, double& _cosh, bool& _near) {
   _near = std::fabs(_x) < kSmallCorrection;
   if (Near || _near) {
     double cosh_less_1;
-    SmallSeries<1, 6>(_x, _sinh, cosh_less_1);
+    SmallSeries<1, 6, Fused>(_x, _sinh, cosh_less_1);
     _cosh = 1 + cosh_less_1;
     return;
   }
@@ -235,18 +253,18 @@ template <bool Near>
 // sinh 2eta and cosh 2eta: sin 2z times the polynomial in cos 2z. Its real part in `_re` and
 // imaginary part in `_im`. Far from the central meridian, where cos 2z grows, the polynomial's
 // terms grow with the series' own, so the power form rounds as Clenshaw's recurrence does.
-template <std::size_t N>
+template <bool Fused, std::size_t N>
 [[gnu::always_inline]] inline void ComplexSineSeries(const std::array<double, N>& _powers,
                                                      double _sin2xi, double _cos2xi,
                                                      double _sinh2eta, double _cosh2eta,
                                                      double& _re, double& _im) {
   double hr, hi;
-  ComplexPolynomial(_powers, _cos2xi * _cosh2eta, -(_sin2xi * _sinh2eta), hr, hi);
+  ComplexPolynomial<Fused>(_powers, _cos2xi * _cosh2eta, -(_sin2xi * _sinh2eta), hr, hi);
   // Times sin 2z.
   const double sr = _sin2xi * _cosh2eta;
   const double si = _cos2xi * _sinh2eta;
-  _re = sr * hr - si * hi;
-  _im = sr * hi + si * hr;
+  _re = MulAdd<Fused>(sr, hr, -(si * hi));
+  _im = MulAdd<Fused>(sr, hi, si * hr);
 }
 
 using Coefficients = KrugerTransverseMercator::Coefficients;
@@ -259,22 +277,24 @@ using ToGaussian = KrugerTransverseMercator::ToGaussian;
 // cosine is taken by its series, as next to the central meridian: the result is the general
 // form's exactly when the return is true, and means nothing otherwise. Without it, false only
 // beyond the farthest easting.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline bool ForwardTerms(const ToGaussian& _to_gaussian,
                                                 const Coefficients& _to_plane, double _lam,
                                                 double _phi, double _sin_phi, double _cos_phi,
                                                 double& _easting, double& _northing) {
   // The Gaussian latitude chi = phi + d, d small, and its sine and cosine.
   const double cos_2phi = (_cos_phi - _sin_phi) * (_cos_phi + _sin_phi);
-  const double d = SineSum(_to_gaussian.powers, 2 * _sin_phi * _cos_phi, cos_2phi);
-  const double sin_chi = _sin_phi + _sin_phi * Polynomial(_to_gaussian.sineFactor, cos_2phi);
-  const double cos_chi = _cos_phi + _cos_phi * Polynomial(_to_gaussian.cosineFactor, cos_2phi);
+  const double d = SineSum<Fused>(_to_gaussian.powers, 2 * _sin_phi * _cos_phi, cos_2phi);
+  const double sin_chi =
+      MulAdd<Fused>(_sin_phi, Polynomial<Fused>(_to_gaussian.sineFactor, cos_2phi), _sin_phi);
+  const double cos_chi =
+      MulAdd<Fused>(_cos_phi, Polynomial<Fused>(_to_gaussian.cosineFactor, cos_2phi), _cos_phi);
   // Next to the central meridian the longitude's sine and 1 - cosine come from their series.
   double sin_lam, cos_lam, versine;
   const bool near_lam = std::fabs(_lam) < kSmallCorrection;
   if (Near || near_lam) {
     double cos_less_1;
-    SmallSeries<-1, 6>(_lam, sin_lam, cos_less_1);
+    SmallSeries<-1, 6, Fused>(_lam, sin_lam, cos_less_1);
     cos_lam = 1 + cos_less_1;
     versine = -cos_less_1;
   } else {
@@ -287,15 +307,16 @@ template <bool Near>
   // sin xi = sin chi / across and cos xi = cos chi cos lam / across.
   const double cos_chi_cos_lam = cos_chi * cos_lam;
   bool near_xi;
-  const double xi = AlongCentralCircle<Near>(_phi, d, sin_chi, cos_chi, cos_lam, versine, near_xi);
-  const double across2 = sin_chi * sin_chi + cos_chi_cos_lam * cos_chi_cos_lam;
+  const double xi =
+      AlongCentralCircle<Near, Fused>(_phi, d, sin_chi, cos_chi, cos_lam, versine, near_xi);
+  const double across2 = MulAdd<Fused>(sin_chi, sin_chi, cos_chi_cos_lam * cos_chi_cos_lam);
   const double b = sin_lam * cos_chi;
   // eta = atanh b; asinh of sinh eta away from the central meridian, with its digits next to 0:
   // e^|eta| - 1 = |sinh eta| + cosh eta - 1, and cosh eta - 1 = b^2 / (across (1 + across)).
   const bool near_eta = std::fabs(b) < kSmallAtanhArgument;
   double eta;
   if (Near || near_eta) {
-    eta = SmallAtanh(b);
+    eta = SmallAtanh<Fused>(b);
   } else {
     const double across = std::sqrt(across2);
     const double sinh_eta = b * (1 / across);
@@ -306,9 +327,9 @@ template <bool Near>
   // cosh^2 eta, sinh 2eta = 2 b cosh^2 eta and cosh 2eta = 1 + 2 b^2 cosh^2 eta, without a root.
   const double cosh2_eta = 1 / across2;
   double dxi, deta;
-  ComplexSineSeries(_to_plane, 2 * sin_chi * cos_chi_cos_lam * cosh2_eta,
-                    (cos_chi_cos_lam - sin_chi) * (cos_chi_cos_lam + sin_chi) * cosh2_eta,
-                    2 * b * cosh2_eta, 1 + 2 * b * b * cosh2_eta, dxi, deta);
+  ComplexSineSeries<Fused>(_to_plane, 2 * sin_chi * cos_chi_cos_lam * cosh2_eta,
+                           (cos_chi_cos_lam - sin_chi) * (cos_chi_cos_lam + sin_chi) * cosh2_eta,
+                           2 * b * cosh2_eta, MulAdd<Fused>(2 * b * b, cosh2_eta, 1), dxi, deta);
   _easting = eta + deta;
   _northing = xi + dxi;
   const bool within = std::fabs(_easting) <= kFarthestEasting;
@@ -319,7 +340,7 @@ template <bool Near>
 // sine and cosine of xi, to the longitude from the central meridian and the latitude. `Near` as
 // in ForwardTerms; without it the point must lie within the farthest easting and the northings
 // of the globe.
-template <bool Near>
+template <bool Near, bool Fused>
 [[gnu::always_inline]] inline bool InverseTerms(const Coefficients& _to_sphere,
                                                 const Coefficients& _from_gaussian, double _xi,
                                                 double _eta, double _sin_xi, double _cos_xi,
@@ -327,10 +348,11 @@ template <bool Near>
   double xi = _xi, eta = _eta, sin_xi = _sin_xi, cos_xi = _cos_xi;
   double sinh_eta, cosh_eta;
   bool near_eta;
-  SinhCosh<Near>(eta, sinh_eta, cosh_eta, near_eta);
+  SinhCosh<Near, Fused>(eta, sinh_eta, cosh_eta, near_eta);
   double dxi, deta;
-  ComplexSineSeries(_to_sphere, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
-                    2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, dxi, deta);
+  ComplexSineSeries<Fused>(_to_sphere, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
+                           2 * sinh_eta * cosh_eta, MulAdd<Fused>(2 * sinh_eta, sinh_eta, 1), dxi,
+                           deta);
   xi += dxi;
   eta += deta;
   // The sphere's point, its sine, cosine and hyperbolic sine by the addition theorems (the
@@ -341,30 +363,30 @@ template <bool Near>
     double sin_d, cos_d_less_1, sinh_d, cosh_d_less_1;
     // Next to the central meridian the corrections stay below a hundredth: fewer terms do.
     if (Near || largest < kTinyCorrection) {
-      SmallSeries<-1, 3>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 3>(deta, sinh_d, cosh_d_less_1);
+      SmallSeries<-1, 3, Fused>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 3, Fused>(deta, sinh_d, cosh_d_less_1);
     } else {
-      SmallSeries<-1, 6>(dxi, sin_d, cos_d_less_1);
-      SmallSeries<1, 6>(deta, sinh_d, cosh_d_less_1);
+      SmallSeries<-1, 6, Fused>(dxi, sin_d, cos_d_less_1);
+      SmallSeries<1, 6, Fused>(deta, sinh_d, cosh_d_less_1);
     }
     const double s = sin_xi, c = cos_xi;
-    sin_xi = s + (s * cos_d_less_1 + c * sin_d);
-    cos_xi = c + (c * cos_d_less_1 - s * sin_d);
-    sinh_eta = sinh_eta + (sinh_eta * cosh_d_less_1 + cosh_eta * sinh_d);
+    sin_xi = s + MulAdd<Fused>(s, cos_d_less_1, c * sin_d);
+    cos_xi = c + MulAdd<Fused>(c, cos_d_less_1, -(s * sin_d));
+    sinh_eta = sinh_eta + MulAdd<Fused>(sinh_eta, cosh_d_less_1, cosh_eta * sinh_d);
   } else {
     ::sincos(xi, &sin_xi, &cos_xi);
     bool ignored;
-    SinhCosh<false>(eta, sinh_eta, cosh_eta, ignored);
+    SinhCosh<false, Fused>(eta, sinh_eta, cosh_eta, ignored);
   }
-  const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
+  const double across = std::sqrt(MulAdd<Fused>(sinh_eta, sinh_eta, cos_xi * cos_xi));
   bool near_chi, near_lam;
-  const double chi = GaussianLatitude<Near>(xi, sin_xi, cos_xi, sinh_eta, across, near_chi);
-  _lam = LongitudeFromPlane<Near>(sinh_eta, cos_xi, near_lam);
+  const double chi = GaussianLatitude<Near, Fused>(xi, sin_xi, cos_xi, sinh_eta, across, near_chi);
+  _lam = LongitudeFromPlane<Near, Fused>(sinh_eta, cos_xi, near_lam);
   // sin chi and cos chi over the same radius, cosh eta.
-  const double inverse_radius = 1 / std::sqrt(sin_xi * sin_xi + across * across);
+  const double inverse_radius = 1 / std::sqrt(MulAdd<Fused>(sin_xi, sin_xi, across * across));
   const double sin_chi = sin_xi * inverse_radius, cos_chi = across * inverse_radius;
-  _phi = chi +
-         SineSum(_from_gaussian, 2 * sin_chi * cos_chi, (cos_chi - sin_chi) * (cos_chi + sin_chi));
+  _phi = chi + SineSum<Fused>(_from_gaussian, 2 * sin_chi * cos_chi,
+                              (cos_chi - sin_chi) * (cos_chi + sin_chi));
   const bool within =
       (std::fabs(_eta) <= kFarthestEasting) & (std::fabs(_xi) <= std::numbers::pi + kNorthingSlack);
   return !Near || (within & near_eta & tiny & near_chi & near_lam);
@@ -380,6 +402,7 @@ template <bool Near>
 // The points of a block next to the central meridian by the series alone, a lane for each point
 // where the processor has them; a point they do not hold for comes out NaN. The tests that
 // choose the series are taken as values, not branches, so that the loops have none.
+template <bool Fused>
 [[gnu::always_inline]] inline void ForwardNearLoop(
     const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
     const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
@@ -387,13 +410,14 @@ template <bool Near>
     std::size_t _count) {
   for (std::size_t i = 0; i < _count; ++i) {
     double easting, northing;
-    const bool near = ForwardTerms<true>(_to_gaussian, _to_plane, _lam[i], _phi[i], _sin_phi[i],
+    const bool near = ForwardTerms<true, Fused>(_to_gaussian, _to_plane, _lam[i], _phi[i], _sin_phi[i],
                                          _cos_phi[i], easting, northing);
     _x[i] = KeptOrNaN(_radius * easting, near);
     _y[i] = _radius * northing - _origin;
   }
 }
 
+template <bool Fused>
 [[gnu::always_inline]] inline void InverseNearLoop(
     const Coefficients _to_sphere, const Coefficients _from_gaussian, const double* __restrict _xi,
     const double* __restrict _eta, const double* __restrict _sin_xi,
@@ -401,34 +425,54 @@ template <bool Near>
     std::size_t _count) {
   for (std::size_t i = 0; i < _count; ++i) {
     double lam, phi;
-    const bool near = InverseTerms<true>(_to_sphere, _from_gaussian, _xi[i], _eta[i], _sin_xi[i],
+    const bool near = InverseTerms<true, Fused>(_to_sphere, _from_gaussian, _xi[i], _eta[i], _sin_xi[i],
                                          _cos_xi[i], lam, phi);
     _lam[i] = KeptOrNaN(lam, near);
     _phi[i] = phi;
   }
 }
 
-// The loops above compiled for AVX2 too (four points a lane set; the same operations, rounded
-// alike, without fused multiply-adds), taken where the processor has it.
-[[gnu::target("avx2")]] void ForwardNearLoopAvx2(
+// The loops above compiled plain and for AVX2 with fused multiply-adds (four points a lane set),
+// the latter taken where the processor has them.
+void ForwardNearLoopPlain(
     const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
     const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
     const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
     std::size_t _count) {
-  ForwardNearLoop(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi, _x, _y,
-                  _count);
+  ForwardNearLoop<false>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi,
+                         _x, _y, _count);
 }
 
-[[gnu::target("avx2")]] void InverseNearLoopAvx2(
+[[gnu::target("avx2,fma")]] void ForwardNearLoopFma(
+    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
+    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
+    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
+    std::size_t _count) {
+  ForwardNearLoop<true>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi,
+                        _x, _y, _count);
+}
+
+void InverseNearLoopPlain(
     const Coefficients _to_sphere, const Coefficients _from_gaussian, const double* __restrict _xi,
     const double* __restrict _eta, const double* __restrict _sin_xi,
     const double* __restrict _cos_xi, double* __restrict _lam, double* __restrict _phi,
     std::size_t _count) {
-  InverseNearLoop(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi, _count);
+  InverseNearLoop<false>(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi,
+                         _count);
+}
+
+[[gnu::target("avx2,fma")]] void InverseNearLoopFma(
+    const Coefficients _to_sphere, const Coefficients _from_gaussian, const double* __restrict _xi,
+    const double* __restrict _eta, const double* __restrict _sin_xi,
+    const double* __restrict _cos_xi, double* __restrict _lam, double* __restrict _phi,
+    std::size_t _count) {
+  InverseNearLoop<true>(_to_sphere, _from_gaussian, _xi, _eta, _sin_xi, _cos_xi, _lam, _phi,
+                        _count);
 }
 
 // One point by the general forms, to the plane in units of the semi-major axis (false beyond the
 // farthest easting), and back (false beyond the farthest easting or the globe's northings).
+template <bool Fused>
 [[gnu::always_inline]] inline bool ForwardPoint(const ToGaussian& _to_gaussian,
                                                 const Coefficients& _to_plane, double _radius,
                                                 double _origin, double _lam, double _phi,
@@ -436,13 +480,14 @@ template <bool Near>
   double sin_phi, cos_phi;
   ::sincos(_phi, &sin_phi, &cos_phi);
   double easting, northing;
-  if (!ForwardTerms<false>(_to_gaussian, _to_plane, _lam, _phi, sin_phi, cos_phi, easting,
-                           northing))
+  if (!ForwardTerms<false, Fused>(_to_gaussian, _to_plane, _lam, _phi, sin_phi, cos_phi, easting,
+                                  northing))
     return false;
   _xy = {_radius * easting, _radius * northing - _origin};
   return true;
 }
 
+template <bool Fused>
 [[gnu::always_inline]] inline bool InversePoint(const Coefficients& _to_sphere,
                                                 const Coefficients& _from_gaussian, double _radius,
                                                 double _origin, double _x, double _y,
@@ -455,37 +500,38 @@ template <bool Near>
   double sin_xi, cos_xi;
   ::sincos(xi, &sin_xi, &cos_xi);
   double lam, phi;
-  InverseTerms<false>(_to_sphere, _from_gaussian, xi, eta, sin_xi, cos_xi, lam, phi);
+  InverseTerms<false, Fused>(_to_sphere, _from_gaussian, xi, eta, sin_xi, cos_xi, lam, phi);
   _lam_phi = {lam, phi};
   return true;
 }
 
-// The one-point forms compiled plain and for AVX2, taken where the processor has it: the same
-// operations, rounded alike (no fused multiply-adds), in the three-operand encoding, which
-// spares the register copies that the two-operand one needs around every step.
+// The one-point forms compiled plain and for AVX2 with fused multiply-adds, the latter taken
+// where the processor has them: a product and the sum it feeds rounded once, in the
+// three-operand encoding, which spares the register copies that the two-operand one needs
+// around every step.
 bool ForwardPointPlain(const ToGaussian& _to_gaussian, const Coefficients& _to_plane,
                        double _radius, double _origin, double _lam, double _phi, TGIS_Point& _xy) {
-  return ForwardPoint(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
+  return ForwardPoint<false>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
 }
 
-[[gnu::target("avx2")]] bool ForwardPointAvx2(const ToGaussian& _to_gaussian,
-                                              const Coefficients& _to_plane, double _radius,
-                                              double _origin, double _lam, double _phi,
-                                              TGIS_Point& _xy) {
-  return ForwardPoint(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
+[[gnu::target("avx2,fma")]] bool ForwardPointFma(const ToGaussian& _to_gaussian,
+                                                 const Coefficients& _to_plane, double _radius,
+                                                 double _origin, double _lam, double _phi,
+                                                 TGIS_Point& _xy) {
+  return ForwardPoint<true>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _xy);
 }
 
 bool InversePointPlain(const Coefficients& _to_sphere, const Coefficients& _from_gaussian,
                        double _radius, double _origin, double _x, double _y,
                        TGIS_Point& _lam_phi) {
-  return InversePoint(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
+  return InversePoint<false>(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
 }
 
-[[gnu::target("avx2")]] bool InversePointAvx2(const Coefficients& _to_sphere,
-                                              const Coefficients& _from_gaussian, double _radius,
-                                              double _origin, double _x, double _y,
-                                              TGIS_Point& _lam_phi) {
-  return InversePoint(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
+[[gnu::target("avx2,fma")]] bool InversePointFma(const Coefficients& _to_sphere,
+                                                 const Coefficients& _from_gaussian,
+                                                 double _radius, double _origin, double _x,
+                                                 double _y, TGIS_Point& _lam_phi) {
+  return InversePoint<true>(_to_sphere, _from_gaussian, _radius, _origin, _x, _y, _lam_phi);
 }
 
 // Points taken a block at a time: the scratch of the sines and cosines stays on the stack.
@@ -538,9 +584,9 @@ void ChiFactors(ToGaussian& _to_gaussian) {
 }  // namespace
 
 void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
-  const bool avx2 = foundation::ProcessorHasAvx2();
-  forwardPoint = avx2 ? ForwardPointAvx2 : ForwardPointPlain;
-  inversePoint = avx2 ? InversePointAvx2 : InversePointPlain;
+  const bool fma = foundation::ProcessorHasAvx2Fma();
+  forwardPoint = fma ? ForwardPointFma : ForwardPointPlain;
+  inversePoint = fma ? InversePointFma : InversePointPlain;
   // The third flattening (a - b)/(a + b).
   const double root = 1 + std::sqrt(1 - _es);
   const double n = _es / (root * root);
@@ -602,7 +648,7 @@ void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
   for (std::size_t start = 0; start < _lam.size(); start += kBlock) {
     const std::size_t count = std::min(kBlock, _lam.size() - start);
     for (std::size_t i = 0; i < count; ++i) ::sincos(_phi[start + i], &sin_phi[i], &cos_phi[i]);
-    (foundation::ProcessorHasAvx2() ? ForwardNearLoopAvx2 : ForwardNearLoop)(
+    (foundation::ProcessorHasAvx2Fma() ? ForwardNearLoopFma : ForwardNearLoopPlain)(
         toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, &_lam[start], &_phi[start],
         sin_phi.data(), cos_phi.data(), &_x[start], &_y[start], count);
   }
@@ -618,7 +664,7 @@ void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span
       eta[i] = _x[start + i] / scaledRadius;
       ::sincos(xi[i], &sin_xi[i], &cos_xi[i]);
     }
-    (foundation::ProcessorHasAvx2() ? InverseNearLoopAvx2 : InverseNearLoop)(
+    (foundation::ProcessorHasAvx2Fma() ? InverseNearLoopFma : InverseNearLoopPlain)(
         toSpherePlane, fromGaussian, xi.data(), eta.data(), sin_xi.data(), cos_xi.data(),
         &_lam[start], &_phi[start], count);
   }
