@@ -270,6 +270,56 @@ template <bool Fused, std::size_t N>
 using Coefficients = KrugerTransverseMercator::Coefficients;
 using ToGaussian = KrugerTransverseMercator::ToGaussian;
 
+// `_a` where `_first`, else `_b`, chosen by the bits: a choice between two floating values
+// becomes a branch where the floating operation might trap.
+[[gnu::always_inline]] inline double Chosen(bool _first, double _a, double _b) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(_first);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(_a) & mask) |
+                               (std::bit_cast<std::uint64_t>(_b) & ~mask));
+}
+
+// The sine and cosine of a latitude (|x| at most pi/2), each within about an ulp of the true
+// value: below pi/4 by their series in x, above it as the cosine and sine of r = pi/2 - |x|,
+// carried as a sum of two doubles (the difference from pi/2's leading part is taken without a
+// rounding), which the series take to first order in the lower part. The series are those of
+// the classical kernels on [-pi/4, pi/4], whose terms left out stay below 2^-58; the cosine
+// keeps the rounding of 1 - r^2/2 apart. With `Lanes` the choices are taken by the bits, so
+// that a block's lanes take them alike; one point takes them as the compiler likes (the values
+// are the same).
+template <bool Fused, bool Lanes>
+[[gnu::always_inline]] inline void LatitudeSinCos(double _x, double& _sin, double& _cos) {
+  const auto choose = [](bool _first, double _a, double _b) {
+    if constexpr (Lanes) return Chosen(_first, _a, _b);
+    return _first ? _a : _b;
+  };
+  static constexpr std::array<double, 5> sine = {
+      8.33333333332248946124e-03, -1.98412698298579493134e-04, 2.75573137070700676789e-06,
+      -2.50507602534068634195e-08, 1.58969099521155010221e-10};
+  constexpr double kSine1 = -1.66666666666666324348e-01;
+  static constexpr std::array<double, 6> cosine = {
+      4.16666666666666019037e-02,  -1.38888888888741095749e-03, 2.48015872894767294178e-05,
+      -2.75573143513906633035e-07, 2.08757232129817482790e-09,  -1.13596475577881948265e-11};
+  constexpr double kHalfPiHigh = 1.57079632679489655800e+00;
+  constexpr double kHalfPiLow = 6.12323399573676603587e-17;
+  const double a = std::fabs(_x);
+  const bool high = a > std::numbers::pi / 4;
+  // r + tail: the difference is exact (a lies within a factor two of pi/2), and it is either 0
+  // or larger than the low part, so the sum's rounding error is recovered exactly.
+  const double difference = kHalfPiHigh - a;
+  const double sum = difference + kHalfPiLow;
+  const double r = choose(high, sum, a);
+  const double tail = choose(high, kHalfPiLow - (sum - difference), 0);
+  const double z = r * r;
+  const double v = z * r;
+  const double s = r - ((z * (0.5 * tail - v * Polynomial<Fused>(sine, z)) - tail) - v * kSine1);
+  const double half = 0.5 * z;
+  const double w = 1 - half;
+  const double c =
+      w + (((1 - w) - half) + (z * z * Polynomial<Fused>(cosine, z) - r * tail));
+  _sin = std::copysign(choose(high, c, s), _x);
+  _cos = choose(high, s, c);
+}
+
 // The forward from the latitude's sine and cosine, to the plane in units of the scaled
 // rectifying radius (easting, and northing from the equator). Every trigonometric and hyperbolic
 // value comes from one sine and cosine of the latitude and of the longitude, one arc tangent and
@@ -403,15 +453,19 @@ template <bool Near, bool Fused>
 // where the processor has them; a point they do not hold for comes out NaN. The tests that
 // choose the series are taken as values, not branches, so that the loops have none.
 template <bool Fused>
-[[gnu::always_inline]] inline void ForwardNearLoop(
-    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
-    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
-    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
-    std::size_t _count) {
+[[gnu::always_inline]] inline void ForwardNearLoop(const ToGaussian _to_gaussian,
+                                                   const Coefficients _to_plane, double _radius,
+                                                   double _origin, const double* __restrict _lam,
+                                                   const double* __restrict _phi,
+                                                   double* __restrict _x, double* __restrict _y,
+                                                   std::size_t _count) {
   for (std::size_t i = 0; i < _count; ++i) {
+    double sin_phi, cos_phi;
+    LatitudeSinCos<Fused, true>(_phi[i], sin_phi, cos_phi);
     double easting, northing;
-    const bool near = ForwardTerms<true, Fused>(_to_gaussian, _to_plane, _lam[i], _phi[i], _sin_phi[i],
-                                         _cos_phi[i], easting, northing);
+    const bool near = ForwardTerms<true, Fused>(_to_gaussian, _to_plane, _lam[i], _phi[i], sin_phi,
+                                                cos_phi, easting, northing) &
+                      (std::fabs(_phi[i]) <= std::numbers::pi / 2);
     _x[i] = KeptOrNaN(_radius * easting, near);
     _y[i] = _radius * northing - _origin;
   }
@@ -434,22 +488,20 @@ template <bool Fused>
 
 // The loops above compiled plain and for AVX2 with fused multiply-adds (four points a lane set),
 // the latter taken where the processor has them.
-void ForwardNearLoopPlain(
-    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
-    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
-    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
-    std::size_t _count) {
-  ForwardNearLoop<false>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi,
-                         _x, _y, _count);
+void ForwardNearLoopPlain(const ToGaussian _to_gaussian, const Coefficients _to_plane,
+                          double _radius, double _origin, const double* __restrict _lam,
+                          const double* __restrict _phi, double* __restrict _x,
+                          double* __restrict _y, std::size_t _count) {
+  ForwardNearLoop<false>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _x, _y, _count);
 }
 
-[[gnu::target("avx2,fma")]] void ForwardNearLoopFma(
-    const ToGaussian _to_gaussian, const Coefficients _to_plane, double _radius, double _origin,
-    const double* __restrict _lam, const double* __restrict _phi, const double* __restrict _sin_phi,
-    const double* __restrict _cos_phi, double* __restrict _x, double* __restrict _y,
-    std::size_t _count) {
-  ForwardNearLoop<true>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _sin_phi, _cos_phi,
-                        _x, _y, _count);
+[[gnu::target("avx2,fma")]] void ForwardNearLoopFma(const ToGaussian _to_gaussian,
+                                                    const Coefficients _to_plane, double _radius,
+                                                    double _origin, const double* __restrict _lam,
+                                                    const double* __restrict _phi,
+                                                    double* __restrict _x, double* __restrict _y,
+                                                    std::size_t _count) {
+  ForwardNearLoop<true>(_to_gaussian, _to_plane, _radius, _origin, _lam, _phi, _x, _y, _count);
 }
 
 void InverseNearLoopPlain(
@@ -477,8 +529,12 @@ template <bool Fused>
                                                 const Coefficients& _to_plane, double _radius,
                                                 double _origin, double _lam, double _phi,
                                                 TGIS_Point& _xy) {
+  // A latitude past a pole (which the frame does not hand over) takes the library's.
   double sin_phi, cos_phi;
-  ::sincos(_phi, &sin_phi, &cos_phi);
+  if (std::fabs(_phi) <= std::numbers::pi / 2)
+    LatitudeSinCos<Fused, false>(_phi, sin_phi, cos_phi);
+  else
+    ::sincos(_phi, &sin_phi, &cos_phi);
   double easting, northing;
   if (!ForwardTerms<false, Fused>(_to_gaussian, _to_plane, _lam, _phi, sin_phi, cos_phi, easting,
                                   northing))
@@ -644,14 +700,9 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
 void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
                                            std::span<const double> _phi, std::span<double> _x,
                                            std::span<double> _y) const {
-  std::array<double, kBlock> sin_phi, cos_phi;
-  for (std::size_t start = 0; start < _lam.size(); start += kBlock) {
-    const std::size_t count = std::min(kBlock, _lam.size() - start);
-    for (std::size_t i = 0; i < count; ++i) ::sincos(_phi[start + i], &sin_phi[i], &cos_phi[i]);
-    (foundation::ProcessorHasAvx2Fma() ? ForwardNearLoopFma : ForwardNearLoopPlain)(
-        toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, &_lam[start], &_phi[start],
-        sin_phi.data(), cos_phi.data(), &_x[start], &_y[start], count);
-  }
+  (foundation::ProcessorHasAvx2Fma() ? ForwardNearLoopFma : ForwardNearLoopPlain)(
+      toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, _lam.data(), _phi.data(),
+      _x.data(), _y.data(), _lam.size());
 }
 
 void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span<const double> _y,
