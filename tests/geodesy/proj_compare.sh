@@ -503,6 +503,12 @@ globe "Laborde oblique Mercator (globe)" \
   "810121 ellps=7022 ScaleFactor=0.9995 FalseEasting=400000 FalseNorthing=800000" \
   "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
   1 1 46.44 -18.9
+globe "Laborde oblique Mercator, northern, azimuth -35" \
+  "810121 ellps=7030 LatitudeOfOrigin=50 CentralMeridian=-100 Azimuth=-35 ScaleFactor=1" \
+  "+proj=labrd +lat_0=50 +lon_0=-100 +azi=-35 +k_0=1 +ellps=WGS84" 1 1 -100 50
+globe "Laborde oblique Mercator, far south sphere across the antimeridian" \
+  "810121 ellps=7035 LatitudeOfOrigin=-70 CentralMeridian=170 Azimuth=70 ScaleFactor=0.9" \
+  "+proj=labrd +lat_0=-70 +lon_0=170 +azi=70 +k_0=0.9 +R=6371000" 1 1 170 -70
 globe "American polyconic (globe)" "9818 ellps=7030 LatitudeOfOrigin=30 CentralMeridian=-54" \
   "+proj=poly +lat_0=30 +lon_0=-54 +ellps=WGS84" 1 1 -54 30
 globe "Polar stereographic A (globe)" \
