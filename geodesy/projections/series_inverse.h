@@ -98,6 +98,8 @@ bool InvertAlongLine(const Forward& _forward, const TGIS_Point& _centre, const T
   constexpr double shortest = 1e-9;
   const TGIS_Point origin = _forward(_centre);
   const double dx = _plane.X - origin.X, dy = _plane.Y - origin.Y;
+  // Points hundreds of radii out carry the rounding of their size: Newton settles relative to it.
+  const double size = std::max(1.0, std::hypot(_plane.X, _plane.Y));
   TGIS_Point place = _centre;
   double done = 0, share = 1;
   while (done < 1) {
@@ -113,7 +115,7 @@ bool InvertAlongLine(const Forward& _forward, const TGIS_Point& _centre, const T
       for (int i = 0; i < 12 && !strayed; ++i) {
         const LinearisedForward there = Linearise(_forward, next);
         const double ex = there.at.X - target.X, ey = there.at.Y - target.Y;
-        if (std::hypot(ex, ey) <= kSeriesSettled) {
+        if (std::hypot(ex, ey) <= kSeriesSettled * size) {
           settled = true;
           break;
         }
@@ -127,7 +129,7 @@ bool InvertAlongLine(const Forward& _forward, const TGIS_Point& _centre, const T
       // vanishes; a millimetre is taken there.
       if (!settled && !strayed && done + share >= 1) {
         const TGIS_Point at = _forward(next);
-        settled = std::hypot(at.X - target.X, at.Y - target.Y) <= kSeriesTolerance;
+        settled = std::hypot(at.X - target.X, at.Y - target.Y) <= kSeriesTolerance * size;
       }
     }
     if (!settled || !(std::fabs(next.X) <= std::numbers::pi)) {

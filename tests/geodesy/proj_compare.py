@@ -305,7 +305,8 @@ def globe_case(proj, crsconv, case, rng):
         if case["series"] and fwd is not None and mine is not None and within_reach(place) and \
                 not at_infinity and \
                 math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > tol + 1e-10 * math.hypot(*fwd):
-            diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, proj's series {fwd[0]:.6f} {fwd[1]:.6f}")
+            diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, "
+                         f"proj's series {fwd[0]:.6f} {fwd[1]:.6f}")
         own_tol = math.degrees(1e-7) if next_to_pole(place) else 1e-7
         if mine is not None and not case["forward_only"] and within_reach(place) and \
                 (inv is None or abs(inv[1]) > 90 or not same_place(inv, place, own_tol)):
