@@ -60,10 +60,9 @@ bool InvertForwardSeries(const Forward& _forward, const Inverse& _inverse,
   // Far from the central line the approximate inverse starts far off, where a full step may
   // overshoot: a step that does not bring the forward nearer is halved until it does.
   for (int i = 0; i < 60 && !(error <= kSeriesSettled); ++i) {
-    LinearisedForward here = Linearise(_forward, _answer);
-    here.at = at;
     TGIS_Point step;
-    if (!StepFor(here, at.X - _plane.X, at.Y - _plane.Y, step)) return false;
+    if (!StepFor(Linearise(_forward, _answer), at.X - _plane.X, at.Y - _plane.Y, step))
+      return false;
     bool nearer = false;
     for (double scale = 1; scale > 1e-6 && !nearer; scale /= 2) {
       const TGIS_Point next{_answer.X - scale * step.X, _answer.Y - scale * step.Y};
