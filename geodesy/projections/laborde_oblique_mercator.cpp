@@ -41,8 +41,6 @@ void TGIS_CSProjLabordeMadagaskar::PrepareParams() {
   const double b = 1 / (12 * Q_kRg * Q_kRg);
   Q_Ca = (1 - std::cos(2 * alpha)) * b;
   Q_Cb = std::sin(2 * alpha) * b;
-  Q_Cc = 3 * (Q_Ca * Q_Ca - Q_Cb * Q_Cb);
-  Q_Cd = 6 * Q_Ca * Q_Cb;
   SetValidity(FParameters.GetCentralMeridian(), kDeg9_99, FParameters.GetLatitudeOfOrigin(),
               kDeg9_99);
   ProjectBeyondValidity();
@@ -79,7 +77,8 @@ void TGIS_CSProjLabordeMadagaskar::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const TGIS_Point p = PointOf(lam, phi);
-  // The series name a place only as far as no other place has the same point.
+  // The series name a place only where the inverse, which picks one of the places that share a
+  // point, comes back to it.
   double backLam, backPhi;
   if (!PlaceOf(p.X, p.Y, backLam, backPhi) || std::fabs(backPhi - phi) > kSeriesGiveBack ||
       std::fabs(std::remainder(backLam - lam, 2 * kPi)) * std::cos(phi) > kSeriesGiveBack) {
@@ -101,47 +100,14 @@ void TGIS_CSProjLabordeMadagaskar::Unproject3D_Ref(TGIS_Point3D& _coords) {
 }
 
 bool TGIS_CSProjLabordeMadagaskar::PlaceOf(double _x, double _y, double& _lam, double& _phi) const {
-  // The inverse series are off by centimetres at the island's edges: Newton's steps on the
-  // forward series from their answer take it to the place whose point this is.
+  // Far out two places may share a point (a series' polynomial in the longitude turns back, or
+  // the cubic correction wraps the plane around): the place is the one reached from the origin
+  // along the straight line to the point, which makes the region of places projected one-to-one.
   TGIS_Point place;
-  const bool found = geodesy::InvertForwardSeries(
-      [this](const TGIS_Point& p) { return PointOf(p.X, p.Y); },
-      [this](const TGIS_Point& p) { return SeriesPlaceOf(p.X, p.Y); }, {_x, _y}, place);
+  const bool found = geodesy::InvertAlongLine(
+      [this](const TGIS_Point& p) { return PointOf(p.X, p.Y); }, {0, P_phi0}, {_x, _y}, place);
   if (!found || !(std::fabs(place.Y) <= kHalfPi) || !(std::fabs(place.X) <= kPi)) return false;
   _lam = place.X;
   _phi = place.Y;
   return true;
-}
-
-TGIS_Point TGIS_CSProjLabordeMadagaskar::SeriesPlaceOf(double _x, double _y) const {
-  const double x = _x, y = _y;
-  const double x2 = x * x, y2 = y * y;
-  const double v1 = 3 * x * y2 - x * x2;
-  const double v2 = y * y2 - 3 * x2 * y;
-  const double v3 = x * (5 * y2 * y2 + x2 * (x2 - 10 * y2));
-  const double v4 = y * (5 * x2 * x2 + y2 * (y2 - 10 * x2));
-  const double xc = x - Q_Ca * v1 - Q_Cb * v2 + Q_Cc * v3 + Q_Cd * v4;
-  const double yc = y + Q_Cb * v1 - Q_Ca * v2 - Q_Cd * v3 + Q_Cc * v4;
-  const double ps = Q_p0s + yc / Q_kRg;
-  double pe = ps + P_phi0 - Q_p0s;
-  for (int i = 0; i < 21; ++i) {
-    const double I = ps - SphereLatitude(pe);
-    pe += I;
-    if (std::fabs(I) < 1e-7) break;
-  }
-  const double es = P_e * std::sin(pe);
-  const double t = 1 - es * es;
-  const double Re = P_one_es / (t * std::sqrt(t));
-  const double tp = std::tan(ps), T = tp * tp;
-  const double K = Q_kRg * Q_kRg;
-  double d = Re * P_k0 * Q_kRg;
-  const double I7 = tp / (2 * d);
-  const double I8 = tp * (5 + 3 * T) / (24 * d * K);
-  d = std::cos(ps) * Q_kRg * Q_A;
-  const double I9 = 1 / d;
-  d *= K;
-  const double I10 = (1 + 2 * T) / (6 * d);
-  const double I11 = (5 + T * (28 + 24 * T)) / (120 * d * K);
-  const double X = xc * xc;
-  return {xc * (I9 + X * (-I10 + X * I11)), pe + X * (-I7 + X * I8)};
 }

@@ -153,6 +153,51 @@ TEST(LabordeMadagascar, OriginAndSettableScaleFactor) {
   EXPECT_NEAR(back.Y, p.Y, 1e-10);
 }
 
+// Far from the origin the series give two places one point (PROJ's labrd puts each pair below on
+// the same point, to the micrometre): the place reached from the origin along the straight line
+// to the point is projected there and comes back, its twin is refused. The poles, each one
+// point whatever the longitude, lie where PROJ puts them and come back.
+TEST(LabordeMadagascar, FarOutOnePlaceAPointAndThePoles) {
+  auto laborde = MakeProjection(810121, kInternational,
+                                {{gppScaleFactor, 0.9995}, {gppFalseEasting, 400000},
+                                 {gppFalseNorthing, 800000}});
+  struct Twins {
+    TGIS_Point kept, refused, point;
+  };
+  const Twins cases[] = {
+      {{-67.555781369314, 53.150049162386}, {-154.785565946503, 69.691315751304},
+       {1200982.590556, 22049920.915817}},
+      {{-93.457763330317, -40.433789274685}, {-163.56, -50}, {-22067237.315873, -17599580.377973}},
+      {{129.326717567483, 5.703739286842}, {150, 30}, {10619707.465501, 6375358.778242}},
+  };
+  for (const Twins& c : cases) {
+    const TGIS_Point kept = laborde->Project({c.kept.X * kDeg, c.kept.Y * kDeg});
+    EXPECT_EQ(laborde->Error(), 0) << c.kept.X;
+    EXPECT_NEAR(kept.X, c.point.X, 1e-3) << c.kept.X;
+    EXPECT_NEAR(kept.Y, c.point.Y, 1e-3) << c.kept.X;
+    const TGIS_Point back = laborde->Unproject(c.point);
+    EXPECT_NEAR(back.X, c.kept.X * kDeg, 1e-10) << c.kept.X;
+    EXPECT_NEAR(back.Y, c.kept.Y * kDeg, 1e-10) << c.kept.X;
+    const TGIS_Point refused = laborde->Project({c.refused.X * kDeg, c.refused.Y * kDeg});
+    EXPECT_EQ(laborde->Error(), GIS_PROJ_ERROR_DOMAIN) << c.refused.X;
+    EXPECT_EQ(refused.X, GIS_PROJ_INVALID) << c.refused.X;
+  }
+  const struct {
+    double latitude;
+    TGIS_Point point;
+  } poles[] = {{90, {2626541.356851, 13641272.115717}}, {-90, {-221956.271114, -7308918.565331}}};
+  for (const auto& pole : poles) {
+    for (const double longitude : {46.43722917, -120.0, 180.0}) {
+      const TGIS_Point at = laborde->Project({longitude * kDeg, pole.latitude * kDeg});
+      EXPECT_EQ(laborde->Error(), 0) << pole.latitude << " " << longitude;
+      EXPECT_NEAR(at.X, pole.point.X, 1e-3) << pole.latitude << " " << longitude;
+      EXPECT_NEAR(at.Y, pole.point.Y, 1e-3) << pole.latitude << " " << longitude;
+    }
+    const TGIS_Point back = laborde->Unproject(pole.point);
+    EXPECT_NEAR(back.Y, pole.latitude * kDeg, 1e-9) << pole.latitude;
+  }
+}
+
 // Places beyond the grids' regions: where the formulas still name them, as PROJ puts them
 // (tcea, Laborde at Mauritius); where they fold or their corrections no longer give the place
 // back, refused (the modified Krovak far from its region), never moved to the region's edge.

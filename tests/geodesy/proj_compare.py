@@ -6,7 +6,10 @@ tolerance, the printf format, "1" for a forward-only case (else empty), and the 
 LON_MIN LON_MAX LON_STEP LAT_MIN LAT_MAX LAT_STEP.
 
 A line whose eighth field is "globe" ("globe forward" for a class without an inverse, whose
-forward is compared wherever PROJ answers) is a sweep over the whole globe instead, its limits the
+forward is compared wherever PROJ answers; "globe series" for a class defined by the forward
+series PROJ evaluates, whose inverse PROJ only approximates: wherever both place a point ours is
+PROJ's, and PROJ's forward takes every place our inverse names back to its plane point, round
+trip of PROJ's or not) is a sweep over the whole globe instead, its limits the
 centre's longitude and latitude: a 15-degree grid with the poles and both sides of the
 antimeridian, points around the centre and its antipode, and random places, seeded afresh each
 run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
@@ -299,12 +302,23 @@ def globe_case(proj, crsconv, case, rng):
             if not comes_back(inv, place, back):
                 diffs.append(f"{text}: inverse of proj's {fwd[0]!r} {fwd[1]!r}: ours {inv}")
         mine, inv = ours_fwd[k], ours_inv[n + k]
+        if case["series"] and fwd is not None and mine is not None and within_reach(place) and \
+                not at_infinity and \
+                math.hypot(mine[0] - fwd[0], mine[1] - fwd[1]) > tol + 1e-10 * math.hypot(*fwd):
+            diffs.append(f"{text}: ours {mine[0]:.6f} {mine[1]:.6f}, "
+                         f"proj's series {fwd[0]:.6f} {fwd[1]:.6f}")
         own_tol = math.degrees(1e-7) if next_to_pole(place) else 1e-7
         if mine is not None and not case["forward_only"] and within_reach(place) and \
                 (inv is None or abs(inv[1]) > 90 or not same_place(inv, place, own_tol)):
             diffs.append(f"{text}: ours {mine[0]!r} {mine[1]!r} inverts to {inv}")
     for k, plane in enumerate(planes if not case["forward_only"] else []):
         place, image = p_plane[k], p_plane_back[k]
+        answer, again = ours_inv[2 * n + k], ours_back[k] if k < len(ours_back) else None
+        if case["series"] and answer is not None and (
+                again is None or math.hypot(again[0] - plane[0], again[1] - plane[1]) >
+                tol + 1e-10 * math.hypot(*plane)):
+            diffs.append(f"{case['name']}: ours takes {plane[0]!r} {plane[1]!r} to {answer}, "
+                         f"which proj's series puts at {again}")
         if place is None or image is None or not within_reach(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
@@ -334,7 +348,8 @@ def main(crsconv, case_file):
                                    tol=float(tol), centre=(float(limits[0]), float(limits[1])),
                                    reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
                                    band=float(limits[3]) if len(limits) > 3 and limits[3] else 0.0,
-                                   forward_only=forward_only == "globe forward"))
+                                   forward_only=forward_only == "globe forward",
+                                   series=forward_only == "globe series"))
                 continue
             cases.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
                               tol=float(tol), fmt=fmt, forward_only=forward_only == "1",

@@ -375,10 +375,12 @@ fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
 
 # The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
 # CENTRE_LON CENTRE_LAT [TOL [REACH [BAND]]] (see proj_compare.py); FORWARD_ONLY compares the
-# forward alone.
+# forward alone; SERIES holds ours to PROJ's forward everywhere, for a class defined by the
+# series PROJ's forward evaluates (its inverse series only approximate it far out).
 globe() {
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
-    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}" "$6" "$7" "${9:-}" "${10:-}" >>"$cases"
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}${SERIES:+ series}" "$6" "$7" "${9:-}" \
+    "${10:-}" >>"$cases"
 }
 globe "Swiss oblique Mercator" "9814 ellps=7004" \
   "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
@@ -499,10 +501,16 @@ globe "Perspective conic" "810053 ellps=7035 StandardParallel_1=-50 StandardPara
 globe "Transverse cylindrical equal-area" \
   "810111 ellps=7035 CentralMeridian=-130 ScaleFactor=0.9" "+proj=tcea +lon_0=-130 +k_0=0.9 +R=6371000" \
   1 1 -130 0
-globe "Laborde oblique Mercator (globe)" \
+SERIES=1 globe "Laborde oblique Mercator (globe)" \
   "810121 ellps=7022 ScaleFactor=0.9995 FalseEasting=400000 FalseNorthing=800000" \
   "+proj=labrd +lat_0=-18.9 +lon_0=46.43722917 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000 +ellps=intl" \
   1 1 46.44 -18.9
+SERIES=1 globe "Laborde oblique Mercator, northern, azimuth -35" \
+  "810121 ellps=7030 LatitudeOfOrigin=50 CentralMeridian=-100 Azimuth=-35 ScaleFactor=1" \
+  "+proj=labrd +lat_0=50 +lon_0=-100 +azi=-35 +k_0=1 +ellps=WGS84" 1 1 -100 50
+SERIES=1 globe "Laborde oblique Mercator, far south sphere across the antimeridian" \
+  "810121 ellps=7035 LatitudeOfOrigin=-70 CentralMeridian=170 Azimuth=70 ScaleFactor=0.9" \
+  "+proj=labrd +lat_0=-70 +lon_0=170 +azi=70 +k_0=0.9 +R=6371000" 1 1 170 -70
 globe "American polyconic (globe)" "9818 ellps=7030 LatitudeOfOrigin=30 CentralMeridian=-54" \
   "+proj=poly +lat_0=30 +lon_0=-54 +ellps=WGS84" 1 1 -54 30
 globe "Polar stereographic A (globe)" \
