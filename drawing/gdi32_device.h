@@ -106,6 +106,7 @@ class TGIS_GDI32 : public TGIS_GDI {
                     int _count) override;
   void PolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts,
                    int _count) override;
+  bool FillFinePolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts) override;
   void Rectangle(const TRect& _rect) override;
   void Rectangle(int _x1, int _y1, int _x2, int _y2) override;
   void Ellipse(int _x1, int _y1, int _x2, int _y2) override;

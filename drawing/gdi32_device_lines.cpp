@@ -209,6 +209,18 @@ void TGIS_GDI32::PolyPolygon(std::span<const TPoint> _points, std::span<const in
   dc->PolyPolygon(_points, PartsOf(_parts, _count));
 }
 
+bool TGIS_GDI32::FillFinePolyPolygon(std::span<const TPoint> _points,
+                                     std::span<const int> _parts) {
+  HDC dc = Handle();
+  if (dc == nullptr) return false;
+  // The pen's mix applies to the fill; its lines do not.
+  FPen->SelectPenEx(dc);
+  dc->SelectPen(gdi::NullPen());
+  FBrush->SelectBrush(dc);
+  dc->PolyPolygon(_points, _parts, kFineUnit);
+  return true;
+}
+
 void TGIS_GDI32::Rectangle(const TRect& _rect) {
   Rectangle(_rect.Left, _rect.Top, _rect.Right, _rect.Bottom);
 }

@@ -114,8 +114,9 @@ class TGIS_GDI : public TGIS_ObjectDisposable {
   // Fills rings of `_parts` consecutive points each, given in fine units, with the brush under
   // the fill mode and without an outline, every ring closed on itself and their windings counted
   // together: a device that fills at finer than whole pixels keeps the shape of an area whose
-  // corners fall between pixels. False, drawing nothing, on a device that takes whole pixels
-  // only.
+  // corners fall between pixels, the antialiased one by the share of each pixel covered, the
+  // aliased one by the pixels whose centres are covered. False, drawing nothing, on a device that
+  // takes whole pixels only.
   virtual bool FillFinePolyPolygon(std::span<const TPoint>, std::span<const int>) { return false; }
   virtual void Rectangle(const TRect& _rect) = 0;
   virtual void Rectangle(int _x1, int _y1, int _x2, int _y2) = 0;

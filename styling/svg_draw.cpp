@@ -11,6 +11,7 @@
 #include "drawing/gis_gdi.h"
 #include "drawing/gis_pen.h"
 #include "foundation/color_non_zero.h"
+#include "foundation/orientation.h"
 #include "styling/style_value_texts.h"
 #include "styling/svg_parser.h"
 #include "styling/svg_record_bytes.h"
@@ -117,6 +118,40 @@ int DropRepeats(std::span<TPoint> _points, std::span<int> _parts) {
   return static_cast<int>(out);
 }
 
+// Whether all the points lie on one line (or are one point).
+bool OnOneLine(std::span<const TGIS_Point> _ring) {
+  const auto apart = std::find_if(_ring.begin(), _ring.end(), [&](const TGIS_Point& _p) {
+    return _p.X != _ring.front().X || _p.Y != _ring.front().Y;
+  });
+  return std::all_of(apart, _ring.end(), [&](const TGIS_Point& _p) {
+    return foundation::OrientationIndex(_ring.front(), *apart, _p) == 0;
+  });
+}
+
+// Drops from the rings of `_parts` consecutive points in `_points` each those whose points in
+// the drawing list, `_list`, lie on one line, and gives the number of points kept: such a ring
+// has no inside under either fill rule, but its points rounded to the device's units may give it
+// one, a sliver that takes a pixel whose centre it happens to hold.
+size_t DropRingsOnOneLine(std::span<const TGIS_Point> _list, std::span<TPoint> _points,
+                          std::vector<int>& _parts) {
+  size_t in = 0;
+  size_t out = 0;
+  size_t kept = 0;
+  for (const int part : _parts) {
+    const auto size = static_cast<size_t>(part);
+    if (!OnOneLine(_list.subspan(in, size))) {
+      if (out != in)
+        std::copy_n(_points.begin() + static_cast<std::ptrdiff_t>(in), size,
+                    _points.begin() + static_cast<std::ptrdiff_t>(out));
+      out += size;
+      _parts[kept++] = part;
+    }
+    in += size;
+  }
+  _parts.resize(kept);
+  return out;
+}
+
 // Brackets the replay on the device, so that its shapes share one painter.
 class DeviceBatch {
  public:
@@ -221,6 +256,7 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
         // First drawn at this angle and scale (or the last such draw ended early).
         turned.points.resize(turnedAt);
         turned.finePoints.resize(turnedAt);
+        turned.listPoints.resize(turnedAt);
         for (size_t i = 0; i < count; ++i) {
           double x = 0;
           double y = 0;
@@ -228,12 +264,14 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
           list.ReadDouble(y);
           turned.points.push_back(map.Turn(x, y));
           turned.finePoints.push_back(map.Turn(x, y, TGIS_GDI::kFineUnit));
+          turned.listPoints.push_back({x, y});
         }
       } else {
         list.Skip(count * 16);
       }
       const std::span<const TPoint> turnedShape(turned.points.data() + turnedAt, count);
       const std::span<const TPoint> fineShape(turned.finePoints.data() + turnedAt, count);
+      const std::span<const TGIS_Point> listShape(turned.listPoints.data() + turnedAt, count);
       turnedAt += count;
       const int n = meta.pointCount;
 
@@ -346,7 +384,9 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
         if (finePoints.size() < count) finePoints.resize(count);
         const std::span<TPoint> fine(finePoints.data(), count);
         if (meta.kind != kindAreas) fineParts.assign(1, n);
-        return map.ShiftFine(fineShape, fine) && _canvas.FillFinePolyPolygon(fine, fineParts);
+        if (!map.ShiftFine(fineShape, fine)) return false;
+        const size_t inside = DropRingsOnOneLine(listShape, fine, fineParts);
+        return fineParts.empty() || _canvas.FillFinePolyPolygon(fine.first(inside), fineParts);
       };
       if (meta.kind == kindLine && !closedLine) {
         // An open line with a fill is filled as if closed, and stroked open.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawing/vcl_types.h"
+#include "foundation/point.h"
 #include "platform/xml/sax_reader.h"
 #include "styling/svg_path.h"
 #include "styling/svg_values.h"
@@ -165,6 +166,8 @@ class T_SVGParser : private SvgPointSink {
     std::vector<TPoint> points;
     // The same in the device's fine units.
     std::vector<TPoint> finePoints;
+    // The same as the drawing list holds them, to tell exactly which rings lie on one line.
+    std::vector<TGIS_Point> listPoints;
     // Each line or area drawn, with its repeats dropped: its points in `kept`, its part sizes
     // (for an area of several parts) in `keptParts`.
     struct Shape {

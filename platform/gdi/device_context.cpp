@@ -44,6 +44,16 @@ QPolygon QPolygonOf(std::span<const TPoint> points) {
   return polygon;
 }
 
+// The points, given in `unit`ths of a pixel, in pixels.
+QPolygonF QPolygonFOf(std::span<const TPoint> points, int unit) {
+  QPolygonF polygon(static_cast<qsizetype>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    polygon[static_cast<qsizetype>(i)] =
+        QPointF(1.0 * points[i].X / unit, 1.0 * points[i].Y / unit);
+  }
+  return polygon;
+}
+
 // Every count is at least 0 and together they stay within the points.
 bool PartsFit(std::span<const TPoint> points, std::span<const int> counts) {
   std::size_t total = 0;
@@ -360,8 +370,9 @@ void DeviceContext::Polygon(std::span<const TPoint> points) {
   PolyPolygon(points, counts);
 }
 
-void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts) {
-  if (counts.empty() || !PartsFit(points, counts)) return;
+void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts,
+                                int unit) {
+  if (counts.empty() || unit < 1 || !PartsFit(points, counts)) return;
   QPainterPath path;
   path.setFillRule(fill_mode_ == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
   std::size_t start = 0;
@@ -369,7 +380,7 @@ void DeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const 
     const auto part = points.subspan(start, static_cast<std::size_t>(count));
     start += part.size();
     if (part.size() < 2) continue;
-    QPolygon ring = QPolygonOf(part);
+    QPolygonF ring = QPolygonFOf(part, unit);
     ring << ring.first();
     path.addPolygon(ring);
     path.closeSubpath();

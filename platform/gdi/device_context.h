@@ -125,7 +125,10 @@ class DeviceContext {
   void Polyline(std::span<const TPoint> points);
   void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
   void Polygon(std::span<const TPoint> points);
-  void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
+  // Points in `unit`ths of a pixel. The aliased painter fills the pixels whose centres lie inside
+  // the figure (to some hundred-thousandths of its size; a centre on an edge goes either way),
+  // so corners between pixels keep the figure's shape and a figure of no area fills nothing.
+  void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts, int unit = 1);
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
   void Pie(const QRectF& box, double start_degrees, double sweep_degrees);

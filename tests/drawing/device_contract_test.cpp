@@ -30,8 +30,6 @@ struct BackEnd {
   int text_right_growth;
   // Whether FillRect leaves the pen in the brush colour, and a collapsed polyline inks a pixel.
   bool antialiased_extras;
-  // Whether areas in fine units are filled.
-  bool fills_fine;
 };
 
 class DeviceContract : public ::testing::TestWithParam<BackEnd> {
@@ -107,8 +105,8 @@ double DistanceToEdges(const std::vector<std::vector<TPoint>>& _rings, double _x
 // Areas fill by the device's fill mode, winding (2) or alternate (1): a ring that crosses itself
 // and the parts of one PolyPolygon, whose windings count together as the figures of one path;
 // an open part is closed on itself, not joined to the next. Pixels two away from every edge
-// must be the brush's colour exactly where the rule counts them inside. Only the antialiased
-// device fills areas given in fine units.
+// must be the brush's colour exactly where the rule counts them inside, given in whole pixels or
+// in fine units.
 TEST_P(DeviceContract, AreasFillByTheFillMode) {
   struct Figure {
     const char* name;
@@ -129,8 +127,7 @@ TEST_P(DeviceContract, AreasFillByTheFillMode) {
         {{50, 50}, {150, 50}, {150, 150}, {50, 150}}}},
   };
   for (const Figure& figure : figures) {
-    // Whole pixels through Polygon or PolyPolygon, then the same figure in fine units where the
-    // device fills them.
+    // Whole pixels through Polygon or PolyPolygon, then the same figure in fine units.
     for (const bool fine : {false, true})
       for (const int mode : {1, 2}) {
         bitmap->Pixels()->fill(Qt::white);
@@ -144,25 +141,23 @@ TEST_P(DeviceContract, AreasFillByTheFillMode) {
                                   : p);
           parts.push_back(static_cast<int>(ring.size()));
         }
-        bool drawn = true;
         if (fine)
-          drawn = device->FillFinePolyPolygon(points, parts);
+          EXPECT_TRUE(device->FillFinePolyPolygon(points, parts));
         else if (parts.size() == 1)
           device->Polygon(points, parts[0]);
         else
           device->PolyPolygon(points, parts, static_cast<int>(parts.size()));
         device->SetPolyFillMode(old_mode);
-        EXPECT_EQ(drawn, GetParam().fills_fine || !fine);
         int inside = 0, wrong = 0;
         for (int y = 0; y < 200; ++y)
           for (int x = 0; x < 200; ++x) {
             if (DistanceToEdges(figure.rings, x, y) < 2) continue;
             const int winding = Winding(figure.rings, x, y);
-            const bool filled = drawn && (mode == 2 ? winding != 0 : winding % 2 != 0);
+            const bool filled = mode == 2 ? winding != 0 : winding % 2 != 0;
             inside += filled;
             if (filled ? !Red(x, y) : !White(x, y)) ++wrong;
           }
-        EXPECT_EQ(inside > 0, drawn) << figure.name;
+        EXPECT_GT(inside, 0) << figure.name;
         EXPECT_EQ(wrong, 0) << figure.name << " under fill mode " << mode << (fine ? ", fine" : "");
       }
   }
@@ -361,12 +356,12 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, DeviceContract,
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDIPlus>(b);
                                                    },
-                                                   2, 1, true, true},
+                                                   2, 1, true},
                                            BackEnd{"Gdi32",
                                                    [](TBitmap* b) -> std::unique_ptr<TGIS_GDI> {
                                                      return std::make_unique<TGIS_GDI32>(b);
                                                    },
-                                                   1, 0, false, false}),
+                                                   1, 0, false}),
                          [](const ::testing::TestParamInfo<BackEnd>& info) {
                            return std::string(info.param.name);
                          });

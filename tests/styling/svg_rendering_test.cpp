@@ -125,25 +125,27 @@ TEST_F(SvgRendering, AreasFillByTheirOwnRuleAndOnlyTheirStrokeOutlinesThem) {
   EXPECT_EQ(device.PolyFillMode(), 1);
 }
 
+// The recording device, filling areas in fine units as well.
+class FineGDI : public StateRecordingGDI {
+ public:
+  bool FillFinePolyPolygon(std::span<const TPoint> _points, std::span<const int> _parts) override {
+    Fine.push_back(
+        {{_points.begin(), _points.end()}, {_parts.begin(), _parts.end()}, PolyFillMode()});
+    return true;
+  }
+  struct Area {
+    std::vector<TPoint> Points;
+    std::vector<int> Parts;
+    int FillMode;
+  };
+  std::vector<Area> Fine;
+};
+
 // A device that fills at finer than whole pixels is given the unstroked areas' points unrounded
 // (in sixteenths of a pixel) with every part, under their own rule; stroked areas still come as
 // whole-pixel polygons, fill and outline together.
 TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
-  class FineGDI : public StateRecordingGDI {
-   public:
-    bool FillFinePolyPolygon(std::span<const TPoint> _points,
-                             std::span<const int> _parts) override {
-      Fine.push_back(
-          {{_points.begin(), _points.end()}, {_parts.begin(), _parts.end()}, PolyFillMode()});
-      return true;
-    }
-    struct Area {
-      std::vector<TPoint> Points;
-      std::vector<int> Parts;
-      int FillMode;
-    };
-    std::vector<Area> Fine;
-  } device;
+  FineGDI device;
   const auto drawing = LoadSvg(
       "<svg viewBox=\"0 0 100 100\">"
       "<path d=\"M10.3 10 L20 10 L20 20.7 Z M30 30 L40 30 L30 40 L30 30\" fill-rule=\"evenodd\"/>"
@@ -174,6 +176,26 @@ TEST(SvgRenderingFine, UnstrokedAreasGoToAFineDeviceUnrounded) {
   EXPECT_TRUE(device.Fine.empty());
   ASSERT_EQ(device.Shapes.size(), 5u);
   EXPECT_EQ(device.Shapes[0].Name, "PolyPolygon");
+}
+
+// Rings whose points lie on one line have no inside, however their points round: they are left
+// out of the fill (and a path of nothing else fills nothing), the other rings kept whole.
+TEST(SvgRenderingFine, RingsOnOneLineAreLeftOutOfTheFill) {
+  FineGDI device;
+  const auto drawing = LoadSvg(
+      "<svg viewBox=\"0 0 100 100\">"
+      "<path d=\"M33 63 L45 58 L9 73 Z\"/>"
+      "<path d=\"M10 10 L20 10 L10 20 Z M33 63 L45 58 L9 73 Z M7 7 L7 7 M40 50 L60 50 L60 70\" "
+      "fill-rule=\"evenodd\"/>"
+      "<path d=\"M1 2 L4 8 L3 6\"/></svg>");
+  drawing->Draw(device, {48, 48}, {0, 0}, 0, 1, 0.96, kRed, kBlue);
+  EXPECT_TRUE(device.Shapes.empty());
+  ASSERT_EQ(device.Fine.size(), 1u);
+  EXPECT_EQ(device.Fine[0].Parts, (std::vector<int>{4, 3}));
+  ASSERT_EQ(device.Fine[0].Points.size(), 7u);
+  // (10 - 50) * 0.96 + 48 pixels = 9.6 = 153.6 sixteenths; (40 - 50) * 0.96 + 48 = 38.4 = 614.4.
+  EXPECT_EQ(device.Fine[0].Points[0], (TPoint{154, 154}));
+  EXPECT_EQ(device.Fine[0].Points[4], (TPoint{614, 768}));
 }
 
 TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
