@@ -639,10 +639,10 @@ void ChiFactors(ToGaussian& _to_gaussian) {
 
 }  // namespace
 
-void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
-  const bool fma = foundation::ProcessorHasAvx2Fma();
-  forwardPoint = fma ? ForwardPointFma : ForwardPointPlain;
-  inversePoint = fma ? InversePointFma : InversePointPlain;
+void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0, bool _plain) {
+  fused = !_plain && foundation::ProcessorHasAvx2Fma();
+  forwardPoint = fused ? ForwardPointFma : ForwardPointPlain;
+  inversePoint = fused ? InversePointFma : InversePointPlain;
   // The third flattening (a - b)/(a + b).
   const double root = 1 + std::sqrt(1 - _es);
   const double n = _es / (root * root);
@@ -700,7 +700,7 @@ void KrugerTransverseMercator::Prepare(double _es, double _k0, double _phi0) {
 void KrugerTransverseMercator::ForwardNear(std::span<const double> _lam,
                                            std::span<const double> _phi, std::span<double> _x,
                                            std::span<double> _y) const {
-  (foundation::ProcessorHasAvx2Fma() ? ForwardNearLoopFma : ForwardNearLoopPlain)(
+  (fused ? ForwardNearLoopFma : ForwardNearLoopPlain)(
       toGaussian, toEllipsoidPlane, scaledRadius, originNorthing, _lam.data(), _phi.data(),
       _x.data(), _y.data(), _lam.size());
 }
@@ -715,7 +715,7 @@ void KrugerTransverseMercator::InverseNear(std::span<const double> _x, std::span
       eta[i] = _x[start + i] / scaledRadius;
       ::sincos(xi[i], &sin_xi[i], &cos_xi[i]);
     }
-    (foundation::ProcessorHasAvx2Fma() ? InverseNearLoopFma : InverseNearLoopPlain)(
+    (fused ? InverseNearLoopFma : InverseNearLoopPlain)(
         toSpherePlane, fromGaussian, xi.data(), eta.data(), sin_xi.data(), cos_xi.data(),
         &_lam[start], &_phi[start], count);
   }

@@ -21,8 +21,9 @@ namespace geodesy {
 class KrugerTransverseMercator {
  public:
   // First eccentricity squared (above 0), the scale on the central meridian and the latitude of
-  // origin (radians).
-  void Prepare(double _es, double _k0, double _phi0);
+  // origin (radians). The series are summed with fused multiply-adds where the processor has them,
+  // unless `_plain`: then in the form every processor runs (answers part by roundings).
+  void Prepare(double _es, double _k0, double _phi0, bool _plain = false);
 
   // Longitude from the central meridian and latitude (radians) to the plane, in units of the
   // semi-major axis from the origin. False next to the points a quarter turn from the central
@@ -75,6 +76,8 @@ class KrugerTransverseMercator {
   double scaledRadius = 0;
   // The northing of the latitude of origin from the equator, in units of the semi-major axis.
   double originNorthing = 0;
+  // Whether the series are summed with fused multiply-adds.
+  bool fused = false;
   // The one-point forms, compiled for the processor at hand, chosen once by Prepare: a call per
   // point straight into them.
   bool (*forwardPoint)(const ToGaussian&, const Coefficients&, double, double, double, double,

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "geodesy/projections/kruger_transverse_mercator.h"
 #include "tests/geodesy/projection_test_support.h"
 #include "tests/support/sweep_seed.h"
 
@@ -125,6 +126,71 @@ TEST(TransverseMercator, ArraysGiveEachPointItsOwnAnswer) {
   places[2] = {100 * kDeg, -50 * kDeg, 0, 0};
   ExpectArrayAsEachPoint(*utm, *utmPoint, places, true);
   EXPECT_EQ(utm->Zone(), -47);
+}
+
+// Processors without fused multiply-adds take the plain form of the series: it must answer as the
+// fused one (held to PROJ and GeographicLib by the sweeps) to roundings, refuse the same points,
+// and give a block's points their own answers too. Where the processor has no fused form both
+// are the plain one.
+TEST(KrugerTransverseMercator, ThePlainFormAnswersAsTheFusedToRoundings) {
+  std::mt19937 rng(SweepSeed());
+  // Where the projection takes the series: within 37.2 degrees of the central meridian and of the
+  // meridian opposite it.
+  std::uniform_real_distribution<double> lam(-37.2, 37.2), phi(-90, 90), near(-8, 8);
+  // A nanometre in units of the semi-major axis.
+  constexpr double kNanometre = 1e-9 / 6378137;
+  for (const double es : {0.00669437999014, 0.0067226700223333, 0.006674372230614}) {
+    for (const double phi0 : {0.0, 49 * kDeg, -30 * kDeg}) {
+      SCOPED_TRACE(std::to_string(es) + " " + std::to_string(phi0));
+      geodesy::KrugerTransverseMercator fused, plain;
+      fused.Prepare(es, 0.9996, phi0);
+      plain.Prepare(es, 0.9996, phi0, true);
+      std::vector<double> lams, phis;
+      for (int i = 0; i < 20000; ++i) {
+        // The poles, the equator and the central meridian exactly, now and then.
+        const double d = i % 3 == 0 ? near(rng) : lam(rng);
+        const double l = i % 50 == 0 ? 0 : i % 3 == 2 ? std::copysign(180, d) - d : d;
+        const double f = i % 70 == 0 ? 90.0 * (i % 140 == 0 ? 1 : -1) : i % 90 == 0 ? 0 : phi(rng);
+        lams.push_back(l * kDeg);
+        phis.push_back(f * kDeg);
+      }
+      std::vector<double> xs, ys;
+      for (std::size_t i = 0; i < lams.size(); ++i) {
+        TGIS_Point a, b;
+        const bool answered = fused.Forward(lams[i], phis[i], a);
+        ASSERT_EQ(plain.Forward(lams[i], phis[i], b), answered) << lams[i] << " " << phis[i];
+        if (!answered) continue;
+        // A unit in the last place of a northing of the far side is 3.7 nm.
+        ASSERT_NEAR(b.X, a.X, 8 * kNanometre) << lams[i] << " " << phis[i];
+        ASSERT_NEAR(b.Y, a.Y, 8 * kNanometre) << lams[i] << " " << phis[i];
+        xs.push_back(b.X);
+        ys.push_back(b.Y);
+        TGIS_Point c, d;
+        ASSERT_EQ(plain.Inverse(b.X, b.Y, d), fused.Inverse(b.X, b.Y, c));
+        ASSERT_NEAR(d.X, c.X, 1e-15) << b.X << " " << b.Y;
+        ASSERT_NEAR(d.Y, c.Y, 1e-15) << b.X << " " << b.Y;
+      }
+      // The plain block form gives each point the plain one-point answer to the bit.
+      std::vector<double> bx(lams.size()), by(lams.size());
+      plain.ForwardNear(lams, phis, bx, by);
+      for (std::size_t i = 0; i < lams.size(); ++i) {
+        if (std::isnan(bx[i])) continue;
+        TGIS_Point one;
+        ASSERT_TRUE(plain.Forward(lams[i], phis[i], one));
+        ASSERT_EQ(bx[i], one.X);
+        ASSERT_EQ(by[i], one.Y);
+      }
+      std::vector<double> bl(xs.size()), bp(xs.size());
+      plain.InverseNear(xs, ys, bl, bp);
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (std::isnan(bl[i])) continue;
+        TGIS_Point one;
+        ASSERT_TRUE(plain.Inverse(xs[i], ys[i], one));
+        ASSERT_EQ(bl[i], one.X);
+        ASSERT_EQ(bp[i], one.Y);
+      }
+    }
+  }
 }
 
 TEST(TransverseMercator, Utm31NOriginSidesAndRoundTrip) {
