@@ -1,9 +1,10 @@
 #pragma once
 
-// The filter of a warped grid reduced into coarser cells: each cell takes the triangle filter
-// widened by the reduction ratio over every source pixel under its footprint, the weights of the
-// pixels holding data normalised to one. A plain bilinear lookup would take four pixels about the
-// cell's centre and drop every other pixel the cell covers.
+// The filter of a warped grid: each cell takes the triangle filter, widened by the reduction ratio
+// when the grid is reduced into coarser cells, over every source pixel under its footprint, the
+// weights of the pixels holding data normalised to one. Not reduced, that is the bilinear lookup
+// of the four pixels about the cell's centre; reduced, a plain bilinear lookup would drop every
+// other pixel the cell covers.
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +27,10 @@ double ReductionScale(int32_t _cells, double _low, double _high, int32_t _pixels
 TGIS_Point ReductionScales(double _scaleX, double _scaleY);
 
 // The filter over a work raster of grid values (rows stored from the top, holding kWarpNoData
-// where there is no data), with the reduction scale in cells per work pixel along each axis. A
-// source one pixel wide or high has no second pixel to weigh on that axis: each cell then takes
-// the pixel under its centre (`_nearest`).
+// where there is no data), with the reduction scale in cells per work pixel along each axis (1
+// where not reduced). A source one pixel wide or high has no second pixel to weigh on that axis:
+// each cell then takes the pixel under its centre on both axes (`_nearest`), reduced or
+// enlarged, as gdalwarp reads such a source.
 class ReductionKernel {
  public:
   ReductionKernel(double _scaleX, double _scaleY, bool _nearest);

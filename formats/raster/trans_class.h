@@ -53,8 +53,8 @@ struct T_TransRequest {
 // rotated world file, the active rectification, the change of coordinate system and the viewer's
 // rotation. Only the corners of a coarse cell mesh (about 10 x 3 work-raster pixels a cell) go
 // through the conversion; each mapped cell is split into two triangles with affine maps back into
-// the work raster, and the fills interpolate bilinearly there, or, where a grid is reduced, filter
-// every source pixel under the cell (see ReductionKernel).
+// the work raster, and the fills interpolate bilinearly there; a grid filters the source pixels
+// with data under the cell (see ReductionKernel).
 //
 // One object serves one request (or the bands of one drawing) on one layer, which it writes
 // into (rotation centre, decoding zoom): two objects must not work on one layer at once.

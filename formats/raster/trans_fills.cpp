@@ -1,7 +1,7 @@
 // The warped fills: the source part a request needs is read once into a work raster at no more
 // than the output resolution (a grid's at the source's); every output pixel of a usable mesh cell
 // is then looked up there through its triangle's affine map and interpolated bilinearly, or, in a
-// reduced grid, filtered over the source pixels under it.
+// grid, filtered over the source pixels with data under it.
 
 #include <algorithm>
 #include <array>
@@ -119,51 +119,64 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
   player.StartAreaRead(req.in_img_rect);
   if (!player.RenderToGrid(req.ur_up_extent, work)) return false;
   BuildCutMask(_extent, _width, _height);
-  const int32_t top = req.ioheight - 1;
   // Work pixels per source pixel: 1 unless the source area held more pixels than memory allows,
   // when the filter spans fewer (coarser) work pixels for the same footprint.
   const TGIS_Extent source = player.Extent();
   const double fineX = (source.XMax - source.XMin) / player.baseCellWidth / req.w;
   const double fineY = (source.YMax - source.YMin) / player.baseCellHeight / req.h;
-  const bool coarse = fineX < 1 - 1e-9 || fineY < 1 - 1e-9;
   bool written = false;
   const auto put = [&](int32_t _nk, int32_t _ni, double _value) {
     _grid[static_cast<size_t>(_height - 1 - _ni)][static_cast<size_t>(_nk)] =
         static_cast<float>(_value);
     written = true;
   };
-  if (scales.X < 1 || scales.Y < 1 || coarse) {
-    raster::ReductionKernel kernel(scales.X / fineX, scales.Y / fineY,
-                                   player.baseCellWidth == 1 || player.baseCellHeight == 1);
-    // Next to a pixel's edge the mesh may put a centre over the wrong pixel, which decides
-    // whether the cell has a value at all: there the place comes from the conversion itself.
-    const auto nearEdge = [](double _v) {
-      const double f = _v + 0.5 - std::floor(_v + 0.5);
-      return f < 2 * kCellFit || f > 1 - 2 * kCellFit;
-    };
-    const TGIS_Extent& area = req.ur_up_extent;
-    WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point& _at, const Samples&) {
-      TGIS_Point at = _at;
-      if (nearEdge(at.X) || nearEdge(at.Y)) {
-        const TGIS_Point p = SourcePlane({req.r_p_extent.XMin + (_nk + 0.5) * req.pw,
-                                          req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
-        const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
-        if (std::isfinite(exact.X) && std::isfinite(exact.Y)) at = exact;
-      }
+  // Every cell, reduced or not, takes the filter over the pixels with data (bilinear where the
+  // window is not reduced): a pixel without data beside the cell's own hands its weight to the
+  // others, and the cell has no value only when its own pixel has none.
+  raster::ReductionKernel kernel(scales.X / fineX, scales.Y / fineY,
+                                 player.baseCellWidth == 1 || player.baseCellHeight == 1);
+  // The cell's centre in work pixels through the conversion itself, rather than the mesh.
+  const TGIS_Extent& area = req.ur_up_extent;
+  const auto convert = [&](int32_t _nk, int32_t _ni, TGIS_Point& _at) {
+    const TGIS_Point p = SourcePlane(
+        {req.r_p_extent.XMin + (_nk + 0.5) * req.pw, req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
+    const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
+    if (std::isfinite(exact.X) && std::isfinite(exact.Y)) _at = exact;
+  };
+  // Next to a pixel's edge the mesh may put a centre over the wrong pixel, which decides
+  // whether the cell has a value at all: there the place comes from the conversion.
+  const auto nearEdge = [](double _v) {
+    const double f = _v + 0.5 - std::floor(_v + 0.5);
+    return f < 2 * kCellFit || f > 1 - 2 * kCellFit;
+  };
+  foundation::ByteGrid reached(_width, _height, 0);
+  WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point& _at, const Samples&) {
+    reached.SetCell(_nk, _ni, 1);
+    TGIS_Point at = _at;
+    if (nearEdge(at.X) || nearEdge(at.Y)) convert(_nk, _ni, at);
+    double value = 0;
+    if (kernel.Value(work, at, value)) put(_nk, _ni, value);
+  });
+  // The mesh's straight sides stray from the source area's outline by as much: a centre just
+  // inside it may fall outside every triangle. Each cell the walk left beside one it reached is
+  // placed by the conversion.
+  const foundation::ByteGrid* mask = cutMask.get();
+  const auto besideReached = [&](int32_t _nk, int32_t _ni) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        if (reached.Contains(_nk + dx, _ni + dy) && reached.Cell(_nk + dx, _ni + dy) == 1)
+          return true;
+    return false;
+  };
+  for (int32_t ni = 0; ni < _height; ++ni)
+    for (int32_t nk = 0; nk < _width; ++nk) {
+      if (reached.Cell(nk, ni) != 0 || !besideReached(nk, ni)) continue;
+      if (mask && mask->Cell(nk, ni) != 0) continue;
+      TGIS_Point at{std::nan(""), std::nan("")};
+      convert(nk, ni, at);
       double value = 0;
-      if (kernel.Value(work, at, value)) put(_nk, _ni, value);
-    });
-  } else {
-    WalkMesh(_width, _height, [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
-      const std::array<double, 4> v{
-          work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x0)],
-          work[static_cast<size_t>(top - _s.y0)][static_cast<size_t>(_s.x1)],
-          work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x0)],
-          work[static_cast<size_t>(top - _s.y1)][static_cast<size_t>(_s.x1)]};
-      double value = 0;
-      if (raster::BlendGridSamples(v, _s, value)) put(_nk, _ni, value);
-    });
-  }
+      if (kernel.Value(work, at, value)) put(nk, ni, value);
+    }
   cutMask.reset();
   return written;
 }

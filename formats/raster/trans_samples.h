@@ -1,8 +1,8 @@
 #pragma once
 
 // The bilinear lookup of the warped fills: the four work-raster samples around a point with their
-// weights, and the rule by which a grid value survives samples without data. Inline, as the fills
-// call them once per output pixel.
+// weights, and the rule by which a drawn grid's value survives samples without data (an imported
+// grid's cells take ReductionKernel). Inline, as the fills call them once per output pixel.
 
 #include <array>
 #include <cmath>
@@ -49,7 +49,7 @@ inline BilinearSamples Bilinear(const TGIS_Point& _s, int32_t _sx, int32_t _sy, 
   return s;
 }
 
-// The grid value of four samples (nearest, second column, second row, diagonal) under the
+// The drawn grid's value of four samples (nearest, second column, second row, diagonal) under the
 // weights of `_s`. A sample without data hands its weight to the others in proportion to theirs;
 // when such samples held more than half of the weight, there is no value (false).
 inline bool BlendGridSamples(const std::array<double, 4>& _values, const BilinearSamples& _s,

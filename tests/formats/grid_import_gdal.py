@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Grids imported as gdalwarp warps them.
 
-usage: grid_import_gdal.py RASTERDUMP [CASES [SEED]] [--seed SEED]
+usage: grid_import_gdal.py RASTERDUMP [CASES [SEED]] [--seed SEED] [--warped WxH[,WxH...]]
 (a fresh seed, printed, when none is given; exit 77 when gdal_translate, gdalinfo, gdalwarp or
 gdaltransform is missing)
 
@@ -20,21 +20,22 @@ data):
   later pixel). A centre off a geographic picture takes the pixel a turn east or west of it,
   once either way, as gdalwarp does; a fourth window of such a picture lies wholly a turn away;
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
-  Mercator or the geographic system, a third of the pictures with pixels without data. gdalwarp
-  -r bilinear reduces when the window's outline, taken into source pixels at 21 points a side,
-  spans more pixels than cells on an axis (see reduction_scale; both axes reduced to 0.95 or
-  more are read bilinearly): each cell then takes the
-  triangle filter widened to that many pixels over the pixels with data, and none when the pixel
-  under its centre has none (reduced_value; a picture one pixel wide or high is read by its
-  nearest pixel). Every reduced cell whose centre lies on the picture holds gdalwarp -r bilinear
-  -et 0's value (and no data where it has none) within 1 % of the spread of the values under the
-  filter (reaching 1e-3 pixel further, the bound of our mesh's places) and the rounding of single
-  precision; how often gdalwarp gives the filter's value at the place PROJ gives the centre
-  (gdaltransform) is counted. Where gdalwarp does not reduce, a cell whose centre lies
-  at least half a pixel and 1 % of a pixel inside the picture with data in all four samples holds
-  the bilinear value at PROJ's place, within 1 % of the four samples' spread and the rounding of
-  single precision; gdalwarp's agreement with that value is counted. Cells whose centre lies over
-  a pixel outside the picture must stay without data.
+  Mercator or the geographic system, a third of the pictures with pixels without data. Each cell
+  takes the triangle filter over the pixels with data, weights normalised, and none when the
+  pixel under its centre has none (filtered_value; a picture one pixel wide or high is read by
+  its nearest pixel). gdalwarp -r bilinear widens the filter when the window's outline, taken
+  into source pixels at 21 points a side, spans more pixels than cells on an axis (see
+  reduction_scale; both axes reduced to 0.95 or more are read bilinearly), and else reads the
+  four pixels about the centre, bilinearly. Every cell whose centre lies on the picture holds,
+  within 1 % of the spread of the values under the filter (reaching 1e-3 pixel further, the
+  bound of our mesh's places) and the rounding of single precision, and without data where
+  that is expected: reduced, gdalwarp -r bilinear -et 0's value; not reduced (pixels without
+  data beside the centre's or not), the filter's value at the place PROJ gives the centre
+  (gdaltransform). How often gdalwarp gives the filter's value at PROJ's place, and how often
+  ours gives gdalwarp's, is counted apart for reduced cells, cells not reduced beside a pixel
+  without data, on pictures one pixel wide or high, and the others. Cells whose centre lies
+  over a pixel outside the picture must stay without data. --warped takes every case's picture
+  warped, of the sizes given in turn.
 A grid whose import reports success must hold a value somewhere, and one that holds values must
 report success.
 """
@@ -54,6 +55,10 @@ from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 NO_DATA = -99999.0
 EDGE = Fraction(1, 10 ** 9)
+# The warped cells counted apart: not reduced, with all pixels about the centre holding data, with
+# one without data among them, on a picture one pixel wide or high; reduced.
+WARPED_KINDS = ("enlarged", "enlarged beside no data", "enlarged one pixel wide or high",
+                "reduced")
 
 
 def run(argv, data=None):
@@ -89,10 +94,15 @@ def geotransform(path):
 class Case:
     """One source picture: its system, size, values and GDAL's geotransform of it."""
 
-    def __init__(self, scratch, rng, holes):
+    def __init__(self, scratch, rng, holes, size=None):
         self.warped = rng.random() < 0.4
         self.width = rng.randint(1, 150)
         self.height = rng.randint(1, max(1, min(150, 3000 // self.width)))
+        if size:
+            # A size given: a warped picture of that size (the draws above still made, so that
+            # the rest of the case draws as it would without).
+            self.warped = True
+            self.width, self.height = size
         kind = rng.choice(["geographic", "geographic", "utm", "mercator"])
         if kind == "geographic":
             self.crs = 4326
@@ -243,34 +253,40 @@ def reduction_scale(cells, low, high, pixels):
     return 1.0 / whole if abs(ratio - whole) < 0.05 else 1.0 / ratio
 
 
-def reduced_value(case, u, v, scale_x, scale_y):
-    """gdalwarp -r bilinear's value of a reduced cell whose centre lies at (u, v) in pixels from
-    the centre of the first pixel: the triangle filter 1 / scale pixels wide on each side, over
-    the pixels with data, weights normalised; none when the pixel under the centre has no data.
-    With the spread of the values under the filter, or under it within 1e-3 pixel of its edge:
-    a place off by as much (our mesh's bound) gives such a pixel that much of a weight."""
+def filtered_value(case, u, v, scale_x, scale_y):
+    """gdalwarp -r bilinear's value of a cell whose centre lies at (u, v) in pixels from the
+    centre of the first pixel, scale cells a pixel along each axis (1 where not reduced): the
+    triangle filter 1 / scale pixels wide on each side (the bilinear lookup at 1), over the pixels
+    with data, weights normalised; none when the pixel under the centre has no data, and a
+    picture one pixel wide or high read by its nearest pixel. With the spread of the values under
+    the filter, or under it within 1e-3 pixel of its edge: a place off by as much (our mesh's
+    bound) gives such a pixel that much of a weight; and whether a pixel without data lies there.
+    None for the value where there is none."""
     col, row = math.floor(u + 0.5), math.floor(v + 0.5)
-    if case.value(col, row) == NO_DATA:
-        return None
-    if case.width == 1 or case.height == 1:
-        # gdalwarp reads a picture one pixel wide or high by its nearest pixel.
-        return case.value(col, row), 0.0
     span_x, span_y = 1 / scale_x, 1 / scale_y
     total = weight = 0.0
     seen = []
+    holes = False
     for r in range(max(0, math.floor(v - span_y) - 1), min(case.height, math.ceil(v + span_y) + 2)):
         wy = max(0.0, 1 - abs(r - v) / span_y)
         for c in range(max(0, math.floor(u - span_x) - 1), min(case.width, math.ceil(u + span_x) + 2)):
             wx = max(0.0, 1 - abs(c - u) / span_x)
+            near = abs(c - u) < span_x + 1e-3 and abs(r - v) < span_y + 1e-3
             value = case.value(c, r)
             if value == NO_DATA:
+                holes = holes or near
                 continue
             if wx * wy > 0:
                 total += wx * wy * value
                 weight += wx * wy
-            if abs(c - u) < span_x + 1e-3 and abs(r - v) < span_y + 1e-3:
+            if near:
                 seen.append(value)
-    return (total / weight, max(seen) - min(seen)) if weight > 0 else None
+    if case.value(col, row) == NO_DATA:
+        return None, 0.0, holes
+    if case.width == 1 or case.height == 1:
+        # gdalwarp reads a picture one pixel wide or high by its nearest pixel.
+        return case.value(col, row), 0.0, holes
+    return total / weight, max(seen) - min(seen), holes
 
 
 def ours(rasterdump, case, te, w, h, crs):
@@ -313,11 +329,10 @@ class Sweep:
         self.direct_cells = 0
         self.direct_exact = 0
         self.direct_differ = 0
-        # Cells with four samples on the picture: counted, gdalwarp's and ours at the bilinear
-        # value of PROJ's place within 1 % of the samples' spread.
-        self.warped = {"enlarged": [0, 0, 0], "reduced": [0, 0, 0]}
+        # Cells whose centre lies on the picture, by kind: counted, gdalwarp's and ours at the
+        # filter's value at PROJ's place (or both without data), ours at gdalwarp's.
+        self.warped = {kind: [0, 0, 0, 0] for kind in WARPED_KINDS}
         self.warped_outside = 0
-        self.warped_holes = 0
         self.cases = 0
 
     def fail(self, text):
@@ -437,63 +452,58 @@ class Sweep:
                     bad += 1
                     first = first or "cell (%d, %d) over a pixel off the picture holds %r" % (i, j, mine)
                 continue
-            if reduced:
-                # A centre on the picture, off its edges by more than the places' rounding.
-                if not (-0.5 + 1e-6 <= u <= case.width - 0.5 - 1e-6 and
-                        -0.5 + 1e-6 <= v <= case.height - 0.5 - 1e-6):
-                    continue
-                model = reduced_value(case, u, v, scale_x, scale_y)
-                tally = self.warped["reduced"]
-                tally[0] += 1
-                if model is None:
-                    tally[1] += want == NO_DATA
-                    tally[2] += mine == want
-                    if mine != want:
-                        bad += 1
-                        first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f) on a pixel " \
-                            "without data: ours %r, gdalwarp's %r" % (i, j, u, v, mine, want)
-                    continue
-                exact, spread = model
-                limit = 0.01 * spread + 1e-5 * max(1.0, abs(exact))
-                tally[1] += want != NO_DATA and abs(want - exact) <= limit
-                if want == NO_DATA or mine == NO_DATA or abs(mine - want) > limit:
-                    bad += 1
-                    first = first or "reduced cell (%d, %d) at pixel (%.6f, %.6f), %.4g x %.4g " \
-                        "pixels a cell: ours %r, gdalwarp's %r (its filter at PROJ's place %r)" % (
-                            i, j, u, v, 1 / scale_x, 1 / scale_y, mine, want, exact)
-                    continue
-                tally[2] += 1
+            # A centre on the picture, off its edges by more than the places' rounding.
+            if not (-0.5 + 1e-6 <= u <= case.width - 0.5 - 1e-6 and
+                    -0.5 + 1e-6 <= v <= case.height - 0.5 - 1e-6):
                 continue
-            if not (0.01 <= u <= case.width - 1.01 and 0.01 <= v <= case.height - 1.01):
-                continue
-            c0, r0 = int(math.floor(u)), int(math.floor(v))
-            fx, fy = u - c0, v - r0
-            samples = [case.value(c0, r0), case.value(c0 + 1, r0), case.value(c0, r0 + 1),
-                       case.value(c0 + 1, r0 + 1)]
-            if NO_DATA in samples:
-                # gdalwarp leaves such a cell without data exactly when the pixel under its
-                # centre has none, and else spreads the missing weight: not compared.
-                self.warped_holes += 1
-                continue
-            exact = (samples[0] * (1 - fx) * (1 - fy) + samples[1] * fx * (1 - fy) +
-                     samples[2] * (1 - fx) * fy + samples[3] * fx * fy)
-            limit = 0.01 * (max(samples) - min(samples)) + 1e-5 * max(1.0, abs(exact))
-            tally = self.warped["enlarged"]
+            exact, spread, holes = filtered_value(case, u, v, scale_x, scale_y)
+            kind = WARPED_KINDS[3 if reduced else 2 if case.width == 1 or case.height == 1 else
+                                1 if holes else 0]
+            limit = 0.01 * spread + 1e-5 * max(1.0, abs(exact or 0.0))
+
+            def agree(value):
+                if exact is None or value == NO_DATA:
+                    return value == NO_DATA and exact is None
+                return abs(value - exact) <= limit
+            at_theirs = (mine == NO_DATA) == (want == NO_DATA) and (
+                mine == NO_DATA or abs(mine - want) <= limit)
+            tally = self.warped[kind]
             tally[0] += 1
-            if abs(want - exact) <= limit:
-                tally[1] += 1
-            if mine != NO_DATA and abs(mine - exact) <= limit:
+            tally[1] += agree(want)
+            tally[3] += at_theirs
+            # A reduced cell holds gdalwarp's value (whose filter the window's measure decides),
+            # one not reduced the filter's value at PROJ's place.
+            if reduced:
+                held = mine == want if exact is None else (
+                    NO_DATA not in (mine, want) and abs(mine - want) <= limit)
+            else:
+                held = agree(mine)
+            if held:
                 tally[2] += 1
                 continue
             bad += 1
-            first = first or "cell (%d, %d) at pixel (%.6f, %.6f): ours %r, bilinear %r " \
-                "(gdalwarp's %r)" % (i, j, u, v, mine, exact, want)
+            first = first or "%s cell (%d, %d) at pixel (%.6f, %.6f), %.4g x %.4g pixels a " \
+                "cell: ours %r, gdalwarp's %r (the filter at PROJ's place %r)" % (
+                    kind, i, j, u, v, 1 / scale_x, 1 / scale_y, mine, want,
+                    NO_DATA if exact is None else exact)
         if bad:
             self.fail("%s: %d cells off; first %s" % (name, bad, first))
 
 
+def sizes_option(argv):
+    """Takes --warped WxH[,WxH...] out of `argv`: the sizes of warped pictures the cases take in
+    turn (the pictures one pixel wide or high that a draw seldom gives), or None."""
+    for i, arg in enumerate(argv):
+        if arg == "--warped" and i + 1 < len(argv):
+            value = argv[i + 1]
+            del argv[i:i + 2]
+            return value, [tuple(int(n) for n in size.split("x")) for size in value.split(",")]
+    return None, None
+
+
 def main():
     given = seed_option(sys.argv)
+    sizes_text, sizes = sizes_option(sys.argv)
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     for tool in ("gdal_translate", "gdalinfo", "gdalwarp", "gdaltransform"):
@@ -502,12 +512,15 @@ def main():
             return 77
     rasterdump = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 12
-    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None)
+    seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,
+                      repeat=" ".join(sys.argv) + (" --warped " + sizes_text if sizes else "") +
+                      " --seed {seed}")
     with tempfile.TemporaryDirectory(prefix="grid_import_") as scratch:
         sweep = Sweep(rasterdump, scratch)
         for n in range(cases):
             rng = random.Random(seed * 1000003 + n)
-            case = Case(scratch, rng, random.Random(seed * 1000003 + n + 0x5eed))
+            case = Case(scratch, rng, random.Random(seed * 1000003 + n + 0x5eed),
+                        sizes[n % len(sizes)] if sizes else None)
             sweep.cases += 1
             # A geographic picture imported as it stands gets a fourth window a turn east or west
             # (drawn from a stream of its own, so the first three stay as they were drawn).
@@ -533,16 +546,15 @@ def main():
                     sweep.warp(name, case, te, w, h, crs)
                 else:
                     sweep.direct(name, case, te, w, h)
-    e, r = sweep.warped["enlarged"], sweep.warped["reduced"]
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
-          "exactly near a pixel edge); warped imports: enlarged, cells with four samples "
-          "on the picture within 1 %% of their spread of the bilinear value at PROJ's place, ours "
-          "%d of %d (gdalwarp -r bilinear -et 0: %d; %d beside a pixel without data not "
-          "compared); reduced, cells with their centre on the picture within 1 %% of the spread "
-          "under the filter of gdalwarp's value, ours %d of %d (gdalwarp at its filter's value at "
-          "PROJ's place: %d); %d cells over a pixel off the picture" % (
-              sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact, e[2], e[0],
-              e[1], sweep.warped_holes, r[2], r[0], r[1], sweep.warped_outside))
+          "exactly near a pixel edge); warped imports, cells whose centre lies on the picture, "
+          "ours held (within 1 %% of the spread under the filter; no data where the pixel under "
+          "the centre has none) to the filter's value at PROJ's place, reduced ones to gdalwarp "
+          "-r bilinear -et 0's, held / gdalwarp's at the filter's value of all, ours at "
+          "gdalwarp's: %s; %d cells over a pixel off the picture" % (
+              sweep.cases, sweep.direct_differ, sweep.direct_cells, sweep.direct_exact,
+              "; ".join("%s %d / %d of %d, %d" % (kind, t[2], t[1], t[0], t[3])
+                        for kind, t in sweep.warped.items()), sweep.warped_outside))
     for failure in sweep.failures:
         print("FAIL", failure)
     return 1 if sweep.failures else 0

@@ -58,9 +58,18 @@ set_tests_properties(formats.geotiff_gdal_placement PROPERTIES SKIP_RETURN_CODE 
 # Grid imports against gdalwarp, cell by cell, from a fresh seed each run, printed (skipped
 # without GDAL's tools): in the grid's own system, reduced and enlarged at whole and other ratios
 # and odd offsets, against -r near (centres next to a pixel's edge decided exactly); warped
-# into another system, against -r bilinear (reduced cells against its widened filter). A wider
-# sweep, or a run repeated, by hand: grid_import_gdal.py RASTERDUMP CASES --seed SEED.
+# into another system, against -r bilinear (reduced cells against its widened filter, cells
+# beside pixels without data against its weights over the pixels with data). A wider sweep, or a
+# run repeated, by hand: grid_import_gdal.py RASTERDUMP CASES --seed SEED.
 add_test(NAME formats.grid_import_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
                  $<TARGET_FILE:rasterdump> 12)
 set_tests_properties(formats.grid_import_gdal PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+# The same, warped, on pictures of one pixel, one pixel wide and one pixel high, which a draw
+# seldom gives: gdalwarp reads them by the nearest pixel, enlarged too (ours once blended the
+# pixels along the longer side).
+add_test(NAME formats.grid_import_gdal_one_pixel
+         COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
+                 $<TARGET_FILE:rasterdump> 3 --warped 1x1,1x40,33x1)
+set_tests_properties(formats.grid_import_gdal_one_pixel PROPERTIES SKIP_RETURN_CODE 77
+                     LABELS formats)

@@ -126,28 +126,34 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
   EXPECT_GT(cells, 0);
 }
 
-TEST(TransClass, GridFillSharesNoDataWeightAndSkipsMostlyEmptyPixels) {
-  // Values 10, no data, 30, 40 along a row; rendered ten output cells per source cell.
+TEST(TransClass, GridFillWeighsThePixelsWithDataAsGdalwarpDoes) {
+  // 3 x 3 pixels (rows from the north), three without data; ten cells a pixel, warped (the
+  // cutting polygon takes the grid through the warping object).
   auto layer = std::make_unique<PixelProbe>();
-  layer->Build("", {0, 0, 4, 1}, 4, 1, true, 0);
-  layer->impGrid = {{10, kNoData, 30, 40}};
-  layer->SetCuttingPolygon(Polygon("POLYGON((-1 -1,5 -1,5 2,-1 2,-1 -1))"));
-  TGIS_GridArray grid(1, TGIS_SingleArray(40, 7));
-  ASSERT_TRUE(layer->GetGrid({0, 0, 4, 1}, grid));
-  int kept = 0, written = 0;
-  for (const float v : grid[0]) {
-    if (v == 7) {
-      ++kept;
-      continue;
-    }
-    ++written;
-    EXPECT_GE(v, 10);
-    EXPECT_LE(v, 40);
-  }
-  // Next to the empty cell the values are those of the full neighbour alone.
-  EXPECT_GT(kept, 0);
-  EXPECT_GT(written, 20);
-  EXPECT_FLOAT_EQ(grid[0][0], 10);
+  layer->Build("", {0, 0, 3, 3}, 3, 3, true, 0);
+  layer->impGrid = {{kNoData, kNoData, 30}, {kNoData, 50, 60}, {70, 80, 90}};
+  layer->SetCuttingPolygon(Polygon("POLYGON((-1 -1,4 -1,4 4,-1 4,-1 -1))"));
+  TGIS_GridArray grid(30, TGIS_SingleArray(30, kNoData));
+  ASSERT_TRUE(layer->GetGrid({0, 0, 3, 3}, grid));
+  // gdalwarp -r bilinear's cells (column, row from the north): each weighs the four pixels about
+  // its centre that hold data, their weights normalised, and has none only where the pixel under
+  // its centre has none, however much weight the others lose.
+  struct Cell {
+    int column, row;
+    float value;
+  };
+  const Cell cells[] = {
+      // On the 50 with three of its four neighbours (0.70 and 0.58 of the weight) without data.
+      {10, 10, 50}, {11, 11, 50}, {14, 14, 50},
+      // On pixels without data, with 0.70, 0.48 and 0.19 of the weight on pixels with data.
+      {19, 9, kNoData}, {15, 9, kNoData}, {7, 12, kNoData},
+      // The 0.19 of a neighbour without data shared out.
+      {12, 17, 58.46154022216797f},
+      // Along the edges and in a corner.
+      {5, 25, 70.5f}, {25, 5, 31.5f}, {29, 29, 90}};
+  for (const Cell& c : cells)
+    EXPECT_NEAR(grid[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)], c.value, 1e-4)
+        << c.column << " " << c.row;
 }
 
 TEST(TransClass, CuttingPolygonHoleIsSkippedAndItsOutlineWritten) {
