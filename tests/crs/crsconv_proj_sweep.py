@@ -478,10 +478,14 @@ class PolarAuthalic:
         return 90 - colatitude if self.north else colatitude - 90
 
     def directions(self, longitudes):
-        """The unit vectors from the centre towards longitudes, as PROJ's forward points them."""
+        """The unit vectors from the centre towards longitudes, as PROJ's forward points them;
+        None where PROJ takes no point there (a longitude of 1e20 on a hostile line)."""
         out = []
         for far in cs2cs(self.geographic, self.projected,
                          [(lon, 80 if self.north else -80, 0) for lon in longitudes]):
+            if far is None or not self.centre:
+                out.append(None)
+                continue
             dx, dy = far[0] - self.centre[0], far[1] - self.centre[1]
             d = math.hypot(dx, dy)
             out.append((dx / d, dy / d))
@@ -494,10 +498,11 @@ def polar_laea_exactly(dst, places):
     PROJ may put a place next to it on the pole itself)."""
     polar = PolarAuthalic(dst)
     out = []
-    for place, (ux, uy) in zip(places, polar.directions([p[0] if p else 0 for p in places])):
-        if not (place and polar.centre):
+    for place, direction in zip(places, polar.directions([p[0] if p else 0 for p in places])):
+        if not (place and direction):
             out.append(None)
             continue
+        ux, uy = direction
         rho = polar.rho(place[1])
         out.append((polar.centre[0] + ux * rho, polar.centre[1] + uy * rho, place[2]))
     return out
