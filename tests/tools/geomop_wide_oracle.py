@@ -957,11 +957,18 @@ def inset_remnant(ours, g, inset):
     inset from its boundary: the centre of a part's widest
     inscribed circle where it clears the inset by more than the thousandth of the inset it is
     found to, which must then lie inside the answer, or else a corner of the answer, or a point
-    inside the answer, by exact arithmetic (farther_in_exactly). Every
+    inside the answer, by exact arithmetic (farther_in_exactly), or else the centre of the widest
+    inscribed circle solved from the sides and corners that define it, placed as a fraction and
+    proven farther than the inset in fractions. Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
     of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
-    (inset_bounds); and for a convex g its area is that of the exact remnant."""
+    (inset_bounds); for a convex g its area is that of the exact remnant; for any other polygon
+    the answer stands where the exact remnant does (remnant_holds: its corners so placed in
+    fractions, the widest circle's centre inside it where the remnant is not empty, its area
+    between the exact remnant's and that of the inset less the sagitta). Seed 242153884, case
+    1394: a hexagon whose widest circle is 0.3199633 shrunk by 0.319875, GEOS empty, the
+    engine's a triangle 1.7e-3 across about the centre, of 8.0e-7 against the exact 6.3e-8."""
     if g.geom_type not in ("Polygon", "MultiPolygon"):
         return False
     parts = list(getattr(g, "geoms", [g]))
