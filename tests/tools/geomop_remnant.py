@@ -152,7 +152,7 @@ def widest_circle(g, hint):
     best = None
     with mp.workdps(DIGITS):
         msegs = [((mpf(a[0]), mpf(a[1])), (mpf(b[0]), mpf(b[1]))) for a, b in segs]
-        for three in combinations(_sites_near(segs, hint, 5), 3):
+        for three in combinations(_sites_near(segs, hint, 6), 3):
             solved = _solve_centre(three, hint, size)
             if solved is None:
                 continue
@@ -217,11 +217,11 @@ _WIDEST, _AREAS = {}, {}
 
 def widest_of(g):
     """widest_circle of the polygon or multipolygon g from the centre polylabel finds in each
-    part (to a ten-millionth of g's size, near the rounding of its places far off the origin),
-    the widest."""
+    part (to a ten-thousandth of g's size: finer, polylabel takes minutes over a ragged polygon
+    with holes, and the sides near its centre are what it is asked for), the widest."""
     if g.wkb not in _WIDEST:
         x0, y0, x1, y1 = g.bounds
-        hints = [polylabel(part, 1e-7 * max(x1 - x0, y1 - y0))
+        hints = [polylabel(part, 1e-4 * max(x1 - x0, y1 - y0))
                  for part in getattr(g, "geoms", [g])]
         _WIDEST[g.wkb] = max((widest_circle(g, (h.x, h.y)) for h in hints), key=lambda c: c[1])
     return _WIDEST[g.wkb]
