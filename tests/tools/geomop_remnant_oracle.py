@@ -133,6 +133,8 @@ def case_checks(g, distance, notes):
             if not held:
                 problems.append(f"not the remnant: area {ours.area!r}, exact "
                                 f"{float(remnant_area(g, distance))!r}: {answer[:200]}")
+            elif g.buffer(-distance, wide.QUADRANT_SEGMENTS).is_empty:
+                notes["GEOS's own buffer empty where the engine's holds the remnant"] += 1
         return "; ".join(problems) or None
     return check
 
@@ -141,8 +143,8 @@ def main():
     rnd = random.Random(wide.SEED)
     lines, labels, checks = [], [], []
     notes = Counter()
-    cases = [(text, g, "fixed: " + drawn, distance) for text, distance, drawn in
-             ((t, d, w) for t, d, w in FIXED) for g in [shapely_wkt.loads(text)]]
+    cases = [(text, shapely_wkt.loads(text), "fixed: " + drawn, distance)
+             for text, distance, drawn in FIXED]
     for _ in range(wide.CASES):
         fr = WideFrame(rnd)
         text, g = drawn_polygon(rnd, fr)
