@@ -56,3 +56,9 @@ set_tests_properties(tools.geomop_z_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS
 add_test(NAME tools.geomop_grid_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_grid_oracle.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_grid_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Polygons that are not convex shrunk by up to a hair past their widest inscribed circle, where
+# GEOS drops what is left: every answer held to the exact remnant, the exact check itself held
+# against GEOS and against answers made wrong, 100 polygons (skipped when shapely is missing).
+add_test(NAME tools.geomop_remnant_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_remnant_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_remnant_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

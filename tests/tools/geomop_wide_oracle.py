@@ -48,6 +48,7 @@ try:
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
+from geomop_remnant import exact, farther_than, inside_exactly, remnant_holds  # noqa: E402
 
 GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
@@ -580,10 +581,6 @@ def segments(shape):
     return [(p, q) for chain in chains_of(shape) for p, q in zip(chain, chain[1:]) if p != q]
 
 
-def exact(p):
-    return (Fraction(p[0]), Fraction(p[1]))
-
-
 def cross(o, a, b):
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
 
@@ -651,14 +648,6 @@ def exact_line_overlay(line, area):
         return any(cross(a, b, m) == 0 and min(a[0], b[0]) <= m[0] <= max(a[0], b[0]) and
                    min(a[1], b[1]) <= m[1] <= max(a[1], b[1]) for a, b in sides)
 
-    def inside(m):
-        crossings = 0
-        for a, b in sides:
-            if (a[1] > m[1]) != (b[1] > m[1]):
-                if a[0] + (m[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) > m[0]:
-                    crossings += 1
-        return crossings % 2 == 1
-
     kept, left = [], []
     for i, (p, q) in enumerate(segs):
         ks = {Fraction(0), Fraction(1)}
@@ -671,7 +660,7 @@ def exact_line_overlay(line, area):
             km = (k0 + k1) / 2
             m = (p[0] + km * (q[0] - p[0]), p[1] + km * (q[1] - p[1]))
             piece = LineString([(float(x), float(y)) for x, y in at])
-            (kept if on_side(m) or inside(m) else left).append(piece)
+            (kept if on_side(m) or inside_exactly(sides, m) else left).append(piece)
     return unary_union(kept), unary_union(left)
 
 
@@ -968,11 +957,18 @@ def inset_remnant(ours, g, inset):
     inset from its boundary: the centre of a part's widest
     inscribed circle where it clears the inset by more than the thousandth of the inset it is
     found to, which must then lie inside the answer, or else a corner of the answer, or a point
-    inside the answer, by exact arithmetic (farther_in_exactly). Every
+    inside the answer, by exact arithmetic (farther_in_exactly), or else the centre of the widest
+    inscribed circle solved from the sides and corners that define it, placed as a fraction and
+    proven farther than the inset in fractions. Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
     of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
-    (inset_bounds); and for a convex g its area is that of the exact remnant."""
+    (inset_bounds); for a convex g its area is that of the exact remnant; for any other polygon
+    the answer stands where the exact remnant does (remnant_holds: its corners so placed in
+    fractions, the widest circle's centre inside it where the remnant is not empty, its area
+    between the exact remnant's and that of the inset less the sagitta). Seed 242153884, case
+    1394: a hexagon whose widest circle is 0.3199633 shrunk by 0.319875, GEOS empty, the
+    engine's a triangle 1.7e-3 across about the centre, of 8.0e-7 against the exact 6.3e-8."""
     if g.geom_type not in ("Polygon", "MultiPolygon"):
         return False
     parts = list(getattr(g, "geoms", [g]))
@@ -985,12 +981,18 @@ def inset_remnant(ours, g, inset):
         return False
     remnant = convex_inset(g, inset) if g.geom_type == "Polygon" else None
     if remnant is None:
+        proven = False
+        if g.geom_type == "Polygon":
+            stands, proven = remnant_holds(ours, g, inset, sagitta,
+                                           ours.length * place_tolerance(g))
+            if not stands:
+                return False
         centres = [polylabel(part, inset * 1e-3) for part in parts]
         widest = max(centres, key=lambda c: c.distance(g.boundary))
         if widest.distance(g.boundary) > inset * (1 + 1e-3):
             if not ours.contains(widest):
                 return False
-        elif not any(g.boundary.distance(c) > inset for c in corners) and \
+        elif not proven and not any(g.boundary.distance(c) > inset for c in corners) and \
                 not any(farther_in_exactly(g, piece.representative_point(), inset)
                         for piece in getattr(ours, "geoms", [ours])):
             return False
@@ -1008,21 +1010,8 @@ def farther_in_exactly(g, point, inset):
     with a hole, shrunk by 9.53674e-07, a hair less than half, keeps a sliver 6.3e-13 wide whose
     corners all lie on the inset, seed 1194410849 of the hostile oracle) is proven there by a
     point inside it."""
-    return g.contains(point) and farther_than(line_segments(g.boundary), point, inset)
-
-
-def farther_than(segs, point, distance):
-    """Whether the point lies, in exact arithmetic, farther than `distance` from every segment."""
-    p = exact((point.x, point.y))
-    reach = Fraction(distance) ** 2
-    for a, b in segs:
-        a, b = exact(a), exact(b)
-        ab = (b[0] - a[0], b[1] - a[1])
-        t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
-        t = min(max(t, Fraction(0)), Fraction(1))
-        if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
-            return False
-    return True
+    return g.contains(point) and farther_than(line_segments(g.boundary), (point.x, point.y),
+                                              inset)
 
 
 def segment_buffers_where_geos_fills_a_hole(ours, theirs, g, distance):
@@ -1037,7 +1026,7 @@ def segment_buffers_where_geos_fills_a_hole(ours, theirs, g, distance):
     for part in getattr(ours, "geoms", [ours]):
         for ring in getattr(part, "interiors", []):
             point = Polygon(ring).representative_point()
-            if theirs.contains(point) and farther_than(segs, point, distance):
+            if theirs.contains(point) and farther_than(segs, (point.x, point.y), distance):
                 return sides_buffer(g, distance)
     return None
 
