@@ -8,6 +8,7 @@
 #include "geometry/segment_index.h"
 
 #include "foundation/orientation.h"
+#include "shapes/crossing_point.h"
 
 namespace geometry {
 namespace {
@@ -308,7 +309,11 @@ class Noder {
     if (!Opposite(o3, o4)) return;
     const double alongS = o3 / (o3 - o4);
     const int node = static_cast<int>(points.size());
-    points.push_back({a.X + alongS * (b.X - a.X), a.Y + alongS * (b.Y - a.Y)});
+    // The node is the exact crossing rounded: far from the origin, or where the segments meet
+    // at a slant, the share along `_s` taken in doubles puts it many units in the last place off
+    // both lines, and the region traced through it then leans.
+    points.push_back(shapes::NearestCrossingPoint({a.X, a.Y, b.X, b.Y}, {c.X, c.Y, d.X, d.Y},
+                                                   alongS));
     parent.push_back(node);
     splits.push_back({_s, alongS, node});
     splits.push_back({_t, o1 / (o1 - o2), node});

@@ -53,6 +53,41 @@ TEST(RingNoding, CrossingsTouchesAndSharedStretchesBecomeNodes) {
   EXPECT_TRUE(geometry::NodeRings({{{1, 1}}}).Edges.empty());
 }
 
+// Long segments far from the origin crossing at a narrow angle: the node is their exact crossing
+// rounded to doubles (computed with rationals), not a share of the way taken in doubles, which
+// lands 100 to 1,000 units in the last place off.
+TEST(RingNoding, ACrossingIsTheExactCrossingRounded) {
+  struct Case {
+    TGIS_Point a, b, c, d, crossing;
+  };
+  const Case cases[] = {
+      {{72446.2114277136, -6029899.672925836}, {-56365.62190277072, -6508073.916741209},
+       {653058.4001986008, -5920897.223154301}, {-584562.2720616971, -6637529.582885951},
+       {-67.18589394233915, -6299083.318824312}},
+      {{379063.0544940728, -4053665.100650124}, {-1017260.5335367583, -3989434.3802277837},
+       {116713.9878858299, -4062113.1453897464}, {-336382.58117342286, -3962763.8461748543},
+       {-1692.9302905118602, -4036150.370241307}},
+      {{5122825.967195338, -430536.77851503645}, {4342816.791810614, 303485.16556337284},
+       {4873420.573719921, -646385.0587104907}, {4498268.7470724275, 492324.4614881475},
+       {4658287.984438239, 6613.301204790593}},
+      {{-818542.9628911916, 6490975.4516065065}, {389000.53372346197, 6391836.103708291},
+       {-639983.1176943375, 6449190.379852846}, {121154.28434051329, 6419069.7616113145},
+       {-2143.687460064285, 6423949.052956914}},
+      {{9172606.979942985, -356021.53597963834}, {8492682.184348935, 847340.8781730793},
+       {9150253.108233364, -135085.03193533188}, {8306819.965878467, 510418.94471127185},
+       {8969695.136397617, 3101.2486153773466}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crossing.X);
+    // Two rings of two points each: each segment run there and back.
+    const geometry::NodedRings graph = geometry::NodeRings({{c.a, c.b}, {c.c, c.d}});
+    ASSERT_EQ(graph.Nodes.size(), 5u);
+    EXPECT_TRUE(std::any_of(graph.Nodes.begin(), graph.Nodes.end(), [&](const TGIS_Point& _p) {
+      return _p.X == c.crossing.X && _p.Y == c.crossing.Y;
+    }));
+  }
+}
+
 // Whether two edges of the graph cross each other clearly away from their ends: then a
 // crossing of the rings was not made a node.
 bool EdgesCrossClearly(const TGIS_Point& _a, const TGIS_Point& _b, const TGIS_Point& _c,

@@ -29,15 +29,19 @@ set_tests_properties(tools.geomop_repair_oracle PROPERTIES SKIP_RETURN_CODE 77 L
 # points, parts touching at corners, corners on the other's edges, lines with repeated points and
 # parts joined end to end, duplicate points, empty operands, buffers at several distances, rings
 # touching themselves), 1,500 pairs against GEOS (skipped when shapely is missing). Drawn near
-# the origin, a millionth and a million times across. Drawn 1e6 and 1e7 off the origin too, and
-# with edges nearly parallel to the other's, it passes as well and takes as long, but drawing
-# them here would draw other shapes for the seeds kept for this test (run those by hand: all
-# frames and families when FRAMES and FAMILIES are left out).
+# the origin, a millionth and a million times across. Drawn 1e6 and 1e7 off the origin in the
+# line below (drawing them here would draw other shapes for the seeds kept for this test).
 add_test(NAME tools.geomop_hostile_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_hostile_oracle.py $<TARGET_FILE:geomop>
                  1500 random "plain,size 1e-6,size 1e6"
                  "several holes,touching parts,corners on edges,ragged lines,duplicate points")
 set_tests_properties(tools.geomop_hostile_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# The same far off the origin, every family, on a seed of its own: where writing 15 digits moves
+# a crossing and only the exact corners tell ours right.
+add_test(NAME tools.geomop_hostile_oracle_far
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_hostile_oracle.py $<TARGET_FILE:geomop>
+                 500 random "offset 1e6,offset 1e7")
+set_tests_properties(tools.geomop_hostile_oracle_far PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
 # Polygons whose rings come in any order and turn (holes before their outer ring, touching it,
 # islands), measured, tested at points and overlaid against GEOS on a new seed each run, which it
 # prints (skipped when shapely is missing).
