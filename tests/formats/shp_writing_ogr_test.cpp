@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -280,11 +281,11 @@ TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
 
 namespace {
 
-// A coordinate as OGR's well-known text writes it.
+// A coordinate as OGR's well-known text writes it, whatever the locale.
 std::string WktNumber(double _value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.15g", _value);
-  return text;
+  const auto end = std::to_chars(text, text + sizeof text, _value, std::chars_format::general, 15);
+  return std::string(text, end.ptr);
 }
 
 std::string WktVertex(const TGIS_Point3D& _p, bool _z, bool _m) {
