@@ -1,6 +1,5 @@
 #include "app/layer_panel.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QToolButton>
@@ -11,6 +10,7 @@
 
 #include "app/controls/legend_control.h"
 #include "app/form_controls.h"
+#include "app/layer_file_dialog.h"
 #include "app/layer_files.h"
 #include "app/layer_read_warnings.h"
 #include "app/saved_view_layer.h"
@@ -114,12 +114,8 @@ int LayerPanel::AddLayerFiles(const std::vector<std::string>& paths) {
 }
 
 void LayerPanel::SpeedButton4Click() {
-  const QStringList chosen =
-      QFileDialog::getOpenFileNames(this, "Import New Layer/Layers", ToQ(FLayerFolder),
-                                    "Layers (*.tif *.jpg *.png *.shp *.dgn *.dxf *.dwg)");
-  if (chosen.isEmpty()) return;
-  std::vector<std::string> paths;
-  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  const std::vector<std::string> paths = AskLayerFiles(this, FLayerFolder);
+  if (paths.empty()) return;
   AddLayerFiles(paths);
   FLayerFolder = std::filesystem::path(paths.front()).parent_path().string();
 }

@@ -381,7 +381,8 @@ class TGIS_LayerVector : public shapes::ShapeLayer {
   // As ImportLayer, but the present shapes stay: the layer is saved (an in-memory layer is thus
   // compacted), MergeStructure (_layer, _restrict) widens or adds fields, and the copies are
   // appended. _layer's OnBusy is called at each progress point too and may stop the walk. The
-  // layer is left not opened, so that it is opened anew at its next use. Raises "0011 Wrong or
+  // layer is opened first when it is not, and is left open and, when shapes or fields were added,
+  // modified, so that a reader's layer writes them at its next save. Raises "0011 Wrong or
   // incompatible field type" from MergeStructure before any shape is copied.
   virtual void MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _extent,
                           TGIS_ShapeType _type, const std::string& _scope, bool _truncated,

@@ -59,6 +59,9 @@ void TGIS_LayerVector::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _
                                   bool _truncated, bool _restrict) {
   if (!_layer || _layer == this) return;
   SaveData();
+  // The layer's own shapes are read before others are appended: opening it afterwards would read
+  // its file again over the appended ones.
+  if (!IsOpened()) Open();
   MergeStructure(_layer, _restrict);
   CopyShapes(*_layer, _extent, _type, _scope, _truncated, true);
 }
@@ -109,10 +112,13 @@ void TGIS_LayerVector::CopyShapes(TGIS_LayerVector& _layer, const TGIS_Extent& _
   _layer.SetScope("");
   const auto finish = [&] {
     _layer.SetScope(savedScope);
-    SetIsModified(false);
-    FIsOpened = false;
-    // An import leaves the layer opened anew; a merged layer is opened at its next use.
-    if (!_merge) Open();
+    // An import leaves the layer opened anew as it stands. Merged shapes are edits like any
+    // other: the layer stays modified, so that they are saved, and stays open with them.
+    if (!_merge) {
+      SetIsModified(false);
+      FIsOpened = false;
+      Open();
+    }
     if (viewer) viewer->BusyRelease(&_layer);
     bool ignored = false;
     if (_layer.OnBusy) _layer.OnBusy(&_layer, -1, -1, ignored);

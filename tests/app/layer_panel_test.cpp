@@ -12,6 +12,7 @@
 #include "crs/cs_factory.h"
 #include "formats/vector/read_warnings.h"
 #include "foundation/exception.h"
+#include "tests/app/file_dialog_answer.h"
 #include "tests/app/message_box_answer.h"
 #include "tests/foundation/scratch_folder.h"
 #include "tests/viewer/test_layer.h"
@@ -90,6 +91,19 @@ TEST_F(LayerPanelTest, DroppedFilesAreAddedAndFailuresReportedTogether) {
   EXPECT_TRUE(roads->IncrementalPaint());
   EXPECT_EQ(viewer.Get("broken"), nullptr);
   EXPECT_EQ(LegendRows(), (std::vector<std::string>{"photo", "roads"}));
+}
+
+// The add button's dialog opens in the layer folder; the file chosen there becomes a layer, and
+// its folder the next layer folder.
+TEST_F(LayerPanelTest, TheAddDialogsChoiceIsAddedAndItsFolderKept) {
+  ScratchFolder scratch;
+  const std::string chosen = scratch.Write("coast.shp", "x");
+  panel.SetLayerFolder("/");
+  AnswerNextFileDialog(&panel, chosen);
+  panel.SpeedButton4Click();
+  ASSERT_NE(viewer.Get("coast"), nullptr);
+  EXPECT_EQ(viewer.Get("coast")->Path(), chosen);
+  EXPECT_EQ(panel.LayerFolder(), scratch.Path());
 }
 
 TEST_F(LayerPanelTest, DrawingsReadInPartAreAddedAndTheirWarningsReported) {

@@ -319,4 +319,37 @@ TEST(DxfWriting, ADrawingSavedInPlaceKeepsItsContentAndItsBackup) {
   EXPECT_TRUE(bytesOf(dir / "example_2000.~dxf") == saved);
 }
 
+
+// Shapes merged into a drawing are edits like any other: the viewer's save writes them, a lookup
+// between the merge and the save reads nothing again over them, and OGR reads the saved drawing
+// with the merged shapes beside its own.
+TEST(DxfWriting, MergedShapesAreSavedWithTheDrawing) {
+  const fs::path dir = shp_test::ScratchDir("dxf_merge");
+  const fs::path path = dir / "drawing.dxf";
+  MemoryLayer own;
+  AddPath(own, gisShapeTypeArc, {{0, 0}, {10, 0}});
+  exported(own, path);
+  MemoryLayer more;
+  AddPath(more, gisShapeTypeArc, {{-5, 5}, {10.5, 5}, {10.5, 8}});
+  AddPoint(more, 3, -4);
+
+  BusyViewer viewer;
+  auto* layer = static_cast<TGIS_LayerDXF*>(viewer.Add(openDxf(path)));
+  layer->MergeLayer(&more, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false, false);
+  EXPECT_TRUE(layer->MustSave());
+  ASSERT_NE(layer->Locate({3, -4}, 0.1), nullptr);
+  EXPECT_EQ(contentOf(*layer).size(), 3u);
+  viewer.SaveAll();
+  EXPECT_FALSE(layer->MustSave());
+  EXPECT_EQ(contentOf(*layer).size(), 3u);
+
+  expectOutsideReadersAgree(path);
+  if (!haveOgr()) GTEST_SKIP() << "ogrinfo is not installed";
+  const std::string all = test_support::CommandOutput("ogrinfo -ro -q -al -geom=ISO_WKT '" +
+                                                      path.string() + "' 2>&1");
+  for (const char* wkt : {"LINESTRING Z (0 0 0,10 0 0)", "LINESTRING Z (-5 5 0,10.5 5.0 0,10.5 8.0 0)",
+                          "POINT Z (3 -4 0)"})
+    EXPECT_NE(all.find(std::string("  ") + wkt + "\n"), std::string::npos) << wkt << "\n" << all;
+}
+
 }  // namespace

@@ -145,17 +145,19 @@ std::string trailingZerosCut(const std::string& _text) {
 
 bool haveOgr() { return std::system("ogrinfo --version >/dev/null 2>&1") == 0; }
 
-TEST(ShapefileWriting, BuildWritesAnEmptyLayerWithoutIndexAndRefusesPresentFiles) {
+TEST(ShapefileWriting, BuildWritesAnEmptyLayerWithItsIndexAndRefusesPresentFiles) {
   const fs::path dir = shp_test::ScratchDir("build");
   TGIS_LayerSHP layer;
   layer.AddField("NAME", gisFieldTypeString, 20, 0);
   layer.Build((dir / "new.shp").string(), {0, 0, 10, 10}, gisShapeTypeArc, gisDimensionXYZ);
   EXPECT_TRUE(fs::exists(dir / "new.shp"));
   EXPECT_TRUE(fs::exists(dir / "new.dbf"));
-  EXPECT_FALSE(fs::exists(dir / "new.shx"));
   EXPECT_EQ(bytesOf(dir / "new.cpg"), "UTF-8\r\n");
-  EXPECT_EQ(fs::file_size(dir / "new.shp"), 100u);
-  EXPECT_EQ(headerCode(dir / "new.shp"), 13);
+  for (const char* file : {"new.shp", "new.shx"}) {
+    EXPECT_EQ(fs::file_size(dir / file), 100u) << file;
+    EXPECT_EQ(headerCode(dir / file), 13) << file;
+  }
+  EXPECT_EQ(bytesOf(dir / "new.shp"), bytesOf(dir / "new.shx"));
   EXPECT_EQ(tableFieldNames(dir / "new.dbf"), std::vector<std::string>{"NAME"});
   EXPECT_EQ(openShp(dir / "new.shp")->GetLastUid(), 0);
 

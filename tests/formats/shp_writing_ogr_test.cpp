@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -276,4 +277,169 @@ TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
       "ogr2ogr -f CSV /vsistdout/ '" + file.string() + "' 2>&1");
   // OGR's CSV writer quotes the integer column's values.
   EXPECT_EQ(csv, "AMOUNT,DEPTH\n,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
+}
+
+namespace {
+
+// A coordinate as OGR's well-known text writes it, whatever the locale.
+std::string WktNumber(double _value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, _value, std::chars_format::general, 15);
+  return std::string(text, end.ptr);
+}
+
+std::string WktVertex(const TGIS_Point3D& _p, bool _z, bool _m) {
+  std::string text = WktNumber(_p.X) + " " + WktNumber(_p.Y);
+  if (_z) text += " " + WktNumber(_p.Z);
+  if (_m) text += " " + WktNumber(_p.M);
+  return text;
+}
+
+// A shape as OGR names it in ISO well-known text, from the points our reader gives: the parts of
+// a line are a multi-line when there are several, a polygon's parts its rings (one outer ring).
+std::string IsoWkt(const TGIS_Shape& _shape) {
+  const TGIS_DimensionType dim = _shape.Dimension();
+  const bool z = dim == gisDimensionXYZ || dim == gisDimensionXYZM;
+  const bool m = dim == gisDimensionXYM || dim == gisDimensionXYZM;
+  const std::string tag = z && m ? " ZM " : z ? " Z " : m ? " M " : " ";
+  const auto part = [&](int _p) {
+    std::string text = "(";
+    for (int i = 0; i < _shape.GetPartSize(_p); ++i)
+      text += (i ? "," : "") + WktVertex(_shape.GetPoint3D(_p, i), z, m);
+    return text + ")";
+  };
+  const auto parts = [&](const char* _open) {
+    std::string text = _open;
+    for (int p = 0; p < _shape.GetNumParts(); ++p) text += (p ? "," : "") + part(p);
+    return text + ")";
+  };
+  switch (_shape.ShapeType()) {
+    case gisShapeTypePoint:
+      return "POINT" + tag + part(0);
+    case gisShapeTypeMultiPoint: {
+      std::string text = "MULTIPOINT" + tag + "(";
+      for (int i = 0; i < _shape.GetPartSize(0); ++i)
+        text += std::string(i ? "," : "") + "(" + WktVertex(_shape.GetPoint3D(0, i), z, m) + ")";
+      return text + ")";
+    }
+    case gisShapeTypeArc:
+      return _shape.GetNumParts() == 1 ? "LINESTRING" + tag + part(0)
+                                       : "MULTILINESTRING" + tag + parts("(");
+    case gisShapeTypePolygon:
+      return "POLYGON" + tag + parts("(");
+    default:
+      return "?";
+  }
+}
+
+}  // namespace
+
+// A layer built empty is a whole shapefile (main file, index, table and, with a system, ".prj")
+// that OGR opens; shapes of every kind added to it and saved read back in OGR as they were given,
+// attribute and system included, and our reader reads each as OGR does.
+TEST(ShapefileWritingOgr, ABuiltLayerIsAWholeShapefileBeforeAndAfterShapesAreSaved) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  using Part = std::vector<TGIS_Point3D>;
+  // Outer rings clockwise and holes counter-clockwise, as the file keeps them, so that OGR's text
+  // is the input's.
+  const Part outer{{-10, -10, 1, 5}, {-10, 10, 2, 6}, {10, 10, 3, 7}, {10, -10, 4, 8},
+                   {-10, -10, 1, 5}};
+  const Part hole{{-2.5, -2.5, 9, 1}, {2.5, -2.5, 9, 2}, {2.5, 2.5, 9, 3}, {-2.5, 2.5, 9, 4},
+                  {-2.5, -2.5, 9, 1}};
+  const struct {
+    const char* name;
+    TGIS_ShapeType type;
+    TGIS_DimensionType dim;
+    int epsg;  // 0: no system
+    std::vector<std::vector<Part>> shapes;
+    const char* ogrType;
+    std::vector<std::string> wkt;  // OGR's text of each shape
+  } kinds[] = {
+      {"points", gisShapeTypePoint, gisDimensionXY, 4326,
+       {{{{-179.5, -89.25, 0, 0}}}, {{{179.5, 89.25, 0, 0}}}}, "Point",
+       {"POINT (-179.5 -89.25)", "POINT (179.5 89.25)"}},
+      {"points_z", gisShapeTypePoint, gisDimensionXYZ, 0,
+       {{{{1, 2, -3.5, 0}}}}, "3D Measured Point", {"POINT ZM (1 2 -3.5 0)"}},
+      {"multipoints_zm", gisShapeTypeMultiPoint, gisDimensionXYZM, 32631,
+       {{{{500000, 0, 1, 2}, {600000.25, -1e6, 3, 4}}}}, "3D Measured Multi Point",
+       {"MULTIPOINT ZM ((500000 0 1 2),(600000.25 -1000000 3 4))"}},
+      {"lines_m", gisShapeTypeArc, gisDimensionXYM, 0,
+       {{{{0, 0, 0, 1}, {5, 5, 0, 2}}, {{6, 6, 0, 3}, {7, 0, 0, 4}}}, {{{1, 1, 0, 0}, {2, 2, 0, -1}}}},
+       "Measured Line String",
+       {"MULTILINESTRING M ((0 0 1,5 5 2),(6 6 3,7 0 4))", "LINESTRING M (1 1 0,2 2 -1)"}},
+      {"lines", gisShapeTypeArc, gisDimensionXY, 0,
+       {{{{0, 0, 0, 0}, {0.125, 3.5, 0, 0}, {4, 3, 0, 0}}}}, "Line String",
+       {"LINESTRING (0 0,0.125 3.5,4 3)"}},
+      {"polygons", gisShapeTypePolygon, gisDimensionXY, 0, {{outer, hole}}, "Polygon",
+       {"POLYGON ((-10 -10,-10 10,10 10,10 -10,-10 -10),(-2.5 -2.5,2.5 -2.5,2.5 2.5,-2.5 2.5,-2.5 "
+        "-2.5))"}},
+      {"polygons_zm", gisShapeTypePolygon, gisDimensionXYZM, 0, {{outer, hole}},
+       "3D Measured Polygon",
+       {"POLYGON ZM ((-10 -10 1 5,-10 10 2 6,10 10 3 7,10 -10 4 8,-10 -10 1 5),(-2.5 -2.5 9 1,2.5 "
+        "-2.5 9 2,2.5 2.5 9 3,-2.5 2.5 9 4,-2.5 -2.5 9 1))"}},
+  };
+  const fs::path dir = shp_test::ScratchDir("ogr_built");
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const fs::path file = dir / (std::string(kind.name) + ".shp");
+    const auto ogrSummary = [&] {
+      return test_support::CommandOutput("ogrinfo -ro -so -al '" + file.string() + "' 2>&1");
+    };
+    {
+      TGIS_LayerSHP layer;
+      if (kind.epsg) layer.SetCSByEPSG(kind.epsg);
+      layer.AddField("NAME", gisFieldTypeString, 12, 0);
+      layer.Build(file.string(), {-1, -1, 1, 1}, kind.type, kind.dim);
+      for (const char* ext : {".shp", ".shx", ".dbf"})
+        EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(ext))) << ext;
+      EXPECT_EQ(fs::exists(fs::path(file).replace_extension(".prj")), kind.epsg != 0);
+      const std::string empty = ogrSummary();
+      EXPECT_NE(empty.find(std::string("Geometry: ") + kind.ogrType + "\n"), std::string::npos)
+          << empty;
+      EXPECT_NE(empty.find("Feature Count: 0\n"), std::string::npos) << empty;
+
+      layer.Open();
+      int number = 0;
+      for (const std::vector<Part>& parts : kind.shapes) {
+        // Of the layer's own dimension, which its file decides: a Z file's shapes carry M too.
+        TGIS_Shape* shape = layer.CreateShape(kind.type);
+        ASSERT_NE(shape, nullptr);
+        shape->Lock(gisLockProjection);
+        for (const Part& points : parts) {
+          shape->AddPart();
+          for (const TGIS_Point3D& point : points) shape->AddPoint3D(point);
+        }
+        shape->Unlock();
+        shape->SetField("NAME", "shape " + std::to_string(++number));
+      }
+      layer.SaveData();
+    }
+    const std::string summary = ogrSummary();
+    EXPECT_NE(summary.find(std::string("Geometry: ") + kind.ogrType + "\n"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("Feature Count: " + std::to_string(kind.wkt.size()) + "\n"),
+              std::string::npos)
+        << summary;
+    if (kind.epsg) {
+      EXPECT_NE(summary.find(kind.epsg == 4326 ? "WGS 84" : "UTM zone 31N"), std::string::npos)
+          << summary;
+    }
+    const std::string all = test_support::CommandOutput(
+        "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+    for (std::size_t i = 0; i < kind.wkt.size(); ++i)
+      EXPECT_NE(all.find("  NAME (String) = shape " + std::to_string(i + 1) + "\n  " +
+                         kind.wkt[i] + "\n"),
+                std::string::npos)
+          << all;
+
+    // Our reader gives what OGR gives.
+    TGIS_LayerSHP reread;
+    reread.SetPath(file.string());
+    reread.Open();
+    std::vector<std::string> ours;
+    for (reread.CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true);
+         !reread.CursorEof(0); reread.CursorNext(0))
+      ours.push_back(IsoWkt(*reread.CursorShape(0)));
+    EXPECT_EQ(ours, kind.wkt);
+  }
 }

@@ -233,7 +233,12 @@ TEST(MergeLayer, AppendsToTheCompactedLayerAndOnBusyMayStopIt) {
   EXPECT_EQ(target.Items()[1]->Uid(), 2);
   EXPECT_EQ(target.FieldInfo(0)->NewWidth(), 10);
   EXPECT_GE(target.FindField("SIZE"), 0);
-  EXPECT_FALSE(target.IsOpened());
+  // The merged shapes are edits of an open layer, to be saved as any other.
+  EXPECT_TRUE(target.IsOpened());
+  EXPECT_TRUE(target.IsModified());
+  MemoryLayer nothing;
+  target.MergeLayer(&nothing, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false, false);
+  EXPECT_FALSE(target.IsModified());
 
   std::vector<std::int32_t> positions;
   source.OnBusy = [&](void*, std::int32_t _pos, std::int32_t, bool& _abort) {

@@ -2,9 +2,14 @@
 
 #include "formats/vector/cad_numbers.h"
 #include "formats/vector/dwg/dwg_file.h"
+#include "formats/vector/dwg/dwg_reader.h"
+#include "formats/vector/dwg/dwg_table_objects.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "foundation/variant_convert.h"
+#include "shapes/shape.h"
+#include "vector/sub_layer_vector.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -48,6 +53,7 @@ void TGIS_LayerDWG::BuildBusy() {
   }
   dwgFile->Reader().SetExpansionBudget(expansionBudget);
   dwgFile->BuildShapes(*this);
+  placeOnSubLayers();
   ClearReadWarnings();
   const TDWG_Reader& reader = dwgFile->Reader();
   if (reader.damagedMapSections > 0)
@@ -86,9 +92,25 @@ void TGIS_LayerDWG::BuildBusy() {
   if (reader.Expansion().CycleReached()) AddReadWarning(reader.Expansion().CycleWarning());
 }
 
+void TGIS_LayerDWG::placeOnSubLayers() {
+  for (const auto& object : dwgFile->Reader().dwgObjects)
+    if (const auto* table = dynamic_cast<const TDWG_Layer*>(object.get()))
+      if (!subLayers.Find(table->name)) subLayers.Create(table->name, !table->IsHidden());
+  const int field = FindField("DWG_LAYER");
+  for (const auto& shape : FItems) {
+    // An entity whose layer does not resolve has none, and no sub-layer hides it.
+    const TGIS_Variant layer = shape->GetFieldNumber(field);
+    if (layer.IsMissing()) continue;
+    const std::string name = GisVarToStrOrEmpty(layer);
+    TGIS_SubLayerVector* sub = subLayers.Find(name);
+    shape->SetLayer(sub ? sub : subLayers.Create(name, true));
+  }
+}
+
 void TGIS_LayerDWG::SetUp() {
   TGIS_LayerVector::SetUp();
   dwgFile.reset();
+  subLayers.Clear();
   try {
     BuildBusy();
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/vector/cad_sub_layers.h"
 #include "formats/vector/read_warnings.h"
 #include "vector/layer_vector.h"
 
@@ -16,7 +17,9 @@ class TGIS_DWGFile;
 // reading the file again. A stream given to the layer (Stream) is read instead of the file at
 // the path, from its start. Any other release raises "000 Unsupported DWG version : %s%d". What a
 // build left out (entities with unusable numbers, copies beyond the expansion's cap) is told in
-// the read warnings.
+// the read warnings. Each layer of the drawing is a sub-layer (switched off where the drawing has
+// the layer off or frozen), as a DXF drawing's are, and every shape points at the sub-layer of its
+// DWG_LAYER; they are made anew at set-up and kept, with their switches, through a Rebuild.
 class TGIS_LayerDWG : public TGIS_LayerVector, public TGIS_ReadWarnings {
  public:
   TGIS_LayerDWG();
@@ -45,7 +48,12 @@ class TGIS_LayerDWG : public TGIS_LayerVector, public TGIS_ReadWarnings {
  private:
   // Builds into this layer inside a busy level of the viewer, closed also on error.
   void BuildBusy();
+  // Gives the drawing's layers their sub-layers, in the order of its layer table, and points
+  // every shape on a layer at the sub-layer of its layer (one of its own for a name the table
+  // lacks).
+  void placeOnSubLayers();
 
   std::unique_ptr<TGIS_DWGFile> dwgFile;
   std::int64_t expansionBudget = 0;
+  cad::SubLayers subLayers{*this, "DWG_LAYER"};
 };

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/vector/cad_matrix.h"
+#include "formats/vector/cad_sub_layers.h"
 #include "formats/vector/dxf/dxf_name_list.h"
 #include "formats/vector/read_warnings.h"
 #include "foundation/point.h"
@@ -192,6 +192,5 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   std::array<int, kDxfFieldCount> dxfFields{};
   std::unique_ptr<Reading> reading;
   TGIS_Shape* currShape = nullptr;
-  // Sub-layers by their exact name.
-  std::unordered_map<std::string, TGIS_SubLayerVector*> subLayerByName;
+  cad::SubLayers subLayers{*this, "DXF_LAYER"};
 };

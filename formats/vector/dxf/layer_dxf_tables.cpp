@@ -16,7 +16,6 @@
 #include "styling/params_line.h"
 #include "styling/params_marker.h"
 #include "styling/params_section_vector.h"
-#include "vector/sub_layer_vector.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -150,33 +149,15 @@ void TGIS_LayerDXF::setField(DxfField _field, const TGIS_Variant& _value) {
 }
 
 void TGIS_LayerDXF::createSubLayers() {
-  if (!SubLayers()) SetSubLayers(std::make_unique<SubLayerList>());
   for (const auto& [name, value] : FLayers.Entries()) createSubLayer(name);
 }
 
-// A sub-layer shares the parent's fields and styling sections, so it needs no fields or
-// styling of its own.
 TGIS_SubLayerVector* TGIS_LayerDXF::createSubLayer(const std::string& _name) {
-  if (!SubLayers()) SetSubLayers(std::make_unique<SubLayerList>());
-  auto sub = std::make_unique<TGIS_SubLayerVector>();
-  TGIS_SubLayerVector* result = sub.get();
-  sub->SetName(_name);
-  sub->SetCaption(_name);
-  sub->SetParentLayer(this);
-  sub->SetSubLayersField("DXF_LAYER");
-  sub->SetSupportedShapes(
-      TGIS_ShapeSet{gisShapeTypePoint, gisShapeTypeMultiPoint, gisShapeTypeArc, gisShapeTypePolygon});
-  sub->SetIgnoreShapeParams(IgnoreShapeParams());
-  if (Viewer()) sub->SetViewer(Viewer());
-  SubLayers()->push_back(std::move(sub));
-  result->SetActive(isLayerVisible(_name));
-  subLayerByName.emplace(_name, result);
-  return result;
+  return subLayers.Create(_name, isLayerVisible(_name));
 }
 
 TGIS_SubLayerVector* TGIS_LayerDXF::findSubLayer(const std::string& _name) {
-  const auto it = subLayerByName.find(_name);
-  if (it != subLayerByName.end()) return it->second;
+  if (TGIS_SubLayerVector* found = subLayers.Find(_name)) return found;
   return createSubLayer(_name);
 }
 

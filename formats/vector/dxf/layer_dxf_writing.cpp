@@ -208,8 +208,7 @@ void WriteFrameStart(ShapeWriter& _w, const TGIS_Extent& _extent) {
 void TGIS_LayerDXF::reopenFile() {
   RevertShapes();
   FItems.clear();
-  SetSubLayers(nullptr);
-  subLayerByName.clear();
+  subLayers.Clear();
   FLayers.Clear();
   FFields.clear();
   ClearFieldDictionaries();

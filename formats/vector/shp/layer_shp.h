@@ -74,8 +74,8 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // is complete; the files it replaces stay under their backup names (name.~shp, .~shx, .~dbf,
   // .~prj). A failure or an abort leaves the layer's files as they were.
 
-  // Creates the files of an empty layer: the main file (header only), the table and the ".prj"
-  // and ".cpg" files; no index. Raises "0033 File "%s" already exist" naming the main file or
+  // Creates the files of an empty layer: the main file and its index (headers only), the table
+  // and the ".prj" and ".cpg" files. Raises "0033 File "%s" already exist" naming the main file or
   // the table when either exists.
   using TGIS_LayerVector::Build;
   void Build(const std::string& _path, const TGIS_Extent& _extent, TGIS_ShapeType _type,

@@ -51,19 +51,16 @@ std::string SavingText(const std::string& _name) {
 // ---- The new files of one save ----------------------------------------------------------------
 
 TGIS_LayerSHP::Writing::Writing(TGIS_LayerSHP& _layer, const TGIS_Extent3D& _extent,
-                                std::int32_t _shapeTypeCode, bool _withIndex)
-    : MainSave(_layer.PathSHP()), TableSave(_layer.PathDBF()) {
+                                std::int32_t _shapeTypeCode)
+    : MainSave(_layer.PathSHP()), IndexSave(_layer.PathSHX()), TableSave(_layer.PathDBF()) {
   Main = std::make_unique<TGIS_FileSHP>(MainSave.Path(), MainSave.TakeFile());
   Main->ShapeType = _shapeTypeCode;
   Main->Extent = _extent;
   Main->WriteHeader();
-  if (_withIndex) {
-    IndexSave.emplace(_layer.PathSHX());
-    Index = std::make_unique<TGIS_FileSHX>(IndexSave->Path(), IndexSave->TakeFile());
-    Index->ShapeType = _shapeTypeCode;
-    Index->Extent = _extent;
-    Index->WriteHeader();
-  }
+  Index = std::make_unique<TGIS_FileSHX>(IndexSave.Path(), IndexSave.TakeFile());
+  Index->ShapeType = _shapeTypeCode;
+  Index->Extent = _extent;
+  Index->WriteHeader();
   Table = std::make_unique<TGIS_FileDBF>(TableSave.TakeFile(), _layer.tableFields);
   Table->SetCodePage(_layer.CodePage());
   Table->SetOutCodePage(_layer.OutCodePage());
@@ -107,13 +104,11 @@ void TGIS_LayerSHP::Writing::Finish(std::int32_t _shapeTypeCode,
   Main->WriteHeader();
   Main->Flush();
   Main.reset();
-  if (Index) {
-    Index->ShapeType = _shapeTypeCode;
-    Index->Extent = _indexExtent;
-    Index->WriteHeader();
-    Index->Flush();
-    Index.reset();
-  }
+  Index->ShapeType = _shapeTypeCode;
+  Index->Extent = _indexExtent;
+  Index->WriteHeader();
+  Index->Flush();
+  Index.reset();
   Table->WriteHeader();
   Table->WriteEndMarker();
   NumbersTooWide = Table->NumbersTooWide();
@@ -121,9 +116,7 @@ void TGIS_LayerSHP::Writing::Finish(std::int32_t _shapeTypeCode,
 }
 
 void TGIS_LayerSHP::Writing::Commit() {
-  std::vector<foundation::AtomicFileSave*> saves{&MainSave};
-  if (IndexSave) saves.push_back(&*IndexSave);
-  saves.push_back(&TableSave);
+  std::vector<foundation::AtomicFileSave*> saves{&MainSave, &IndexSave, &TableSave};
   if (PrjSave) saves.push_back(&*PrjSave);
   foundation::CommitTogether(saves);
 }
@@ -166,7 +159,9 @@ void TGIS_LayerSHP::Build(const std::string& _path, const TGIS_Extent& _extent,
       throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEEXIST), path, 0);
   const std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(_type, _dim);
   const TGIS_Extent3D extent = GisExtentTo3D(_extent);
-  Writing files(*this, extent, code, false);
+  // The index goes with the main file even when empty: other readers refuse a main file
+  // without one.
+  Writing files(*this, extent, code);
   files.Finish(code, extent);
   files.Commit();
   WriteCpgCodePage(PathCPG(), CodePage());
@@ -206,7 +201,7 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   shp::CopiedRecords records{_type, _layer->GetDefaultDimension()};
 
   Writing files(*this, GisMakeEmptyExtent3D(),
-                TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension), true);
+                TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension));
   ExportStructureToFLD();
 
   // Every shape is saved into the layer's own files, whatever scope it is shown with.
@@ -278,7 +273,7 @@ void TGIS_LayerSHP::InitializeDirectWrite(const std::string& _path, const TGIS_E
   PrepareExportFieldNames(SafeFieldNameWidth());
   closeFiles();
   directWriting = std::make_unique<Writing>(
-      *this, GisExtentTo3D(_extent), TGIS_FileSHPInternal::ShapeTypeToInt(_type, _dim), true);
+      *this, GisExtentTo3D(_extent), TGIS_FileSHPInternal::ShapeTypeToInt(_type, _dim));
   // Streamed shapes widen the extent given at the start.
   directWriting->AnyShape = true;
   lastUid = 1;

@@ -25,10 +25,9 @@ std::string SavingText(const std::string& _name);
 // coordinate system, the ".prj" file, each written under a temporary name. Commit swaps them in
 // together; freed uncommitted, they are deleted and the files they were to replace stay.
 struct TGIS_LayerSHP::Writing {
-  // Creates the temporary files for the layer's paths (the index only _withIndex), writes the
-  // provisional headers of the record files, the table's header and structure and the ".prj".
-  Writing(TGIS_LayerSHP& _layer, const TGIS_Extent3D& _extent, std::int32_t _shapeTypeCode,
-          bool _withIndex);
+  // Creates the temporary files for the layer's paths, writes the provisional headers of the
+  // record files, the table's header and structure and the ".prj".
+  Writing(TGIS_LayerSHP& _layer, const TGIS_Extent3D& _extent, std::int32_t _shapeTypeCode);
 
   // Appends one record: index entry, record header and geometry of _exported, the table row of
   // _source's values; the main file's extent takes in the shape's. Gives the record number.
@@ -46,7 +45,7 @@ struct TGIS_LayerSHP::Writing {
   void Commit();
 
   foundation::AtomicFileSave MainSave;
-  std::optional<foundation::AtomicFileSave> IndexSave;
+  foundation::AtomicFileSave IndexSave;
   foundation::AtomicFileSave TableSave;
   std::optional<foundation::AtomicFileSave> PrjSave;
   std::unique_ptr<TGIS_FileSHP> Main;
