@@ -35,6 +35,11 @@ const std::vector<FarCase>& Cases() {
     {9814, 7004, {}, 60, 47, 4337880.81900192, 1470135.4272176945, true, kPeer},
     {9814, 7004, {}, 7.44, -10, 600092.4352076619, -7495034.350476576, true, kPeer},
     {9814, 7004, {}, -50, 20, -5308056.498478832, -662979.766534718, true, kPeer},
+    // Its far side, which PROJ folds onto the mirror image of a nearer place (180 W 45 S: PROJ's
+    // 1178228.22 417798.92): a 40-digit evaluation of the published formulas, the angle along the
+    // oblique equator taken from its sine and cosine.
+    {9814, 7004, {}, -180, -45, 20061412.460189130, 417798.919911045, true, kExact},
+    {9814, 7004, {}, 150, -20, 16521142.092381649, 2286892.599986219, true, kExact},
     // Bipolar oblique conic across North America (away from the band along the line between
     // the cone poles where the cones are blended: PROJ's forward drops a tangent there that its
     // inverse keeps, and its own round trip of (-120, 45) lands 90 km away).
@@ -45,6 +50,12 @@ const std::vector<FarCase>& Cases() {
     {9819, 7004, {}, 30, 50, 370219.57939118106, -1090975.0266460844, true, kPeer},
     {9819, 7004, {}, 0, 40, -2111709.511163876, -1876731.5196562402, true, kPeer},
     {9819, 7004, {}, 24.8333333333333, 59.757598563058, 0.0, 0.0, true, kPeer},
+    // Its far side, where PROJ's angle around the cone, an arc sine, folds places onto the mirror
+    // image of nearer ones and turns the sign of y (180 W 30 N: PROJ's 4228724.45 -11112962.41):
+    // a 40-digit evaluation of the published formulas, the angle taken from its sine and cosine.
+    {9819, 7004, {}, -180, 30, 4920729.317262024, 10824346.027473420, true, kExact},
+    {9819, 7004, {}, -120, 10, -9930712.810778980, 12396528.606374863, true, kExact},
+    {1041, 7004, {}, -180, -45, 54305507.642826883, 33655226.480423587, true, kExact},
     // International Map of the World polyconic beyond its sheet.
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 60, 37.5, 4166161.0485445247, 1954511.9044727436, true, kPeer},
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 10, 30, 0.0, 1.4146461779773745e-09, true, kPeer},
