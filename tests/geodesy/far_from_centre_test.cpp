@@ -102,13 +102,20 @@ const std::vector<FarCase>& Cases() {
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 89.97, 1478745.4753497518, 8872507.517107423, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, -100, -89.99, -5422065.137703476, -8872509.268285839, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 90, 1478744.9828311997, 8872509.48718318, true, kPeer},
-    // Putnins P6 at its poles: the pointed pole lies at 0.9191 sqrt(3). Newton's steps, whose
-    // slope vanishes there, leave the north pole 8 mm short of it, as they leave PROJ's; where
-    // they do not settle the pole's own angle is taken (PROJ's south pole lands 11 cm beyond
-    // the pole line, 0.32 m off the central meridian, and its inverse refuses it).
-    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.003879643218730111, 10142172.625534864, true, kPeer},
-    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294092, true, kPeer},
-    {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.9407236446557, -10141034.743998813, true, kPeer},
+    // Putnins P6 at and next to its poles: the pointed pole lies at 0.9191 sqrt(3), at the top
+    // of the angle's equation, where Newton's slope vanishes. PROJ's steps leave the north pole
+    // 8 mm short of it and 3.9 mm off the central meridian, its south pole 11 cm beyond the
+    // pole line (0.32 m off the central meridian; its inverse refuses it), and 1e-7 degree from
+    // the south pole 0.108 m beyond its place: a 60-digit bisection of the equation, B taken
+    // as the equation's top, 2 sqrt(3) - ln(2 + sqrt(3)), of which PROJ's is 20 digits.
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.0, 10142172.633294093, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294093, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.9999999, 0.0056894604479275727, 10142172.621915253, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -100, -89.9999999, -0.020861354975734433, -10142172.621915253, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.99999, 0.56894603952662068, 10142171.495410109, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.94072424811161, -10141034.743997605, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.6, 22749.249542658049, 10096648.830222949, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.4, 34117.338469763245, 10073880.670944022, true, kExact},
     // Bonne with a southern standard parallel, ellipsoid.
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, 20, -50, 715504.7995054015, -1150816.2352233075, true, kPeer},
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, -120, 10, -11620652.538210554, -1463019.3468256474, true, kPeer},

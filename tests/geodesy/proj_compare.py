@@ -26,8 +26,9 @@ come to the same place through ours (or to a place whose image through ours is t
 point). A case may name its reach: places farther from its central
 meridian, which ours refuses by design, are not compared, and a band around the central meridian
 and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
-there in the unit tests); nor are places within 1e-6 radian past the meridian opposite the
-centre, which they project as they lie rather than across the cut. Within 1e-7 radian of a pole,
+there in the unit tests), and a band around the poles where PROJ's iteration loses them (ours
+is held there to its own round trip); nor are places within 1e-6 radian past the meridian
+opposite the centre, which they project as they lie rather than across the cut. Within 1e-7 radian of a pole,
 where most inverses find the latitude only to the square root of the rounding, an inverse is held
 to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
 
@@ -333,6 +334,12 @@ def globe_case(proj, crsconv, case, rng):
             return False
         return abs(place[1]) == 90 or from_centre <= case["reach"]
 
+    def next_to_pointed_pole(place):
+        # Where the angle's equation has its root at its top, PROJ's Newton's steps lose
+        # millimetres next to the poles: ours is held there to a 60-digit bisection in the unit
+        # tests, and to its own round trip here.
+        return 90 - abs(place[1]) < case["polar"]
+
     if case["route"]:
         diffs += route_differences(proj, case, places, planes, ours_fwd, ours_inv[2 * n:],
                                    within_reach)
@@ -344,7 +351,8 @@ def globe_case(proj, crsconv, case, rng):
         at_infinity = fwd is not None and abs(place[1]) == 90 and math.hypot(*fwd) >= 1e8
         # A class without an inverse has no round trip to hold: PROJ's answer stands alone.
         trusted = case["forward_only"] or (back is not None and same_place(back, place, 1e-7))
-        if fwd is not None and within_reach(place) and not at_infinity and trusted:
+        if fwd is not None and within_reach(place) and not at_infinity and trusted and \
+                not next_to_pointed_pole(place):
             mine = ours_fwd[k]
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
@@ -377,7 +385,7 @@ def globe_case(proj, crsconv, case, rng):
                 tol + 1e-10 * math.hypot(*plane)):
             diffs.append(f"{case['name']}: ours takes {plane[0]!r} {plane[1]!r} to {answer}, "
                          f"which proj's series puts at {again}")
-        if place is None or image is None or not within_reach(place):
+        if place is None or image is None or not within_reach(place) or next_to_pointed_pole(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue
@@ -406,6 +414,7 @@ def main(crsconv, case_file):
                                    tol=float(tol), centre=(float(limits[0]), float(limits[1])),
                                    reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
                                    band=float(limits[3]) if len(limits) > 3 and limits[3] else 0.0,
+                                   polar=float(limits[4]) if len(limits) > 4 and limits[4] else 0.0,
                                    forward_only="forward" in forward_only.split(),
                                    series="series" in forward_only.split(),
                                    route="route" in forward_only.split()))

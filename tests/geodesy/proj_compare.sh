@@ -374,15 +374,15 @@ fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
 # The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
-# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND]]] (see proj_compare.py); FORWARD_ONLY compares the
-# forward alone; SERIES holds ours to PROJ's forward everywhere, for a class defined by the
+# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND [POLAR]]]] (see proj_compare.py); FORWARD_ONLY
+# compares the forward alone; SERIES holds ours to PROJ's forward everywhere, for a class defined by the
 # series PROJ's forward evaluates (its inverse series only approximate it far out); ROUTE holds
 # ours everywhere to a second route through PROJ (conformal_sphere_route.py), for a class whose
 # PROJ operation folds the far side of the globe onto the near one.
 globe() {
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
-    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}${SERIES:+ series}${ROUTE:+ route}" "$6" "$7" "${9:-}" \
-    "${10:-}" >>"$cases"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}${SERIES:+ series}${ROUTE:+ route}" "$6" \
+    "$7" "${9:-}" "${10:-}" "${11:-}" >>"$cases"
 }
 # PROJ's somerc and krovak take the angle along the oblique equator, or around the cone, from an
 # arc tangent or arc sine alone: a place more than a quarter turn from the centre lands on the
@@ -456,8 +456,10 @@ globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=
   "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
 globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
   "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
+# Within half a degree of P6's pointed poles PROJ's Newton's steps, whose slope vanishes there,
+# lose millimetres (0.108 m at 1e-7 degree from the south pole).
 globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
-  1 1 10 0 1e-6
+  1 1 10 0 1e-6 180 0 0.5
 globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
