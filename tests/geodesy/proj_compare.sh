@@ -389,8 +389,9 @@ globe() {
 # mirror image of a nearer one, which PROJ's inverse takes to neither (180 W 45 S: PROJ's somerc
 # 1178228 417798.9, which its inverse takes to 15.30 E 48.65 N; ours and the route 20061412.46
 # 417798.92, which PROJ's inverse takes to 14.75 E 45 S). Ours is held to PROJ where PROJ's
-# round trip holds, and everywhere to the route. Within 1/B of half a turn from the central
-# meridian the conformal sphere's longitude passes half a turn and ours refuses (the reach).
+# round trip holds, and everywhere to the route. Beyond half a turn over B from the central
+# meridian (179.87 degrees for the Swiss grid, 179.89 for Krovak) the conformal sphere's
+# longitude, B times the ellipsoid's, passes half a turn and ours refuses (the reach).
 ROUTE=1 globe "Swiss oblique Mercator" "9814 ellps=7004" \
   "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
   1 1 7.44 46.95 0.001 179.86
