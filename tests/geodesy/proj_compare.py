@@ -28,9 +28,9 @@ meridian, which ours refuses by design, are not compared, and a band around the 
 and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
 there in the unit tests), and a band around the poles where PROJ's iteration loses them (ours
 is held there to its own round trip); nor are places within 1e-6 radian past the meridian
-opposite the centre, which they project as they lie rather than across the cut. Within 1e-7 radian of a pole,
-where most inverses find the latitude only to the square root of the rounding, an inverse is held
-to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
+opposite the centre, which they project as they lie rather than across the cut. Within 1e-7
+radian of a pole, where most inverses find the latitude only to the square root of the rounding,
+an inverse is held to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -265,14 +265,16 @@ def route_differences(proj, case, places, planes, ours_fwd, ours_inv, within_rea
 
     for place, mine, theirs in zip(places, ours_fwd, images(places)):
         if not within_reach(place) or (mine is None and theirs[0] is None) or \
-                any(near(mine, t) for t in theirs) or (far(theirs[0]) and (mine is None or far(mine))):
+                any(near(mine, t) for t in theirs) or \
+                (far(theirs[0]) and (mine is None or far(mine))):
             continue
         diffs.append(f"{name}: {place[0]!r} {place[1]!r}: ours {mine}, route {theirs[0]}")
     r_places = proj_points(proj, route, PJ_INV, planes, sx, sy)
     backs = images([a or (0.0, 0.0) for a in ours_inv])
     r_images = images([p or (0.0, 0.0) for p in r_places])
     for plane, answer, again, place, image in zip(planes, ours_inv, backs, r_places, r_images):
-        tol_place = math.degrees(1e-7) if answer and 90 - abs(answer[1]) <= math.degrees(1e-7) else 1e-8
+        pole = math.degrees(1e-7)
+        tol_place = pole if answer and 90 - abs(answer[1]) <= pole else 1e-8
         if answer is not None and not any(near(a, plane) for a in again) and \
                 not (place is not None and same_place(answer, place, tol_place)):
             diffs.append(f"{name}: ours takes {plane[0]!r} {plane[1]!r} to {answer}, "
