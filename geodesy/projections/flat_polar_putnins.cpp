@@ -316,6 +316,31 @@ TGIS_CSProjPutnins_P5p::TGIS_CSProjPutnins_P5p(int _epsg, std::string_view _wkt)
 
 // Putnins P6 and P6' ----------------------------------------------------------------------------
 
+namespace {
+
+// How far from a pointed pole (radians) the angle is found from the series about the top, and
+// how far below the top (0.0097 there) the series gives the latitude back.
+constexpr double kPointedPoleReach = 0.5 * kDegree;
+constexpr double kBelowTopReach = 0.01;
+
+// f(top) - f(top - u) for f(t) = (A - r) t - ln(t + r), r = sqrt(1 + t^2), by its series about
+// the top, where r = A/2 and f' = A - 2r vanishes (within 1e-11 of itself for u up to 0.01),
+// and its slope.
+struct FallFromTop {
+  FallFromTop(double _top, double _r)
+      : c2(_top / _r),
+        c3(-1 / (3 * _r * _r * _r)),
+        c4(-_top / (4 * std::pow(_r, 5))),
+        c5(1 / (20 * std::pow(_r, 5)) - _top * _top / (4 * std::pow(_r, 7))) {}
+  double operator()(double _u) const { return _u * _u * (c2 + _u * (c3 + _u * (c4 + _u * c5))); }
+  double Slope(double _u) const {
+    return _u * (2 * c2 + _u * (3 * c3 + _u * (4 * c4 + _u * 5 * c5)));
+  }
+  double c2, c3, c4, c5;
+};
+
+}  // namespace
+
 TGIS_CSProjPutnins_P6::TGIS_CSProjPutnins_P6(int _epsg, std::string_view _wkt)
     : ProjectionClass(_epsg, _wkt) {
   SetTraits(gisProjectionTypePseudoCylindrical, kWorldParameters, geodesy::Figures::SphereOnly);
@@ -326,6 +351,7 @@ void TGIS_CSProjPutnins_P6::PrepareParams() {
   TGIS_CSProjAbstract::PrepareParams();
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
   Q_pole = AuxiliaryAngle(1);
+  Q_pointed = Q_pole == std::sqrt(Q_A * Q_A / 4 - 1);
 }
 
 double TGIS_CSProjPutnins_P6::AuxiliaryAngle(double _s) const {
@@ -348,17 +374,33 @@ double TGIS_CSProjPutnins_P6::AuxiliaryAngle(double _s) const {
   return std::copysign((lo + hi) / 2, _s);
 }
 
+double TGIS_CSProjPutnins_P6::BelowPointedPole(double _phi) const {
+  const FallFromTop fall(Q_pole, Q_A / 2);
+  // B (1 - sin phi) from the colatitude, which keeps the digits 1 - sin phi has lost.
+  const double half = (kHalfPi - std::fabs(_phi)) / 2;
+  const double target = 2 * Q_B * std::sin(half) * std::sin(half);
+  double u = std::sqrt(target / fall.c2);
+  for (int i = 0; i < 4 && u > 0; ++i) u -= (fall(u) - target) / fall.Slope(u);
+  return u;
+}
+
 void TGIS_CSProjPutnins_P6::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double p = Q_B * std::sin(phi);
   double theta = 1.10265779 * phi;
-  if (!Newton(theta, 1e-10, 11, [this, p](double t) {
-        const double r = std::sqrt(1 + t * t);
-        return ((Q_A - r) * t - std::log(t + r) - p) / (Q_A - 2 * r);
-      }) ||
-      !(std::fabs(theta) <= Q_pole))
+  // Next to P6's pointed poles, which lie at the top of f where Newton's slope vanishes, Newton's
+  // steps and sin(phi) alike leave the angle centimetres off: there its distance below the top
+  // is found from the colatitude (within 0.5 degree of the pole, 0.01 below the top).
+  if (Q_pointed && kHalfPi - std::fabs(phi) < kPointedPoleReach) {
+    theta = std::copysign(Q_pole - BelowPointedPole(phi), phi);
+  } else if (!Newton(theta, 1e-10, 11, [this, p](double t) {
+               const double r = std::sqrt(1 + t * t);
+               return ((Q_A - r) * t - std::log(t + r) - p) / (Q_A - 2 * r);
+             }) ||
+             !(std::fabs(theta) <= Q_pole)) {
     theta = AuxiliaryAngle(std::sin(phi));
+  }
   ForwardEpilogue(_coords, Q_C_x * lam * (Q_D - std::sqrt(1 + theta * theta)), Q_C_y * theta);
 }
 
@@ -369,6 +411,14 @@ void TGIS_CSProjPutnins_P6::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!WithinPoleLines(_coords, theta, Q_pole)) return;
   theta = std::clamp(theta, -Q_pole, Q_pole);
   const double r = std::sqrt(1 + theta * theta);
+  const double u = Q_pole - std::fabs(theta);
+  if (Q_pointed && u < kBelowTopReach) {
+    // Next to a pointed pole the colatitude from the fall below the top, B (1 - sin phi),
+    // which the sine itself has lost.
+    const double half = std::asin(std::sqrt(FallFromTop(Q_pole, Q_A / 2)(u) / (2 * Q_B)));
+    InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)), std::copysign(kHalfPi - 2 * half, theta));
+    return;
+  }
   // On the pole line the sine is 1 within rounding.
   const double s = std::clamp(((Q_A - r) * theta - std::log(theta + r)) / Q_B, -1.0, 1.0);
   InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)), std::asin(s));

@@ -116,6 +116,9 @@ class TGIS_CSProjPutnins_P6 : public geodesy::ProjectionClass<TGIS_CSProjPutnins
 
   // theta where (A - r) theta - ln(theta + r) = s B, r = sqrt(1 + theta^2), for s = sin(phi).
   double AuxiliaryAngle(double _s) const;
+  // How far theta lies below the top of f next to a pole at the top itself (P6's pointed
+  // poles): the root u of f(top) - f(top - u) = B (1 - sin phi).
+  double BelowPointedPole(double _phi) const;
 
   double Q_A = 4;
   double Q_B = 2.147143718212938;
@@ -124,6 +127,8 @@ class TGIS_CSProjPutnins_P6 : public geodesy::ProjectionClass<TGIS_CSProjPutnins
   double Q_D = 2;
   // The auxiliary angle at the poles.
   double Q_pole = std::numbers::sqrt3;
+  // The poles lie at the top of f, where its slope vanishes (P6, not P6').
+  bool Q_pointed = true;
 };
 
 class TGIS_CSProjPutnins_P6p

@@ -35,6 +35,11 @@ const std::vector<FarCase>& Cases() {
     {9814, 7004, {}, 60, 47, 4337880.81900192, 1470135.4272176945, true, kPeer},
     {9814, 7004, {}, 7.44, -10, 600092.4352076619, -7495034.350476576, true, kPeer},
     {9814, 7004, {}, -50, 20, -5308056.498478832, -662979.766534718, true, kPeer},
+    // Its far side, which PROJ folds onto the mirror image of a nearer place (180 W 45 S: PROJ's
+    // 1178228.22 417798.92): a 40-digit evaluation of the published formulas, the angle along the
+    // oblique equator taken from its sine and cosine.
+    {9814, 7004, {}, -180, -45, 20061412.460189130, 417798.919911045, true, kExact},
+    {9814, 7004, {}, 150, -20, 16521142.092381649, 2286892.599986219, true, kExact},
     // Bipolar oblique conic across North America (away from the band along the line between
     // the cone poles where the cones are blended: PROJ's forward drops a tangent there that its
     // inverse keeps, and its own round trip of (-120, 45) lands 90 km away).
@@ -45,6 +50,12 @@ const std::vector<FarCase>& Cases() {
     {9819, 7004, {}, 30, 50, 370219.57939118106, -1090975.0266460844, true, kPeer},
     {9819, 7004, {}, 0, 40, -2111709.511163876, -1876731.5196562402, true, kPeer},
     {9819, 7004, {}, 24.8333333333333, 59.757598563058, 0.0, 0.0, true, kPeer},
+    // Its far side, where PROJ's angle around the cone, an arc sine, folds places onto the mirror
+    // image of nearer ones and turns the sign of y (180 W 30 N: PROJ's 4228724.45 -11112962.41):
+    // a 40-digit evaluation of the published formulas, the angle taken from its sine and cosine.
+    {9819, 7004, {}, -180, 30, 4920729.317262024, 10824346.027473420, true, kExact},
+    {9819, 7004, {}, -120, 10, -9930712.810778980, 12396528.606374863, true, kExact},
+    {1041, 7004, {}, -180, -45, 54305507.642826883, 33655226.480423587, true, kExact},
     // International Map of the World polyconic beyond its sheet.
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 60, 37.5, 4166161.0485445247, 1954511.9044727436, true, kPeer},
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 10, 30, 0.0, 1.4146461779773745e-09, true, kPeer},
@@ -91,13 +102,20 @@ const std::vector<FarCase>& Cases() {
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 89.97, 1478745.4753497518, 8872507.517107423, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, -100, -89.99, -5422065.137703476, -8872509.268285839, true, kPeer},
     {810104, 7035, {{gppCentralMeridian, 10}}, 40, 90, 1478744.9828311997, 8872509.48718318, true, kPeer},
-    // Putnins P6 at its poles: the pointed pole lies at 0.9191 sqrt(3). Newton's steps, whose
-    // slope vanishes there, leave the north pole 8 mm short of it, as they leave PROJ's; where
-    // they do not settle the pole's own angle is taken (PROJ's south pole lands 11 cm beyond
-    // the pole line, 0.32 m off the central meridian, and its inverse refuses it).
-    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.003879643218730111, 10142172.625534864, true, kPeer},
-    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294092, true, kPeer},
-    {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.9407236446557, -10141034.743998813, true, kPeer},
+    // Putnins P6 at and next to its poles: the pointed pole lies at 0.9191 sqrt(3), at the top
+    // of the angle's equation, where Newton's slope vanishes. PROJ's steps leave the north pole
+    // 8 mm short of it and 3.9 mm off the central meridian, its south pole 11 cm beyond the
+    // pole line (0.32 m off the central meridian; its inverse refuses it), and 1e-7 degree from
+    // the south pole 0.108 m beyond its place: a 60-digit bisection of the equation, B taken
+    // as the equation's top, 2 sqrt(3) - ln(2 + sqrt(3)), of which PROJ's is 20 digits.
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 90, 0.0, 10142172.633294093, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -170, -90, 0.0, -10142172.633294093, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.9999999, 0.0056894604479275727, 10142172.621915253, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, -100, -89.9999999, -0.020861354975734433, -10142172.621915253, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.99999, 0.56894603952662068, 10142171.495410109, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.94072424811161, -10141034.743997605, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.6, 22749.249542658049, 10096648.830222949, true, kExact},
+    {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.4, 34117.338469763245, 10073880.670944022, true, kExact},
     // Bonne with a southern standard parallel, ellipsoid.
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, 20, -50, 715504.7995054015, -1150816.2352233075, true, kPeer},
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, -120, 10, -11620652.538210554, -1463019.3468256474, true, kPeer},

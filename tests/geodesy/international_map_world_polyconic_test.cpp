@@ -108,3 +108,25 @@ TEST(InternationalMapWorldPolyconic, UnusableParallelsAreRejected) {
     EXPECT_EQ(p.X, GIS_PROJ_INVALID);
   }
 }
+
+TEST(InternationalMapWorldPolyconic, EquatorOfASouthernSheetLiesAtTheLimitOfItsNeighbours) {
+  // PROJ puts the equator itself on y = 0 and loses metres within 1e-9 degree of it (884127.6
+  // there); the expectations are the limit of its mean of the parallels d either side of the
+  // equator, extrapolated from d = 0.03 and 0.01 degree (mean - c d^2), which agrees with the
+  // one from 0.003 and 0.001 degree within 0.03 mm.
+  auto prj = MakeProjection(kImw, kWgs84,
+                            {{gppCentralMeridian, -60}, {gppStandardParallel_1, -4},
+                             {gppStandardParallel_2, -8}});
+  const struct {
+    double lon, x, y;
+  } cases[] = {{-60, 0, 884110.253454},
+               {0, 6723475.352838, 884110.253454},
+               {100, 18127759.511819, 884110.253453},
+               {-150, -10107851.387587, 884110.253452}};
+  for (const auto& c : cases) {
+    const TGIS_Point p = prj->Project({c.lon * kDeg, 0});
+    ASSERT_EQ(prj->Error(), 0) << c.lon;
+    EXPECT_NEAR(p.X, c.x, 1e-4) << c.lon;
+    EXPECT_NEAR(p.Y, c.y, 1e-4) << c.lon;
+  }
+}

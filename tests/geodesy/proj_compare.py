@@ -9,7 +9,9 @@ A line whose eighth field is "globe" ("globe forward" for a class without an inv
 forward is compared wherever PROJ answers; "globe series" for a class defined by the forward
 series PROJ evaluates, whose inverse PROJ only approximates: wherever both place a point ours is
 PROJ's, and PROJ's forward takes every place our inverse names back to its plane point, round
-trip of PROJ's or not) is a sweep over the whole globe instead, its limits the
+trip of PROJ's or not; "globe route" for a class whose PROJ operation folds the far side of the
+globe onto the near one: ours is held besides everywhere to a second route through PROJ, see
+route_differences) is a sweep over the whole globe instead, its limits the
 centre's longitude and latitude: a 15-degree grid with the poles and both sides of the
 antimeridian, points around the centre and its antipode, and random places, seeded afresh each
 run (PROJ_COMPARE_SEED repeats a run; the seed is printed). Where PROJ places a point and takes
@@ -24,10 +26,11 @@ come to the same place through ours (or to a place whose image through ours is t
 point). A case may name its reach: places farther from its central
 meridian, which ours refuses by design, are not compared, and a band around the central meridian
 and the equator where PROJ's closed form loses its digits (ours is held to a 50-digit evaluation
-there in the unit tests); nor are places within 1e-6 radian past the meridian opposite the
-centre, which they project as they lie rather than across the cut. Within 1e-7 radian of a pole,
-where most inverses find the latitude only to the square root of the rounding, an inverse is held
-to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
+there in the unit tests), and a band around the poles where PROJ's iteration loses them (ours
+is held there to its own round trip); nor are places within 1e-6 radian past the meridian
+opposite the centre, which they project as they lie rather than across the cut. Within 1e-7
+radian of a pole, where most inverses find the latitude only to the square root of the rounding,
+an inverse is held to 1e-7 radian of the place (or of PROJ's answer) and never past the pole.
 
 Each side runs once for all cases: crsconv as two batches (every forward, then every inverse of
 its own forward results), PROJ in this process through its library, with each case's
@@ -46,6 +49,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from sweep_seed import sweep_seed  # noqa: E402
+from conformal_sphere_route import second_route  # noqa: E402
 
 DEG_TO_RAD = 0.017453292519943296
 RAD_TO_DEG = 57.295779513082321
@@ -228,6 +232,60 @@ def proj_points(proj, definition, direction, points, sx, sy):
     return out
 
 
+def off_pole(points, side=0):
+    """The points, a pole moved 1e-9 degree towards the equator along the meridian side degrees
+    east of its own: the route's Mercator step has no image of a pole, and the pole's image moves
+    by far less than a millimetre (or, where the pole lies on the cut, to one of its edges)."""
+    return [(wrap(lon + side), math.copysign(90 - 1e-9, lat)) if abs(lat) == 90 else (lon, lat)
+            for lon, lat in points]
+
+
+def route_differences(proj, case, places, planes, ours_fwd, ours_inv, within_reach):
+    """Ours held to the case's second route (see conformal_sphere_route.py) over the whole globe,
+    wherever PROJ's own operation folds or not: every place within reach that the route projects
+    ours projects onto the route's point (a pole onto its image from one side or the other: the
+    cut around Krovak's cone runs through the north pole) and refuses no other, but for the
+    oblique poles, which the route's finite tangent of 90 degrees puts thousands of kilometres
+    out and ours too or refuses; every plane point ours takes to a place either comes from that
+    place through the route or the route takes it there; ours refuses no plane point the route
+    takes to a place within reach and back."""
+    route, sx, sy, tol = second_route(case["theirs"]), case["sx"], case["sy"], case["tol"]
+    name, diffs = case["name"], []
+
+    def near(a, b):
+        return a is not None and b is not None and \
+            math.hypot(a[0] - b[0], a[1] - b[1]) <= tol + 1e-10 * math.hypot(*b)
+
+    def far(a):
+        return a is not None and math.hypot(*a) >= 1e8
+
+    def images(points):
+        return zip(*(proj_points(proj, route, PJ_FWD, off_pole(points, side), sx, sy)
+                     for side in (0, 180)))
+
+    for place, mine, theirs in zip(places, ours_fwd, images(places)):
+        if not within_reach(place) or (mine is None and theirs[0] is None) or \
+                any(near(mine, t) for t in theirs) or \
+                (far(theirs[0]) and (mine is None or far(mine))):
+            continue
+        diffs.append(f"{name}: {place[0]!r} {place[1]!r}: ours {mine}, route {theirs[0]}")
+    r_places = proj_points(proj, route, PJ_INV, planes, sx, sy)
+    backs = images([a or (0.0, 0.0) for a in ours_inv])
+    r_images = images([p or (0.0, 0.0) for p in r_places])
+    for plane, answer, again, place, image in zip(planes, ours_inv, backs, r_places, r_images):
+        pole = math.degrees(1e-7)
+        tol_place = pole if answer and 90 - abs(answer[1]) <= pole else 1e-8
+        if answer is not None and not any(near(a, plane) for a in again) and \
+                not (place is not None and same_place(answer, place, tol_place)):
+            diffs.append(f"{name}: ours takes {plane[0]!r} {plane[1]!r} to {answer}, "
+                         f"which the route puts at {again[0]}, taking it to {place}")
+        elif answer is None and place is not None and within_reach(place) and \
+                any(near(i, plane) for i in image):
+            diffs.append(f"{name}: ours refused {plane[0]!r} {plane[1]!r}, "
+                         f"which the route takes to {place}")
+    return diffs
+
+
 def globe_case(proj, crsconv, case, rng):
     """The differences of one whole-globe case (lines) and the count of points compared."""
     ours_args, theirs, sx, sy, tol = case["ours"], case["theirs"], case["sx"], case["sy"], case["tol"]
@@ -278,6 +336,15 @@ def globe_case(proj, crsconv, case, rng):
             return False
         return abs(place[1]) == 90 or from_centre <= case["reach"]
 
+    def next_to_pointed_pole(place):
+        # Where the angle's equation has its root at its top, PROJ's Newton's steps lose
+        # millimetres next to the poles: ours is held there to a 60-digit bisection in the unit
+        # tests, and to its own round trip here.
+        return 90 - abs(place[1]) < case["polar"]
+
+    if case["route"]:
+        diffs += route_differences(proj, case, places, planes, ours_fwd, ours_inv[2 * n:],
+                                   within_reach)
     for k, place in enumerate(places):
         fwd, back = p_fwd[k], p_back[k]
         text = f"{case['name']}: {place[0]!r} {place[1]!r}"
@@ -286,7 +353,8 @@ def globe_case(proj, crsconv, case, rng):
         at_infinity = fwd is not None and abs(place[1]) == 90 and math.hypot(*fwd) >= 1e8
         # A class without an inverse has no round trip to hold: PROJ's answer stands alone.
         trusted = case["forward_only"] or (back is not None and same_place(back, place, 1e-7))
-        if fwd is not None and within_reach(place) and not at_infinity and trusted:
+        if fwd is not None and within_reach(place) and not at_infinity and trusted and \
+                not next_to_pointed_pole(place):
             mine = ours_fwd[k]
             allowed = tol + 1e-10 * math.hypot(*fwd)
             if mine is None:
@@ -319,7 +387,7 @@ def globe_case(proj, crsconv, case, rng):
                 tol + 1e-10 * math.hypot(*plane)):
             diffs.append(f"{case['name']}: ours takes {plane[0]!r} {plane[1]!r} to {answer}, "
                          f"which proj's series puts at {again}")
-        if place is None or image is None or not within_reach(place):
+        if place is None or image is None or not within_reach(place) or next_to_pointed_pole(place):
             continue
         if math.hypot(image[0] - plane[0], image[1] - plane[1]) > tol + 1e-10 * math.hypot(*plane):
             continue
@@ -348,8 +416,10 @@ def main(crsconv, case_file):
                                    tol=float(tol), centre=(float(limits[0]), float(limits[1])),
                                    reach=float(limits[2]) if len(limits) > 2 and limits[2] else 180.0,
                                    band=float(limits[3]) if len(limits) > 3 and limits[3] else 0.0,
-                                   forward_only=forward_only == "globe forward",
-                                   series=forward_only == "globe series"))
+                                   polar=float(limits[4]) if len(limits) > 4 and limits[4] else 0.0,
+                                   forward_only="forward" in forward_only.split(),
+                                   series="series" in forward_only.split(),
+                                   route="route" in forward_only.split()))
                 continue
             cases.append(dict(name=name, ours=ours, theirs=theirs, sx=float(sx), sy=float(sy),
                               tol=float(tol), fmt=fmt, forward_only=forward_only == "1",

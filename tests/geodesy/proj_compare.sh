@@ -374,27 +374,37 @@ fwd "Chamberlin trimetric" "810120 ellps=7035 CentralMeridian=10" \
   "+proj=chamb +lon_0=10 +lat_1=55 +lon_1=150 +lat_2=55 +lon_2=35 +lat_3=10 +lon_3=92.5 +R=6371000" $W
 
 # The whole globe, far from the centre as near it: globe NAME "CRSCONV ARGS" "PROJ ARGS" SX SY
-# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND]]] (see proj_compare.py); FORWARD_ONLY compares the
-# forward alone; SERIES holds ours to PROJ's forward everywhere, for a class defined by the
-# series PROJ's forward evaluates (its inverse series only approximate it far out).
+# CENTRE_LON CENTRE_LAT [TOL [REACH [BAND [POLAR]]]] (see proj_compare.py); FORWARD_ONLY
+# compares the forward alone; SERIES holds ours to PROJ's forward everywhere, for a class defined by the
+# series PROJ's forward evaluates (its inverse series only approximate it far out); ROUTE holds
+# ours everywhere to a second route through PROJ (conformal_sphere_route.py), for a class whose
+# PROJ operation folds the far side of the globe onto the near one.
 globe() {
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
-    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}${SERIES:+ series}" "$6" "$7" "${9:-}" \
-    "${10:-}" >>"$cases"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" \
+    "${8:-0.001}" "%.6f" "globe${FORWARD_ONLY:+ forward}${SERIES:+ series}${ROUTE:+ route}" "$6" \
+    "$7" "${9:-}" "${10:-}" "${11:-}" >>"$cases"
 }
-globe "Swiss oblique Mercator" "9814 ellps=7004" \
+# PROJ's somerc and krovak take the angle along the oblique equator, or around the cone, from an
+# arc tangent or arc sine alone: a place more than a quarter turn from the centre lands on the
+# mirror image of a nearer one, which PROJ's inverse takes to neither (180 W 45 S: PROJ's somerc
+# 1178228 417798.9, which its inverse takes to 15.30 E 48.65 N; ours and the route 20061412.46
+# 417798.92, which PROJ's inverse takes to 14.75 E 45 S). Ours is held to PROJ where PROJ's
+# round trip holds, and everywhere to the route. Beyond half a turn over B from the central
+# meridian (179.87 degrees for the Swiss grid, 179.89 for Krovak) the conformal sphere's
+# longitude, B times the ellipsoid's, passes half a turn and ours refuses (the reach).
+ROUTE=1 globe "Swiss oblique Mercator" "9814 ellps=7004" \
   "+proj=somerc +lat_0=46.952191667 +lon_0=7.4395375 +x_0=600000 +y_0=200000 +ellps=bessel" \
-  1 1 7.44 46.95
-globe "Swiss oblique Mercator, sphere" "9814 ellps=7035 LatitudeOfCenter=-30 LongitudeOfCenter=-60" \
+  1 1 7.44 46.95 0.001 179.86
+ROUTE=1 globe "Swiss oblique Mercator, sphere" "9814 ellps=7035 LatitudeOfCenter=-30 LongitudeOfCenter=-60" \
   "+proj=somerc +lat_0=-30 +lon_0=-60 +x_0=600000 +y_0=200000 +R=6371000" 1 1 -60 -30
 globe "Bipolar oblique conic conformal" "810081 ellps=7035 CentralMeridian=-90" \
   "+proj=bipc +ns +lon_0=-90 +R=6371000" 1 1 -90 0
-globe "Krovak" "9819 ellps=7004" \
+ROUTE=1 globe "Krovak" "9819 ellps=7004" \
   "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
-  1 1 24.83 49.5
-globe "Krovak north oriented" "1041 ellps=7004" \
+  1 1 24.83 49.5 0.001 179.88
+ROUTE=1 globe "Krovak north oriented" "1041 ellps=7004" \
   "+proj=krovak +lat_0=49.5 +lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +ellps=bessel" \
-  1 1 24.83 49.5
+  1 1 24.83 49.5 0.001 179.88
 # Next to the equator PROJ's construction subtracts nearly equal large numbers and loses some
 # millimetres (2.6 mm at 1e-5 degree), its inverse the same: compared beyond a thousandth of a
 # degree of it.
@@ -447,8 +457,10 @@ globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=
   "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
 globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
   "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
+# Within half a degree of P6's pointed poles PROJ's Newton's steps, whose slope vanishes there,
+# lose millimetres (0.108 m at 1e-7 degree from the south pole).
 globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
-  1 1 10 0 1e-6
+  1 1 10 0 1e-6 180 0 0.5
 globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
