@@ -8,6 +8,9 @@ area of their symmetric difference is at most 1e-9 of the area of the whole. GEO
 fail on two pieces that differ by one ulp in a vertex (it once returned twice a triangle's area as
 the symmetric difference of that triangle and itself); such pieces still count as equal when their
 areas agree and no vertex of either lies farther than 1e-9 of the whole's size from the other.
+An invalid symmetric difference says nothing: GEOS once returned, for a triangle and the
+quadrilateral beside it that shared an edge, the two as one shell with the other as its "hole", of
+negative area, which would have passed as empty and paired the triangle with the wrong piece.
 """
 import sys
 
@@ -18,7 +21,8 @@ RELATIVE = 1e-9
 
 
 def same(a, b, whole):
-    if a.symmetric_difference(b).area <= RELATIVE * whole:
+    difference = a.symmetric_difference(b)
+    if difference.is_valid and difference.area <= RELATIVE * whole:
         return True
     return (abs(a.area - b.area) <= RELATIVE * whole
             and a.hausdorff_distance(b) <= RELATIVE * whole ** 0.5)
