@@ -124,3 +124,19 @@ def hull_difference(ours, theirs, points, relative):
         return (f"{ours.wkt[:200]}, exact hull {kind} of corners {sorted(written)} (GEOS's "
                 f"{theirs.geom_type} proven wrong)")
     return None
+
+
+def valid_area(shape):
+    """The area of a shape GEOS gave back, made valid first where it is not: an overlay of two
+    areas sharing an edge once came back as one of them for a shell and the other for its
+    "hole", of negative area, which would pass for nothing apart."""
+    if shape.is_valid:
+        return shape.area
+    from shapely.validation import make_valid
+    return make_valid(shape).area
+
+
+def area_apart(one, other):
+    """The area of the ground one area covers and the other does not (GEOS's exceptions pass)."""
+    return valid_area(one.symmetric_difference(other))
+

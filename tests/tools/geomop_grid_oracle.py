@@ -13,7 +13,7 @@ CORVAXA_SEED) a new one is drawn and printed. Exits 77 (skipped) when shapely is
 import random
 import sys
 
-from geomop_batch import command_line, geomop as run_geomop, report
+from geomop_batch import area_apart, command_line, geomop as run_geomop, report
 
 try:
     from shapely import wkt as shapely_wkt
@@ -88,7 +88,7 @@ def main():
                 ok = False
         if ok and ours.is_valid and geos.is_valid:
             reach = 1e-9 * max(a.area + b.area, 1e-300)
-            if ours.symmetric_difference(geos).area > reach:
+            if area_apart(ours, geos) > reach:
                 failures.append(f"point set differs from GEOS {geos.wkt}: {line} -> {answer}")
                 ok = False
         kind[0] += 1 if ok else 0

@@ -18,7 +18,7 @@ import random
 import sys
 from fractions import Fraction
 
-from geomop_batch import command_line, geomop as run_geomop, report, ring_text
+from geomop_batch import area_apart, command_line, geomop as run_geomop, report, ring_text
 
 
 try:
@@ -139,6 +139,8 @@ def geos_off_even_odd(ring, ours, theirs, least):
     crossings that the ring bounds an even number of times)."""
     try:
         apart = ours.symmetric_difference(theirs)
+        if not apart.is_valid:
+            apart = make_valid(apart)
     except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
         return False
     for piece in getattr(apart, "geoms", [apart]):
@@ -173,7 +175,7 @@ def ground_apart(ours, theirs):
     overlay them, as they stand or cleaned by a buffer of 0."""
     for a, b in ((ours, theirs), (ours.buffer(0), theirs.buffer(0))):
         try:
-            return a.symmetric_difference(b).area
+            return area_apart(a, b)
         except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
             pass
     return None

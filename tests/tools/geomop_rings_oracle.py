@@ -19,7 +19,7 @@ CORVAXA_SEED) a new one is drawn and printed. Exits 77 (skipped) when shapely is
 import random
 import sys
 
-from geomop_batch import command_line, geomop as run_geomop, report
+from geomop_batch import area_apart, command_line, geomop as run_geomop, report
 
 
 try:
@@ -166,7 +166,7 @@ def main():
                     failures.append(f"{what} invalid ({reason}) {answer}: {label}")
                     continue
                 touching[(what, reason.split("[")[0])] = touching.get((what, reason.split("[")[0]), 0) + 1
-            if ours.symmetric_difference(theirs).area > RELATIVE * size + moved(theirs):
+            if area_apart(ours, theirs) > RELATIVE * size + moved(theirs):
                 failures.append(f"{what} {answer}, GEOS {theirs.wkt}: {label}")
     for (what, reason), n in touching.items():
         print(f"  {n} noted: {what}: a ring of the answer touches itself or its outer ring at "

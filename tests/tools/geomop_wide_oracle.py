@@ -38,13 +38,14 @@ from collections import Counter
 from fractions import Fraction
 
 from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
-                          report, ring_text, star)
+                          report, ring_text, star, valid_area)
 
 try:
     from shapely import wkt as shapely_wkt
     from shapely.geometry import LineString, Point, Polygon
     from shapely.geometry.polygon import orient
     from shapely.ops import polylabel, transform, unary_union
+    from shapely.validation import make_valid
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
@@ -1106,6 +1107,8 @@ def apart_beyond_filled_holes(ours, theirs, g, distance):
     the hole (inset_remnant). None where GEOS cannot subtract the two."""
     try:
         apart = ours.symmetric_difference(theirs)
+        if not apart.is_valid:
+            apart = make_valid(apart)
         missing = theirs.difference(ours)
     except Exception:  # a TopologyException of GEOS's overlay
         return None
@@ -1342,7 +1345,7 @@ def area_apart(one, other):
     """The area of the symmetric difference of two areas (of their areas' difference where GEOS
     cannot subtract them)."""
     try:
-        return one.symmetric_difference(other).area
+        return valid_area(one.symmetric_difference(other))
     except Exception:  # a TopologyException of GEOS's overlay
         return abs(one.area - other.area)
 
