@@ -27,6 +27,7 @@ import io
 import math
 import os
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -443,6 +444,20 @@ def keep_ogr_message(_class, _number, message):
 READ_WHOLE = (b"non closed rings", b"of a single point")
 
 
+def said_open_rings(messages, deleted):
+    """Whether the layer says non closed rings of a record OGR reads: OGR passes over the rows
+    the table marks deleted, so it says nothing of their rings, where the layer serves them and
+    says so. Past the listed records the layer says "more records" without numbers: taken as
+    said."""
+    for line in messages.splitlines():
+        if b"non closed rings" not in line:
+            continue
+        number = re.search(rb": record (\d+): ", line)
+        if not number or int(number.group(1)) - 1 not in deleted:
+            return True
+    return False
+
+
 def ogr_csv(path):
     OGR_MESSAGES.clear()
     options = gdal.VectorTranslateOptions(format="CSV", layerCreationOptions=["GEOMETRY=AS_WKT"])
@@ -512,7 +527,7 @@ def main():
                     with contextlib.redirect_stdout(said):
                         differs = layerdump_compare.main(os.path.join(folder, "ours.csv"),
                                                          os.path.join(folder, "theirs.csv"), label)
-                    open_rings = b"non closed rings" in messages
+                    open_rings = said_open_rings(messages, kept[path][0])
                     ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
                     # OGR judges rings only of the records it reads: one it leaves out without
                     # a word says nothing of its rings.
