@@ -27,7 +27,7 @@ import io
 import math
 import os
 import random
-import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -444,18 +444,23 @@ def keep_ogr_message(_class, _number, message):
 READ_WHOLE = (b"non closed rings", b"of a single point")
 
 
-def said_open_rings(messages, deleted):
-    """Whether the layer says non closed rings of a record OGR reads: OGR passes over the rows
-    the table marks deleted, so it says nothing of their rings, where the layer serves them and
-    says so. Past the listed records the layer says "more records" without numbers: taken as
-    said."""
-    for line in messages.splitlines():
-        if b"non closed rings" not in line:
-            continue
-        number = re.search(rb": record (\d+): ", line)
-        if not number or int(number.group(1)) - 1 not in deleted:
-            return True
-    return False
+def undeleted_copy(path, folder):
+    """A copy of the shapefile at `path` whose table marks no row deleted: OGR passes deleted rows
+    over, and says nothing of their rings, where the layer serves them and judges their rings."""
+    base, copy = os.path.splitext(path)[0], os.path.join(folder, "undeleted")
+    for extension in (".shp", ".shx", ".dbf", ".cpg"):
+        if os.path.exists(base + extension):
+            shutil.copyfile(base + extension, copy + extension)
+    with open(copy + ".dbf", "r+b") as fh:
+        table = bytearray(fh.read())
+        if len(table) >= 12:
+            header, length = struct.unpack_from("<HH", table, 8)
+            for at in range(header, len(table), max(length, 1)):
+                if table[at] == 0x2A:  # "*": deleted
+                    table[at] = 0x20
+            fh.seek(0)
+            fh.write(table)
+    return copy + ".shp"
 
 
 def ogr_csv(path):
@@ -527,11 +532,14 @@ def main():
                     with contextlib.redirect_stdout(said):
                         differs = layerdump_compare.main(os.path.join(folder, "ours.csv"),
                                                          os.path.join(folder, "theirs.csv"), label)
-                    open_rings = said_open_rings(messages, kept[path][0])
+                    open_rings = b"non closed rings" in messages
                     ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
                     # OGR judges rings only of the records it reads: one it leaves out without
                     # a word says nothing of its rings.
                     ogr_read_rows = theirs.count(b"\n") > 1
+                    if kept[path][0] and ogr_csv(undeleted_copy(path, folder)) is not None:
+                        ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
+                        ogr_read_rows = True
                     if differs:
                         problem = "differs from OGR:\n" + said.getvalue().rstrip()
                     elif open_rings != ogr_open_rings and ogr_read_rows:
