@@ -193,33 +193,67 @@ TEST(JpegHostileStreams, UnknownJfifVersionIsReported) {
   }
 }
 
-// A run of zeros that passes the end of a block still carries its value bits: the value lands on
-// the block's last place, as djpeg puts it, and the next block is read from the bit after them.
-// A grey 16 x 8 picture with tables made for it: 4-bit DC codes (the category), 8-bit AC codes.
-// Block 1: DC difference 0, three runs of sixteen zeros (to place 49), then a run of fifteen and a
-// value of 1, which would stand at place 64. Block 2: DC difference +1, end of block.
-TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
+// Coded bits written as text ("0" and "1"), the last byte filled with ones, 0xFF stuffed.
+std::vector<int> CodedBytes(const std::string& _bits) {
+  std::vector<int> data;
+  for (size_t at = 0; at < _bits.size(); at += 8) {
+    std::string byte = _bits.substr(at, 8);
+    byte.resize(8, '1');
+    data.push_back(std::stoi(byte, nullptr, 2));
+    if (data.back() == 0xFF) data.push_back(0x00);
+  }
+  return data;
+}
+
+// The tables of the made pictures below: one quantisation table (64 at the DC place, 200 at the
+// last one, 1 elsewhere), a DC table of 4-bit codes (the category) and an AC table of 8-bit codes
+// for EOB, ZRL, 0xF1, 0x11, 0x01 and 0x31, in that order.
+void PutTables(jpeg_test::StreamBuilder& _b) {
   std::vector<int> quant(64, 1);
   quant[0] = 64;
   quant[63] = 200;
+  _b.Bytes({0xFF, 0xDB, 0x00, 0x43, 0x00});
+  for (int q : quant) _b.Bytes({q});
+  _b.Bytes({0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int symbol = 0; symbol < 12; ++symbol) _b.Bytes({symbol});
+  _b.Bytes({0xFF, 0xC4, 0x00, 0x19, 0x10, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0});
+  _b.Bytes({0x00, 0xF0, 0xF1, 0x11, 0x01, 0x31});
+}
+
+// Ours and djpeg's grey picture of `_bytes` the same sample for sample, djpeg warning of nothing
+// (nothing to compare without djpeg).
+void ExpectDjpegsPicture(const std::vector<uint8_t>& _bytes, const jpeg_test::Picture& _ours,
+                         const std::string& _name) {
+  if (!jpeg_test::HaveTool("djpeg")) return;
+  const std::string dir = jpeg_test::ScratchFolder(_name);
+  FILE* out = std::fopen((dir + "/t.jpg").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(_bytes.data(), 1, _bytes.size(), out);
+  std::fclose(out);
+  ASSERT_TRUE(jpeg_test::Run("djpeg -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
+  const std::optional<jpeg_test::Picture> reference =
+      jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+  ASSERT_TRUE(reference.has_value());
+  ASSERT_EQ(reference->width, _ours.width);
+  for (int32_t y = 0; y < _ours.height; ++y)
+    for (int32_t x = 0; x < _ours.width; ++x)
+      EXPECT_EQ(_ours.At(x, y, 0), reference->At(x, y, 0)) << x << "," << y;
+}
+
+// A run of zeros that passes the end of a block still carries its value bits: the value lands on
+// the block's last place, as djpeg puts it, and the next block is read from the bit after them.
+// A grey 16 x 8 picture. Block 1: DC difference 0, three runs of sixteen zeros (to place 49),
+// then a run of fifteen and a value of 1, which would stand at place 64. Block 2: DC difference
+// +1, end of block.
+TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
   const std::string bitText = "0000" "00000001" "00000001" "00000001" "00000010" "1"  // block 1
                               "0001" "1" "00000000";                                  // block 2
-  std::vector<int> data;
-  for (size_t at = 0; at < bitText.size(); at += 8) {
-    std::string byte = bitText.substr(at, 8);
-    byte.resize(8, '1');
-    data.push_back(std::stoi(byte, nullptr, 2));
-  }
   jpeg_test::StreamBuilder b;
-  b.Soi().Bytes({0xFF, 0xDB, 0x00, 0x43, 0x00});
-  for (int q : quant) b.Bytes({q});
+  b.Soi();
+  PutTables(b);
   b.Frame(0xC0, 8, 8, 16, {{1, 0x11, 0}});
-  b.Bytes({0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  for (int symbol = 0; symbol < 12; ++symbol) b.Bytes({symbol});
-  b.Bytes({0xFF, 0xC4, 0x00, 0x19, 0x10, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0});
-  b.Bytes({0x00, 0xF0, 0xF1, 0x11, 0x01, 0x31});
   b.Bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
-  for (int byte : data) b.Bytes({byte});
+  for (int byte : CodedBytes(bitText)) b.Bytes({byte});
   const std::vector<uint8_t> bytes = b.Bytes({0xFF, 0xD9}).Done();
 
   TGIS_JPEGDecoder decoder;
@@ -238,19 +272,43 @@ TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
   // The highest frequency in both directions: a checkerboard of about ±24 around mid-grey.
   EXPECT_LT(low, 110);
   EXPECT_GT(high, 146);
-  if (!jpeg_test::HaveTool("djpeg")) return;
-  const std::string dir = jpeg_test::ScratchFolder("run_past_block_end");
-  FILE* out = std::fopen((dir + "/t.jpg").c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
-  ASSERT_TRUE(jpeg_test::Run("djpeg -outfile " + dir + "/ref.pnm " + dir + "/t.jpg"));
-  const std::optional<jpeg_test::Picture> reference =
-      jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
-  ASSERT_TRUE(reference.has_value());
+  ExpectDjpegsPicture(bytes, picture, "run_past_block_end");
+}
+
+// The same in a progressive refinement: a new coefficient whose run of zeros finds no zero left
+// in the band lands on the block's last place, as djpeg puts it, in a picture no decoder calls
+// damaged. A grey 8 x 8 picture: DC 0, no AC values in the first pass, then a refinement of three
+// runs of sixteen zeros and a run of fifteen with a new coefficient of +1.
+TEST(JpegHostileStreams, ARefinementPastTheBandKeepsItsValue) {
+  jpeg_test::StreamBuilder b;
+  b.Soi();
+  PutTables(b);
+  b.Frame(0xC2, 8, 8, 8, {{1, 0x11, 0}});
+  const auto scan = [&b](int _ss, int _se, int _approximation, const std::string& _bits) {
+    b.Bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, _ss, _se, _approximation});
+    for (int byte : CodedBytes(_bits)) b.Bytes({byte});
+  };
+  scan(0, 0, 0x00, "0000");
+  scan(1, 63, 0x01, "00000000");
+  scan(1, 63, 0x10, "00000001" "00000001" "00000001" "00000010" "1");
+  const std::vector<uint8_t> bytes = b.Bytes({0xFF, 0xD9}).Done();
+
+  TGIS_JPEGDecoder decoder;
+  jpeg_test::Open(decoder, bytes);
+  const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
+  EXPECT_FALSE(decoder.Inner().EntropyDataDamaged());
+  EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  ASSERT_EQ(picture.width, 8);
+  int32_t low = 255, high = 0;
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 16; ++x)
-      EXPECT_NEAR(picture.At(x, y, 0), reference->At(x, y, 0), 1) << x << "," << y;
+    for (int32_t x = 0; x < 8; ++x) {
+      low = std::min<int32_t>(low, picture.At(x, y, 0));
+      high = std::max<int32_t>(high, picture.At(x, y, 0));
+    }
+  // Once dropped: a flat mid-grey block.
+  EXPECT_LT(low, 110);
+  EXPECT_GT(high, 146);
+  ExpectDjpegsPicture(bytes, picture, "refinement_past_band");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ import io
 import math
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -443,6 +444,25 @@ def keep_ogr_message(_class, _number, message):
 READ_WHOLE = (b"non closed rings", b"of a single point")
 
 
+def undeleted_copy(path, folder):
+    """A copy of the shapefile at `path` whose table marks no row deleted: OGR passes deleted rows
+    over, and says nothing of their rings, where the layer serves them and judges their rings."""
+    base, copy = os.path.splitext(path)[0], os.path.join(folder, "undeleted")
+    for extension in (".shp", ".shx", ".dbf", ".cpg"):
+        if os.path.exists(base + extension):
+            shutil.copyfile(base + extension, copy + extension)
+    with open(copy + ".dbf", "r+b") as fh:
+        table = bytearray(fh.read())
+        if len(table) >= 12:
+            header, length = struct.unpack_from("<HH", table, 8)
+            for at in range(header, len(table), max(length, 1)):
+                if table[at] == 0x2A:  # "*": deleted
+                    table[at] = 0x20
+            fh.seek(0)
+            fh.write(table)
+    return copy + ".shp"
+
+
 def ogr_csv(path):
     OGR_MESSAGES.clear()
     options = gdal.VectorTranslateOptions(format="CSV", layerCreationOptions=["GEOMETRY=AS_WKT"])
@@ -517,6 +537,9 @@ def main():
                     # OGR judges rings only of the records it reads: one it leaves out without
                     # a word says nothing of its rings.
                     ogr_read_rows = theirs.count(b"\n") > 1
+                    if kept[path][0] and ogr_csv(undeleted_copy(path, folder)) is not None:
+                        ogr_open_rings = any("Non closed ring" in m for m in OGR_MESSAGES)
+                        ogr_read_rows = True
                     if differs:
                         problem = "differs from OGR:\n" + said.getvalue().rstrip()
                     elif open_rings != ogr_open_rings and ogr_read_rows:

@@ -219,7 +219,8 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
       int32_t value = 0;
       if (s != 0) {
         if (s != 1) {
-          for (; placed != 0; placed &= placed - 1) put(std::countr_zero(placed), 0);
+          for (; placed != 0; placed &= placed - 1)
+            put(std::countr_zero(placed), was[std::countr_zero(placed)]);
           for (; corrected != 0; corrected &= corrected - 1)
             put(std::countr_zero(corrected), was[std::countr_zero(corrected)]);
           return kRefinementSize;
@@ -234,9 +235,13 @@ int32_t T_jpegDecoder::decodeProgressiveBlock(int16_t* _block, int32_t _componen
       const uint64_t ahead = Places(k, se);
       const int32_t end = std::min(jpeg_nonzero_mask::NthPlace(~nonZero & ahead, r), se + 1);
       correct(nonZero & ahead & ~Places(end, 63));
-      if (value != 0 && end <= se) {
-        put(end, value);
-        placed |= uint64_t{1} << end;
+      if (value != 0) {
+        // A new coefficient past the band (damaged data) lands on the place after it, or on the
+        // block's last place, over what it holds, as the reference decoder puts it.
+        const int32_t at = std::min(end, 63);
+        if ((corrected >> at & 1) == 0) was[at] = _block[at];
+        put(at, value);
+        placed |= uint64_t{1} << at;
       }
       k = end + 1;
     }
