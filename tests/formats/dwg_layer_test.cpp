@@ -34,13 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<TGIS_LayerDWG> OpenDrawing(const fs::path& _path) {
-  auto layer = std::make_unique<TGIS_LayerDWG>();
-  layer->SetPath(_path.string());
-  layer->Open();
-  return layer;
-}
-
 std::vector<TGIS_Shape*> ShapesOfHandle(const TGIS_LayerDWG& _layer, std::uint32_t _handle) {
   std::vector<TGIS_Shape*> found;
   for (const auto& shape : _layer.Items())

@@ -5,14 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "formats/vector/dwg/layer_dwg.h"
 #include "tests/support/shared_testdata.h"
 
 // The public sample drawings. Empty when they cannot be found.
 inline std::filesystem::path DwgSampleFolder() { return SharedTestDataFolder("cad"); }
+
+// A drawing opened as a layer.
+inline std::unique_ptr<TGIS_LayerDWG> OpenDrawing(const std::filesystem::path& _path) {
+  auto layer = std::make_unique<TGIS_LayerDWG>();
+  layer->SetPath(_path.string());
+  layer->Open();
+  return layer;
+}
 
 // The sample drawings that have a companion DXF of the same drawing beside them, with it.
 inline std::vector<std::pair<std::filesystem::path, std::filesystem::path>> DwgCompanionPairs() {

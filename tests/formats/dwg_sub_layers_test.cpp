@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<TGIS_LayerDWG> OpenDrawing(const fs::path& _path) {
-  auto layer = std::make_unique<TGIS_LayerDWG>();
-  layer->SetPath(_path.string());
-  layer->Open();
-  return layer;
-}
-
 // Each sub-layer as "name on" or "name off", in order.
 std::vector<std::string> SubLayerRows(const TGIS_LayerDWG& _layer) {
   std::vector<std::string> rows;

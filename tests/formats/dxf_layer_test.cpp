@@ -567,13 +567,17 @@ TEST(DxfLayer, HiddenLayersAndColours) {
                {0, "INSERT"}, {8, "FROZEN"}, {2, "X"}},
               {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "FROZEN"}, {62, "3"}, {70, "1"},
                {0, "LAYER"}, {2, "OFF"}, {62, "-4"}, {70, "0"}, {0, "LAYER"}, {2, "SHOWN"},
-               {62, "2"}, {70, "64"}, {0, "ENDTAB"}}),
+               {62, "2"}, {70, "64"}, {0, "LAYER"}, {2, "FROZEN LOCKED"}, {70, "5"},
+               {0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {0, "ENDTAB"}}),
       "visibility");
   ASSERT_EQ(layer->Items().size(), 2u);
   EXPECT_EQ(Text(Item(*layer, 0), "DXF_HANDLE"), "2F");
   EXPECT_EQ(layer->Layers().Find("FROZEN"), 0);
   EXPECT_EQ(layer->Layers().Find("OFF"), 0);
   EXPECT_EQ(layer->Layers().Find("shown"), 1);
+  // Frozen is one bit of the flags: a layer frozen and locked is hidden, one only locked is not.
+  EXPECT_EQ(layer->Layers().Find("FROZEN LOCKED"), 0);
+  EXPECT_EQ(layer->Layers().Find("LOCKED"), 1);
   // Colour 7 on the white of a layer without viewer is drawn black (the darkest grey the
   // styling hands to devices).
   EXPECT_EQ(Item(*layer, 1).Params().Line().Color(), GisColorNonZero(0));

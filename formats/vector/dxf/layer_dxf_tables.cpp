@@ -73,7 +73,8 @@ void TGIS_LayerDXF::readLayerTable() {
       case 70:
         if (HasText(value)) {
           const int flags = r.in->Integer();
-          visible = flags == 1 || flags == 65 ? 0 : 1;
+          // The frozen bit hides the layer whatever else the flags say (locked, referenced).
+          visible = (flags & 1) != 0 ? 0 : 1;
         }
         FLayers.Add(name, visible);
         break;
