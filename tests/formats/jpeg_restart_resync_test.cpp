@@ -3,6 +3,7 @@
 // sample equals djpeg's, which warns of the damage as we report it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"bytes before a restart marker", {0x12, 0x34, 0x56}, 0, false},
-    {"a stuffed zero and an unknown marker before it", {0x12, 0xFF, 0x00, 0x34, 0xFF, 0x05, 0x56},
-     0, false},
+    {"a stuffed zero and an unknown marker before it",
+     {0x12, 0xFF, 0x00, 0x34, 0xFF, 0x05, 0x56},
+     0,
+     false},
     {"a restart marker missing", {}, 0, true},
     {"a restart marker one turn ahead", {}, 1, false},
     {"a restart marker two turns ahead", {}, 2, false},
@@ -39,6 +42,8 @@ void WriteFile(const std::string& _path, const std::vector<uint8_t>& _bytes) {
   std::fwrite(_bytes.data(), 1, _bytes.size(), out);
   std::fclose(out);
 }
+
+const uint8_t kScanHeader[] = {0xFF, 0xDA};
 
 // Offsets of the restart markers after the first scan header.
 std::vector<size_t> RestartMarkers(const std::vector<uint8_t>& _bytes) {
@@ -65,39 +70,47 @@ std::vector<uint8_t> Damaged(std::vector<uint8_t> _bytes, size_t _marker, const 
   return _bytes;
 }
 
-// Every damage at a restart marker mid-way through the data of `_good`, at each of `_scales`,
-// against djpeg's picture.
+// Every damage at a restart marker mid-way through the data of `_good` and at the last one of
+// its first scan that has them, at each of `_scales`, against djpeg's picture.
 // `_endingKept`: whether the damage that ends the picture's data is among them.
 void ExpectDjpegsPictures(const std::vector<uint8_t>& _good, const std::string& _name,
                           const std::vector<int32_t>& _scales, bool _endingKept) {
   const std::vector<size_t> markers = RestartMarkers(_good);
   ASSERT_GE(markers.size(), 4u);
-  const size_t marker = markers[markers.size() / 2];
-  for (const Damage& damage : kDamages) {
-    if (damage.replacement != 0 && !_endingKept) continue;
-    SCOPED_TRACE(_name + ": " + damage.what);
-    const std::vector<uint8_t> bytes = Damaged(_good, marker, damage);
-    const std::string dir = jpeg_test::ScratchFolder("restart_resync");
-    WriteFile(dir + "/t.jpg", bytes);
-    for (const int32_t scale : _scales) {
-      SCOPED_TRACE(scale);
-      // djpeg exits with 2 when it warned of damage.
-      ASSERT_TRUE(jpeg_test::Run("djpeg -ppm -scale 1/" + std::to_string(scale) + " -outfile " +
-                                 dir + "/ref.pnm " + dir + "/t.jpg 2>/dev/null; test $? -eq 2"));
-      const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
-      ASSERT_TRUE(reference.has_value());
-      TGIS_JPEGDecoder decoder;
-      jpeg_test::Open(decoder, bytes);
-      const jpeg_test::Picture ours = jpeg_test::DecodeAll(decoder, scale);
-      EXPECT_TRUE(decoder.Inner().EntropyDataDamaged() || decoder.Inner().DataEndedEarly());
-      ASSERT_EQ(ours.width, reference->width);
-      ASSERT_EQ(ours.height, reference->height);
-      int64_t differing = 0;
-      for (int32_t y = 0; y < ours.height; ++y)
-        for (int32_t x = 0; x < ours.width; ++x)
-          for (int32_t c = 0; c < 3; ++c)  // ours is blue-green-red
-            differing += ours.At(x, y, 2 - c) != reference->At(x, y, c);
-      EXPECT_EQ(differing, 0);
+  size_t last = 0;
+  while (last + 1 < markers.size() &&
+         std::search(_good.begin() + static_cast<ptrdiff_t>(markers[last]),
+                     _good.begin() + static_cast<ptrdiff_t>(markers[last + 1]), kScanHeader,
+                     kScanHeader + 2) == _good.begin() + static_cast<ptrdiff_t>(markers[last + 1]))
+    ++last;
+  for (const size_t marker : {markers[markers.size() / 2], markers[last]}) {
+    for (const Damage& damage : kDamages) {
+      if (damage.replacement != 0 && !_endingKept) continue;
+      SCOPED_TRACE(_name + " at " + std::to_string(marker) + ": " + damage.what);
+      const std::vector<uint8_t> bytes = Damaged(_good, marker, damage);
+      const std::string dir = jpeg_test::ScratchFolder("restart_resync");
+      WriteFile(dir + "/t.jpg", bytes);
+      for (const int32_t scale : _scales) {
+        SCOPED_TRACE(scale);
+        // djpeg exits with 2 when it warned of damage; it passes over bytes its read-ahead already
+        // holds without a word (and exits with 0), where ours reports them.
+        ASSERT_TRUE(jpeg_test::Run("djpeg -ppm -scale 1/" + std::to_string(scale) + " -outfile " +
+                                   dir + "/ref.pnm " + dir + "/t.jpg 2>/dev/null; test $? -ne 1"));
+        const auto reference = jpeg_test::ReadPnm(jpeg_test::ReadFile(dir + "/ref.pnm"));
+        ASSERT_TRUE(reference.has_value());
+        TGIS_JPEGDecoder decoder;
+        jpeg_test::Open(decoder, bytes);
+        const jpeg_test::Picture ours = jpeg_test::DecodeAll(decoder, scale);
+        EXPECT_TRUE(decoder.Inner().EntropyDataDamaged() || decoder.Inner().DataEndedEarly());
+        ASSERT_EQ(ours.width, reference->width);
+        ASSERT_EQ(ours.height, reference->height);
+        int64_t differing = 0;
+        for (int32_t y = 0; y < ours.height; ++y)
+          for (int32_t x = 0; x < ours.width; ++x)
+            for (int32_t c = 0; c < 3; ++c)  // ours is blue-green-red
+              differing += ours.At(x, y, 2 - c) != reference->At(x, y, c);
+        EXPECT_EQ(differing, 0);
+      }
     }
   }
 }
