@@ -70,7 +70,7 @@ std::vector<uint8_t> Damaged(std::vector<uint8_t> _bytes, size_t _marker, const 
   return _bytes;
 }
 
-// Every damage at a restart marker mid-way through the data of `_good` and at the last one of
+// Every damage at a restart marker mid-way through the data of `_good` and at the last two of
 // its first scan that has them, at each of `_scales`, against djpeg's picture.
 // `_endingKept`: whether the damage that ends the picture's data is among them.
 void ExpectDjpegsPictures(const std::vector<uint8_t>& _good, const std::string& _name,
@@ -83,7 +83,9 @@ void ExpectDjpegsPictures(const std::vector<uint8_t>& _good, const std::string& 
                      _good.begin() + static_cast<ptrdiff_t>(markers[last + 1]), kScanHeader,
                      kScanHeader + 2) == _good.begin() + static_cast<ptrdiff_t>(markers[last + 1]))
     ++last;
-  for (const size_t marker : {markers[markers.size() / 2], markers[last]}) {
+  ASSERT_GE(last, 1u);
+  // Damage at the last marker but one leaves the last one after the scan's last interval.
+  for (const size_t marker : {markers[markers.size() / 2], markers[last - 1], markers[last]}) {
     for (const Damage& damage : kDamages) {
       if (damage.replacement != 0 && !_endingKept) continue;
       SCOPED_TRACE(_name + " at " + std::to_string(marker) + ": " + damage.what);

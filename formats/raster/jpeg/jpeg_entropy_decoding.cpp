@@ -287,7 +287,6 @@ void T_jpegDecoder::processRestart() {
   nextRestartMarker = (nextRestartMarker + 1) & 7;
   JpegBitReader::State at;
   int32_t marker = findMarker(at);
-  restartLeft = false;
   if (marker == expected) {
     d.reader.ClearRanOut();
     return;
@@ -313,7 +312,6 @@ void T_jpegDecoder::processRestart() {
     }
     if (!restart || turns == 1 || turns == 2) {
       scanDataOver = !restart;
-      restartLeft = restart;
       d.reader.Restore(at);
       return;
     }
@@ -370,20 +368,24 @@ int32_t T_jpegDecoder::decodeScan() {
   d.nRestartPending = d.nRestartInterval;
   nextRestartMarker = 0;
   scanDataOver = false;
-  restartLeft = false;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
   d.reader.ClearRanOut();
+  const bool damagedBefore = restartMissing;
+  restartMissing = false;
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
   const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
   d.reader.GiveBack();
-  // A restart marker left for an interval that never came belongs to the scan's data: it is
-  // passed over, so that the segments after the scan are read.
-  if (restartLeft) {
-    const JpegBitReader::State before = d.reader.Save();
-    JpegBitReader::State at;
-    const int32_t marker = findMarker(at);
-    if (marker < 0xD0 || marker > 0xD7) d.reader.Restore(before);
+  // In a scan whose restart markers were out of place, the restart markers after its last
+  // interval (one left for an interval that never came, or one whose interval was decoded
+  // early) and the data between them belong to the scan: they are passed over, so that the
+  // segments after the scan are read.
+  if (restartMissing) {
+    JpegBitReader::State at = d.reader.Save();
+    int32_t marker = 0xD0;
+    while (marker >= 0xD0 && marker <= 0xD7) marker = findMarker(at);
+    if (marker >= 0) d.reader.Restore(at);
   }
+  restartMissing = restartMissing || damagedBefore;
   oStream->SetPosition(d.reader.Position());
   return r;
 }

@@ -283,8 +283,6 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // The scan's data ended for good where a restart was due (the stream's end or another
   // marker): no later interval of the scan can resume.
   bool scanDataOver = false;
-  // A restart marker out of turn was left standing for a later interval of the scan.
-  bool restartLeft = false;
   bool bytesAfterScan = false;
   bool endMarkerMissing = false;
   bool coefficientsOutOfRange = false;
