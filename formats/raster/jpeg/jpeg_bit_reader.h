@@ -43,6 +43,7 @@ class JpegBitReader {
   // strip records do not clear it.
   bool RanOut() const { return ranOut_ || state_.count < state_.padding; }
   void ClearRanOut() { ranOut_ = false; }
+  void NoteRanOut() { ranOut_ = true; }
   // True once a decoding met bits that are no code of its table (damaged data or a table that
   // cannot code it); cleared with ClearBadCode only.
   bool BadCode() const { return badCode_; }

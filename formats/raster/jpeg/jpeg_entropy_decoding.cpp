@@ -259,36 +259,65 @@ bool T_jpegDecoder::restartDue(int64_t _unit, int64_t _lastUnit) {
   return --d.nRestartPending <= 0;
 }
 
-int32_t T_jpegDecoder::processRestart() {
+int32_t T_jpegDecoder::findMarker(JpegBitReader::State& _at) {
+  JpegBitReader& reader = stDecoder->reader;
+  for (;;) {
+    int32_t b = reader.RawByte();
+    for (; b >= 0 && b != 0xFF; b = reader.RawByte()) restartMissing = true;
+    if (b < 0) return -1;
+    do {
+      _at = reader.Save();
+      _at.position -= 1;
+      b = reader.RawByte();
+    } while (b == 0xFF);
+    if (b < 0) return -1;
+    if (b != 0) return b;
+    restartMissing = true;  // a stuffed zero is data, passed over with the rest
+  }
+}
+
+void T_jpegDecoder::processRestart() {
   T_stDecoder& d = *stDecoder;
+  // Bytes the interval left unread are passed over: the next interval starts at a marker.
   d.reader.GiveBack();
   d.nRestartPending = d.nRestartInterval;
   d.arLdc.fill(0);
   d.iEobrun = 0;
-  int32_t b = d.reader.RawByte();
-  if (b != 0xFF) {
-    restartMissing = true;
-    return kMarkerExpected;
-  }
-  JpegBitReader::State marker;
-  do {
-    marker = d.reader.Save();
-    b = d.reader.RawByte();
-  } while (b == 0xFF);
-  if (b < 0) return kMarkerExpected;
-  // Any other marker ends the scan's data: it is left for the marker reader, and the blocks after
-  // it find no data.
-  if (b < 0xD0 || b > 0xD7) {
-    restartMissing = true;
-    marker.position -= 1;
-    d.reader.Restore(marker);
-    return kOk;
-  }
-  // Markers count 0 to 7 over and over: one out of turn stands where data was lost or added.
-  if (b != 0xD0 + nextRestartMarker) restartMissing = true;
+  const int32_t expected = 0xD0 + nextRestartMarker;
   nextRestartMarker = (nextRestartMarker + 1) & 7;
-  d.markerNext = b;
-  return kOk;
+  JpegBitReader::State at;
+  int32_t marker = findMarker(at);
+  if (marker == expected) {
+    d.reader.ClearRanOut();
+    return;
+  }
+  // Markers count 0 to 7 over and over; one out of turn stands where data was lost or added.
+  // The marker is judged as the reference decoder does by default: one or two turns behind, it
+  // belongs to data already passed, and the next marker is judged instead; one or two turns
+  // ahead (or any marker but a restart), it is left where it stands, so the intervals before it
+  // find no data and come out blank (the marker that ends the scan's data ends it); the expected
+  // one, or one too far from it to tell, is taken and the interval after it decoded.
+  restartMissing = true;
+  for (;;) {
+    // The stream ending stands for its end marker.
+    if (marker < 0) {
+      scanDataOver = true;
+      return;
+    }
+    const bool restart = marker >= 0xD0 && marker <= 0xD7;
+    const int32_t turns = (marker - expected) & 7;
+    if (marker < 0xC0 || (restart && turns >= 6)) {
+      marker = findMarker(at);
+      continue;
+    }
+    if (!restart || turns == 1 || turns == 2) {
+      scanDataOver = !restart;
+      d.reader.Restore(at);
+      return;
+    }
+    d.reader.ClearRanOut();
+    return;
+  }
 }
 
 void T_jpegDecoder::checkScanEnd() {
@@ -338,11 +367,25 @@ int32_t T_jpegDecoder::decodeScan() {
   d.iEobrun = 0;
   d.nRestartPending = d.nRestartInterval;
   nextRestartMarker = 0;
+  scanDataOver = false;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
   d.reader.ClearRanOut();
+  const bool damagedBefore = restartMissing;
+  restartMissing = false;
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
   const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
   d.reader.GiveBack();
+  // In a scan whose restart markers were out of place, the restart markers after its last
+  // interval (one left for an interval that never came, or one whose interval was decoded
+  // early) and the data between them belong to the scan: they are passed over, so that the
+  // segments after the scan are read.
+  if (restartMissing) {
+    JpegBitReader::State at = d.reader.Save();
+    int32_t marker = 0xD0;
+    while (marker >= 0xD0 && marker <= 0xD7) marker = findMarker(at);
+    if (marker >= 0) d.reader.Restore(at);
+  }
+  restartMissing = restartMissing || damagedBefore;
   oStream->SetPosition(d.reader.Position());
   return r;
 }
@@ -362,7 +405,10 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
     noteRowReached(m / d.nHorzMcu);
     int16_t* mcu = arCoefficient.data() + m * d.nMcuSize;
     if (sequential || d.nApproxBitHi == 0) std::fill(mcu, mcu + d.nMcuSize, int16_t{0});
-    for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
+    // Past the end of an interval's data the MCUs up to the next restart take nothing (the one
+    // the data ends in is decoded whole).
+    const bool blank = d.reader.RanOut();
+    for (int32_t c = 0; c < d.nComponentsFrame && !blank; ++c) {
       const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
       for (int32_t b = 0; b < blocks; ++b) {
         int16_t* stored = mcu + 64 * (d.blockOffset[c] + b);
@@ -378,11 +424,11 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
     ++codedUnitsDecoded;
     if (d.reader.RanOut()) {
       dataEndedEarly = true;
-      // The rest of the scan has no data: its coefficients stay as earlier scans left them.
-      return kOk;
+      // Without restarts to resume at, the rest of the scan has no data: its coefficients stay
+      // as earlier scans left them.
+      if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
     }
-    if (restartDue(m, mcuCount - 1))
-      if (const int32_t r = processRestart(); r != kOk) return r;
+    if (restartDue(m, mcuCount - 1)) processRestart();
   }
   return kOk;
 }
@@ -429,7 +475,10 @@ int32_t T_jpegDecoder::decodeScanComponent() {
         __builtin_prefetch(ahead.at + 32);
         ahead.Next(hi, d.nMcuSize);
       }
-      if (sequential) {
+      if (d.reader.RanOut()) {
+        // Past the end of an interval's data the blocks up to the next restart take nothing.
+        if (sequential) std::fill(stored, stored + 64, int16_t{0});
+      } else if (sequential) {
         std::fill(block, block + 64, 0);
         decodeSequentialBlock<false>(block, c, 0, nullptr);
         for (int32_t k = 0; k < 64; ++k) stored[k] = static_cast<int16_t>(block[k]);
@@ -442,10 +491,9 @@ int32_t T_jpegDecoder::decodeScanComponent() {
       ++codedUnitsDecoded;
       if (d.reader.RanOut()) {
         dataEndedEarly = true;
-        return kOk;
+        if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
       }
-      if (restartDue(row * across + col, last))
-        if (const int32_t r = processRestart(); r != kOk) return r;
+      if (restartDue(row * across + col, last)) processRestart();
     }
   }
   return kOk;
@@ -458,6 +506,8 @@ T_jpegDecoder::StripRecord T_jpegDecoder::recordHere() const {
   record.ldc = stDecoder->arLdc;
   record.restartPending = stDecoder->nRestartPending;
   record.nextRestartMarker = nextRestartMarker;
+  record.ranOut = stDecoder->reader.RanOut();
+  record.scanDataOver = scanDataOver;
   return record;
 }
 
@@ -468,6 +518,9 @@ void T_jpegDecoder::resumeAt(const StripRecord& _record) {
   d.arLdc = _record.ldc;
   d.nRestartPending = _record.restartPending;
   nextRestartMarker = _record.nextRestartMarker;
+  scanDataOver = _record.scanDataOver;
+  d.reader.ClearRanOut();
+  if (_record.ranOut) d.reader.NoteRanOut();
 }
 
 void T_jpegDecoder::fillStrip(int32_t _column) {
@@ -501,11 +554,12 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       d.arLdc.fill(0);
       d.nRestartPending = d.nRestartInterval;
       nextRestartMarker = 0;
+      scanDataOver = false;
+      d.reader.ClearRanOut();
       arRecords[0] = recordHere();
     }
   }
   resumeAt(arRecords[first]);
-  d.reader.ClearRanOut();
 
   std::array<int32_t, 4> scanIndex{};
   for (int32_t i = 0; i < d.nScanComponents; ++i) {
@@ -526,6 +580,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
   for (int32_t s = first; s <= _strip; ++s) {
     if (!arRecords[s].known) arRecords[s] = recordHere();
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
+      // Past the end of an interval's data the MCUs up to the next restart take nothing: their
+      // blocks have no coefficients.
+      const bool blank = d.reader.RanOut();
       for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
         const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
         const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
@@ -534,25 +591,29 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
           const int32_t block = d.blockOffset[c] + b;
           int32_t* at = arMcu.data() + 64 * block;
           // A transform of the DC term alone reads nothing else of its block.
-          if (keptHere > 1) std::fill(at, at + 64, 0);
-          arMcuLast[block] = (this->*blockDecoder[c])(at, c, scanIndex[c], quant);
+          if (keptHere > 1 || blank) std::fill(at, at + 64, 0);
+          arMcuLast[block] = blank ? 0 : (this->*blockDecoder[c])(at, c, scanIndex[c], quant);
         }
       }
       ++codedUnitsDecoded;
       if (s == _strip) renderMcu(arMcu.data(), nPartOffset + col * mcuStride, dequantized);
       if (d.reader.RanOut()) {
         dataEndedEarly = true;
-        // The MCU the data ended in is kept as decoded; everything after it is filled.
-        firstFilledStrip = s + 1;
-        if (s != _strip) {
-          fillStrip(0);
-        } else {
-          fillStrip(col + 1);
+        // Without restarts the MCU the data ended in is kept as decoded; everything after it is
+        // filled. With them, the data resumes at the next restart marker that is found in turn.
+        if (d.nRestartInterval <= 0 || scanDataOver) {
+          firstFilledStrip = s + 1;
+          if (s != _strip) {
+            fillStrip(0);
+          } else {
+            fillStrip(col + 1);
+          }
+          nPart = _strip;
+          return;
         }
-        nPart = _strip;
-        return;
       }
-      // A missing restart marker is passed over (and noted): the data after it is still decoded.
+      // Bytes or markers out of place where a restart is due are passed over as the reference
+      // decoder does (and noted): the data after them is still decoded.
       const int64_t unit = static_cast<int64_t>(s) * d.nHorzMcu + col;
       if (restartDue(unit, lastMcu)) processRestart();
       if (unit == lastMcu) checkScanEnd();

@@ -107,6 +107,8 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     std::array<int32_t, 4> ldc{};
     int32_t restartPending = 0;
     int32_t nextRestartMarker = 0;
+    bool ranOut = false;        // inside an interval whose data has ended
+    bool scanDataOver = false;  // no later interval can resume
   };
   enum class ScanState { NotRead, Ready, Failed };
 
@@ -160,7 +162,12 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   static T_fnBlockDecoder keptBlockDecoder(int32_t _kept, bool _dequantized);
   int32_t decodeProgressiveBlock(int16_t* _block, int32_t _component, int32_t _scanIndex);
   bool restartDue(int64_t _unit, int64_t _lastUnit);
-  int32_t processRestart();
+  // Passes the restart marker due after an interval, or resynchronises on the markers found
+  // where it is missing or out of turn (noting the damage).
+  void processRestart();
+  // The next marker from the reader's position, its code (-1 at the end of the stream), with the
+  // reader past it and `_at` on it; bytes passed over to reach it are noted as damage.
+  int32_t findMarker(JpegBitReader::State& _at);
   int32_t decodeScan();
   int32_t decodeScanMCUs();
   int32_t decodeScanComponent();
@@ -273,6 +280,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   bool strayBytesSkipped = false;
   bool jfifVersionUnknown = false;
   bool restartMissing = false;
+  // The scan's data ended for good where a restart was due (the stream's end or another
+  // marker): no later interval of the scan can resume.
+  bool scanDataOver = false;
   bool bytesAfterScan = false;
   bool endMarkerMissing = false;
   bool coefficientsOutOfRange = false;
