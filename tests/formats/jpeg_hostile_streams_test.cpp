@@ -220,6 +220,16 @@ void PutTables(jpeg_test::StreamBuilder& _b) {
   _b.Bytes({0x00, 0xF0, 0xF1, 0x11, 0x01, 0x31});
 }
 
+// The picture of a stream no decoder calls damaged, decoded whole at full size.
+jpeg_test::Picture DecodeUndamaged(const std::vector<uint8_t>& _bytes) {
+  TGIS_JPEGDecoder decoder;
+  jpeg_test::Open(decoder, _bytes);
+  jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
+  EXPECT_FALSE(decoder.Inner().EntropyDataDamaged());
+  EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  return picture;
+}
+
 // Ours and djpeg's grey picture of `_bytes` the same sample for sample, djpeg warning of nothing
 // (nothing to compare without djpeg).
 void ExpectDjpegsPicture(const std::vector<uint8_t>& _bytes, const jpeg_test::Picture& _ours,
@@ -256,11 +266,7 @@ TEST(JpegHostileStreams, ARunPastTheBlockEndKeepsItsValue) {
   for (int byte : CodedBytes(bitText)) b.Bytes({byte});
   const std::vector<uint8_t> bytes = b.Bytes({0xFF, 0xD9}).Done();
 
-  TGIS_JPEGDecoder decoder;
-  jpeg_test::Open(decoder, bytes);
-  const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
-  EXPECT_FALSE(decoder.Inner().EntropyDataDamaged());
-  EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  const jpeg_test::Picture picture = DecodeUndamaged(bytes);
   ASSERT_EQ(picture.width, 16);
   int32_t low = 255, high = 0;
   for (int32_t y = 0; y < 8; ++y)
@@ -293,11 +299,7 @@ TEST(JpegHostileStreams, ARefinementPastTheBandKeepsItsValue) {
   scan(1, 63, 0x10, "00000001" "00000001" "00000001" "00000010" "1");
   const std::vector<uint8_t> bytes = b.Bytes({0xFF, 0xD9}).Done();
 
-  TGIS_JPEGDecoder decoder;
-  jpeg_test::Open(decoder, bytes);
-  const jpeg_test::Picture picture = jpeg_test::DecodeAll(decoder, 1);
-  EXPECT_FALSE(decoder.Inner().EntropyDataDamaged());
-  EXPECT_FALSE(decoder.Inner().DataEndedEarly());
+  const jpeg_test::Picture picture = DecodeUndamaged(bytes);
   ASSERT_EQ(picture.width, 8);
   int32_t low = 255, high = 0;
   for (int32_t y = 0; y < 8; ++y)
