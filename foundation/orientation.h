@@ -42,6 +42,17 @@ inline int OrientationIndex(const TGIS_Point& _p1, const TGIS_Point& _p2, const 
   return OrientationIndexExact(_p1, _p2, _q);
 }
 
+// Whether `_x` lies strictly inside the corner that a boundary turning at `_v` from `_a` to `_b`
+// keeps on its left (the inside of a counter-clockwise ring's corner): left of both edges at a
+// convex corner, of either at a reflex or straight one. On an edge, or on its line outside the
+// corner, is not inside; on the line of an edge beyond a reflex corner is.
+inline bool InsideCorner(const TGIS_Point& _a, const TGIS_Point& _v, const TGIS_Point& _b,
+                         const TGIS_Point& _x) {
+  const int first = OrientationIndex(_a, _v, _x);
+  const int second = OrientationIndex(_v, _b, _x);
+  return OrientationIndex(_a, _v, _b) > 0 ? first > 0 && second > 0 : first > 0 || second > 0;
+}
+
 // Twice the signed area of the ring of `_count` points `_at(0)` .. `_at(_count - 1)`, closed
 // from the last back to the first (a repeated closing point adds nothing): positive when it
 // runs counter-clockwise. Summed about the first point, which keeps the products small.

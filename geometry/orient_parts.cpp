@@ -123,12 +123,10 @@ constexpr std::size_t kMostTouchPairs = 1 << 12;
 // the left, -1 on the right, 0 on one of the two edges' lines.
 int SideOfCorner(const TGIS_Point& _a, const TGIS_Point& _v, const TGIS_Point& _b,
                  const TGIS_Point& _x) {
-  const int first = foundation::OrientationIndex(_a, _v, _x);
-  const int second = foundation::OrientationIndex(_v, _b, _x);
-  if (first == 0 || second == 0) return 0;
-  const bool left = foundation::OrientationIndex(_a, _v, _b) > 0 ? first > 0 && second > 0
-                                                                 : first > 0 || second > 0;
-  return left ? 1 : -1;
+  if (foundation::OrientationIndex(_a, _v, _x) == 0 ||
+      foundation::OrientationIndex(_v, _b, _x) == 0)
+    return 0;
+  return foundation::InsideCorner(_a, _v, _b, _x) ? 1 : -1;
 }
 
 // Whether the segments keep farther than `_margin` apart: neither crosses the other, and each

@@ -101,6 +101,32 @@ TEST(Orientation, PointInRing) {
   EXPECT_EQ(Locate({1, 1}, {}), RingLocation::kExterior);
 }
 
+// The inside of a corner a counter-clockwise boundary turns at (0, 0): a convex corner keeps a
+// quadrant, a reflex one all but one, a straight one a half-plane; the edges never count, the
+// lines of a reflex corner's edges beyond it do.
+TEST(Orientation, InsideCorner) {
+  const struct {
+    const char* name;
+    TGIS_Point from, to, x;
+    bool inside;
+  } cases[] = {
+      {"convex, within", {0, 2}, {2, 0}, {1, 1}, true},
+      {"convex, beside", {0, 2}, {2, 0}, {-1, 1}, false},
+      {"convex, on an edge", {0, 2}, {2, 0}, {1, 0}, false},
+      {"convex, an edge's line beyond", {0, 2}, {2, 0}, {-1, 0}, false},
+      {"reflex, the quadrant left out", {2, 0}, {0, 2}, {1, 1}, false},
+      {"reflex, within", {2, 0}, {0, 2}, {1, -1}, true},
+      {"reflex, on an edge", {2, 0}, {0, 2}, {0, 1}, false},
+      {"reflex, the first edge's line beyond", {2, 0}, {0, 2}, {-1, 0}, true},
+      {"reflex, the second edge's line beyond", {2, 0}, {0, 2}, {0, -1}, true},
+      {"straight, left", {-1, 0}, {1, 0}, {3, 1}, true},
+      {"straight, on the line", {-1, 0}, {1, 0}, {5, 0}, false},
+      {"straight, right", {-1, 0}, {1, 0}, {-3, -1}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(foundation::InsideCorner(c.from, {0, 0}, c.to, c.x), c.inside) << c.name;
+}
+
 // On a slanted edge whose points are not representable, the point next to the line in doubles
 // is told exactly: a rounded crossing of the ray would put some of these on the wrong side.
 TEST(Orientation, PointNearSlantedEdge) {

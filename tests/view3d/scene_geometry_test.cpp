@@ -85,6 +85,14 @@ TEST(FaceTriangulation, FacesAreFilledOrRefused) {
         {{0, 1, 1}, {0, 1, 2}, {0, 2, 2}, {0, 2, 1}},
         {{0, 4, 4}, {0, 5, 4}, {0, 5, 5}, {0, 4, 5}}},
        34},
+      // The first window's cut runs up to the corner at (-42, 50) past the second window, whose
+      // corner farthest along x then sees no corner but the two ends of that cut.
+      {"a window reached only by the ends of another's cut",
+       {{{-42, 50, 0}, {-88, 15, 0}, {-84, -49, 0}, {-28, -76, 0}, {30, -82, 0}, {59, -34, 0},
+         {82, 15, 0}, {53, 64, 0}, {0, 61, 0}},
+        {{-31, -32, 0}, {-31, -10, 0}, {-10, -10, 0}, {-10, -32, 0}},
+        {{-27, 12, 0}, {-27, 18, 0}, {-34, 18, 0}, {-34, 12, 0}}},
+       17830.5},
       {"bow tie", {{{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}}, -1},
       {"points on a line", {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}, -1},
       {"two points", {{{0, 0, 0}, {1, 0, 0}}}, -1},
