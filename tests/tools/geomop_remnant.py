@@ -180,27 +180,49 @@ def shoelace(g):
     return total
 
 
-def remnant_holds(ours, g, inset, tolerance, slack):
+def written_reach(corner, digits):
+    """How far a corner written to `digits` significant digits may lie from the point it was
+    rounded from, at most: half a unit in the last digit of each coordinate, their hypotenuse
+    rounded up to a fraction (None digits: written exactly, nothing)."""
+    if digits is None:
+        return Fraction(0)
+    halves = [Fraction(1, 2) * Fraction(10) ** (int(f"{v:.{digits - 1}e}".split("e")[1]) -
+                                                  digits + 1) if v else Fraction(0)
+              for v in corner]
+    # hypot is within a unit in its last place; a trillionth more covers that and the halves'
+    # conversion to doubles.
+    return Fraction(math.hypot(*map(float, halves))) * (1 + Fraction(1, 10 ** 12))
+
+
+def corners_clear(ours_sides, segs, floor, digits):
+    """Whether every corner of the sides `ours_sides` lies inside the rings whose sides are
+    `segs` and farther than `floor` from every one of them (in fractions), less four units in the
+    last place of their farthest coordinate (a corner is rounded to a double: 1e7 off the origin
+    GEOS's stood 1.3e-9 nearer than its chords' sagitta) and, where the corners were written to
+    `digits` significant digits, less how far that writing may move each (written_reach: 1e7
+    off the origin a corner of the engine's 1.1e-8 clear of the sagitta stood 2.5e-8 inside it
+    as written, seed 333153485 of the remnant oracle)."""
+    rounding = Fraction(4 * math.ulp(max(abs(v) for side in segs for p in side for v in p)))
+    return all(inside_exactly(segs, exact(corner)) and
+               farther_than(segs, corner, floor - rounding - written_reach(corner, digits))
+               for corner in {p for side in ours_sides for p in side})
+
+
+def remnant_holds(ours, g, inset, tolerance, slack, digits=None):
     """Whether `ours`, an answer for the polygon g shrunk by `inset` whose arcs are chords up to
     `tolerance` inside their circles, stands where the remnant does, and whether the remnant is
     proven to hold something. Every corner of the answer lies inside g and farther than the
-    inset less the tolerance from every side (in fractions), and less four units in the last
-    place of g's farthest coordinate (a corner is rounded to a double: 1e7 off the origin GEOS's
-    stood 1.3e-9 nearer than its chords' sagitta); where the widest inscribed circle's
+    inset less the tolerance from every side (corners_clear, `digits` the significant digits
+    the answer was written to, None for one not written); where the widest inscribed circle's
     centre, solved from the sites that define it and placed as a fraction, lies farther than
     the inset from every side (the remnant is not empty), the answer holds it; and the answer's
     area lies between the exact remnant's and that of the remnant of the inset less the
     tolerance (chords inside their circles take less away), within `slack`."""
     segs = sides(g)
     ours_sides = sides(ours)
-    if not ours_sides:
-        return False, False
     floor = Fraction(inset) - Fraction(tolerance)
-    rounding = 4 * math.ulp(max(abs(v) for side in segs for p in side for v in p))
-    for corner in {p for side in ours_sides for p in side}:
-        if not inside_exactly(segs, exact(corner)) or \
-                not farther_than(segs, corner, floor - Fraction(rounding)):
-            return False, False
+    if not ours_sides or not corners_clear(ours_sides, segs, floor, digits):
+        return False, False
     centre, radius = widest_of(g)
     proven = radius > inset and inside_exactly(segs, centre) and farther_than(segs, centre, inset)
     if proven and not inside_exactly(ours_sides, centre):

@@ -3,7 +3,8 @@
 grid, a millionth across or 1e6 off the origin), shrunk by a part of their widest inscribed
 circle's radius up to a hair past it, where GEOS drops what is left: each answer held exactly to
 the remnant (geomop_remnant.remnant_holds: its corners inside the polygon and no nearer a side
-than the distance less the chords' sagitta, in fractions; the widest inscribed circle's centre,
+than the distance less the chords' sagitta, in fractions, less what writing them to 15
+significant digits may move them; the widest inscribed circle's centre,
 solved and placed as a fraction, inside it where it lies farther than the distance; its area
 between the exact remnant's and that of the distance less the sagitta), an empty answer only
 where nothing is proven left.
@@ -44,6 +45,15 @@ FIXED = [
     ("POLYGON((0.078155 -1.175547,-0.989714 -2.795911,1.081639 -0.990359,0.935068 -0.393469,"
      "0.501853 -0.774086,0.59455 -0.140365,0.078155 -1.175547))", 0.319875,
      "seed 242153884 of the hostile oracle, case 1394"),
+    # 1e7 off the origin: a corner where two chords cross, 1.1e-8 clear of the distance less
+    # the sagitta, written 2.5e-8 inside it.
+    ("POLYGON((-9999996.458098 29999999.401203,-9999997.966123 30000001.461359,"
+     "-9999999.015748 30000001.662193,-10000000.687596 30000003.192056,"
+     "-10000002.752472 30000002.778693,-10000002.184682 30000000.519399,"
+     "-10000003.349481 29999998.74848,-10000002.037641 29999997.596374,"
+     "-10000000.130017 29999995.901928,-9999998.977242 29999998.168107,"
+     "-9999998.245178 29999999.07116,-9999996.458098 29999999.401203))", 2.06848,
+     "seed 333153485, case 32"),
 ]
 
 
@@ -129,7 +139,8 @@ def case_checks(g, distance, notes):
                 problems.append(f"empty, the widest circle {float(radius)!r} wider")
         else:
             held, _ = remnant_holds(ours, g, distance,
-                                    sagitta(distance, wide.QUADRANT_SEGMENTS), slack_of(ours, g))
+                                    sagitta(distance, wide.QUADRANT_SEGMENTS), slack_of(ours, g),
+                                    wide.WRITTEN_DIGITS)
             if not held:
                 problems.append(f"not the remnant: area {ours.area!r}, exact "
                                 f"{float(remnant_area(g, distance))!r}: {answer[:200]}")

@@ -49,7 +49,8 @@ try:
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
-from geomop_remnant import exact, farther_than, inside_exactly, remnant_holds  # noqa: E402
+from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
+                            remnant_holds, sides)
 
 GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
@@ -60,6 +61,8 @@ NAMED = {"equals": "equals", "disjoint": "disjoint", "intersects": "intersects",
 RELATIVE = 1e-9
 # Points per quarter circle of both engines' buffers.
 QUADRANT_SEGMENTS = 9
+# Significant digits of every coordinate the engine writes.
+WRITTEN_DIGITS = 15
 # The engine reads every ring of a polygon by the even-odd rule: a ring beside or around the
 # first is an island or the outer ring, not a misplaced hole.
 EVEN_ODD_RINGS = ("ring beside the first", "ring around the first")
@@ -867,7 +870,8 @@ def boxes_apart(ga, gb):
 
 def written(g):
     """The geometry as the engine's WKT writes it: every coordinate to 15 significant digits."""
-    return transform(lambda x, y: (float(f"{x:.15g}"), float(f"{y:.15g}")), g)
+    return transform(lambda x, y: (float(f"{x:.{WRITTEN_DIGITS}g}"),
+                                   float(f"{y:.{WRITTEN_DIGITS}g}")), g)
 
 
 def turns(points):
@@ -962,7 +966,8 @@ def inset_remnant(ours, g, inset):
     inscribed circle solved from the sides and corners that define it, placed as a fraction and
     proven farther than the inset in fractions. Every
     corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
-    of the arcs' chords (those chords cut into the discs the remnant stays out of); the answer
+    of the arcs' chords (those chords cut into the discs the remnant stays out of), as written
+    (corners_clear); the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
     (inset_bounds); for a convex g its area is that of the exact remnant; for any other polygon
     the answer stands where the exact remnant does (remnant_holds: its corners so placed in
@@ -976,16 +981,17 @@ def inset_remnant(ours, g, inset):
     if len(parts) > 1 and shrink_apart(parts):
         return inset_remnants_of_parts(ours, g, inset)
     sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
-    corners = [Point(c) for side in line_segments(ours.boundary) for c in side]
-    if not corners or not all(g.contains(c) and g.boundary.distance(c) >= inset - sagitta
-                              for c in corners):
+    ours_sides = sides(ours)
+    if not ours_sides or not corners_clear(ours_sides, sides(g), Fraction(inset) -
+                                           Fraction(sagitta), WRITTEN_DIGITS):
         return False
+    corners = [Point(c) for side in ours_sides for c in side]
     remnant = convex_inset(g, inset) if g.geom_type == "Polygon" else None
     if remnant is None:
         proven = False
         if g.geom_type == "Polygon":
             stands, proven = remnant_holds(ours, g, inset, sagitta,
-                                           ours.length * place_tolerance(g))
+                                           ours.length * place_tolerance(g), WRITTEN_DIGITS)
             if not stands:
                 return False
         centres = [polylabel(part, inset * 1e-3) for part in parts]
