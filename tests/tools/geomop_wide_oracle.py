@@ -21,10 +21,15 @@ roles (a ring beside or around the first is valid); the engine joins what lies w
 tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
 boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
 rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
-claim a common stretch its own intersection lacks; where a line ends on its own interior GEOS
-may count the end as interior too against a polygon; GEOS's buffer of a line running over itself
-as typed can lose area that its buffer of the same line noded (the same point set) covers, and
-then the engine's buffer is held against the latter.
+claim a common stretch its own intersection lacks (a matrix or named relation that differs from
+GEOS's there is held to the exact one, decided in fractions); where a line ends on its own
+interior GEOS may count the end as interior too against a polygon; GEOS's buffer of a line
+running over itself as typed can lose area that its buffer of the same line noded (the same point
+set) covers, and then the engine's buffer is held against the latter.
+Where three segments meet at a point no double holds (two of one shape crossing on a segment of
+the other, or a crossing inside a shared stretch), GEOS rounds the crossings apart: there the
+matrix, the named relations and a line less or intersected with another shape are held to the
+exact answer alone, not to GEOS's.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
@@ -49,6 +54,8 @@ try:
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
+from geomop_exact import (ExactShape, cross, exact_matrix, named_relation, on_any,  # noqa: E402
+                          pieces, three_meet_at_rounded_point)
 from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
                             remnant_holds, sides)
 
@@ -585,14 +592,17 @@ def segments(shape):
     return [(p, q) for chain in chains_of(shape) for p, q in zip(chain, chain[1:]) if p != q]
 
 
-def cross(o, a, b):
-    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+IN_SHARED_STRETCH = "inside a shared stretch or on a segment a point is on"
+THREE_MEET = "where three segments meet"
 
 
-def rounded_crossing_in_shared_stretch(a, b):
-    """Whether two segments of the shapes overlap along a stretch that a third segment crosses at a
-    point no double holds: GEOS rounds that crossing, bends the stretch apart and then finds the
-    stretch no longer shared (its matrix then contradicts its own overlays)."""
+def rounded_crossing(a, b):
+    """Where the shapes have a crossing that GEOS rounds to its harm, or None: inside a stretch two
+    segments of the shapes share or on a segment a point lies on (IN_SHARED_STRETCH; GEOS bends
+    the stretch apart and then finds the stretch no longer shared, its matrix contradicting its
+    own overlays), or where three segments meet at a point no double holds (GEOS rounds each
+    pair's crossing apart and finds a stretch between them: seed 1790441190, case 435, a line
+    crossing itself on a polygon's side; seed 1602558358, case 2942, two lines)."""
     segs = [(exact(p), exact(q)) for p, q in segments(a) + segments(b)]
     stretches = []
     for i, (p, q) in enumerate(segs):
@@ -621,62 +631,38 @@ def rounded_crossing_in_shared_stretch(a, b):
             x = (r[0] + k * (t[0] - r[0]), r[1] + k * (t[1] - r[1]))
             if lo < x[axis] < hi and (Fraction(float(x[0])) != x[0] or
                                       Fraction(float(x[1])) != x[1]):
-                return True
-    return False
+                return IN_SHARED_STRETCH
+    if three_meet_at_rounded_point(segments(a) + segments(b)):
+        return THREE_MEET
+    return None
 
 
-def exact_line_overlay(line, area):
-    """The line's pieces inside or on the area (its intersection) and outside it (the line less
-    the area), computed in fractions: every segment cut where it meets a side of the area or
-    another segment of the line, each piece placed by its exact middle (on a side, or inside by
-    the even-odd rule). Both as dissolved lines."""
+def exact_line_overlay(line, other):
+    """The line's pieces on or inside the other shape (its intersection) and off it (the line
+    less the other), computed in fractions: every segment cut where it meets a segment of the
+    other or of the line, each piece placed by its exact middle (on a segment of the other, or
+    inside an area by the even-odd rule). Both as dissolved lines."""
+    area = ga_dim(other) == 2
     segs = [(exact(p), exact(q)) for p, q in line_segments(line)]
-    sides = [(exact(p), exact(q)) for p, q in segments(
-        ("multipolygon", [[list(r.coords) for r in [part.exterior, *part.interiors]]
-                          for part in getattr(area, "geoms", [area])]))]
-
-    def cuts(p, q, r, t):
-        d = (q[0] - p[0]) * (t[1] - r[1]) - (q[1] - p[1]) * (t[0] - r[0])
-        if d != 0:
-            k = ((r[0] - p[0]) * (t[1] - r[1]) - (r[1] - p[1]) * (t[0] - r[0])) / d
-            u = ((r[0] - p[0]) * (q[1] - p[1]) - (r[1] - p[1]) * (q[0] - p[0])) / d
-            return [k] if 0 <= k <= 1 and 0 <= u <= 1 else []
-        if cross(p, q, r) != 0:
-            return []
-        pq = (q[0] - p[0], q[1] - p[1])
-        norm = pq[0] ** 2 + pq[1] ** 2
-        return [k for k in (((v[0] - p[0]) * pq[0] + (v[1] - p[1]) * pq[1]) / norm
-                            for v in (r, t)) if 0 <= k <= 1]
-
-    def on_side(m):
-        return any(cross(a, b, m) == 0 and min(a[0], b[0]) <= m[0] <= max(a[0], b[0]) and
-                   min(a[1], b[1]) <= m[1] <= max(a[1], b[1]) for a, b in sides)
-
+    sides = [(exact(p), exact(q)) for p, q in line_segments(other.boundary if area else other)]
     kept, left = [], []
-    for i, (p, q) in enumerate(segs):
-        ks = {Fraction(0), Fraction(1)}
-        for j, (r, t) in enumerate(segs + sides):
-            if j != i:
-                ks.update(cuts(p, q, r, t))
-        ks = sorted(ks)
-        for k0, k1 in zip(ks, ks[1:]):
-            at = [(p[0] + k * (q[0] - p[0]), p[1] + k * (q[1] - p[1])) for k in (k0, k1)]
-            km = (k0 + k1) / 2
-            m = (p[0] + km * (q[0] - p[0]), p[1] + km * (q[1] - p[1]))
-            piece = LineString([(float(x), float(y)) for x, y in at])
-            (kept if on_side(m) or inside_exactly(sides, m) else left).append(piece)
+    for start, end, m in pieces(segs, sides):
+        piece = LineString([(float(x), float(y)) for x, y in (start, end)])
+        (kept if on_any(sides, m) or area and inside_exactly(sides, m) else left).append(piece)
     return unary_union(kept), unary_union(left)
 
 
 def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
-    """Whether the engine's answer to a line less or intersected with an area is the exact one
-    (exact_line_overlay) by length and place, where GEOS's is not: GEOS put a loop of a line
-    that crosses itself exactly on the area's side inside the area (seed 282505880 of this
-    sweep, case 1437)."""
+    """Whether the engine's answer to a line less or intersected with an area or a line is the
+    exact one (exact_line_overlay) by length and place, where GEOS's is not; None for other
+    overlays. GEOS put a loop of a line that crosses itself exactly on the area's side inside
+    the area (seed 282505880 of this sweep, case 1437), and a stretch a unit in the last place
+    long into two lines' common part where two segments of one cross exactly on a segment of
+    the other (seed 1602558358, case 2942)."""
     if op == "intersection" and ga_dim(ga) == 2:
         ga, gb = gb, ga
-    if op not in ("intersection", "difference") or ga_dim(ga) != 1 or ga_dim(gb) != 2:
-        return False
+    if op not in ("intersection", "difference") or ga_dim(ga) != 1 or ga_dim(gb) == 0:
+        return None
     kept, left = exact_line_overlay(ga, gb)
     expected = kept if op == "intersection" else left
     if abs(ours.length - expected.length) > RELATIVE * sl:
@@ -780,14 +766,50 @@ def end_on_own_line(shape):
     return False
 
 
-def excuse_of(a, b, ga, gb):
+def exact_relation(a, b):
+    """The exact answer to a relation question (its name, and whether asked of b and a) about
+    the shapes a and b: the matrix, or a named relation's word; worked out once for the pair."""
+    known = {}
+
+    def answer(question):
+        name, swapped = question
+        if "shapes" not in known:
+            known["shapes"] = [ExactShape(DIMENSION[s[0]], chains_of(s), vertices(s))
+                               for s in (a, b)]
+        first, second = known["shapes"][::-1] if swapped else known["shapes"]
+        if swapped not in known:
+            known[swapped] = exact_matrix(first, second)
+        matrix = known[swapped]
+        if name == "relate":
+            return matrix
+        return "true" if named_relation(matrix, first.dimension, second.dimension,
+                                        name) else "false"
+    return answer
+
+
+def excuse_of(a, b, ga, gb, exact_answer):
     """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
     of its own making: the reason, or None."""
-    def reason(answer):
-        if rounded_crossing_in_shared_stretch(a, b):
-            return "GEOS rounds a crossing inside a shared stretch or on a segment a point is on"
+    # Worked out on the first answer that differs from GEOS's, once for the pair.
+    known = {}
+
+    def crossing_of():
+        if "crossing" not in known:
+            known["crossing"] = rounded_crossing(a, b)
+        return known["crossing"]
+
+    def reason(answer, question=None):
+        """Relations (question: the relation's name and whether asked of b and a) of pairs
+        with such a crossing are held to the exact answer."""
+        crossing = crossing_of()
+        if crossing and question and answer == exact_answer(question):
+            return f"GEOS rounds a crossing {crossing}: the engine's answer is the exact one"
+        if crossing == IN_SHARED_STRETCH and not question:
+            return f"GEOS rounds a crossing {crossing}"
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
+        if crossing and (question or crossing == THREE_MEET):
+            return None
         # Against a polygon only: two lines agree with GEOS there.
         if (answer in ("true", "false") or len(answer) == 9) and 2 in (DIMENSION[a[0]],
                                                                       DIMENSION[b[0]]):
@@ -1583,9 +1605,11 @@ def buffer_distance(rnd, g, fr, dimension):
     return float(f"{distance:.6g}")
 
 
-def overlay_check(ga, gb, op, notes):
+def overlay_check(ga, gb, op, notes, held_exactly=False):
     """The check of geomop's answer to the overlay `op` of ga and gb against GEOS's by measures,
-    emptiness and place; where the two are known to differ, the reason is counted in `notes`."""
+    emptiness and place; where the two are known to differ, the reason is counted in `notes`.
+    Held exactly (three segments meet at a point no double holds, which GEOS rounds apart), a
+    line less or intersected with another shape is held to the exact answer alone."""
     theirs = getattr(ga, OVERLAYS[op])(gb)
     if op == "intersection":
         # A shape holds one dimension: the engine answers the part of the lower operand's
@@ -1597,9 +1621,14 @@ def overlay_check(ga, gb, op, notes):
 
     def check(answer):
         wrong, ours, sl = compared(answer)
-        if wrong and line_overlay_exactly(ga, gb, op, ours, sl, place_tolerance(ga, gb)):
-            notes[f"{op}: GEOS's answer for a line and an area off the exact one (the line "
-                  "cut in fractions), the engine's on it"] += 1
+        if not (wrong or held_exactly):
+            return None
+        exactly = line_overlay_exactly(ga, gb, op, ours, sl, place_tolerance(ga, gb))
+        if held_exactly and exactly is False:
+            return f"off the exact answer (the line cut in fractions): {answer[:300]}"
+        if wrong and exactly:
+            notes[f"{op}: GEOS's answer for a line and another shape off the exact one (the "
+                  "line cut in fractions), the engine's on it"] += 1
             return None
         return wrong
 
@@ -1660,22 +1689,30 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     lines, checks, numbers = [], [], []
     notes = Counter()
 
-    excuse = None
+    excuse, held = None, False
     # The number of the case being asked about: the pairs count from 0, the rings GEOS may find
     # invalid follow them, and everything `more` asks is the one case after those.
     number = 0
 
-    def ask(line, check, excused=False):
+    def ask(line, check, excused=False, question=None):
         lines.append(line)
-        checks.append(check + (excuse if excused else None,))
+        reason = (lambda answer, e=excuse: e(answer, question)) if question else excuse
+        checks.append(check + (reason if excused else None,))
         numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
-        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes)), True)
+        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held)), True)
 
-    def same(line, expected, label, what):
+    def same(line, expected, label, what, question=None):
+        peer = "GEOS"
+        if held and question:
+            # GEOS rounds apart the crossing where three segments meet: the exact answer only.
+            theirs, expected, peer = expected, exact_answer(question), "exactly"
+            if theirs != expected:
+                notes[f"{what}: GEOS off the exact answer where three segments meet at a point "
+                      "no double holds"] += 1
         ask(line, (label, what, lambda answer: None if answer == expected else
-                   f"{answer}, GEOS {expected}"), what in ("relate", "named"))
+                   f"{answer}, {peer} {expected}"), what in ("relate", "named"), question)
 
     cases = []
     for number in range(CASES):
@@ -1695,7 +1732,9 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             corners = {tuple(v) for v in vertices(a) + vertices(b)}
             ga = shapely_wkt.loads(wkt(with_corners_put_in(a, corners)))
             gb = shapely_wkt.loads(wkt(with_corners_put_in(b, corners)))
-        excuse = excuse_of(a, b, ga, gb)
+        exact_answer = exact_relation(a, b)
+        excuse = excuse_of(a, b, ga, gb, exact_answer)
+        held = three_meet_at_rounded_point(segments(a) + segments(b))
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
         for op in OVERLAYS:
@@ -1703,13 +1742,13 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
                 overlay(ga, gb, op, ta, tb, label)
             if op == "difference":
                 overlay(gb, ga, op, tb, ta, label)
-        same(f"relate\t{ta}\t{tb}", ga.relate(gb), label, "relate")
-        same(f"relate\t{tb}\t{ta}", gb.relate(ga), label, "relate")
+        same(f"relate\t{ta}\t{tb}", ga.relate(gb), label, "relate", ("relate", False))
+        same(f"relate\t{tb}\t{ta}", gb.relate(ga), label, "relate", ("relate", True))
         for name_, method in NAMED.items():
             same(f"{name_}\t{ta}\t{tb}", "true" if getattr(ga, method)(gb) else "false", label,
-                  "named")
+                  "named", (name_, False))
             same(f"{name_}\t{tb}\t{ta}", "true" if getattr(gb, method)(ga) else "false", label,
-                  "named")
+                  "named", (name_, True))
         for s, g in ((ta, ga), (tb, gb)):
             hull = g.convex_hull
 
