@@ -1,7 +1,9 @@
 #include "formats/raster/transform_gcp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "foundation/value_lists.h"
 
@@ -123,63 +125,69 @@ bool TGIS_TransformPolynomial::SolveDirection(bool _forward, Coefficients& _resu
                       std::abs(inputOf(*p).Y - _result.inCentre.Y)});
   // Points all in one place leave nothing to scale: the system is singular anyway.
   _result.inScale = reach > 0 ? reach : 1;
-  std::array<std::array<double, 10>, 10> a{};
-  std::array<double, 10> bx{};
-  std::array<double, 10> by{};
   const auto termsOf = [&](const T_pointGCP& p) {
     const TGIS_Point q = inputOf(p);
     return Terms({(q.X - _result.inCentre.X) / _result.inScale,
                   (q.Y - _result.inCentre.Y) / _result.inScale});
   };
-  const auto targetOf = [&](const T_pointGCP& p) {
-    const TGIS_Point q = outputOf(p);
-    return TGIS_Point{q.X - _result.outCentre.X, q.Y - _result.outCentre.Y};
-  };
-  if (m == static_cast<size_t>(n)) {
-    // Exactly as many points as terms: the polynomial through them.
-    for (int i = 0; i < n; ++i) {
-      const std::array<double, 10> t = termsOf(*active[i]);
-      for (int k = 0; k < n; ++k) a[i][k] = t[k];
-      bx[i] = targetOf(*active[i]).X;
-      by[i] = targetOf(*active[i]).Y;
+  // The least-squares fit by Householder's reflections of the terms, not by the normal
+  // equations: those square the fit's condition, which at the third order costs about six
+  // digits away from the points. Long double keeps the few digits the condition still costs.
+  std::vector<std::array<long double, 10>> a(m);
+  std::vector<long double> bx(m);
+  std::vector<long double> by(m);
+  std::array<long double, 10> columnNorm{};
+  for (size_t i = 0; i < m; ++i) {
+    const std::array<double, 10> t = termsOf(*active[i]);
+    for (int k = 0; k < n; ++k) {
+      a[i][k] = t[k];
+      columnNorm[k] += a[i][k] * a[i][k];
     }
-  } else {
-    // The normal equations of the least-squares fit.
-    for (const T_pointGCP* p : active) {
-      const std::array<double, 10> t = termsOf(*p);
-      const TGIS_Point target = targetOf(*p);
-      for (int j = 0; j < n; ++j) {
-        for (int k = j; k < n; ++k) a[j][k] += t[j] * t[k];
-        bx[j] += t[j] * target.X;
-        by[j] += t[j] * target.Y;
-      }
-    }
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < j; ++k) a[j][k] = a[k][j];
+    bx[i] = static_cast<long double>(outputOf(*active[i]).X) - _result.outCentre.X;
+    by[i] = static_cast<long double>(outputOf(*active[i]).Y) - _result.outCentre.Y;
   }
-  // Gauss-Jordan elimination with partial pivoting, both right-hand sides at once.
-  for (int i = 0; i < n; ++i) {
-    int pivot = i;
-    for (int r = i + 1; r < n; ++r)
-      if (std::abs(a[r][i]) > std::abs(a[pivot][i])) pivot = r;
-    if (a[pivot][i] == 0) {
+  // A term left with less than this part of its length once the terms before it are taken
+  // out depends on them: the points cannot tell the polynomial's coefficients apart.
+  constexpr long double kDependent = 1e-15L;
+  std::vector<long double> v(m);
+  for (int k = 0; k < n; ++k) {
+    long double norm = 0;
+    for (size_t i = k; i < m; ++i) norm += a[i][k] * a[i][k];
+    norm = std::sqrt(norm);
+    if (norm <= kDependent * std::sqrt(columnNorm[k])) {
       FError = GIS_TRANSFORM_SINGULAR;
       return false;
     }
-    if (pivot != i) {
-      std::swap(a[pivot], a[i]);
-      std::swap(bx[pivot], bx[i]);
-      std::swap(by[pivot], by[i]);
+    const long double alpha = a[k][k] > 0 ? -norm : norm;
+    long double length = 0;
+    for (size_t i = k; i < m; ++i) {
+      v[i] = a[i][k] - (i == static_cast<size_t>(k) ? alpha : 0);
+      length += v[i] * v[i];
     }
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const double c = a[j][i] / a[i][i];
-      for (int k = i; k < n; ++k) a[j][k] -= c * a[i][k];
-      bx[j] -= c * bx[i];
-      by[j] -= c * by[i];
-    }
+    const auto reflect = [&](auto&& entry) {
+      long double along = 0;
+      for (size_t i = k; i < m; ++i) along += v[i] * entry(i);
+      const long double f = 2 * along / length;
+      for (size_t i = k; i < m; ++i) entry(i) -= f * v[i];
+    };
+    for (int j = k; j < n; ++j) reflect([&](size_t i) -> long double& { return a[i][j]; });
+    reflect([&](size_t i) -> long double& { return bx[i]; });
+    reflect([&](size_t i) -> long double& { return by[i]; });
   }
-  for (int k = 0; k < n; ++k) _result.terms[k] = {bx[k] / a[k][k], by[k] / a[k][k]};
+  std::array<long double, 10> cx{};
+  std::array<long double, 10> cy{};
+  for (int k = n - 1; k >= 0; --k) {
+    long double sx = bx[k];
+    long double sy = by[k];
+    for (int j = k + 1; j < n; ++j) {
+      sx -= a[k][j] * cx[j];
+      sy -= a[k][j] * cy[j];
+    }
+    cx[k] = sx / a[k][k];
+    cy[k] = sy / a[k][k];
+  }
+  for (int k = 0; k < n; ++k)
+    _result.terms[k] = {static_cast<double>(cx[k]), static_cast<double>(cy[k])};
   return true;
 }
 

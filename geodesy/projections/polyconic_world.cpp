@@ -17,6 +17,9 @@ constexpr int kInverseIterations = 1000;
 // far from the sheet rounding keeps them from settling that close, and a point within kTol is
 // taken there.
 constexpr double kInverseTol = 1e-11;
+// How near the passes must have come (units of the semi-major axis) before Newton's steps
+// finish their work.
+constexpr double kSettleFrom = 1e-6;
 
 }  // namespace
 
@@ -266,5 +269,46 @@ bool TGIS_CSProjInternationalMapWorldPolyconic::PlaceOf(double _x, double _y, do
     if (tx != 0 && std::fabs(tx - _x) > kInverseTol) lam = lam * _x / tx;
     if (done) return true;
   }
+  // Far out the passes circle their place slowly (some 2 % nearer a pass 83 degrees from the
+  // central meridian at 46 N, where the last pass still missed by 1.2e-10): Newton's steps from
+  // the nearest pass settle on the place those passes circle, once the passes came within some
+  // metres of the point (farther off, the steps might settle on another place with that point).
+  double lamSettled = _lam;
+  double phiSettled = _phi;
+  if (miss <= kSettleFrom && Settle(_x, _y, lamSettled, phiSettled)) {
+    _lam = lamSettled;
+    _phi = phiSettled;
+    return true;
+  }
   return miss <= kTol;
+}
+
+bool TGIS_CSProjInternationalMapWorldPolyconic::Settle(double _x, double _y, double& _lam,
+                                                       double& _phi) const {
+  // The derivatives by central differences: their error, about h squared, leaves each step's
+  // convergence a trillionth short of Newton's.
+  constexpr double h = 1e-6;
+  constexpr int kSteps = 8;
+  for (int step = 0; step <= kSteps; ++step) {
+    double tx, ty, yc;
+    if (!PointAt(_lam, _phi, tx, ty, yc)) return false;
+    const double fx = tx - _x;
+    const double fy = ty - _y;
+    if (std::max(std::fabs(fx), std::fabs(fy)) <= kInverseTol) return true;
+    if (step == kSteps) return false;
+    double eastX, eastY, westX, westY, northX, northY, southX, southY;
+    if (!PointAt(_lam + h, _phi, eastX, eastY, yc) || !PointAt(_lam - h, _phi, westX, westY, yc) ||
+        !PointAt(_lam, _phi + h, northX, northY, yc) ||
+        !PointAt(_lam, _phi - h, southX, southY, yc))
+      return false;
+    const double xLam = (eastX - westX) / (2 * h);
+    const double yLam = (eastY - westY) / (2 * h);
+    const double xPhi = (northX - southX) / (2 * h);
+    const double yPhi = (northY - southY) / (2 * h);
+    const double det = xLam * yPhi - xPhi * yLam;
+    if (!(std::fabs(det) > 0)) return false;
+    _lam -= (fx * yPhi - fy * xPhi) / det;
+    _phi -= (xLam * fy - yLam * fx) / det;
+  }
+  return false;
 }

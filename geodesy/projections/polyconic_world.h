@@ -46,6 +46,9 @@ class TGIS_CSProjInternationalMapWorldPolyconic
   // The place of a plane point (units of the semi-major axis); false where the steps do not
   // settle.
   bool PlaceOf(double _x, double _y, double& _lam, double& _phi) const;
+  // Newton's steps from (_lam, _phi) to the place whose point is (_x, _y); false when they do not
+  // settle within the inverse's tolerance.
+  bool Settle(double _x, double _y, double& _lam, double& _phi) const;
 
   // The central meridian's arc maps linearly onto the image of the central meridian.
   double Q_P = 0;

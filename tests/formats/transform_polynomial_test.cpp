@@ -235,10 +235,11 @@ TEST(TransformPolynomial, AgreesWithGdaltransformOnRandomPoints) {
   ExpectFitsOfGdaltransform(SweepSeed());
 }
 
-// Seeds that once failed: 1658071356, where gdaltransform's third order parts from the exact fit.
+// Seeds that once failed: 1658071356, where gdaltransform's third order parts from the exact fit;
+// 3925589468, whose third-order inverse the normal equations solved 1.25e-6 off at y = -7241.
 TEST(TransformPolynomial, AgreesWithGdaltransformOnSeedsThatFailed) {
   if (!pixel_test::HaveTool("gdaltransform")) GTEST_SKIP() << "gdaltransform is missing";
-  for (const unsigned seed : {1658071356u}) ExpectFitsOfGdaltransform(seed);
+  for (const unsigned seed : {1658071356u, 3925589468u}) ExpectFitsOfGdaltransform(seed);
 }
 
 // A mapping that is exactly a polynomial of the fit's order is found again to rounding, in

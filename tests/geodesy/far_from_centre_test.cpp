@@ -60,6 +60,10 @@ const std::vector<FarCase>& Cases() {
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 60, 37.5, 4166161.0485445247, 1954511.9044727436, true, kPeer},
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, 10, 30, 0.0, 1.4146461779773745e-09, true, kPeer},
     {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, -30, 70, -1791236.6033354711, 5292645.5334045375, true, kPeer},
+    // 83 degrees out, where the inverse's passes circle their place slowly (1.2e-10 off after a
+    // thousand) and, from 45.9 N, PROJ's own inverse stops.
+    {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, -72.72374188978057, 45.897024215899705, -5326952.900740543, 4819252.191254515, true, kPeer},
+    {810119, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 30}, {gppStandardParallel_2, 45}}, -72.72374188978057, 46, -5314932.960851987, 4831893.385163193, true, kPeer},
     // Nell-Hammer beyond 70 degrees.
     {810116, 7035, {{gppCentralMeridian, 10}}, 60, 80, 3262593.075554859, 7099380.762668496, true, kPeer},
     {810116, 7035, {{gppCentralMeridian, 10}}, 100, 90, 5003771.699005143, 7273086.796020573, true, kPeer},
