@@ -11,16 +11,19 @@ namespace raster {
 double ReductionScale(int32_t _cells, double _low, double _high, int32_t _pixels) {
   const double first = std::floor(std::max(0.0, _low));
   const double length = std::max(0.0, std::min(_pixels - first, _high - _low));
+  if (!(length > 0)) return 1;
   const double scale = _cells / length;
-  if (!(length > 0) || !(scale < 1)) return 1;
+  if (!(scale < 1)) return scale;
   const double ratio = 1 / scale;
   const double whole = std::floor(ratio + 0.5);
   return std::abs(ratio - whole) < 0.05 ? 1 / whole : scale;
 }
 
-TGIS_Point ReductionScales(double _scaleX, double _scaleY) {
-  if (_scaleX >= 0.95 && _scaleY >= 0.95) return {1, 1};
-  return {_scaleX, _scaleY};
+TGIS_Point ReductionScales(double _scaleX, double _scaleY, double _outlineScaleX) {
+  if (_scaleX < _scaleY / 100) _scaleX = _outlineScaleX;
+  const double x = std::min(1.0, _scaleX), y = std::min(1.0, _scaleY);
+  if (x >= 0.95 && y >= 0.95) return {1, 1};
+  return {x, y};
 }
 
 ReductionKernel::ReductionKernel(double _scaleX, double _scaleY, bool _nearest)

@@ -16,15 +16,20 @@ namespace raster {
 
 // The cells per source pixel along one axis of a window of `_cells` cells whose outline reaches
 // from `_low` to `_high` in source pixels (0 at the picture's first edge) on a picture `_pixels`
-// long: 1 for no reduction. An outline past the picture's far edge counts from the first whole
-// pixel it covers to that edge; one past the near edge keeps its whole length. A ratio within
-// 0.05 of one over a whole number is taken as that number's reciprocal, so that a window meant to
-// reduce 3 : 1 filters as such whatever the conversion rounds.
+// long: above 1 where the window enlarges, 1 when nothing is measured. An outline past the
+// picture's far edge counts from the first whole pixel it covers to that edge; one past the near
+// edge keeps its whole length. A ratio within 0.05 of one over a whole number is taken as that
+// number's reciprocal, so that a window meant to reduce 3 : 1 filters as such whatever the
+// conversion rounds.
 double ReductionScale(int32_t _cells, double _low, double _high, int32_t _pixels);
 
-// Both axes' scales as they filter: a window reduced to no less than 0.95 on both axes is read
-// bilinearly, as if not reduced (1, 1).
-TGIS_Point ReductionScales(double _scaleX, double _scaleY);
+// Both axes' scales as they filter (at most 1), from each axis's ReductionScale and the cells
+// across per source pixel of the outline's whole length across (`_outlineScaleX`, cells over
+// high - low). A window whose scale across is below a hundredth of its scale down is measured
+// across by that whole length, unrounded: gdalwarp takes such a window for one wrapped across the
+// 180th meridian, whose measure spans the picture. A window reduced to no less than 0.95 on both
+// axes is read bilinearly, as if not reduced (1, 1).
+TGIS_Point ReductionScales(double _scaleX, double _scaleY, double _outlineScaleX);
 
 // The filter over a work raster of grid values (rows stored from the top, holding kWarpNoData
 // where there is no data), with the reduction scale in cells per work pixel along each axis (1

@@ -86,7 +86,7 @@ class T_TransClass {
                       const TGIS_Point* _gridReach = nullptr);
   // The cells per source pixel (at most 1) of `_extent` drawn into `_width` x `_height` cells,
   // along the source's columns and rows, from the source pixels under the outline of the extent
-  // (see raster::ReductionScale).
+  // (see raster::ReductionScales).
   TGIS_Point ReductionScales(const TGIS_Extent& _extent, int32_t _width, int32_t _height);
   // A point of the output space in the image plane, through the full conversion (the inverse of
   // ProjectPoint); a longitude within half a turn of a geographic picture's middle.

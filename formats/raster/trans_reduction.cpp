@@ -52,5 +52,6 @@ TGIS_Point T_TransClass::ReductionScales(const TGIS_Extent& _extent, int32_t _wi
   }
   if (!(lowX <= highX)) return {1, 1};
   return raster::ReductionScales(raster::ReductionScale(_width, lowX, highX, player.baseCellWidth),
-                                 raster::ReductionScale(_height, lowY, highY, player.baseCellHeight));
+                                 raster::ReductionScale(_height, lowY, highY, player.baseCellHeight),
+                                 _width / (highX - lowX));
 }

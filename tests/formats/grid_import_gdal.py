@@ -25,8 +25,9 @@ data):
   pixel under its centre has none (filtered_value; a picture one pixel wide or high is read by
   its nearest pixel). gdalwarp -r bilinear widens the filter when the window's outline, taken
   into source pixels at 21 points a side, spans more pixels than cells on an axis (see
-  reduction_scale; both axes reduced to 0.95 or more are read bilinearly), and else reads the
-  four pixels about the centre, bilinearly. Every cell whose centre lies on the picture holds,
+  reduction_scale; across by the outline's whole length where the window is a hundred times
+  finer down than across; both axes reduced to 0.95 or more are read bilinearly), and else
+  reads the four pixels about the centre, bilinearly. Every cell whose centre lies on the picture holds,
   within 1 % of the spread of the values under the filter (reaching 1e-3 pixel further, the
   bound of our mesh's places) and the rounding of single precision, and without data where
   that is expected: reduced, gdalwarp -r bilinear -et 0's value; not reduced (pixels without
@@ -241,13 +242,15 @@ def transform(source, target, points):
 
 
 def reduction_scale(cells, low, high, pixels):
-    """gdalwarp's cells per source pixel along one axis (1 when it does not reduce), found by
+    """gdalwarp's cells per source pixel along one axis (above 1 where it enlarges), found by
     experiment: the window's outline in source pixels, past the far edge counted from the first
     whole pixel it covers, past the near edge kept whole; a reciprocal within 0.05 of a whole
     number taken as that number."""
     length = max(0.0, min(pixels - math.floor(max(0.0, low)), high - low))
-    if length <= 0 or cells >= length:
+    if length <= 0:
         return 1.0
+    if cells >= length:
+        return cells / length
     ratio = length / cells
     whole = math.floor(ratio + 0.5)
     return 1.0 / whole if abs(ratio - whole) < 0.05 else 1.0 / ratio
@@ -438,6 +441,11 @@ class Sweep:
         vs = [(y - gt[3]) / gt[5] for _, y in outline]
         scale_x = reduction_scale(w, min(us), max(us), case.width)
         scale_y = reduction_scale(h, min(vs), max(vs), case.height)
+        if scale_x < scale_y / 100 and max(us) > min(us):
+            # Finer down than a hundred times across: gdalwarp measures across by the outline's
+            # whole length, past the far edge too, unrounded (seed 893659258).
+            scale_x = w / (max(us) - min(us))
+        scale_x, scale_y = min(1.0, scale_x), min(1.0, scale_y)
         if scale_x >= 0.95 and scale_y >= 0.95:
             scale_x = scale_y = 1.0  # read bilinearly
         reduced = scale_x < 1 or scale_y < 1

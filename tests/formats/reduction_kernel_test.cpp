@@ -52,8 +52,8 @@ TEST(ReductionKernel, ScaleOfAWindowAsGdalwarpMeasuresIt) {
       {10, -9.4, 30.2, 60, 1 / 4.0},
       {10, -5.7, 44.6, 60, 1 / 5.0},
       {10, -5.3, 44.0, 60, 10 / 49.3},
-      // Not reduced, or nothing measured.
-      {40, 3.3, 40.4, 60, 1},
+      // Enlarged; within 0.05 of no reduction; nothing measured.
+      {40, 3.3, 40.4, 60, 40 / 37.1},
       {37, 3.3, 40.4, 60, 1},
       {10, 70, 80, 60, 1},
   };
@@ -61,11 +61,53 @@ TEST(ReductionKernel, ScaleOfAWindowAsGdalwarpMeasuresIt) {
     SCOPED_TRACE(testing::Message() << c.cells << " cells over " << c.low << " .. " << c.high);
     EXPECT_NEAR(ReductionScale(c.cells, c.low, c.high, c.pixels), c.scale, 1e-12);
   }
-  // Both axes at 0.95 or more read bilinearly; one below keeps the other's scale.
-  EXPECT_EQ(raster::ReductionScales(0.9505, 0.99).X, 1);
-  EXPECT_EQ(raster::ReductionScales(0.9505, 0.99).Y, 1);
-  EXPECT_EQ(raster::ReductionScales(0.9505, 0.5).X, 0.9505);
-  EXPECT_EQ(raster::ReductionScales(0.9505, 0.5).Y, 0.5);
+}
+
+TEST(ReductionKernel, ScalesAsGdalwarpFiltersThem) {
+  struct Case {
+    double scaleX, scaleY, outlineScaleX;
+    TGIS_Point filters;
+  };
+  // Measured on a web Mercator picture 116 x 11 pixels warped into windows 80 cells wide whose
+  // outline reaches from column 26.4624 to past the picture's far edge (90 pixels as measured,
+  // 90.9218 and 104.975 as outlined), and from row 6.0569 to 6.1022, 0.0453 pixel, down.
+  const double across = 80 / 90.0;
+  const Case cases[] = {
+      // 10 cells down: below a hundredth of 220.6, the scale across is the outline's.
+      {across, ReductionScale(10, 6.056853984780163, 6.102185363559706, 11),
+       80 / 90.92177655966074, {80 / 90.92177655966074, 1}},
+      // At 88.9066 cells a pixel down, just past a hundred times the scale across, the same;
+      // at 88.8669 the measure holds.
+      {across, 88.906407, 80 / 90.92177655966074, {80 / 90.92177655966074, 1}},
+      {across, 88.866874, 80 / 90.92177655966074, {across, 1}},
+      // 95 cells across, enlarged as measured (1.0556) and reduced as outlined.
+      {95 / 90.0, 220.6, 95 / 104.975, {95 / 104.975, 1}},
+      // The outline's scale is not rounded to one over a whole number: 1 / 2.03 stays.
+      {across, 220.6, 1 / 2.03, {1 / 2.03, 1}},
+      // Both axes at 0.95 or more read bilinearly; one below keeps the other's scale.
+      {0.9505, 0.99, 0.9505, {1, 1}},
+      {0.9505, 3.0, 0.9505, {1, 1}},
+      {0.9505, 0.5, 0.9505, {0.9505, 0.5}},
+      {0.5, 3.0, 0.5, {0.5, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scaleX << " x " << c.scaleY);
+    const TGIS_Point scales = raster::ReductionScales(c.scaleX, c.scaleY, c.outlineScaleX);
+    EXPECT_EQ(scales.X, c.filters.X);
+    EXPECT_EQ(scales.Y, c.filters.Y);
+  }
+}
+
+TEST(ReductionKernel, AThinWindowFiltersAcrossByItsOutline) {
+  // Columns 29 .. 31 of rows 5 and 6 of the picture above (one pixel without data), and the
+  // cell whose centre falls at column 29.940256, row 5.559121 (row 0.440879 from the bottom
+  // here), filtered at 80 / 90.9218 cells a pixel across: gdalwarp's value, in single precision.
+  const TGIS_GridArray work{{444.3995666503906f, kNoPixel, 43.915916442871094f},
+                            {-164.02108764648438f, -231.73374938964844f, 421.89404296875f}};
+  ReductionKernel kernel(80 / 90.92177655966074, 1, false);
+  double value = 0;
+  ASSERT_TRUE(kernel.Value(work, {29.940256016854907 - 29, 6.5 - 6.059120616396594}, value));
+  EXPECT_EQ(static_cast<float>(value), -113.65946197509766f);
 }
 
 TEST(ReductionKernel, CellsTakeGdalwarpsFilterOverThePixelsWithData) {
