@@ -42,8 +42,8 @@ import sys
 from collections import Counter
 from fractions import Fraction
 
-from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
-                          report, ring_text, star, valid_area)
+from geomop_batch import (area_apart, command_line, built, coordinates, geomop as run_geomop,
+                          hull_difference, report, ring_text, star, valid_area)
 
 try:
     from shapely import wkt as shapely_wkt
@@ -1566,7 +1566,25 @@ def held_to_exact_corners(ours, theirs, operands, apart):
     if moved is None:
         return False
     written_corners = {(float(f"{x:.15g}"), float(f"{y:.15g}")) for x, y in corners}
-    return not apart(moved) and set(coordinates(ours)) <= written_corners
+    if not set(coordinates(ours)) <= written_corners:
+        return False
+    if not apart(moved):
+        return True
+    # Ours with each corner on the exact corner it writes, against GEOS's so moved: a corner ours
+    # keeps on a straight stretch where GEOS's has none (a corner of one operand exactly on an edge
+    # of the other) lies on the line there, where 15 digits write it a hair off (seed 1628137059 of
+    # the far hostile oracle: areas 2e-8 apart 1e7 off the origin). Both are moved near the origin
+    # first (exactly: by a whole number near their corners) so that the comparison's own overlay
+    # rounds nothing that matters.
+    ours_exact = exact_version(ours, corners)
+    if ours_exact is None:
+        return False
+    x0, y0, _, _ = moved.bounds
+    shift = (-float(round(x0)), -float(round(y0)))
+    near_ours = transform(lambda x, y: (x + shift[0], y + shift[1]), ours_exact)
+    near_theirs = transform(lambda x, y: (x + shift[0], y + shift[1]), moved)
+    return (area_apart(near_ours, near_theirs) <= RELATIVE * moved.area and
+            abs(near_ours.length - near_theirs.length) <= RELATIVE * moved.length)
 
 
 def measure_scale(*shapes):
