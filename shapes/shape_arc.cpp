@@ -77,6 +77,17 @@ void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D& _ptg) {
   AppendToLastPart(ToLayer3D(_ptg), true);
 }
 
+void TGIS_ShapeArc::AppendStoredPoint3D(const TGIS_Point3D& _stored) {
+  MakeOwnGeometry();
+  FIsFixed = false;
+  if (GetNumParts() == 0) AddPart();
+  // Two points of a part that came out equal (a line's end on a pole, say) are two points of
+  // the source, not a first point standing twice.
+  if (FShape3D) SetPoint3DInternal(GetNumParts() - 1, -1, _stored);
+  else SetPointInternal(GetNumParts() - 1, -1, {_stored.X, _stored.Y});
+  MarkModified(true);
+}
+
 // Clipping.
 
 std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipCopy(const TGIS_Extent& _extent, bool _internal,

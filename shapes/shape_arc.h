@@ -71,6 +71,7 @@ class TGIS_ShapeArc : public TGIS_Shape {
  protected:
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
+  void AppendStoredPoint3D(const TGIS_Point3D& _stored) override;
 
  private:
   std::unique_ptr<TGIS_Shape> ClipCopy(const TGIS_Extent& _extent, bool _internal,

@@ -77,7 +77,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopyCS(TGIS_CSCoordinateSystem* _s
       // Into the receiving layer's stored coordinates, which it rectifies when it reads them.
       TGIS_Point3D stored = q;
       if (untransform) untransform->Untransform3D_Ref(stored);
-      copy->AddPointUnconditional3D(stored);
+      copy->AppendStoredPoint3D(stored);
     }
   }
   copy->Unlock();

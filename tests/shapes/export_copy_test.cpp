@@ -69,6 +69,28 @@ TEST(ExportCopy, EveryPointIsConvertedAndTheUidKept) {
   }
 }
 
+// Two points of a line on the south pole meet in the polar grid: the copy still holds both,
+// not one first point standing twice that the third replaces.
+TEST(ExportCopy, PointsThatMeetInTheTargetAreAllKept) {
+  Wgs84Layer layer;
+  TGIS_ShapeArc arc(nullptr, {}, false, 1, &layer);
+  arc.Lock(gisLockProjection);
+  arc.AddPart();
+  for (const TGIS_Point p : {TGIS_Point{10, -90}, TGIS_Point{-150, -90}, TGIS_Point{3, -70}})
+    arc.AddPoint(p);
+  arc.Unlock();
+  std::unique_ptr<TGIS_Shape> copy = arc.CreateCopyCS(TGIS_CSFactory::ByEPSG(3031));
+  ASSERT_TRUE(copy);
+  copy->Lock(gisLockInternal);
+  ASSERT_EQ(copy->GetPartSize(0), 3);
+  // Antarctic polar stereographic of each point, from cs2cs.
+  const TGIS_Point expected[] = {{0, 0}, {0, 0}, {114850.954918266, 2191486.769511538}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(copy->GetPoint(0, i).X, expected[i].X, 1e-6) << i;
+    EXPECT_NEAR(copy->GetPoint(0, i).Y, expected[i].Y, 1e-6) << i;
+  }
+}
+
 // The copy converts each part's points together; every point must come out as its own conversion
 // gives it, and a shape with a point that does not convert must be refused, Error as the first
 // such point's own conversion leaves it. Shapes over the whole globe (both hemispheres, on +-180
