@@ -54,10 +54,11 @@ try:
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
-from geomop_exact import (ExactShape, cross, exact_matrix, named_relation, on_any,  # noqa: E402
-                          pieces, three_meet_at_rounded_point)
+from geomop_exact import (ExactShape, cross, distance2, enclosed_area, exact_matrix,  # noqa: E402
+                          named_relation, on_any, pieces, result_sides,
+                          three_meet_at_rounded_point)
 from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
-                            remnant_holds, sides)
+                            remnant_holds, sides, written_reach)
 
 GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
@@ -653,22 +654,74 @@ def exact_line_overlay(line, other):
 
 
 def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
-    """Whether the engine's answer to a line less or intersected with an area or a line is the
-    exact one (exact_line_overlay) by length and place, where GEOS's is not; None for other
-    overlays. GEOS put a loop of a line that crosses itself exactly on the area's side inside
+    """Whether the engine's answer to a line less or intersected with an area or a line, or to
+    the union or symmetric difference of two lines, is the exact one (exact_line_overlay) by
+    length and place, where GEOS's is not; None for other overlays. GEOS put a loop of a line that crosses itself exactly on the area's side inside
     the area (seed 282505880 of this sweep, case 1437), and a stretch a unit in the last place
     long into two lines' common part where two segments of one cross exactly on a segment of
     the other (seed 1602558358, case 2942)."""
     if op == "intersection" and ga_dim(ga) == 2:
         ga, gb = gb, ga
-    if op not in ("intersection", "difference") or ga_dim(ga) != 1 or ga_dim(gb) == 0:
+    if ga_dim(ga) != 1 or ga_dim(gb) == 0 or op in ("union", "symdifference") and ga_dim(gb) != 1:
         return None
     kept, left = exact_line_overlay(ga, gb)
-    expected = kept if op == "intersection" else left
+    if op in ("union", "symdifference"):
+        # The second line less the first, with the first whole or less the second.
+        expected = unary_union([left, exact_line_overlay(gb, ga)[1]] +
+                               ([kept] if op == "union" else []))
+    else:
+        expected = kept if op == "intersection" else left
     if abs(ours.length - expected.length) > RELATIVE * sl:
         return False
     return ours.is_empty == expected.is_empty and (
         ours.is_empty or ours.hausdorff_distance(expected) <= tolerance)
+
+
+def exact_area_shape(g):
+    """An area as an ExactShape by its sides; any other shape as one with no faces."""
+    if ga_dim(g) == 2:
+        return ExactShape(2, line_segments(g.boundary))
+    return ExactShape(ga_dim(g))
+
+
+def polygons(g):
+    """The polygons of g, as written (no union)."""
+    if hasattr(g, "geoms"):
+        return [p for part in g.geoms for p in polygons(part)]
+    return [g] if g.geom_type == "Polygon" and not g.is_empty else []
+
+
+def exact_area(parts):
+    """The area of the polygons, in fractions from the doubles of their corners."""
+    def ring(coords):
+        return abs(enclosed_area([(exact(p), exact(q)) for p, q in zip(coords, coords[1:])]))
+    return sum((ring(list(p.exterior.coords)) - sum(ring(list(h.coords)) for h in p.interiors)
+                for p in parts), Fraction(0))
+
+
+def area_overlay_exactly(ga, gb, op, ours):
+    """Whether the engine's answer to an overlay whose result is an area is the exact one: the
+    sides of the exact result cut in fractions (result_sides), its area within what writing
+    WRITTEN_DIGITS digits (and a unit in the last place of the crossings' rounding) can move the
+    area of ours, and every corner of ours within that reach of a side; None for overlays whose
+    result is no area."""
+    if ga_dim(ga) != 2 or ga_dim(gb) != 2 and op != "difference":
+        return None
+    kept = result_sides(exact_area_shape(ga), exact_area_shape(gb), op)
+    parts = polygons(ours)
+    corners = [exact(c) for p in parts for c in coordinates(p)]
+    reaches = [written_reach(c, WRITTEN_DIGITS) + Fraction(math.ulp(float(max(map(abs, c)))))
+               for c in corners]
+    reach = max(reaches, default=Fraction(0))
+    # Each corner moved by at most the reach moves the area by at most the reach times the two
+    # sides it joins, and their moved ends' product.
+    n = len(corners)
+    perimeter = Fraction(sum(p.length for p in parts)) * (1 + Fraction(1, 10 ** 12))
+    bound = reach * (perimeter + 2 * n * reach) + n * reach ** 2
+    if abs(exact_area(parts) - enclosed_area(kept)) > bound:
+        return False
+    return all(any(distance2(c, p, q) <= r ** 2 for p, q in kept)
+               for c, r in zip(corners, reaches))
 
 
 def vertices(shape):
@@ -787,38 +840,45 @@ def exact_relation(a, b):
     return answer
 
 
-def excuse_of(a, b, ga, gb, exact_answer):
-    """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
-    of its own making: the reason, or None."""
-    # Worked out on the first answer that differs from GEOS's, once for the pair.
-    known = {}
+def once(work):
+    """A function of no arguments that does the work when first called and keeps its result."""
+    kept = []
 
-    def crossing_of():
-        if "crossing" not in known:
-            known["crossing"] = rounded_crossing(a, b)
-        return known["crossing"]
+    def result():
+        if not kept:
+            kept.append(work())
+        return kept[0]
+    return result
+
+
+def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
+    """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
+    of its own making: the reason, or None. `crossing_of` tells (once for the pair) the crossing
+    GEOS rounds."""
+
 
     def reason(answer, question=None):
-        """Relations (question: the relation's name and whether asked of b and a) of pairs
-        with such a crossing are held to the exact answer."""
+        """Relations (question: the relation's name and whether asked of b and a) are held to
+        the exact answer where GEOS rounds a crossing, where a line ends on its own interior
+        against a polygon, and where GEOS's matrix contradicts its own intersection; overlays
+        where GEOS rounds a crossing are held to it by their check."""
         crossing = crossing_of()
         if crossing and question and answer == exact_answer(question):
             return f"GEOS rounds a crossing {crossing}: the engine's answer is the exact one"
-        if crossing == IN_SHARED_STRETCH and not question:
-            return f"GEOS rounds a crossing {crossing}"
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
-        if crossing and (question or crossing == THREE_MEET):
+        if crossing or not question:
+            return None
+        if answer != exact_answer(question):
             return None
         # Against a polygon only: two lines agree with GEOS there.
-        if (answer in ("true", "false") or len(answer) == 9) and 2 in (DIMENSION[a[0]],
-                                                                      DIMENSION[b[0]]):
-            if end_on_own_line(a) or end_on_own_line(b):
-                return ("a line ends on its own interior: the engine takes the end as boundary "
-                        "(mod 2); GEOS takes it as interior too where the line passes there "
-                        "against a polygon")
+        if 2 in (DIMENSION[a[0]], DIMENSION[b[0]]) and (end_on_own_line(a) or end_on_own_line(b)):
+            return ("a line ends on its own interior: the engine takes the end as boundary "
+                    "(mod 2), GEOS as interior too where the line passes there against a "
+                    "polygon: the engine's answer is the exact one")
         if flawed_matrix_explains(ga, gb, answer):
-            return "GEOS's matrix has a common stretch its own intersection lacks"
+            return ("GEOS's matrix has a common stretch its own intersection lacks: the "
+                    "engine's answer is the exact one")
         return None
     return reason
 
@@ -1605,11 +1665,13 @@ def buffer_distance(rnd, g, fr, dimension):
     return float(f"{distance:.6g}")
 
 
-def overlay_check(ga, gb, op, notes, held_exactly=False):
+def overlay_check(ga, gb, op, notes, held_exactly=False, crossing=lambda: None):
     """The check of geomop's answer to the overlay `op` of ga and gb against GEOS's by measures,
     emptiness and place; where the two are known to differ, the reason is counted in `notes`.
     Held exactly (three segments meet at a point no double holds, which GEOS rounds apart), a
-    line less or intersected with another shape is held to the exact answer alone."""
+    line less or intersected with another shape is held to the exact answer alone. Where GEOS
+    rounds a crossing inside a shared stretch (`crossing`, worked out when asked), an answer
+    apart from GEOS's passes only as the exact one."""
     theirs = getattr(ga, OVERLAYS[op])(gb)
     if op == "intersection":
         # A shape holds one dimension: the engine answers the part of the lower operand's
@@ -1630,6 +1692,12 @@ def overlay_check(ga, gb, op, notes, held_exactly=False):
             notes[f"{op}: GEOS's answer for a line and another shape off the exact one (the "
                   "line cut in fractions), the engine's on it"] += 1
             return None
+        if wrong and exactly is None and crossing() == IN_SHARED_STRETCH:
+            if area_overlay_exactly(ga, gb, op, ours):
+                notes[f"{op}: GEOS rounds a crossing {IN_SHARED_STRETCH}: the engine's area is "
+                      "the exact one (the sides cut in fractions)"] += 1
+                return None
+            return f"{wrong}; off the exact area (the sides cut in fractions)"
         return wrong
 
     def compared(answer):
@@ -1689,7 +1757,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     lines, checks, numbers = [], [], []
     notes = Counter()
 
-    excuse, held = None, False
+    excuse, held, crossing = None, False, None
     # The number of the case being asked about: the pairs count from 0, the rings GEOS may find
     # invalid follow them, and everything `more` asks is the one case after those.
     number = 0
@@ -1701,7 +1769,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
-        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held)), True)
+        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held, crossing)),
+            True)
 
     def same(line, expected, label, what, question=None):
         peer = "GEOS"
@@ -1733,7 +1802,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             ga = shapely_wkt.loads(wkt(with_corners_put_in(a, corners)))
             gb = shapely_wkt.loads(wkt(with_corners_put_in(b, corners)))
         exact_answer = exact_relation(a, b)
-        excuse = excuse_of(a, b, ga, gb, exact_answer)
+        crossing = once(lambda a=a, b=b: rounded_crossing(a, b))
+        excuse = excuse_of(a, b, ga, gb, exact_answer, crossing)
         held = three_meet_at_rounded_point(segments(a) + segments(b))
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
