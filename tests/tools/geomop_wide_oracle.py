@@ -709,9 +709,10 @@ def area_overlay_exactly(ga, gb, op, ours):
         return None
     kept = result_sides(exact_area_shape(ga), exact_area_shape(gb), op)
     parts = polygons(ours)
-    corners = [exact(c) for p in parts for c in coordinates(p)]
-    reaches = [written_reach(c, WRITTEN_DIGITS) + Fraction(math.ulp(float(max(map(abs, c)))))
-               for c in corners]
+    written_corners = [c for p in parts for c in coordinates(p)]
+    corners = [exact(c) for c in written_corners]
+    reaches = [written_reach(c, WRITTEN_DIGITS) + Fraction(math.ulp(max(map(abs, c))))
+               for c in written_corners]
     reach = max(reaches, default=Fraction(0))
     # Each corner moved by at most the reach moves the area by at most the reach times the two
     # sides it joins, and their moved ends' product.
@@ -807,7 +808,8 @@ def end_on_own_line(shape):
     """Whether a line ends on a segment of its own (other than the one it ends with)."""
     kind, data = shape
     chains = [data] if kind == "line" else data if kind == "multiline" else []
-    for chain in chains:
+    # A closed chain's end lies on its first segment, and counts twice: no boundary.
+    for chain in (c for c in chains if c[0] != c[-1]):
         segs = [(exact(p), exact(q)) for p, q in zip(chain, chain[1:]) if p != q]
         for end, own in ((exact(chain[0]), segs[:1]), (exact(chain[-1]), segs[-1:])):
             for p, q in segs:
@@ -858,28 +860,26 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
 
 
     def reason(answer, question=None):
-        """Relations (question: the relation's name and whether asked of b and a) are held to
-        the exact answer where GEOS rounds a crossing, where a line ends on its own interior
-        against a polygon, and where GEOS's matrix contradicts its own intersection; overlays
-        where GEOS rounds a crossing are held to it by their check."""
-        crossing = crossing_of()
-        if crossing and question and answer == exact_answer(question):
-            return f"GEOS rounds a crossing {crossing}: the engine's answer is the exact one"
+        """Relations (question: the relation's name and whether asked of b and a) pass where
+        they are the exact answer, noted with what GEOS stumbles on there; overlays where GEOS
+        rounds a crossing are held to the exact answer by their check."""
+        if question and answer == exact_answer(question):
+            return f"{stumble(answer)}: the engine's answer is the exact one"
         if within_tolerance(a, b, ga, gb):
             return "a corner lies within the engine's tolerance of a segment or corner"
-        if crossing or not question:
-            return None
-        if answer != exact_answer(question):
-            return None
+        return None
+
+    def stumble(answer):
+        crossing = crossing_of()
+        if crossing:
+            return f"GEOS rounds a crossing {crossing}"
         # Against a polygon only: two lines agree with GEOS there.
         if 2 in (DIMENSION[a[0]], DIMENSION[b[0]]) and (end_on_own_line(a) or end_on_own_line(b)):
             return ("a line ends on its own interior: the engine takes the end as boundary "
-                    "(mod 2), GEOS as interior too where the line passes there against a "
-                    "polygon: the engine's answer is the exact one")
+                    "(mod 2), GEOS as interior too where the line passes there against a polygon")
         if flawed_matrix_explains(ga, gb, answer):
-            return ("GEOS's matrix has a common stretch its own intersection lacks: the "
-                    "engine's answer is the exact one")
-        return None
+            return "GEOS's matrix has a common stretch its own intersection lacks"
+        return "GEOS off the exact answer"
     return reason
 
 
