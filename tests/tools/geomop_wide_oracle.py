@@ -773,6 +773,17 @@ def within_tolerance(a, b, ga, gb):
     return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
+def joined(a, b, near):
+    """The shapes with what lies within `near` joined, as the engine joins it: each corner moved
+    onto the first (in order) within that of it, then put into every segment it lies within that
+    of."""
+    home = {}
+    for v in sorted({tuple(v) for v in vertices(a) + vertices(b)}):
+        home[v] = next((h for h in home.values() if math.dist(v, h) <= near), v)
+    moved = [mapped(s, lambda p: home[tuple(p)]) for s in (a, b)]
+    return [with_corners_put_in(s, set(home.values()), near) for s in moved]
+
+
 def flawed_cells(ga, gb):
     """The cells where GEOS's matrix gives a line's interior and the other shape's boundary a
     common stretch (dimension 1) that GEOS's own intersection of the two does not have."""
@@ -865,8 +876,16 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
         rounds a crossing are held to the exact answer by their check."""
         if question and answer == exact_answer(question):
             return f"{stumble(answer)}: the engine's answer is the exact one"
-        if within_tolerance(a, b, ga, gb):
+        if not within_tolerance(a, b, ga, gb):
+            return None
+        if not question:
             return "a corner lies within the engine's tolerance of a segment or corner"
+        # The engine joins what lies within its tolerance; the excuse reaches ten times that.
+        tolerance = engine_tolerance(ga, gb)
+        if any(answer == exact_relation(*joined(a, b, near))(question)
+               for near in (tolerance, 10 * tolerance)):
+            return ("a corner lies within the engine's tolerance of a segment or corner: the "
+                    "engine's answer is the exact one with them joined")
         return None
 
     def stumble(answer):
@@ -898,25 +917,34 @@ def split_at_near_corners(g, tolerance):
     return pieces or [g]
 
 
-def inside_segment(v, p, q):
+def inside_segment(v, p, q, near=0):
     """Whether the point lies on the segment p-q, between its ends, in exact arithmetic on the
-    doubles (a bounding-box test first, then the exact orientation)."""
+    doubles (a bounding-box test first, then the exact orientation); with `near`, whether it lies
+    off it by no more than that, beside it."""
     v, p, q = tuple(v), tuple(p), tuple(q)
-    if v == p or v == q or not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
-                                min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
+    if v == p or v == q:
+        return False
+    if near:
+        dx, dy = q[0] - p[0], q[1] - p[1]
+        k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / (dx * dx + dy * dy)
+        return 0 < k < 1 and abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0])) <= near * math.hypot(dx,
+                                                                                          dy)
+    if not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
+            min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
         return False
     return cross(exact(p), exact(q), exact(v)) == 0
 
 
-def with_corners_put_in(shape, corners):
-    """The shape with each of the corners that lies exactly inside one of its segments put into
-    that segment as a corner of its own: the same point set, written so that no orientation test
-    decides whether the corner is on the segment."""
+def with_corners_put_in(shape, corners, near=0):
+    """The shape with each of the corners that lies exactly inside one of its segments (or within
+    `near` of it) put into that segment as a corner of its own: the same point set, written so
+    that no orientation test decides whether the corner is on the segment (or the segment bent
+    through the corner, as the engine joins it)."""
     def chain(points):
         out = [points[0]]
         for p, q in zip(points, points[1:]):
             axis = 0 if p[0] != q[0] else 1
-            inner = sorted({c for c in corners if inside_segment(c, p, q)},
+            inner = sorted({c for c in corners if inside_segment(c, p, q, near)},
                            key=lambda c: abs(Fraction(c[axis]) - Fraction(p[axis])))
             out += inner
             out.append(q)
