@@ -656,10 +656,10 @@ def exact_line_overlay(line, other):
 def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
     """Whether the engine's answer to a line less or intersected with an area or a line, or to
     the union or symmetric difference of two lines, is the exact one (exact_line_overlay) by
-    length and place, where GEOS's is not; None for other overlays. GEOS put a loop of a line that crosses itself exactly on the area's side inside
-    the area (seed 282505880 of this sweep, case 1437), and a stretch a unit in the last place
-    long into two lines' common part where two segments of one cross exactly on a segment of
-    the other (seed 1602558358, case 2942)."""
+    length and place, where GEOS's is not; None for other overlays. GEOS put a loop of a line
+    that crosses itself exactly on the area's side inside the area (seed 282505880 of this sweep,
+    case 1437), and a stretch a unit in the last place long into two lines' common part where two
+    segments of one cross exactly on a segment of the other (seed 1602558358, case 2942)."""
     if op == "intersection" and ga_dim(ga) == 2:
         ga, gb = gb, ga
     if ga_dim(ga) != 1 or ga_dim(gb) == 0 or op in ("union", "symdifference") and ga_dim(gb) != 1:
@@ -869,7 +869,6 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
     of its own making: the reason, or None. `crossing_of` tells (once for the pair) the crossing
     GEOS rounds."""
 
-
     def reason(answer, question=None):
         """Relations (question: the relation's name and whether asked of b and a) pass where
         they are the exact answer, noted with what GEOS stumbles on there; overlays where GEOS
@@ -927,8 +926,8 @@ def inside_segment(v, p, q, near=0):
     if near:
         dx, dy = q[0] - p[0], q[1] - p[1]
         k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / (dx * dx + dy * dy)
-        return 0 < k < 1 and abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0])) <= near * math.hypot(dx,
-                                                                                          dy)
+        off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0]))
+        return 0 < k < 1 and off <= near * math.hypot(dx, dy)
     if not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
             min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
         return False
