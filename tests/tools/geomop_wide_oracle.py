@@ -15,21 +15,22 @@ in binary, so that what is compared is topology, not the engine's tolerance.
 
 Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
 own or by GEOS's rounding: a shape holds one dimension (GEOS's intersection adds lines and points
-where areas touch); a line answer may cover a stretch twice (compared as a set, and as written, where a
-return leg a hair beside the first is two stretches to GEOS); the engine writes 15 significant digits; rings have no
-roles (a ring beside or around the first is valid); the engine joins what lies within its
-tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
-boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
-rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
-claim a common stretch its own intersection lacks (a matrix or named relation that differs from
-GEOS's there is held to the exact one, decided in fractions); where a line ends on its own
-interior GEOS may count the end as interior too against a polygon; GEOS's buffer of a line
-running over itself as typed can lose area that its buffer of the same line noded (the same point
-set) covers, and then the engine's buffer is held against the latter.
-Where three segments meet at a point no double holds (two of one shape crossing on a segment of
-the other, or a crossing inside a shared stretch), GEOS rounds the crossings apart: there the
-matrix, the named relations and a line less or intersected with another shape are held to the
-exact answer alone, not to GEOS's.
+where areas touch); a line answer may cover a stretch twice (compared as a set, and as written,
+where a return leg a hair beside the first is two stretches to GEOS); the engine writes 15
+significant digits; rings have no roles (a ring beside or around the first is valid); GEOS
+answers the lines of operands whose boxes lie apart as typed, a stretch run twice counted twice
+(then compared as a set too); GEOS's buffer of a line running over itself as typed can lose area
+that its buffer of the same line noded (the same point set) covers, and then the engine's buffer
+is held against the latter.
+Where GEOS errs, the engine's answer is read against the exact one, decided in fractions: a matrix
+or named relation that differs from GEOS's passes only as the exact one (GEOS rounds a crossing
+inside a shared stretch or on a segment a point lies on, claims a common stretch its own
+intersection lacks, or counts a line's end on its own interior as interior too against a
+polygon); where a corner lies within the engine's tolerance of a segment or corner, it may
+instead be the exact one with them joined, as the engine joins them. Where GEOS rounds a crossing
+inside a shared stretch, an overlay apart from GEOS's passes only as the exact one: a line's by
+length and place, an area's by its area and every corner on a side of the exact result, within
+what writing 15 digits moves them.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
