@@ -30,7 +30,9 @@ polygon); where a corner lies within the engine's tolerance of a segment or corn
 instead be the exact one with them joined, as the engine joins them. Where GEOS rounds a crossing
 inside a shared stretch, an overlay apart from GEOS's passes only as the exact one: a line's by
 length and place, an area's by its area and every corner on a side of the exact result, within
-what writing 15 digits moves them.
+what writing 15 digits moves them. An overlay where a corner lies within the engine's tolerance
+of a segment or corner (drawn from the operands' size and place), which the engine joins, is
+still passed unread.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
