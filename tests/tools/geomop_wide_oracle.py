@@ -674,7 +674,9 @@ def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
                                ([kept] if op == "union" else []))
     else:
         expected = kept if op == "intersection" else left
-    if abs(ours.length - expected.length) > RELATIVE * sl:
+    # The engine writes 15 significant digits: far from the origin they move the length more
+    # than the comparison allows, so it is held against the exact answer as written too.
+    if all(abs(ours.length - e.length) > RELATIVE * sl for e in (expected, written(expected))):
         return False
     return ours.is_empty == expected.is_empty and (
         ours.is_empty or ours.hausdorff_distance(expected) <= tolerance)
