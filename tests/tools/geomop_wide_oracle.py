@@ -38,6 +38,7 @@ Every other difference fails. Exits 77 (skipped) when shapely is missing.
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
 is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
+import functools
 import math
 import os
 import random
@@ -49,7 +50,7 @@ from geomop_batch import (command_line, built, coordinates, geomop as run_geomop
                           report, ring_text, star, valid_area)
 
 try:
-    from shapely import wkt as shapely_wkt
+    from shapely import wkb as shapely_wkb, wkt as shapely_wkt
     from shapely.geometry import LineString, Point, Polygon
     from shapely.geometry.polygon import orient
     from shapely.ops import polylabel, transform, unary_union
@@ -642,10 +643,18 @@ def rounded_crossing(a, b):
 
 
 def exact_line_overlay(line, other):
+    """The exact overlay of a line and another shape (exact_line_overlay_of), asked of a pair once:
+    its intersection, both differences, union and symmetric difference share it."""
+    return exact_line_overlay_of(line.wkb, other.wkb)
+
+
+@functools.lru_cache(maxsize=4)
+def exact_line_overlay_of(line_wkb, other_wkb):
     """The line's pieces on or inside the other shape (its intersection) and off it (the line
     less the other), computed in fractions: every segment cut where it meets a segment of the
     other or of the line, each piece placed by its exact middle (on a segment of the other, or
     inside an area by the even-odd rule). Both as dissolved lines."""
+    line, other = shapely_wkb.loads(line_wkb), shapely_wkb.loads(other_wkb)
     area = ga_dim(other) == 2
     segs = [(exact(p), exact(q)) for p, q in line_segments(line)]
     sides = [(exact(p), exact(q)) for p, q in line_segments(other.boundary if area else other)]
