@@ -127,6 +127,32 @@ def exact_matrix(a, b):
     return "".join("F" if c < 0 else str(c) for c in cells)
 
 
+# Whether a face is in an overlay's result, from whether it is in the first and the second shape.
+IN_RESULT = {"intersection": lambda p, q: p and q, "union": lambda p, q: p or q,
+             "difference": lambda p, q: p and not q, "symdifference": lambda p, q: p != q}
+
+
+def result_sides(a, b, op):
+    """The sides of the area the overlay `op` of two ExactShapes leaves: the pieces of both
+    shapes' segments whose faces either side differ in membership of the result, each once as
+    (start, end) with the result on its left."""
+    segs = a.segs + b.segs
+    kept = set()
+    for start, end, middle in pieces(segs, []):
+        if (start, end) in kept or (end, start) in kept:
+            continue
+        left, right = (IN_RESULT[op](a.locate_face(f) == INTERIOR, b.locate_face(f) == INTERIOR)
+                       for f in beside(start, end, middle, segs))
+        if left != right:
+            kept.add((start, end) if left else (end, start))
+    return kept
+
+
+def enclosed_area(sides):
+    """The area the sides enclose (each with the area on its left), by the shoelace."""
+    return sum((p[0] * q[1] - q[0] * p[1] for p, q in sides), Fraction(0)) / 2
+
+
 def named_relation(matrix, da, db, name):
     """The named relation of two shapes of dimensions da and db from their matrix."""
     def holds(pattern):

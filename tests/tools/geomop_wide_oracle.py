@@ -15,26 +15,30 @@ in binary, so that what is compared is topology, not the engine's tolerance.
 
 Counted and printed, not failed, because the answer differs from GEOS's by a rule of the engine's
 own or by GEOS's rounding: a shape holds one dimension (GEOS's intersection adds lines and points
-where areas touch); a line answer may cover a stretch twice (compared as a set, and as written, where a
-return leg a hair beside the first is two stretches to GEOS); the engine writes 15 significant digits; rings have no
-roles (a ring beside or around the first is valid); the engine joins what lies within its
-tolerance (drawn from the operands' size and place); GEOS answers the lines of operands whose
-boxes lie apart as typed, a stretch run twice counted twice (then compared as a set too); GEOS
-rounds a crossing inside a shared stretch (or on a segment a point lies on), and its matrix can
-claim a common stretch its own intersection lacks (a matrix or named relation that differs from
-GEOS's there is held to the exact one, decided in fractions); where a line ends on its own
-interior GEOS may count the end as interior too against a polygon; GEOS's buffer of a line
-running over itself as typed can lose area that its buffer of the same line noded (the same point
-set) covers, and then the engine's buffer is held against the latter.
-Where three segments meet at a point no double holds (two of one shape crossing on a segment of
-the other, or a crossing inside a shared stretch), GEOS rounds the crossings apart: there the
-matrix, the named relations and a line less or intersected with another shape are held to the
-exact answer alone, not to GEOS's.
+where areas touch); a line answer may cover a stretch twice (compared as a set, and as written,
+where a return leg a hair beside the first is two stretches to GEOS); the engine writes 15
+significant digits; rings have no roles (a ring beside or around the first is valid); GEOS
+answers the lines of operands whose boxes lie apart as typed, a stretch run twice counted twice
+(then compared as a set too); GEOS's buffer of a line running over itself as typed can lose area
+that its buffer of the same line noded (the same point set) covers, and then the engine's buffer
+is held against the latter.
+Where GEOS errs, the engine's answer is read against the exact one, decided in fractions: a matrix
+or named relation that differs from GEOS's passes only as the exact one (GEOS rounds a crossing
+inside a shared stretch or on a segment a point lies on, claims a common stretch its own
+intersection lacks, or counts a line's end on its own interior as interior too against a
+polygon); where a corner lies within the engine's tolerance of a segment or corner, it may
+instead be the exact one with them joined, as the engine joins them. Where GEOS rounds a crossing
+inside a shared stretch, an overlay apart from GEOS's passes only as the exact one: a line's by
+length and place, an area's by its area and every corner on a side of the exact result, within
+what writing 15 digits moves them. An overlay where a corner lies within the engine's tolerance
+of a segment or corner (drawn from the operands' size and place), which the engine joins, is
+still passed unread.
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
 is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
+import functools
 import math
 import os
 import random
@@ -46,7 +50,7 @@ from geomop_batch import (area_apart, command_line, built, coordinates, geomop a
                           hull_difference, report, ring_text, star, valid_area)
 
 try:
-    from shapely import wkt as shapely_wkt
+    from shapely import wkb as shapely_wkb, wkt as shapely_wkt
     from shapely.geometry import LineString, Point, Polygon
     from shapely.geometry.polygon import orient
     from shapely.ops import polylabel, transform, unary_union
@@ -54,10 +58,11 @@ try:
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
-from geomop_exact import (ExactShape, cross, exact_matrix, named_relation, on_any,  # noqa: E402
-                          pieces, three_meet_at_rounded_point)
+from geomop_exact import (ExactShape, cross, distance2, enclosed_area, exact_matrix,  # noqa: E402
+                          named_relation, on_any, pieces, result_sides,
+                          three_meet_at_rounded_point)
 from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
-                            remnant_holds, sides)
+                            remnant_holds, sides, written_reach)
 
 GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
@@ -638,10 +643,18 @@ def rounded_crossing(a, b):
 
 
 def exact_line_overlay(line, other):
+    """The exact overlay of a line and another shape (exact_line_overlay_of), asked of a pair once:
+    its intersection, both differences, union and symmetric difference share it."""
+    return exact_line_overlay_of(line.wkb, other.wkb)
+
+
+@functools.lru_cache(maxsize=4)
+def exact_line_overlay_of(line_wkb, other_wkb):
     """The line's pieces on or inside the other shape (its intersection) and off it (the line
     less the other), computed in fractions: every segment cut where it meets a segment of the
     other or of the line, each piece placed by its exact middle (on a segment of the other, or
     inside an area by the even-odd rule). Both as dissolved lines."""
+    line, other = shapely_wkb.loads(line_wkb), shapely_wkb.loads(other_wkb)
     area = ga_dim(other) == 2
     segs = [(exact(p), exact(q)) for p, q in line_segments(line)]
     sides = [(exact(p), exact(q)) for p, q in line_segments(other.boundary if area else other)]
@@ -653,22 +666,77 @@ def exact_line_overlay(line, other):
 
 
 def line_overlay_exactly(ga, gb, op, ours, sl, tolerance):
-    """Whether the engine's answer to a line less or intersected with an area or a line is the
-    exact one (exact_line_overlay) by length and place, where GEOS's is not; None for other
-    overlays. GEOS put a loop of a line that crosses itself exactly on the area's side inside
-    the area (seed 282505880 of this sweep, case 1437), and a stretch a unit in the last place
-    long into two lines' common part where two segments of one cross exactly on a segment of
-    the other (seed 1602558358, case 2942)."""
+    """Whether the engine's answer to a line less or intersected with an area or a line, or to
+    the union or symmetric difference of two lines, is the exact one (exact_line_overlay) by
+    length and place, where GEOS's is not; None for other overlays. GEOS put a loop of a line
+    that crosses itself exactly on the area's side inside the area (seed 282505880 of this sweep,
+    case 1437), and a stretch a unit in the last place long into two lines' common part where two
+    segments of one cross exactly on a segment of the other (seed 1602558358, case 2942)."""
     if op == "intersection" and ga_dim(ga) == 2:
         ga, gb = gb, ga
-    if op not in ("intersection", "difference") or ga_dim(ga) != 1 or ga_dim(gb) == 0:
+    if ga_dim(ga) != 1 or ga_dim(gb) == 0 or op in ("union", "symdifference") and ga_dim(gb) != 1:
         return None
     kept, left = exact_line_overlay(ga, gb)
-    expected = kept if op == "intersection" else left
-    if abs(ours.length - expected.length) > RELATIVE * sl:
+    if op in ("union", "symdifference"):
+        # The second line less the first, with the first whole or less the second.
+        expected = unary_union([left, exact_line_overlay(gb, ga)[1]] +
+                               ([kept] if op == "union" else []))
+    else:
+        expected = kept if op == "intersection" else left
+    # The engine writes 15 significant digits: far from the origin they move the length more
+    # than the comparison allows, so it is held against the exact answer as written too.
+    if all(abs(ours.length - e.length) > RELATIVE * sl for e in (expected, written(expected))):
         return False
     return ours.is_empty == expected.is_empty and (
         ours.is_empty or ours.hausdorff_distance(expected) <= tolerance)
+
+
+def exact_area_shape(g):
+    """An area as an ExactShape by its sides; any other shape as one with no faces."""
+    if ga_dim(g) == 2:
+        return ExactShape(2, line_segments(g.boundary))
+    return ExactShape(ga_dim(g))
+
+
+def polygons(g):
+    """The polygons of g, as written (no union)."""
+    if hasattr(g, "geoms"):
+        return [p for part in g.geoms for p in polygons(part)]
+    return [g] if g.geom_type == "Polygon" and not g.is_empty else []
+
+
+def exact_area(parts):
+    """The area of the polygons, in fractions from the doubles of their corners."""
+    def ring(coords):
+        return abs(enclosed_area([(exact(p), exact(q)) for p, q in zip(coords, coords[1:])]))
+    return sum((ring(list(p.exterior.coords)) - sum(ring(list(h.coords)) for h in p.interiors)
+                for p in parts), Fraction(0))
+
+
+def area_overlay_exactly(ga, gb, op, ours):
+    """Whether the engine's answer to an overlay whose result is an area is the exact one: the
+    sides of the exact result cut in fractions (result_sides), its area within what writing
+    WRITTEN_DIGITS digits (and a unit in the last place of the crossings' rounding) can move the
+    area of ours, and every corner of ours within that reach of a side; None for overlays whose
+    result is no area."""
+    if ga_dim(ga) != 2 or ga_dim(gb) != 2 and op != "difference":
+        return None
+    kept = result_sides(exact_area_shape(ga), exact_area_shape(gb), op)
+    parts = polygons(ours)
+    written_corners = [c for p in parts for c in coordinates(p)]
+    corners = [exact(c) for c in written_corners]
+    reaches = [written_reach(c, WRITTEN_DIGITS) + Fraction(math.ulp(max(map(abs, c))))
+               for c in written_corners]
+    reach = max(reaches, default=Fraction(0))
+    # Each corner moved by at most the reach moves the area by at most the reach times the two
+    # sides it joins, and their moved ends' product.
+    n = len(corners)
+    perimeter = Fraction(sum(p.length for p in parts)) * (1 + Fraction(1, 10 ** 12))
+    bound = reach * (perimeter + 2 * n * reach) + n * reach ** 2
+    if abs(exact_area(parts) - enclosed_area(kept)) > bound:
+        return False
+    return all(any(distance2(c, p, q) <= r ** 2 for p, q in kept)
+               for c, r in zip(corners, reaches))
 
 
 def vertices(shape):
@@ -719,6 +787,17 @@ def within_tolerance(a, b, ga, gb):
     return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
+def joined(a, b, near):
+    """The shapes with what lies within `near` joined, as the engine joins it: each corner moved
+    onto the first (in order) within that of it, then put into every segment it lies within that
+    of."""
+    home = {}
+    for v in sorted({tuple(v) for v in vertices(a) + vertices(b)}):
+        home[v] = next((h for h in home.values() if math.dist(v, h) <= near), v)
+    moved = [mapped(s, lambda p: home[tuple(p)]) for s in (a, b)]
+    return [with_corners_put_in(s, set(home.values()), near) for s in moved]
+
+
 def flawed_cells(ga, gb):
     """The cells where GEOS's matrix gives a line's interior and the other shape's boundary a
     common stretch (dimension 1) that GEOS's own intersection of the two does not have."""
@@ -754,7 +833,8 @@ def end_on_own_line(shape):
     """Whether a line ends on a segment of its own (other than the one it ends with)."""
     kind, data = shape
     chains = [data] if kind == "line" else data if kind == "multiline" else []
-    for chain in chains:
+    # A closed chain's end lies on its first segment, and counts twice: no boundary.
+    for chain in (c for c in chains if c[0] != c[-1]):
         segs = [(exact(p), exact(q)) for p, q in zip(chain, chain[1:]) if p != q]
         for end, own in ((exact(chain[0]), segs[:1]), (exact(chain[-1]), segs[-1:])):
             for p, q in segs:
@@ -787,39 +867,51 @@ def exact_relation(a, b):
     return answer
 
 
-def excuse_of(a, b, ga, gb, exact_answer):
-    """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
-    of its own making: the reason, or None."""
-    # Worked out on the first answer that differs from GEOS's, once for the pair.
-    known = {}
+def once(work):
+    """A function of no arguments that does the work when first called and keeps its result."""
+    kept = []
 
-    def crossing_of():
-        if "crossing" not in known:
-            known["crossing"] = rounded_crossing(a, b)
-        return known["crossing"]
+    def result():
+        if not kept:
+            kept.append(work())
+        return kept[0]
+    return result
+
+
+def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
+    """Why GEOS and the engine may tell a pair apart where the engine's answer is not a wrong one
+    of its own making: the reason, or None. `crossing_of` tells (once for the pair) the crossing
+    GEOS rounds."""
 
     def reason(answer, question=None):
-        """Relations (question: the relation's name and whether asked of b and a) of pairs
-        with such a crossing are held to the exact answer."""
-        crossing = crossing_of()
-        if crossing and question and answer == exact_answer(question):
-            return f"GEOS rounds a crossing {crossing}: the engine's answer is the exact one"
-        if crossing == IN_SHARED_STRETCH and not question:
-            return f"GEOS rounds a crossing {crossing}"
-        if within_tolerance(a, b, ga, gb):
-            return "a corner lies within the engine's tolerance of a segment or corner"
-        if crossing and (question or crossing == THREE_MEET):
+        """Relations (question: the relation's name and whether asked of b and a) pass where
+        they are the exact answer, noted with what GEOS stumbles on there; overlays where GEOS
+        rounds a crossing are held to the exact answer by their check."""
+        if question and answer == exact_answer(question):
+            return f"{stumble(answer)}: the engine's answer is the exact one"
+        if not within_tolerance(a, b, ga, gb):
             return None
+        if not question:
+            return "a corner lies within the engine's tolerance of a segment or corner"
+        # The engine joins what lies within its tolerance; the excuse reaches ten times that.
+        tolerance = engine_tolerance(ga, gb)
+        if any(answer == exact_relation(*joined(a, b, near))(question)
+               for near in (tolerance, 10 * tolerance)):
+            return ("a corner lies within the engine's tolerance of a segment or corner: the "
+                    "engine's answer is the exact one with them joined")
+        return None
+
+    def stumble(answer):
+        crossing = crossing_of()
+        if crossing:
+            return f"GEOS rounds a crossing {crossing}"
         # Against a polygon only: two lines agree with GEOS there.
-        if (answer in ("true", "false") or len(answer) == 9) and 2 in (DIMENSION[a[0]],
-                                                                      DIMENSION[b[0]]):
-            if end_on_own_line(a) or end_on_own_line(b):
-                return ("a line ends on its own interior: the engine takes the end as boundary "
-                        "(mod 2); GEOS takes it as interior too where the line passes there "
-                        "against a polygon")
+        if 2 in (DIMENSION[a[0]], DIMENSION[b[0]]) and (end_on_own_line(a) or end_on_own_line(b)):
+            return ("a line ends on its own interior: the engine takes the end as boundary "
+                    "(mod 2), GEOS as interior too where the line passes there against a polygon")
         if flawed_matrix_explains(ga, gb, answer):
             return "GEOS's matrix has a common stretch its own intersection lacks"
-        return None
+        return "GEOS off the exact answer"
     return reason
 
 
@@ -838,25 +930,34 @@ def split_at_near_corners(g, tolerance):
     return pieces or [g]
 
 
-def inside_segment(v, p, q):
+def inside_segment(v, p, q, near=0):
     """Whether the point lies on the segment p-q, between its ends, in exact arithmetic on the
-    doubles (a bounding-box test first, then the exact orientation)."""
+    doubles (a bounding-box test first, then the exact orientation); with `near`, whether it lies
+    off it by no more than that, beside it."""
     v, p, q = tuple(v), tuple(p), tuple(q)
-    if v == p or v == q or not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
-                                min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
+    if v == p or v == q:
+        return False
+    if near:
+        dx, dy = q[0] - p[0], q[1] - p[1]
+        k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / (dx * dx + dy * dy)
+        off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0]))
+        return 0 < k < 1 and off <= near * math.hypot(dx, dy)
+    if not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
+            min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
         return False
     return cross(exact(p), exact(q), exact(v)) == 0
 
 
-def with_corners_put_in(shape, corners):
-    """The shape with each of the corners that lies exactly inside one of its segments put into
-    that segment as a corner of its own: the same point set, written so that no orientation test
-    decides whether the corner is on the segment."""
+def with_corners_put_in(shape, corners, near=0):
+    """The shape with each of the corners that lies exactly inside one of its segments (or within
+    `near` of it) put into that segment as a corner of its own: the same point set, written so
+    that no orientation test decides whether the corner is on the segment (or the segment bent
+    through the corner, as the engine joins it)."""
     def chain(points):
         out = [points[0]]
         for p, q in zip(points, points[1:]):
             axis = 0 if p[0] != q[0] else 1
-            inner = sorted({c for c in corners if inside_segment(c, p, q)},
+            inner = sorted({c for c in corners if inside_segment(c, p, q, near)},
                            key=lambda c: abs(Fraction(c[axis]) - Fraction(p[axis])))
             out += inner
             out.append(q)
@@ -1623,11 +1724,13 @@ def buffer_distance(rnd, g, fr, dimension):
     return float(f"{distance:.6g}")
 
 
-def overlay_check(ga, gb, op, notes, held_exactly=False):
+def overlay_check(ga, gb, op, notes, held_exactly=False, crossing=lambda: None):
     """The check of geomop's answer to the overlay `op` of ga and gb against GEOS's by measures,
     emptiness and place; where the two are known to differ, the reason is counted in `notes`.
     Held exactly (three segments meet at a point no double holds, which GEOS rounds apart), a
-    line less or intersected with another shape is held to the exact answer alone."""
+    line less or intersected with another shape is held to the exact answer alone. Where GEOS
+    rounds a crossing inside a shared stretch (`crossing`, worked out when asked), an answer
+    apart from GEOS's passes only as the exact one."""
     theirs = getattr(ga, OVERLAYS[op])(gb)
     if op == "intersection":
         # A shape holds one dimension: the engine answers the part of the lower operand's
@@ -1648,6 +1751,12 @@ def overlay_check(ga, gb, op, notes, held_exactly=False):
             notes[f"{op}: GEOS's answer for a line and another shape off the exact one (the "
                   "line cut in fractions), the engine's on it"] += 1
             return None
+        if wrong and exactly is None and crossing() == IN_SHARED_STRETCH:
+            if area_overlay_exactly(ga, gb, op, ours):
+                notes[f"{op}: GEOS rounds a crossing {IN_SHARED_STRETCH}: the engine's area is "
+                      "the exact one (the sides cut in fractions)"] += 1
+                return None
+            return f"{wrong}; off the exact area (the sides cut in fractions)"
         return wrong
 
     def compared(answer):
@@ -1707,7 +1816,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
     lines, checks, numbers = [], [], []
     notes = Counter()
 
-    excuse, held = None, False
+    excuse, held, crossing = None, False, None
     # The number of the case being asked about: the pairs count from 0, the rings GEOS may find
     # invalid follow them, and everything `more` asks is the one case after those.
     number = 0
@@ -1719,7 +1828,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         numbers.append(number)
 
     def overlay(ga, gb, op, ta, tb, label):
-        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held)), True)
+        ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held, crossing)),
+            True)
 
     def same(line, expected, label, what, question=None):
         peer = "GEOS"
@@ -1751,7 +1861,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             ga = shapely_wkt.loads(wkt(with_corners_put_in(a, corners)))
             gb = shapely_wkt.loads(wkt(with_corners_put_in(b, corners)))
         exact_answer = exact_relation(a, b)
-        excuse = excuse_of(a, b, ga, gb, exact_answer)
+        crossing = once(lambda a=a, b=b: rounded_crossing(a, b))
+        excuse = excuse_of(a, b, ga, gb, exact_answer, crossing)
         held = three_meet_at_rounded_point(segments(a) + segments(b))
         cases.append(label)
         ka, kb = DIMENSION[a[0]], DIMENSION[b[0]]
