@@ -19,7 +19,10 @@ largest share by which a side of ours passes PROJ's is printed.
 
 Every plane window is also searched with `layerdump --cs CODE --window` in a shapefile of points
 in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ or by
-the registry lies inside the window (a millionth of its size inside) must be found. Exits 77 when
+the registry lies inside the window (a millionth of its size inside) must be found. In a
+transverse Mercator PROJ's position counts where its inverse leads back to the point within a
+millimetre; where it does not (its series far from the central meridian), the registry's must lie
+within a millimetre of GeographicLib's exact map, and such points are counted. Exits 77 when
 GDAL's Python bindings are missing; prints the counts; fails on the first differences (all
 listed).
 """
@@ -35,6 +38,9 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'geodesy'))
+from tmerc_proj_sweep import exact_tmerc, ground_metres  # noqa: E402
 
 try:
     from osgeo import ogr, osr
@@ -163,6 +169,35 @@ def beyond_the_map(window, to_wgs, to_plane):
             if not math.hypot(bx - x, by - y) <= 1e-6 * max(1.0, abs(x), abs(y)):
                 return True
     return False
+
+
+def held_to_the_exact_map(system, code, points, positions, registry, to_wgs):
+    """In a transverse Mercator, PROJ's series fold 80 degrees and more from the central meridian:
+    there its position of a point (PROJ's `positions`) does not lead back to the point within a
+    millimetre and the registry's must lie within a millimetre of GeographicLib's exact map of the
+    point on the system's datum. Returns PROJ's positions with those left out (NaN), their number
+    and the differences."""
+    definition = re.sub(r' \+(datum|ellps|a|b|rf)=\S*', '', system.ExportToProj4()) + \
+        ' +a=%r +rf=%r' % (system.GetSemiMajor(), system.GetInvFlattening())
+    if not re.search(r'\+proj=(utm|tmerc) ', definition):
+        return positions, 0, []
+    unled = [i for i, (x, y) in enumerate(positions) if math.isfinite(x + y) and
+             not ground_metres(to_wgs.TransformPoint(x, y)[:2], points[i]) <= 0.001]
+    if not unled:
+        return positions, 0, []
+    datum = system.CloneGeogCS()
+    datum.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    to_datum = osr.CoordinateTransformation(srs(4326), datum)
+    exact = exact_tmerc(definition, [to_datum.TransformPoint(*points[i])[:2] for i in unled])
+    if exact is None:
+        raise SystemExit('GeographicLib\'s TransverseMercatorProj is missing')
+    differences = ['EPSG:%d: the registry places %s at %s, the exact map at %s' % (
+        code, points[i], registry[i], e) for i, e in zip(unled, exact)
+        if not (e and min(math.hypot(registry[i][0] - x, registry[i][1] - y)
+                          for x, y in e) <= 0.001)]
+    left = set(unled)
+    return ([(math.nan, math.nan) if i in left else p for i, p in enumerate(positions)],
+            len(unled), differences)
 
 
 def registry_positions(crsconv, code, points):
@@ -333,7 +368,8 @@ def main():
     wgs = srs(4326)
     failures = []
     counts = {'compared': 0, 'wrapped': 0, 'PROJ not finite': 0, 'searched': 0, 'points': 0,
-              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0}
+              'beyond the map': 0, 'peak between PROJ\'s 21 points': 0,
+              'PROJ\'s forward not leading back': 0}
     # The largest share by which a side of ours passes PROJ's (west, south, east, north).
     largest = [0.0, 0.0, 0.0, 0.0]
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
@@ -415,6 +451,10 @@ def main():
                     x = y = math.nan
                 positions.append((x, y))
             registry = registry_positions(crsconv, code, points)
+            positions, unled, differences = held_to_the_exact_map(system, code, points, positions,
+                                                                  registry, to_wgs)
+            counts['PROJ\'s forward not leading back'] += unled
+            failures += differences
             windows = roads[0][4]
             with concurrent.futures.ThreadPoolExecutor(max_workers=SEARCHES_AT_ONCE) as pool:
                 founds = list(pool.map(lambda w: found_ids(layerdump, code, w, path), windows))
@@ -436,10 +476,12 @@ def main():
     print('systems %d, seed %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more '
           'than 1 %% larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ '
           'not finite %d, plane windows drawn beyond the map and left out %d, searches %d finding '
-          '%d points in their windows' % (
+          '%d points in their windows, transverse Mercator places held to the exact map where '
+          'PROJ\'s position does not lead back %d' % (
               len(SYSTEMS), seed, counts['compared'], counts['wrapped'], DENSE,
               counts['peak between PROJ\'s 21 points'], counts['PROJ not finite'],
-              counts['beyond the map'], counts['searched'], counts['points']))
+              counts['beyond the map'], counts['searched'], counts['points'],
+              counts['PROJ\'s forward not leading back']))
     print('largest share by which a side of ours passes PROJ\'s: west %.4g %%, south %.4g %%, '
           'east %.4g %%, north %.4g %%' % tuple(100 * v for v in largest))
     for failure in failures[:40]:
