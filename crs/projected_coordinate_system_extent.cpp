@@ -385,10 +385,23 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
       }
     // A pole inside the extent: its latitude is reached and every longitude meets there. A
     // projection that stops short of the pole places it on its last parallel, which is no pole.
+    // A pole beside the extent: the latitude falls with the distance from the pole's image, so
+    // it peaks at the outline's point nearest that image, which a side passing close by the pole
+    // may hold between two samples (where the latitude turns as sharply as a cone's tip).
     const TGIS_Point origin = projection().ValidityOriginWGS();
     for (const double pole : {kHalfPi, -kHalfPi}) {
       const TGIS_Point plane = stepFromGeographic({origin.X, pole}, _on_datum);
-      if (FError > GIS_CS_ERROR_NONE || !GisIsPointInsideExtent(plane, _extent)) continue;
+      if (FError > GIS_CS_ERROR_NONE || !std::isfinite(plane.X) || !std::isfinite(plane.Y))
+        continue;
+      if (!GisIsPointInsideExtent(plane, _extent)) {
+        const TGIS_Point nearest{std::clamp(plane.X, _extent.XMin, _extent.XMax),
+                                 std::clamp(plane.Y, _extent.YMin, _extent.YMax)};
+        if (const std::optional<TGIS_Point> near = inverse(nearest)) {
+          latitudes.Add(*near);
+          spans.emplace_back().Add(near->X);
+        }
+        continue;
+      }
       const std::optional<TGIS_Point> back = inverse(plane);
       if (!back || std::fabs(back->Y - pole) > kEdgeSlack) continue;
       latitudes.Add({origin.X, pole});

@@ -432,6 +432,11 @@ TEST(ExtentConversion, PolesAndTheAntimeridian) {
       // degrees apart, not round the world, and its top is the latitude of its northing.
       {3857, {-15896026.026046114, 3601773.9992712326, 8527072.082331473, 43601773.99927123},
        {-142.7964314, 30.7611915, 76.5999918, 89.8768998}},
+      // The south side passes 2.3 km from the pole, 12.5 km from a corner: the latitude peaks
+      // between the side's samples at the foot of the pole (89.9791548 by PROJ and by
+      // GeographicLib's GeoConvert; transform_bounds' 21 points a side stop at 89.8855587).
+      {5041, {-1983530.4719077116, 2002314.3169045984, 2012493.1596525335, 2322501.2100811307},
+       {-180, 55.0814896, 180, 89.9791548}},
   };
   for (const Case& c : toWgs) {
     SCOPED_TRACE(c.plane);
