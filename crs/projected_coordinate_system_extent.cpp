@@ -385,9 +385,9 @@ TGIS_Extent TGIS_CSProjectedCoordinateSystem::extentToGeographic(const TGIS_Exte
       }
     // A pole inside the extent: its latitude is reached and every longitude meets there. A
     // projection that stops short of the pole places it on its last parallel, which is no pole.
-    // A pole beside the extent: the latitude falls with the distance from the pole's image, so
-    // it peaks at the outline's point nearest that image, which a side passing close by the pole
-    // may hold between two samples (where the latitude turns as sharply as a cone's tip).
+    // A pole beside the extent: round the pole's image the latitude falls with the distance from
+    // it, so it peaks at the outline's point nearest that image, which a side passing close by
+    // the pole may hold between two samples (where the latitude turns as sharply as a cone's tip).
     const TGIS_Point origin = projection().ValidityOriginWGS();
     for (const double pole : {kHalfPi, -kHalfPi}) {
       const TGIS_Point plane = stepFromGeographic({origin.X, pole}, _on_datum);
