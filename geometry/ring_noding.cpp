@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "geometry/segment_index.h"
@@ -31,6 +32,11 @@ bool Opposite(double _a, double _b) { return (_a > 0 && _b < 0) || (_a < 0 && _b
 
 // How many hairs off a segment's line a segment's far end must lie to leave it clearly.
 constexpr double kClearly = 64;
+
+// Crossing points are rounded to the nearest coordinates, up to about a unit in the last place of
+// the largest coordinate off their segments' lines: a vertex nearer a segment than a few such
+// units lies on it as far as any node can tell.
+constexpr double kGrain = 4 * std::numeric_limits<double>::epsilon();
 
 // Pieces of a cut segment per run of the segment index.
 constexpr std::uint32_t kPieceRun = 2;
@@ -67,6 +73,7 @@ class Noder {
     // segment beside it there, cutting a sliver off the buffer).
     hair = 1e-13 * reach;
     hair2 = hair * hair;
+    grain2 = kGrain * reach * kGrain * reach;
   }
 
   NodedRings Run() {
@@ -260,9 +267,13 @@ class Noder {
     if (length2 <= hair2) return false;
     const double at = ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2;
     const double clamped = std::clamp(at, 0.0, 1.0);
-    if (Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy}) > hair2 ||
-        CrossesAwayFrom(_v, Next(_v), _s) ||
-        CrossesAwayFrom(_v, previous[static_cast<std::size_t>(_v)], _s))
+    const double off2 = Distance2(p, {a.X + clamped * dx, a.Y + clamped * dy});
+    if (off2 > hair2) return false;
+    // Within the grain the vertex is on the segment whatever crosses it farther on: left apart,
+    // the crossing's rounded node may fall beyond the vertex, and the segment's piece up to it
+    // would cross the vertex's other side unnoded.
+    if (off2 > grain2 && (CrossesAwayFrom(_v, Next(_v), _s) ||
+                          CrossesAwayFrom(_v, previous[static_cast<std::size_t>(_v)], _s)))
       return false;
     if (Distance2(p, a) <= hair2) {
       Unite(_v, _s);
@@ -395,6 +406,7 @@ class Noder {
   int vertices = 0;
   double hair = 0;
   double hair2 = 0;
+  double grain2 = 0;
   std::size_t mostPairs;
 };
 

@@ -300,3 +300,28 @@ TEST(RingBufferRegion, FarOffTheOriginIsTheSameRegionMoved) {
 }
 
 }  // namespace
+
+TEST(RingBufferRegion, ShrunkWithAHoleFarOffTheOrigin) {
+  // The offsets of the outer ring's sides at a shallow corner cross a few millionths before the
+  // corner's spike, beside its foot: far off the origin the crossing's rounded node fell beyond
+  // the foot, the spike crossed the offset unnoded and the whole buffer was lost. GEOS (9
+  // segments a quarter) gives 2.169185; its arcs are parted otherwise than ours.
+  const Ring outer{{3.920097, 0.645226}, {3.733409, 1.08425},   {3.066636, 2.00579},
+                   {2.386272, 1.546565}, {1.976626, 0.947621},  {1.999402, 0.246467},
+                   {2.578401, -0.637074}, {3.112678, -0.393881}, {3.566138, 0.189678}};
+  const Ring hole{{3.354257, 0.769232}, {3.146786, 1.031232}, {2.878938, 0.952503},
+                  {2.9055, 0.614341},   {3.272558, 0.598707}};
+  const double distance = -0.104055;
+  const TGIS_Point offset{1e6, -2e6};
+  const std::vector<TGIS_Point> circle = geometry::BufferCircleTemplate(-distance, 9);
+  const std::vector<Ring> near =
+      geometry::RingBufferRegion({outer, hole}, circle, distance, kUnbounded).value();
+  std::vector<Ring> far{outer, hole};
+  for (Ring& ring : far)
+    for (TGIS_Point& p : ring) p = {p.X + offset.X, p.Y + offset.Y};
+  std::vector<Ring> moved = geometry::RingBufferRegion(far, circle, distance, kUnbounded).value();
+  for (Ring& ring : moved)
+    for (TGIS_Point& p : ring) p = {p.X - offset.X, p.Y - offset.Y};
+  EXPECT_NEAR(RegionArea(moved), 2.169185, 1e-4);
+  EXPECT_LE(ApartArea(moved, near), 1e-7);
+}
