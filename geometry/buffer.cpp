@@ -184,7 +184,11 @@ std::vector<Outline> CascadedLineRegion(const TGIS_Shape& _line,
     if (chain.empty()) continue;
     for (std::size_t from = 0; from == 0 || from + 1 < chain.size(); from += kStretch) {
       const std::size_t to = std::min(chain.size(), from + kStretch + 1);
-      Outline stretch(chain.begin() + static_cast<std::ptrdiff_t>(from),
+      // Each stretch after the first takes its predecessor's last segment too, so the turn where
+      // they meet is drawn as the whole line's outline draws it: two end caps meeting there miss
+      // the chord across a slight turn's outer corner when no template point lies on it.
+      const std::size_t start = from == 0 ? 0 : from - 1;
+      Outline stretch(chain.begin() + static_cast<std::ptrdiff_t>(start),
                       chain.begin() + static_cast<std::ptrdiff_t>(to));
       Outline outline = geometry::BufferChainCurve(_template, _r, std::move(stretch));
       if (outline.empty()) {

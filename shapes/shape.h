@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -563,9 +564,11 @@ class TGIS_Shape : public TGIS_ShapeAbstract, public styling::StyledShape {
   // A new empty shape of this class, with a layer and a dimension.
   virtual std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                                   TGIS_DimensionType _dim) const = 0;
-  // Appends a point to the last part of a locked shape as another shape stores it, where a part
-  // taken point by point would apply its class's rules: a copy keeps every point it is given.
+  // Appends a point to the last part of a locked shape in the coordinates it stores (never
+  // through the layer's projection), where a part taken point by point would apply its class's
+  // rules: a copy keeps every point it is given.
   virtual void AppendStoredPoint3D(const TGIS_Point3D& _stored) {
+    const LockSwitch asStored(*this, std::max(lockMode, gisLockProjection));
     AddPointUnconditional3D(_stored);
   }
 

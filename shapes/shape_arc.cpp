@@ -32,7 +32,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::CreateEmpty(shapes::ShapeLayer* _laye
 
 // Adding points.
 
-void TGIS_ShapeArc::AppendToLastPart(const TGIS_Point3D& _stored, bool _3d) {
+void TGIS_ShapeArc::AppendToLastPart(const TGIS_Point3D& _stored, bool _added) {
   struct MarkAtEnd {
     TGIS_ShapeArc& shape;
     ~MarkAtEnd() { shape.MarkModified(true); }
@@ -45,15 +45,15 @@ void TGIS_ShapeArc::AppendToLastPart(const TGIS_Point3D& _stored, bool _3d) {
   const int part = GetNumParts() - 1;
   const int size = GetPartSize(part);
   auto append = [&] {
-    if (_3d) SetPoint3DInternal(part, -1, _stored);
+    if (FShape3D) SetPoint3DInternal(part, -1, _stored);
     else SetPointInternal(part, -1, {_stored.X, _stored.Y});
   };
-  if (size == 0) {
+  if (_added && size == 0) {
     append();
     append();
     return;
   }
-  if (size == 2) {
+  if (_added && size == 2) {
     const LockSwitch stored(*this, gisLockProjection);
     if (GisPointsEqual(GetPoint(part, 0), GetPoint(part, 1))) SetNumPointsInBlock(NumPointsInBlock() - 1);
   }
@@ -66,7 +66,7 @@ void TGIS_ShapeArc::AddPoint(const TGIS_Point& _ptg) {
     return;
   }
   const TGIS_Point p = ToLayer(_ptg);
-  AppendToLastPart({p.X, p.Y, 0, 0}, false);
+  AppendToLastPart({p.X, p.Y, 0, 0}, true);
 }
 
 void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D& _ptg) {
@@ -78,14 +78,9 @@ void TGIS_ShapeArc::AddPoint3D(const TGIS_Point3D& _ptg) {
 }
 
 void TGIS_ShapeArc::AppendStoredPoint3D(const TGIS_Point3D& _stored) {
-  MakeOwnGeometry();
-  FIsFixed = false;
-  if (GetNumParts() == 0) AddPart();
-  // Two points of a part that came out equal (a line's end on a pole, say) are two points of
-  // the source, not a first point standing twice.
-  if (FShape3D) SetPoint3DInternal(GetNumParts() - 1, -1, _stored);
-  else SetPointInternal(GetNumParts() - 1, -1, {_stored.X, _stored.Y});
-  MarkModified(true);
+  // Two equal points of a part (a line's ends on a pole, or as a file stores it) are two points
+  // of the source, not a first point standing twice.
+  AppendToLastPart(_stored, false);
 }
 
 // Clipping.
@@ -107,9 +102,11 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeArc::ClipCopy(const TGIS_Extent& _extent, 
   };
 
   if (IsInsideExtent(_extent, gisInsideTypeFull)) {
+    // A whole copy keeps every point as this line holds it.
     for (int part = 0; part < GetNumParts(); ++part) {
       result->AddPart();
-      for (int pos = 0; pos < GetPartSize(part); ++pos) add(read(part, pos));
+      for (int pos = 0; pos < GetPartSize(part); ++pos)
+        result->AppendStoredPoint3D(read(part, pos));
     }
     result->Unlock();
     return result;

@@ -76,7 +76,9 @@ class TGIS_ShapeArc : public TGIS_Shape {
  private:
   std::unique_ptr<TGIS_Shape> ClipCopy(const TGIS_Extent& _extent, bool _internal,
                                        bool _3d) const;
-  void AppendToLastPart(const TGIS_Point3D& _stored, bool _3d);
+  // Appends a point in stored coordinates to the last part. One `_added` point by point follows
+  // the line's rule: a part's first point stands twice, and its second replaces the copy.
+  void AppendToLastPart(const TGIS_Point3D& _stored, bool _added);
   // The shape as its viewer draws it when some segment crosses the chart's cut (the meridian
   // half a turn from a cylindrical chart's central one): each such segment becomes two pieces
   // that end at the chart's edges. Null when none crosses (or there is no viewer).

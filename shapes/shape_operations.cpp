@@ -362,10 +362,18 @@ void TGIS_Shape::AppendGeometry(const TGIS_Shape* _shape) {
   if (!_shape) return;
   Lock(gisLockExtent);
   const UnlockAtEnd unlock{*this};
+  // Each point is converted into this shape's layer as adding it would (a shape without Z or M
+  // converts X and Y alone) and appended as stored, so that no class's rule for points added one
+  // by one drops any (a line's two equal first points).
+  const auto stored = [&](const TGIS_Point3D& _ptg) -> TGIS_Point3D {
+    if (FShape3D) return ToLayer3D(_ptg);
+    const TGIS_Point p = ToLayer({_ptg.X, _ptg.Y});
+    return {p.X, p.Y, 0, 0};
+  };
   for (int part = 0; part < _shape->GetNumParts(); ++part) {
     AddPart();
     SetPartType(GetNumParts() - 1, _shape->GetPartType(part));
     for (int pos = 0; pos < _shape->GetPartSize(part); ++pos)
-      AddPointUnconditional3D(_shape->GetPoint3D(part, pos));
+      AppendStoredPoint3D(stored(_shape->GetPoint3D(part, pos)));
   }
 }

@@ -300,6 +300,36 @@ TEST(MakeBuffer, AScribbleIsTheRegionItsWholeOutlineWindsAround) {
   EXPECT_NEAR(ClockwiseArea(buffered.get()), expected, 1e-9 * expected);
 }
 
+// A scribble merged from stretches still rounds the slight bend where one stretch meets the
+// next: with no point of the circle's template between the two sides' offsets, the whole outline
+// cuts the corner by one chord, which lies outside both stretches' end caps.
+TEST(MakeBuffer, AScribbleKeepsTheOuterCornerWhereItsStretchesMeet) {
+  constexpr double kPi = std::numbers::pi;
+  Ring walk;
+  // A star whose every segment crosses most of the others, then out to a bend of 3 degrees to
+  // the left at point 128, whose right normals (-88 and -85 degrees) enclose no template point.
+  for (int k = 0; k < 127; ++k) {
+    const double angle = 2 * kPi * 63 * k / 127;
+    walk.push_back({100 * std::cos(angle), 100 * std::sin(angle)});
+  }
+  const TGIS_Point bend{200 + 300 * std::cos(2 * kPi / 180), 300 * std::sin(2 * kPi / 180)};
+  walk.push_back({200, 0});
+  walk.push_back(bend);
+  walk.push_back({bend.X + 300 * std::cos(5 * kPi / 180), bend.Y + 300 * std::sin(5 * kPi / 180)});
+  TGIS_Topology engine;
+  auto line = Line({walk});
+  auto buffered = engine.MakeBuffer(line.get(), 10, 9);
+  ASSERT_TRUE(buffered);
+  // Halfway between the normals the chord lies 0.99966 of the distance out, each cap's chord
+  // 0.9992 or less.
+  const double middle = -86.5 * kPi / 180;
+  const auto out = [&](double _share) {
+    return Point(bend.X + _share * 10 * std::cos(middle), bend.Y + _share * 10 * std::sin(middle));
+  };
+  EXPECT_TRUE(engine.Within(out(0.9995).get(), buffered.get()));
+  EXPECT_FALSE(engine.Within(out(1.0005).get(), buffered.get()));
+}
+
 TEST(MakeBuffer, PolygonsGrowAndShrink) {
   TGIS_Topology engine;
   auto square = Polygon({Square(0, 0, 10)});

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "shapes/shape_arc.h"
 #include "shapes/shape_point.h"
+#include "tests/shapes/record_builder.h"
 
 namespace {
 
@@ -30,6 +35,48 @@ TEST(ArcAddPoint, FirstPointStandsTwiceUntilTheSecondReplacesIt) {
   EXPECT_EQ(arc.GetPoint(0, 1).X, 2);
   arc.AddPoint({3, 3});
   EXPECT_EQ(arc.GetNumPoints(), 3);
+}
+
+// A line as a file stores it may begin with two equal points and go on: copies take every
+// stored point, where adding them one by one would take the two for a first point standing
+// twice and the third for its replacement.
+TEST(ArcCopies, KeepALineThatStartsWithTwoEqualPoints) {
+  using XY = std::vector<std::pair<double, double>>;
+  const XY stored = {{1, 1}, {1, 1}, {2, 2}, {3, 1}};
+  const auto xy = [](const TGIS_Shape& _shape) {
+    XY got;
+    for (const TGIS_Point& p : PartPoints(_shape, 0)) got.emplace_back(p.X, p.Y);
+    return got;
+  };
+  shapes_test::RecordBuilder parts, points;
+  parts.Box(1, 1, 3, 2).Int(1).Int(4).Int(0);
+  for (const auto& [x, y] : stored) points.Double(x).Double(y);
+  const TGIS_ShapeArc line(nullptr, {parts.Bytes(), {}, points.Bytes(), {}, {}, 0, 0, 0, 0}, false,
+                           1, nullptr);
+  ASSERT_EQ(xy(line), stored);
+  const std::pair<const char*, std::function<std::unique_ptr<TGIS_Shape>()>> copies[] = {
+      {"CopyGeometry",
+       [&] {
+         auto copy = std::make_unique<TGIS_ShapeArc>();
+         AddLine(*copy, {{7, 7}, {8, 8}});
+         copy->CopyGeometry(&line);
+         return copy;
+       }},
+      {"AppendGeometry",
+       [&] {
+         auto copy = std::make_unique<TGIS_ShapeArc>();
+         copy->AppendGeometry(&line);
+         return copy;
+       }},
+      {"ClipToExtent", [&] { return line.ClipToExtent({0, 0, 10, 10}, false); }},
+      {"ClipToExtent3D", [&] { return line.ClipToExtent3D({0, 0, 10, 10}, false); }},
+  };
+  for (const auto& [name, copy] : copies) {
+    const std::unique_ptr<TGIS_Shape> result = copy();
+    ASSERT_TRUE(result) << name;
+    ASSERT_EQ(result->GetNumParts(), 1) << name;
+    EXPECT_EQ(xy(*result), stored) << name;
+  }
 }
 
 TEST(ArcClip, WholeLinesAreCopiedAndCrossingLinesSplitAtTheBorder) {
