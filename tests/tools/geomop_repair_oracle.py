@@ -125,7 +125,8 @@ def even_odd_trapezoids(ring):
     """The ground the ring bounds an odd number of times, exactly: trapezoids (corners as
     fractions, in turn) in vertical slabs between every corner and crossing, each between an
     edge met at the slab's middle and the next one up, every other pair from the bottom (an edge
-    run twice is met twice and bounds nothing between its two runs)."""
+    run twice is met twice and bounds nothing between its two runs). Some twenty times slower
+    than `even_odd_area`'s slabs in doubles, so drawn only where GEOS is no expectation."""
     ring = [(Fraction(x), Fraction(y)) for x, y in ring]
     segs = [(a, b) if a[0] < b[0] else (b, a)
             for a, b in zip(ring, ring[1:] + ring[:1]) if a[0] != b[0]]
