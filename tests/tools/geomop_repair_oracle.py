@@ -7,12 +7,12 @@ its own, each edge as often as the ring runs along it) within 1e-9 relative, and
 ground as GEOS's answer.
 
 GEOS takes the ring's lines as a set: a stretch the ring runs along twice bounds nothing there,
-where the even-odd rule of the repair counts it twice. Only rings that run over a stretch of
-their own may differ from GEOS, and rings where GEOS's answer strays from the even-odd rule: at a
-point inside each piece of ground the two answers do not share, the ring's edges around it,
-counted exactly, say ours is right. Both are counted in the output. Where GEOS cannot overlay
-our answer with its own, our answer is held to the exact even-odd count at a grid of points. Rings that once failed are
-repaired on every run. Exits 77 (skipped) when shapely is missing."""
+where the even-odd rule of the repair counts it twice; and GEOS's repair can stray from the
+even-odd rule near crossings that lie close together. Where the answers part by more than 1e-9
+relative, or GEOS cannot overlay them, our answer is held to the ring's exact even-odd region
+instead (its faces classified in fractions): the ground where the two part must be as small.
+The rings of each kind are counted in the output. Rings that once failed are repaired on every
+run. Exits 77 (skipped) when shapely is missing."""
 import math
 import random
 import sys
@@ -24,7 +24,8 @@ from geomop_batch import area_apart, command_line, geomop as run_geomop, report,
 try:
     import numpy as np
     from shapely import wkt as shapely_wkt
-    from shapely.geometry import LineString, Point
+    from shapely.geometry import Polygon
+    from shapely.prepared import prep
     from shapely.validation import explain_validity, make_valid
 except ImportError:
     print("shapely not installed: skipped")
@@ -120,54 +121,64 @@ def runs_over_itself(ring):
     return False
 
 
-def even_odd_inside(ring, point):
-    """Whether `point` lies inside an odd number of the ring's edges, counted exactly (the ring's
-    and the point's numbers as fractions)."""
-    x, y = Fraction(point.x), Fraction(point.y)
-    crossings = 0
-    for (ax, ay), (bx, by) in zip(ring, ring[1:] + ring[:1]):
-        ax, ay, bx, by = Fraction(ax), Fraction(ay), Fraction(bx), Fraction(by)
-        if (ay > y) != (by > y) and ax + (y - ay) * (bx - ax) / (by - ay) > x:
-            crossings += 1
-    return crossings % 2 == 1
+def even_odd_trapezoids(ring):
+    """The ground the ring bounds an odd number of times, exactly: trapezoids (corners as
+    fractions, in turn) in vertical slabs between every corner and crossing, each between an
+    edge met at the slab's middle and the next one up, every other pair from the bottom (an edge
+    run twice is met twice and bounds nothing between its two runs). Some twenty times slower
+    than `even_odd_area`'s slabs in doubles, so drawn only where GEOS is no expectation."""
+    ring = [(Fraction(x), Fraction(y)) for x, y in ring]
+    segs = [(a, b) if a[0] < b[0] else (b, a)
+            for a, b in zip(ring, ring[1:] + ring[:1]) if a[0] != b[0]]
+    xs = {p[0] for s in segs for p in s}
+    for i, (a, b) in enumerate(segs):
+        for c, d in segs[i + 1:]:
+            if max(a[0], c[0]) >= min(b[0], d[0]):
+                continue
+            den = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0])
+            if den == 0:
+                continue
+            t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den
+            u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den
+            if 0 < t < 1 and 0 < u < 1:
+                xs.add(a[0] + t * (b[0] - a[0]))
+    xs = sorted(xs)
+
+    def y_at(seg, x):
+        (ax, ay), (bx, by) = seg
+        return ay + (by - ay) * (x - ax) / (bx - ax)
+
+    trapezoids = []
+    for x0, x1 in zip(xs, xs[1:]):
+        mid = (x0 + x1) / 2
+        met = sorted((s for s in segs if s[0][0] < mid < s[1][0]), key=lambda s: y_at(s, mid))
+        for lo, hi in zip(met[::2], met[1::2]):
+            corners = [(x0, y_at(lo, x0)), (x1, y_at(lo, x1)), (x1, y_at(hi, x1)),
+                       (x0, y_at(hi, x0))]
+            if corners[0] != corners[3] or corners[1] != corners[2]:
+                trapezoids.append(corners)
+    return trapezoids
 
 
-def geos_off_even_odd(ring, ours, theirs, least):
-    """Whether every piece of ground (of more than `least`) one answer covers and the other does
-    not lies, by the exact even-odd count at a point inside it, where ours has it: GEOS's repair
-    then strays from the even-odd rule there (seed 1819270214: it covers a sliver between three
-    crossings that the ring bounds an even number of times)."""
-    try:
-        apart = ours.symmetric_difference(theirs)
-        if not apart.is_valid:
-            apart = make_valid(apart)
-    except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
-        return False
-    for piece in getattr(apart, "geoms", [apart]):
-        if piece.area <= least:
-            continue
-        point = piece.representative_point()
-        if even_odd_inside(ring, point) != ours.covers(point):
-            return False
-    return True
-
-
-def off_even_odd(ring, ours, across=48):
-    """A point of a grid over the ring's box where the answer covers what the ring bounds an even
-    number of times, or leaves out what it bounds an odd number of times (counted exactly), or
-    None; points within 1e-9 of the box's size from the ring's lines are left out (on the
-    boundary either answer is right)."""
-    line = LineString(ring + ring[:1])
-    x0, y0, x1, y1 = line.bounds
-    near = 1e-9 * max(x1 - x0, y1 - y0)
-    for i in range(across):
-        for j in range(across):
-            # Off the grid's lines by an odd fraction, so that few points fall on a ring's corner.
-            point = Point(x0 + (i + 0.5137) / across * (x1 - x0),
-                          y0 + (j + 0.4711) / across * (y1 - y0))
-            if line.distance(point) > near and even_odd_inside(ring, point) != ours.covers(point):
-                return point
-    return None
+def apart_from_even_odd(ring, answer):
+    """The area of the ground where the answer and the ring's exact even-odd region part (the
+    answer's area and the region's less twice what they share), or None when GEOS cannot overlay
+    the answer with a trapezoid of the region. Only the trapezoids the answer's boundary passes
+    through are overlaid, each on its own; what is left of the error is the doubles' rounding of
+    the crossings and of the answer's written corners."""
+    covered = prep(answer)
+    region = shared = 0.0
+    for corners in even_odd_trapezoids(ring):
+        piece = Polygon([(float(x), float(y)) for x, y in corners])
+        region += piece.area
+        try:
+            if covered.contains(piece):
+                shared += piece.area
+            elif covered.intersects(piece):
+                shared += answer.intersection(piece).area
+        except Exception:  # shapely 1 raises TopologicalError or PredicateError, 2 GEOSException
+            return None
+    return answer.area + region - 2 * shared
 
 
 def ground_apart(ours, theirs):
@@ -207,28 +218,29 @@ def main():
             continue
         theirs = make_valid(shapely_wkt.loads(text))
         apart = ground_apart(ours, theirs)
-        if apart is None:
-            # GEOS cannot overlay the two (a TopologyException): the answer, valid and of the
-            # even-odd area, is held to the exact even-odd count on a grid of points instead.
-            uncompared += 1
-            wrong = off_even_odd(pts, ours)
-            if wrong is not None:
-                failures.append(f"{kind}: the answer and the exact even-odd count part at "
-                                f"{wrong.wkt}\n  {text}")
+        if apart is not None and apart <= RELATIVE * scale:
             continue
-        if apart > RELATIVE * scale:
-            if runs_over_itself(pts):
-                own_stretches += 1
-                continue
-            if geos_off_even_odd(pts, ours, theirs, RELATIVE * scale):
-                geos_strays += 1
-                continue
-            failures.append(f"{kind}: {apart!r} of ground not shared with GEOS "
-                            f"(area {area}, GEOS {theirs.area!r})\n  {text}")
-    print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there")
-    print(f"{geos_strays} rings where GEOS's repair strays from the even-odd rule and ours holds it")
+        # Where GEOS is no expectation (it cannot overlay the two, it takes a stretch the ring
+        # runs along twice as bounding nothing, or its repair strays from the even-odd rule) the
+        # answer is held to the exact even-odd region instead.
+        off = apart_from_even_odd(pts, ours)
+        if off is None or off > RELATIVE * scale:
+            geos = "GEOS cannot overlay it" if apart is None else f"{apart!r} with GEOS"
+            exact = "GEOS cannot overlay it" if off is None else f"{off!r}"
+            failures.append(f"{kind}: ground not shared {geos} (area {area}, GEOS "
+                            f"{theirs.area!r}), with the exact even-odd region {exact}\n  {text}")
+        elif apart is None:
+            uncompared += 1
+        elif runs_over_itself(pts):
+            own_stretches += 1
+        else:
+            geos_strays += 1
+    print(f"{own_stretches} rings that run over a stretch of their own differ from GEOS there "
+          "(held to the exact even-odd region)")
+    print(f"{geos_strays} rings where GEOS's repair strays from the even-odd rule and ours holds "
+          "the exact even-odd region")
     print(f"{uncompared} answers GEOS could not overlay with its own (held to the exact even-odd "
-          "count on a grid)")
+          "region)")
     return report("makevalid of self-crossing rings", len(cases),
                   {"repairs": len(cases)}, failures)
 
