@@ -545,24 +545,29 @@ def sweep_searches(crsconv, rng, tally, count):
     converts them: the extent must hold every place PROJ gives the points inside the window."""
     commands, refs = [], []
     for code, definition, lon0 in SYSTEMS[:4]:
-        windows = []
+        anchors, halves = [], []
         for _ in range(count):
             side = rng.choice((-1, 1))
-            anchor = (wrap(lon0 + side * rng.uniform(25, 45)), rng.uniform(-70, 70))
-            x, y = parse_pair(cs2cs(WGS84, definition, [anchor], '%.6f')[0])
-            half = (10 ** rng.uniform(4, 6.2), 10 ** rng.uniform(4, 6.2))
-            windows.append((x - half[0], y - half[1], x + half[0], y + half[1]))
+            anchors.append((wrap(lon0 + side * rng.uniform(25, 45)), rng.uniform(-70, 70)))
+            halves.append((10 ** rng.uniform(4, 6.2), 10 ** rng.uniform(4, 6.2)))
+        # One cs2cs a system for all its anchors (and below for all its windows' points).
+        centres = [parse_pair(line) for line in cs2cs(WGS84, definition, anchors, '%.6f')]
+        windows = [(x - half[0], y - half[1], x + half[0], y + half[1])
+                   for (x, y), half in zip(centres, halves)]
         commands.append(('--from %d --to 4326 --extent -f %%.12f' % code,
                          ['%.6f %.6f %.6f %.6f' % w for w in windows]))
         refs.append((code, definition, windows))
     outputs, _ = crsconv_batch(crsconv, commands)
     for (code, definition, windows), out in zip(refs, outputs):
-        for window, line in zip(windows, out):
-            inside = [(window[0] + (window[2] - window[0]) * (i + 0.5) / 12,
-                       window[1] + (window[3] - window[1]) * (j + 0.5) / 12)
-                      for i in range(12) for j in range(12)]
-            places = [parse_pair(p) for p in cs2cs(definition, WGS84, inside, '%.12f')]
-            back = cs2cs(WGS84, definition, [p or (0.0, 0.0) for p in places], '%.6f')
+        insides = [[(window[0] + (window[2] - window[0]) * (i + 0.5) / 12,
+                     window[1] + (window[3] - window[1]) * (j + 0.5) / 12)
+                    for i in range(12) for j in range(12)] for window in windows]
+        every = [p for inside in insides for p in inside]
+        every_place = [parse_pair(p) for p in cs2cs(definition, WGS84, every, '%.12f')]
+        every_back = cs2cs(WGS84, definition, [p or (0.0, 0.0) for p in every_place], '%.6f')
+        for k, (window, line, inside) in enumerate(zip(windows, out, insides)):
+            places = every_place[k * 144:(k + 1) * 144]
+            back = every_back[k * 144:(k + 1) * 144]
             kept = [p for p, q, b in zip(inside, places, back)
                     if q and parse_pair(b) and math.hypot(parse_pair(b)[0] - p[0],
                                                           parse_pair(b)[1] - p[1]) <= 0.001]
