@@ -60,6 +60,8 @@ EDGE = Fraction(1, 10 ** 9)
 # one without data among them, on a picture one pixel wide or high; reduced.
 WARPED_KINDS = ("enlarged", "enlarged beside no data", "enlarged one pixel wide or high",
                 "reduced")
+# The cases run when CORVAXA_SWEEP_CASES names some; all of them when it names none.
+ONLY_CASES = {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
 
 
 def run(argv, data=None):
@@ -523,9 +525,16 @@ def main():
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,
                       repeat=" ".join(sys.argv) + (" --warped " + sizes_text if sizes else "") +
                       " --seed {seed}")
+    beyond = sorted(n for n in ONLY_CASES if n >= cases)
+    if beyond:
+        print("FAIL CORVAXA_SWEEP_CASES names case %s, beyond the %d drawn" % (
+            ",".join(map(str, beyond)), cases))
+        return 1
     with tempfile.TemporaryDirectory(prefix="grid_import_") as scratch:
         sweep = Sweep(rasterdump, scratch)
         for n in range(cases):
+            if ONLY_CASES and n not in ONLY_CASES:
+                continue
             rng = random.Random(seed * 1000003 + n)
             case = Case(scratch, rng, random.Random(seed * 1000003 + n + 0x5eed),
                         sizes[n % len(sizes)] if sizes else None)
@@ -554,6 +563,8 @@ def main():
                     sweep.warp(name, case, te, w, h, crs)
                 else:
                     sweep.direct(name, case, te, w, h)
+    if ONLY_CASES:
+        print("only case %s of %d run" % (",".join(map(str, sorted(ONLY_CASES))), cases))
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
           "exactly near a pixel edge); warped imports, cells whose centre lies on the picture, "
           "ours held (within 1 %% of the spread under the filter; no data where the pixel under "
