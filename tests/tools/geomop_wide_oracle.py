@@ -59,7 +59,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 from geomop_exact import (ExactShape, cross, distance2, enclosed_area, exact_matrix,  # noqa: E402
-                          named_relation, on_any, pieces, result_sides,
+                          named_relation, on_any, pieces, proper_crossing, result_sides,
                           three_meet_at_rounded_point)
 from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
                             remnant_holds, sides, written_reach)
@@ -749,23 +749,34 @@ def vertices(shape):
 
 
 def engine_tolerance(ga, gb):
-    """The engine's tolerance for the pair: drawn from their size and distance from the origin."""
+    """The engine's tolerance for the pair, as it draws it from their size and distance from the
+    origin: a share of the larger size, ten times more for each decade of the nearest coordinate
+    beyond a thousand up to 1e-8, never beyond a millionth of the smaller operand's own size, and
+    never below what the coordinates' precision allows (eight units in the last place of the
+    largest coordinate, down to two for an operand only a few dozen units across)."""
     boxes = [g.bounds for g in (ga, gb)]
     size = max(max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes)
     lowest = min(min(abs(x0), abs(y0)) for x0, y0, x1, y1 in boxes)
-    highest = max(max(abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
+    largest = max(max(abs(x0), abs(y0), abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
     t = size / 70710678118654.75 * 2
     while lowest > 1000 and t < 1e-8:
         lowest /= 10
         t *= 10
-    # Never beyond a millionth of the smaller operand's own size.
-    own = [s for s in (max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes) if s > 0]
-    if own and t > 1e-6 * min(own):
-        t = 1e-6 * min(own)
+    own = min((s for s in (max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes) if s > 0),
+              default=0)
+    if own > 0 and t > 1e-6 * own:
+        t = 1e-6 * own
     t = t or 1e-15
-    while highest > t * 1e15:
-        t *= 10
-    return t
+    unit = math.ulp(largest) if largest > 0 else 0
+    floor = 8 * unit if own <= 0 else min(max(0.25 * own, 2 * unit), 8 * unit)
+    return max(t, floor)
+
+
+def join_reach(tolerance):
+    """How near a corner must lie to a segment, or to another corner, for the engine to join them
+    where the two shapes are made to meet: 0.9 of a grid step, a quarter of the tolerance's
+    diagonal."""
+    return tolerance / 2 * 0.7071067811865476 * 0.9
 
 
 def within_tolerance(a, b, ga, gb):
@@ -787,15 +798,23 @@ def within_tolerance(a, b, ga, gb):
     return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
-def joined(a, b, near):
+def joined(a, b, near, crossings=False):
     """The shapes with what lies within `near` joined, as the engine joins it: each corner moved
     onto the first (in order) within that of it, then put into every segment it lies within that
-    of."""
+    of. With `crossings`, so is every point where a segment of one shape crosses one of the other,
+    decided in fractions: the engine nodes a crossing it meets before the corner beside it, and a
+    segment put through both then runs along the other's between them (seed 1946646828 case 384 of
+    the far hostile oracle: a line 8.8e-9 off one corner of an edge it crosses)."""
     home = {}
     for v in sorted({tuple(v) for v in vertices(a) + vertices(b)}):
         home[v] = next((h for h in home.values() if math.dist(v, h) <= near), v)
     moved = [mapped(s, lambda p: home[tuple(p)]) for s in (a, b)]
-    return [with_corners_put_in(s, set(home.values()), near) for s in moved]
+    nodes = set(home.values())
+    if crossings:
+        sa, sb = ([(exact(p), exact(q)) for p, q in segments(s)] for s in moved)
+        nodes |= {x for p, q in sa for r, t in sb
+                  for x in [proper_crossing(p, q, r, t)] if x is not None}
+    return [with_corners_put_in(s, nodes, near) for s in moved]
 
 
 def flawed_cells(ga, gb):
@@ -894,9 +913,11 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
         if not question:
             return "a corner lies within the engine's tolerance of a segment or corner"
         # The engine joins what lies within its tolerance; the excuse reaches ten times that.
+        # Where the shapes are made to meet it joins within less, with the crossings it meets.
         tolerance = engine_tolerance(ga, gb)
-        if any(answer == exact_relation(*joined(a, b, near))(question)
-               for near in (tolerance, 10 * tolerance)):
+        models = [(tolerance, False), (10 * tolerance, False), (join_reach(tolerance), True)]
+        if any(answer == exact_relation(*joined(a, b, near, crossings))(question)
+               for near, crossings in models):
             return ("a corner lies within the engine's tolerance of a segment or corner: the "
                     "engine's answer is the exact one with them joined")
         return None
@@ -938,10 +959,11 @@ def inside_segment(v, p, q, near=0):
     if v == p or v == q:
         return False
     if near:
+        v, p, q = exact(v), exact(p), exact(q)
         dx, dy = q[0] - p[0], q[1] - p[1]
-        k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / (dx * dx + dy * dy)
-        off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0]))
-        return 0 < k < 1 and off <= near * math.hypot(dx, dy)
+        length2 = dx * dx + dy * dy
+        along = (v[0] - p[0]) * dx + (v[1] - p[1]) * dy
+        return 0 < along < length2 and cross(p, q, v) ** 2 <= Fraction(near) ** 2 * length2
     if not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
             min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
         return False
