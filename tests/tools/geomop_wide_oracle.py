@@ -905,22 +905,44 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
     def reason(answer, question=None):
         """Relations (question: the relation's name and whether asked of b and a) pass where
         they are the exact answer, noted with what GEOS stumbles on there; overlays where GEOS
-        rounds a crossing are held to the exact answer by their check."""
+        rounds a crossing are held to the exact answer by their check. Where a corner lies within
+        the engine's tolerance of a segment or corner, either (overlays: question their name and
+        whether asked of b and a) passes as the exact answer of the shapes as the engine may join
+        them."""
+        if question and question[0] in OVERLAYS:
+            if not within_tolerance(a, b, ga, gb):
+                return None
+            for ma, mb in [(a, b)] + joined_models():
+                sa, sb = (shapely_wkt.loads(wkt(mapped(m, lambda p: tuple(map(float, p)))))
+                          for m in ((mb, ma) if question[1] else (ma, mb)))
+                if overlay_exactly(sa, sb, question[0], answer):
+                    return ("a corner lies within the engine's tolerance of a segment or corner: "
+                            "the engine's answer is the exact one of the shapes as typed or with "
+                            "them joined")
+            return None
         if question and answer == exact_answer(question):
             return f"{stumble(answer)}: the engine's answer is the exact one"
         if not within_tolerance(a, b, ga, gb):
             return None
-        if not question:
-            return "a corner lies within the engine's tolerance of a segment or corner"
-        # The engine joins what lies within its tolerance; the excuse reaches ten times that.
-        # Where the shapes are made to meet it joins within less, with the crossings it meets.
-        tolerance = engine_tolerance(ga, gb)
-        models = [(tolerance, False), (10 * tolerance, False), (join_reach(tolerance), True)]
-        if any(answer == exact_relation(*joined(a, b, near, crossings))(question)
-               for near, crossings in models):
+        if any(answer == exact_relation(*model)(question) for model in joined_models()):
             return ("a corner lies within the engine's tolerance of a segment or corner: the "
                     "engine's answer is the exact one with them joined")
         return None
+
+    @once
+    def joined_models():
+        """The shapes as the engine may join them: what lies within its tolerance (the excuse
+        reaches ten times that), or, where the shapes are made to meet, what lies within less,
+        with the crossings it meets. A crossing it nodes is rounded to doubles, which moves the
+        segment beside a corner by up to a unit in the last place: a corner that much beyond the
+        reach may be joined too (seed 11 case 72 of the far hostile oracle's nearly parallel
+        shapes: a corner 9.79e-9 off an edge, the reach 9.48e-9, a unit 3.7e-9)."""
+        tolerance = engine_tolerance(ga, gb)
+        reach = join_reach(tolerance)
+        unit = math.ulp(max(abs(c) for g in (ga, gb) for c in g.bounds))
+        return [joined(a, b, near, crossings) for near, crossings in
+                ((tolerance, False), (10 * tolerance, False), (reach, True),
+                 (reach + unit, True))]
 
     def stumble(answer):
         crossing = crossing_of()
@@ -934,6 +956,24 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return "GEOS off the exact answer"
     return reason
+
+
+def overlay_exactly(ga, gb, op, answer):
+    """Whether the engine's answer to the overlay `op` of ga and gb is the exact one: an area's
+    by its sides cut in fractions, a line's by length and place; points (and what neither holds
+    exactly) by GEOS's answer, exact for points."""
+    ours = shapely_wkt.loads(answer)
+    area = area_overlay_exactly(ga, gb, op, ours)
+    if area is not None:
+        return area
+    tolerance = place_tolerance(ga, gb)
+    if ga_dim(ours) == 1:
+        ours = unary_union(split_at_near_corners(ours, tolerance))
+    line = line_overlay_exactly(ga, gb, op, ours, max(ga.length, gb.length, ours.length),
+                                tolerance)
+    if line is not None:
+        return line
+    return overlay_check(ga, gb, op, Counter())(answer) is None
 
 
 def split_at_near_corners(g, tolerance):
@@ -1849,9 +1889,9 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         checks.append(check + (reason if excused else None,))
         numbers.append(number)
 
-    def overlay(ga, gb, op, ta, tb, label):
+    def overlay(ga, gb, op, ta, tb, label, swapped=False):
         ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held, crossing)),
-            True)
+            True, (op, swapped))
 
     def same(line, expected, label, what, question=None):
         peer = "GEOS"
@@ -1892,7 +1932,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if built(op, ka, kb):
                 overlay(ga, gb, op, ta, tb, label)
             if op == "difference":
-                overlay(gb, ga, op, tb, ta, label)
+                overlay(gb, ga, op, tb, ta, label, True)
         same(f"relate\t{ta}\t{tb}", ga.relate(gb), label, "relate", ("relate", False))
         same(f"relate\t{tb}\t{ta}", gb.relate(ga), label, "relate", ("relate", True))
         for name_, method in NAMED.items():
