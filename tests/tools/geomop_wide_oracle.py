@@ -26,13 +26,14 @@ Where GEOS errs, the engine's answer is read against the exact one, decided in f
 or named relation that differs from GEOS's passes only as the exact one (GEOS rounds a crossing
 inside a shared stretch or on a segment a point lies on, claims a common stretch its own
 intersection lacks, or counts a line's end on its own interior as interior too against a
-polygon); where a corner lies within the engine's tolerance of a segment or corner, it may
-instead be the exact one with them joined, as the engine joins them. Where GEOS rounds a crossing
-inside a shared stretch, an overlay apart from GEOS's passes only as the exact one: a line's by
-length and place, an area's by its area and every corner on a side of the exact result, within
-what writing 15 digits moves them. An overlay where a corner lies within the engine's tolerance
-of a segment or corner (drawn from the operands' size and place), which the engine joins, is
-still passed unread.
+polygon); where a corner lies within the engine's tolerance of a segment or corner (drawn from
+the operands' size and place as the engine draws it), it may instead be the exact one with them
+joined, as the engine joins them. Where GEOS rounds a crossing inside a shared stretch, an
+overlay apart from GEOS's passes only as the exact one: a line's by length and place, an area's
+by its area and every corner on a side of the exact result, within what writing 15 digits moves
+them. An overlay where a corner lies within the engine's tolerance of a segment or corner passes
+only as the exact one of the shapes as typed or joined as the engine may join them, held the same
+way (points by GEOS's answer for the shapes so joined, which puts them on the corners).
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
