@@ -208,13 +208,14 @@ std::pair<int, int> TGIS_Topology::SplitSharedTwin(T_Contour& _twins, T_Vertex* 
   const T_EdgeSite site = _start->NextEdgeSite;
   T_Vertex* end = _cut->NextVertex;
   // The twin edge of `_twins` runs from a vertex at `_start` to one at `end` (same direction),
-  // or from one at `end` to one at `_start` (contrary direction).
+  // or from one at `end` to one at `_start` (contrary direction). A twin not yet marked (its
+  // pair was passed before one of its ends came into the other contour) may run either way.
   T_Vertex* from = nullptr;
   for (T_Vertex* m = _start->CommonVertex; m && m != _start && !from; m = m->CommonVertex) {
     if (m->Owner != &_twins) continue;
-    if (site == gesSharedSD && !m->IsChainEnd() && m->NextVertex->are_spliced(end))
+    if (site != gesSharedCD && !m->IsChainEnd() && m->NextVertex->are_spliced(end))
       from = m;
-    else if (site == gesSharedCD && !m->IsChainStart() && m->PrevVertex->are_spliced(end))
+    else if (site != gesSharedSD && !m->IsChainStart() && m->PrevVertex->are_spliced(end))
       from = m->PrevVertex;
   }
   if (!from) return {-1, -1};
@@ -608,11 +609,17 @@ TGIS_Topology::PairResult TGIS_Topology::ExaminePair(Pass& _pass, T_ContourPart*
   }
   // B's edge ran along an edge of A, and a line crossing or ending on its own stretch (a chain's
   // end, a later edge of A) cut it: that edge of A is cut there too, so that the stretch stays
-  // shared piece by piece.
-  if (vbMade && vB->NextEdgeSite != gesUndefined) SplitSharedTwin(*_pass.a, vB, vb);
+  // shared piece by piece. An edge of A between the places of both ends runs along it too,
+  // though not yet marked (an end of B's came into B after the pair was passed): judged later by
+  // its middle, which 15 digits far from the origin put a hair off the cut edge, it would pass
+  // for outside.
+  const auto twinned = [](const T_Vertex* _v, const T_Vertex* _next) {
+    return _v->NextEdgeSite != gesUndefined || (_v->CommonVertex && _next->CommonVertex);
+  };
+  if (vbMade && twinned(vB, vB2)) SplitSharedTwin(*_pass.a, vB, vb);
   // Likewise when A's edge is the shared one and a line of B came back across it: B's twin edge
   // is cut at the crossing too.
-  if (vaMade && vA->NextEdgeSite != gesUndefined) {
+  if (vaMade && twinned(vA, vA2)) {
     _pass.sharedStartA = vA;
     _pass.sharedCutA = va;
   }

@@ -106,23 +106,40 @@ TEST(Relate, LineAgainstPolygon) {
   auto chord = Line({{{0, 5}, {10, 5}}});
   auto crossing = Line({{{5, 5}, {15, 5}}});
   auto alongSide = Line({{{0, 2}, {0, 8}}});
+  // 3e7 off the origin: a line from a corner along a side to the side's middle, on across the
+  // polygon and back across that stretch of its own, whose crossing there no double holds. The
+  // stretch is cut at the crossing on both, not left to be judged by its middle, which rounding
+  // puts a hair off the polygon's side (the exact answer, decided in fractions; GEOS's misses
+  // the stretch too).
+  auto farPolygon = Polygon({{{-9999995.516752, 30000000.625336},
+                              {-10000003.599817, 30000002.017668},
+                              {-10000004.157336, 30000000.738486},
+                              {-9999998.919575, 29999997.422075}}});
+  auto farBackAcross = Line({{{-10000003.599817, 30000002.017668},
+                              {-10000003.8785765, 30000001.378077},
+                              {-9999992.78054, 29999998.736983},
+                              {-10000003.52985, 30000005.646275},
+                              {-10000004.319691, 29999995.381083}}});
   const struct {
     const char* name;
     TGIS_Shape* line;
+    TGIS_Shape* polygon;
     const char* holds;
     const char* fails;
   } cases[] = {
-      {"outside, one end on the outline", endOnOutline.get(), "FF1F00212", "T"},
-      {"chord between two sides", chord.get(), "1FFF0F212", "*T"},
-      {"from inside out", crossing.get(), "1T10F0212", "****T"},
-      {"along a side", alongSide.get(), "F1FF0F212", "T"},
+      {"outside, one end on the outline", endOnOutline.get(), square.get(), "FF1F00212", "T"},
+      {"chord between two sides", chord.get(), square.get(), "1FFF0F212", "*T"},
+      {"from inside out", crossing.get(), square.get(), "1T10F0212", "****T"},
+      {"along a side", alongSide.get(), square.get(), "F1FF0F212", "T"},
+      {"back across its own stretch along a side, far off", farBackAcross.get(),
+       farPolygon.get(), "111F00212", "*0"},
   };
   for (const auto& c : cases) {
     TGIS_Topology engine;
-    EXPECT_TRUE(engine.Relate(c.line, square.get(), c.holds)) << c.name << " " << c.holds;
-    EXPECT_FALSE(engine.Relate(c.line, square.get(), c.fails)) << c.name << " " << c.fails;
+    EXPECT_TRUE(engine.Relate(c.line, c.polygon, c.holds)) << c.name << " " << c.holds;
+    EXPECT_FALSE(engine.Relate(c.line, c.polygon, c.fails)) << c.name << " " << c.fails;
     // The same seen from the polygon.
-    EXPECT_TRUE(engine.Relate(square.get(), c.line, TGIS_Topology::TransposePattern(c.holds)))
+    EXPECT_TRUE(engine.Relate(c.polygon, c.line, TGIS_Topology::TransposePattern(c.holds)))
         << c.name;
   }
   TGIS_Topology engine;

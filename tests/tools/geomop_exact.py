@@ -218,11 +218,17 @@ def rounded_crossings(segs):
     found = Counter()
     for i, (p, q) in enumerate(segs):
         for r, t in segs[i + 1:]:
-            d1, d2 = cross(p, q, r), cross(p, q, t)
-            d3, d4 = cross(r, t, p), cross(r, t, q)
-            if d1 * d2 >= 0 or d3 * d4 >= 0:
-                continue
-            x = at(r, t, d1 / (d1 - d2))
-            if Fraction(float(x[0])) != x[0] or Fraction(float(x[1])) != x[1]:
+            x = proper_crossing(p, q, r, t)
+            if x and (Fraction(float(x[0])) != x[0] or Fraction(float(x[1])) != x[1]):
                 found[x] += 1
     return found
+
+
+def proper_crossing(p, q, r, t):
+    """Where the segments p-q and r-t (in fractions) cross away from the ends of both; None where
+    they do not."""
+    d1, d2 = cross(p, q, r), cross(p, q, t)
+    d3, d4 = cross(r, t, p), cross(r, t, q)
+    if d1 * d2 >= 0 or d3 * d4 >= 0:
+        return None
+    return at(r, t, d1 / (d1 - d2))

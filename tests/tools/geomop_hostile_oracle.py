@@ -690,6 +690,20 @@ FIXED_OVERLAYS = [
      "999997.403104 -1999998.698828,999999.569902 -1999998.600083))",
      "seed 706375433 case 923, offset 1e6, nearly parallel"),
 ]
+# Relations of pairs that once failed, asked on every run both ways round: (A, B, where drawn).
+FIXED_RELATIONS = [
+    # A corner 9.79e-9 off an edge that crosses the corner's next edge 1.9e-8 from it: the engine
+    # joins the corner to the edge as noded through the crossing (rounded to doubles), 9.48e-9 off.
+    (("polygon", [[(-9999999.849795, 30000002.722402), (-10000001.778951, 30000001.69089),
+                   (-10000001.266011, 30000003.382701), (-9999999.849795, 30000002.722402)]]),
+     ("polygon", [[(-9999997.128695, 30000000.144986), (-9999996.951493, 30000001.400358),
+                   (-9999998.427027, 30000002.473462), (-10000000.125389, 30000002.575043),
+                   (-10000001.227764, 30000001.985608), (-10000002.449061, 30000001.045651),
+                   (-10000004.288988, 29999999.081272), (-10000001.924556, 29999997.79376),
+                   (-10000000.649977, 29999997.785087), (-9999998.64757, 29999996.54982),
+                   (-9999996.877159, 29999998.165649), (-9999997.128695, 30000000.144986)]]),
+     "seed 11 case 72 of 2,000 nearly parallel shapes, offset 1e7"),
+]
 FIXED_EMPTY_OPERANDS = [
     ("LINESTRING(1000001 -2000002.9976558837,1000001 -2000002.5)", "MULTILINESTRING EMPTY",
      "seed 1271797936, offset 1e6"),
@@ -723,6 +737,16 @@ def more_lines(rnd, ask, notes):
             ask(f"{op}\t{ta}\t{tb}", (label, op, wide.overlay_check(ga, gb, op, notes)))
         ask(f"difference\t{tb}\t{ta}", (label, "difference",
                                          wide.overlay_check(gb, ga, "difference", notes)))
+    for a, b, drawn in FIXED_RELATIONS:
+        ta, tb = wkt(a), wkt(b)
+        ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
+        excuse = wide.excuse_of(a, b, ga, gb, wide.exact_relation(a, b),
+                                wide.once(lambda a=a, b=b: wide.rounded_crossing(a, b)))
+        label = (f"relation once failed ({drawn})", "fixed", ta, tb)
+        for t1, t2, theirs, swapped in ((ta, tb, ga.relate(gb), False),
+                                        (tb, ta, gb.relate(ga), True)):
+            ask(f"relate\t{t1}\t{t2}", (label, "relate", lambda ans, t=theirs, q=swapped: None if (
+                ans == t or excuse(ans, ("relate", q))) else f"{ans}, GEOS {t}"))
     for text, e, drawn in FIXED_EMPTY_OPERANDS:
         ask_empty_operand(ask, (f"empty operand once failed ({drawn})", "fixed"), text, e)
     for _ in range(wide.CASES // 5):

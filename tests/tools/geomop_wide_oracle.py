@@ -26,13 +26,14 @@ Where GEOS errs, the engine's answer is read against the exact one, decided in f
 or named relation that differs from GEOS's passes only as the exact one (GEOS rounds a crossing
 inside a shared stretch or on a segment a point lies on, claims a common stretch its own
 intersection lacks, or counts a line's end on its own interior as interior too against a
-polygon); where a corner lies within the engine's tolerance of a segment or corner, it may
-instead be the exact one with them joined, as the engine joins them. Where GEOS rounds a crossing
-inside a shared stretch, an overlay apart from GEOS's passes only as the exact one: a line's by
-length and place, an area's by its area and every corner on a side of the exact result, within
-what writing 15 digits moves them. An overlay where a corner lies within the engine's tolerance
-of a segment or corner (drawn from the operands' size and place), which the engine joins, is
-still passed unread.
+polygon); where a corner lies within the engine's tolerance of a segment or corner (drawn from
+the operands' size and place as the engine draws it), it may instead be the exact one with them
+joined, as the engine joins them. Where GEOS rounds a crossing inside a shared stretch, an
+overlay apart from GEOS's passes only as the exact one: a line's by length and place, an area's
+by its area and every corner on a side of the exact result, within what writing 15 digits moves
+them. An overlay where a corner lies within the engine's tolerance of a segment or corner passes
+only as the exact one of the shapes as typed or joined as the engine may join them, held the same
+way (points by GEOS's answer for the shapes so joined, which puts them on the corners).
 Every other difference fails. Exits 77 (skipped) when shapely is missing.
 
 Usage: geomop_wide_oracle.py GEOMOP [CASES [SEED]] [--seed SEED] (a fresh seed, printed, when none
@@ -59,7 +60,7 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 from geomop_exact import (ExactShape, cross, distance2, enclosed_area, exact_matrix,  # noqa: E402
-                          named_relation, on_any, pieces, result_sides,
+                          named_relation, on_any, pieces, proper_crossing, result_sides,
                           three_meet_at_rounded_point)
 from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
                             remnant_holds, sides, written_reach)
@@ -749,23 +750,34 @@ def vertices(shape):
 
 
 def engine_tolerance(ga, gb):
-    """The engine's tolerance for the pair: drawn from their size and distance from the origin."""
+    """The engine's tolerance for the pair, as it draws it from their size and distance from the
+    origin: a share of the larger size, ten times more for each decade of the nearest coordinate
+    beyond a thousand up to 1e-8, never beyond a millionth of the smaller operand's own size, and
+    never below what the coordinates' precision allows (eight units in the last place of the
+    largest coordinate, down to two for an operand only a few dozen units across)."""
     boxes = [g.bounds for g in (ga, gb)]
     size = max(max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes)
     lowest = min(min(abs(x0), abs(y0)) for x0, y0, x1, y1 in boxes)
-    highest = max(max(abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
+    largest = max(max(abs(x0), abs(y0), abs(x1), abs(y1)) for x0, y0, x1, y1 in boxes)
     t = size / 70710678118654.75 * 2
     while lowest > 1000 and t < 1e-8:
         lowest /= 10
         t *= 10
-    # Never beyond a millionth of the smaller operand's own size.
-    own = [s for s in (max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes) if s > 0]
-    if own and t > 1e-6 * min(own):
-        t = 1e-6 * min(own)
+    own = min((s for s in (max(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes) if s > 0),
+              default=0)
+    if own > 0 and t > 1e-6 * own:
+        t = 1e-6 * own
     t = t or 1e-15
-    while highest > t * 1e15:
-        t *= 10
-    return t
+    unit = math.ulp(largest) if largest > 0 else 0
+    floor = 8 * unit if own <= 0 else min(max(0.25 * own, 2 * unit), 8 * unit)
+    return max(t, floor)
+
+
+def join_reach(tolerance):
+    """How near a corner must lie to a segment, or to another corner, for the engine to join them
+    where the two shapes are made to meet: 0.9 of a grid step, a quarter of the tolerance's
+    diagonal."""
+    return tolerance / 2 * 0.7071067811865476 * 0.9
 
 
 def within_tolerance(a, b, ga, gb):
@@ -787,15 +799,23 @@ def within_tolerance(a, b, ga, gb):
     return any(v != w and math.dist(v, w) <= near for v in points for w in points)
 
 
-def joined(a, b, near):
+def joined(a, b, near, crossings=False):
     """The shapes with what lies within `near` joined, as the engine joins it: each corner moved
     onto the first (in order) within that of it, then put into every segment it lies within that
-    of."""
+    of. With `crossings`, so is every point where a segment of one shape crosses one of the other,
+    decided in fractions: the engine nodes a crossing it meets before the corner beside it, and a
+    segment put through both then runs along the other's between them (seed 1946646828 case 384 of
+    the far hostile oracle: a line 8.8e-9 off one corner of an edge it crosses)."""
     home = {}
     for v in sorted({tuple(v) for v in vertices(a) + vertices(b)}):
         home[v] = next((h for h in home.values() if math.dist(v, h) <= near), v)
     moved = [mapped(s, lambda p: home[tuple(p)]) for s in (a, b)]
-    return [with_corners_put_in(s, set(home.values()), near) for s in moved]
+    nodes = set(home.values())
+    if crossings:
+        sa, sb = ([(exact(p), exact(q)) for p, q in segments(s)] for s in moved)
+        nodes |= {x for p, q in sa for r, t in sb
+                  for x in [proper_crossing(p, q, r, t)] if x is not None}
+    return [with_corners_put_in(s, nodes, near) for s in moved]
 
 
 def flawed_cells(ga, gb):
@@ -886,20 +906,44 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
     def reason(answer, question=None):
         """Relations (question: the relation's name and whether asked of b and a) pass where
         they are the exact answer, noted with what GEOS stumbles on there; overlays where GEOS
-        rounds a crossing are held to the exact answer by their check."""
+        rounds a crossing are held to the exact answer by their check. Where a corner lies within
+        the engine's tolerance of a segment or corner, either (overlays: question their name and
+        whether asked of b and a) passes as the exact answer of the shapes as the engine may join
+        them."""
+        if question and question[0] in OVERLAYS:
+            if not within_tolerance(a, b, ga, gb):
+                return None
+            for ma, mb in [(a, b)] + joined_models():
+                sa, sb = (shapely_wkt.loads(wkt(mapped(m, lambda p: tuple(map(float, p)))))
+                          for m in ((mb, ma) if question[1] else (ma, mb)))
+                if overlay_exactly(sa, sb, question[0], answer):
+                    return ("a corner lies within the engine's tolerance of a segment or corner: "
+                            "the engine's answer is the exact one of the shapes as typed or with "
+                            "them joined")
+            return None
         if question and answer == exact_answer(question):
             return f"{stumble(answer)}: the engine's answer is the exact one"
         if not within_tolerance(a, b, ga, gb):
             return None
-        if not question:
-            return "a corner lies within the engine's tolerance of a segment or corner"
-        # The engine joins what lies within its tolerance; the excuse reaches ten times that.
-        tolerance = engine_tolerance(ga, gb)
-        if any(answer == exact_relation(*joined(a, b, near))(question)
-               for near in (tolerance, 10 * tolerance)):
+        if any(answer == exact_relation(*model)(question) for model in joined_models()):
             return ("a corner lies within the engine's tolerance of a segment or corner: the "
                     "engine's answer is the exact one with them joined")
         return None
+
+    @once
+    def joined_models():
+        """The shapes as the engine may join them: what lies within its tolerance (the excuse
+        reaches ten times that), or, where the shapes are made to meet, what lies within less,
+        with the crossings it meets. A crossing it nodes is rounded to doubles, which moves the
+        segment beside a corner by up to a unit in the last place: a corner that much beyond the
+        reach may be joined too (seed 11 case 72 of the far hostile oracle's nearly parallel
+        shapes: a corner 9.79e-9 off an edge, the reach 9.48e-9, a unit 3.7e-9)."""
+        tolerance = engine_tolerance(ga, gb)
+        reach = join_reach(tolerance)
+        unit = math.ulp(max(abs(c) for g in (ga, gb) for c in g.bounds))
+        return [joined(a, b, near, crossings) for near, crossings in
+                ((tolerance, False), (10 * tolerance, False), (reach, True),
+                 (reach + unit, True))]
 
     def stumble(answer):
         crossing = crossing_of()
@@ -913,6 +957,24 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
             return "GEOS's matrix has a common stretch its own intersection lacks"
         return "GEOS off the exact answer"
     return reason
+
+
+def overlay_exactly(ga, gb, op, answer):
+    """Whether the engine's answer to the overlay `op` of ga and gb is the exact one: an area's
+    by its sides cut in fractions, a line's by length and place; points (and what neither holds
+    exactly) by GEOS's answer, exact for points."""
+    ours = shapely_wkt.loads(answer)
+    area = area_overlay_exactly(ga, gb, op, ours)
+    if area is not None:
+        return area
+    tolerance = place_tolerance(ga, gb)
+    if ga_dim(ours) == 1:
+        ours = unary_union(split_at_near_corners(ours, tolerance))
+    line = line_overlay_exactly(ga, gb, op, ours, max(ga.length, gb.length, ours.length),
+                                tolerance)
+    if line is not None:
+        return line
+    return overlay_check(ga, gb, op, Counter())(answer) is None
 
 
 def split_at_near_corners(g, tolerance):
@@ -938,10 +1000,11 @@ def inside_segment(v, p, q, near=0):
     if v == p or v == q:
         return False
     if near:
+        v, p, q = exact(v), exact(p), exact(q)
         dx, dy = q[0] - p[0], q[1] - p[1]
-        k = ((v[0] - p[0]) * dx + (v[1] - p[1]) * dy) / (dx * dx + dy * dy)
-        off = abs(dx * (v[1] - p[1]) - dy * (v[0] - p[0]))
-        return 0 < k < 1 and off <= near * math.hypot(dx, dy)
+        length2 = dx * dx + dy * dy
+        along = (v[0] - p[0]) * dx + (v[1] - p[1]) * dy
+        return 0 < along < length2 and cross(p, q, v) ** 2 <= Fraction(near) ** 2 * length2
     if not (min(p[0], q[0]) <= v[0] <= max(p[0], q[0]) and
             min(p[1], q[1]) <= v[1] <= max(p[1], q[1])):
         return False
@@ -1827,9 +1890,9 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
         checks.append(check + (reason if excused else None,))
         numbers.append(number)
 
-    def overlay(ga, gb, op, ta, tb, label):
+    def overlay(ga, gb, op, ta, tb, label, swapped=False):
         ask(f"{op}\t{ta}\t{tb}", (label, op, overlay_check(ga, gb, op, notes, held, crossing)),
-            True)
+            True, (op, swapped))
 
     def same(line, expected, label, what, question=None):
         peer = "GEOS"
@@ -1870,7 +1933,7 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
             if built(op, ka, kb):
                 overlay(ga, gb, op, ta, tb, label)
             if op == "difference":
-                overlay(gb, ga, op, tb, ta, label)
+                overlay(gb, ga, op, tb, ta, label, True)
         same(f"relate\t{ta}\t{tb}", ga.relate(gb), label, "relate", ("relate", False))
         same(f"relate\t{tb}\t{ta}", gb.relate(ga), label, "relate", ("relate", True))
         for name_, method in NAMED.items():
