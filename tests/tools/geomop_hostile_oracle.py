@@ -516,6 +516,13 @@ def ask_union_list(ask, label, texts):
     ask(f"unionlist\t{text}", ((label[0], label[1], text, ""), "unionlist", check))
 
 
+def has_no_length(g):
+    """Whether every part of a line (or lines) runs through one point only: exactly no length."""
+    if g.geom_type not in ("LineString", "MultiLineString"):
+        return False
+    return all(len(set(part.coords)) == 1 for part in getattr(g, "geoms", [g]))
+
+
 def encloses_nothing(g):
     """Whether every ring of a polygonal shape encloses an area of exactly nothing."""
     if g.geom_type not in ("Polygon", "MultiPolygon"):
@@ -549,11 +556,13 @@ def ask_empty_operand(ask, label, text, e):
             # part of its own): its corners alone are held then.
             def check(answer, t=t, measured=g.is_valid, op=op, ga=ga):
                 ours = shapely_wkt.loads(answer)
-                if ours.is_empty and op == "difference" and not ga.is_empty and \
-                        encloses_nothing(ga):
+                if ours.is_empty and op == "difference" and not ga.is_empty and (
+                        encloses_nothing(ga) or has_no_length(ga)):
                     # GEOS hands back an operand less nothing as it came; a polygon whose every
                     # ring encloses exactly nothing has no inside, and the engine's overlays
-                    # answer with what lies inside (seed 1187642062).
+                    # answer with what lies inside (seed 1187642062). Likewise a line whose every
+                    # part stays on one point has no length: the engine's line overlays take it
+                    # for empty, as GEOS's own do against any other shape (seed 25694606).
                     return None
                 w = wide.written(t)
                 if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(
