@@ -17,7 +17,8 @@ And it rejects answers made wrong from a right one: shrunk about its middle to 0
 area, moved aside by its width, grown by a tenth of the distance.
 
 Usage: geomop_remnant_oracle.py GEOMOP [CASES [SEED]] [--seed SEED]; exits 77 (skipped) when
-shapely is missing."""
+shapely is missing. CORVAXA_SWEEP_CASES=N[,N...] compares only those cases (every case is still
+drawn, so each comes out as in the whole run)."""
 import math
 import random
 import sys
@@ -105,10 +106,14 @@ def case_checks(g, distance, notes):
     """The checks of the exact remnant against GEOS, and the one of geomop's answer."""
     wrongs = []
     near = wide.RELATIVE * g.area
+    # GEOS's areas 1e7 off the origin carry its rounding there, some 1e-9 of the area (seed
+    # 1872275002: the exact remnant 1.6e-9 above GEOS's bound); moved exactly to the origin the
+    # polygon leaves the same remnant and GEOS's bounds lose that rounding.
+    placed = (wide.moved_to_origin(g) or [g])[0]
     # At the distance, and at the least distance the engine's corners may lie at.
     for inset in (distance, distance - sagitta(distance, wide.QUADRANT_SEGMENTS)):
-        least = sides_left(g, inset / math.cos(math.pi / 4 / FINE)).area
-        most = sides_left(g, inset)
+        least = sides_left(placed, inset / math.cos(math.pi / 4 / FINE)).area
+        most = sides_left(placed, inset)
         area = float(remnant_area(g, inset))
         if not least - near <= area <= most.area + near:
             wrongs.append(f"exact remnant's area {area!r} at {inset!r} beyond GEOS's "
@@ -162,6 +167,8 @@ def main():
         _, radius = widest_of(g)
         cases.append((text, g, fr.name, float(f"{float(radius) * rnd.choice(PARTS):.6g}")))
     for number, (text, g, where, distance) in enumerate(cases):
+        if not wide.compared_case(number):
+            continue
         lines.append(f"buffer\t{text}\t{-distance!r}")
         labels.append(f"[{where}, case {number}] distance {-distance!r}\n  {text}")
         checks.append(case_checks(g, distance, notes))
@@ -173,7 +180,7 @@ def main():
     for what, n in sorted(notes.items()):
         print(f"  {n} noted: {what}")
     return report(f"geomop's inward buffers against the exact remnant (seed {wide.SEED})",
-                  len(cases), Counter(buffer=len(cases)), failures)
+                  len(cases), Counter(buffer=len(lines)), failures)
 
 
 if __name__ == "__main__":
