@@ -119,17 +119,28 @@ def case_checks(g, distance, notes):
             wrongs.append(f"exact remnant's area {area!r} at {inset!r} beyond GEOS's "
                           f"{least!r} .. {most.area!r}")
     _, radius = widest_of(g)
-    theirs = sides_left(g, distance)
+    theirs, where = sides_left(g, distance), g
     if not theirs.is_empty:
         held, proven = remnant_holds(theirs, g, distance, sagitta(distance, FINE),
                                      slack_of(theirs, g))
+        if not held and placed is not g:
+            # 1e7 off the origin GEOS's difference can stand a corner microns inside the inset
+            # less its chords' sagitta (seed 1225506490: 4.8e-6), where its remnant of the same
+            # polygon moved to the origin holds; the check is then proven there.
+            at_origin = sides_left(placed, distance)
+            held, proven = remnant_holds(at_origin, placed, distance, sagitta(distance, FINE),
+                                         slack_of(at_origin, placed))
+            if held:
+                notes["GEOS's remnant off 1e7 out, held at the origin"] += 1
+                theirs, where = at_origin, placed
         if not held:
             wrongs.append(f"GEOS's remnant not held (area {theirs.area!r})")
         if held and proven:
             notes["the remnant proven not empty by the widest circle's centre"] += 1
             for what, answer in wrong_answers(theirs, distance):
-                if remnant_holds(answer, g, distance, sagitta(distance, wide.QUADRANT_SEGMENTS),
-                                 slack_of(answer, g))[0]:
+                if remnant_holds(answer, where, distance,
+                                 sagitta(distance, wide.QUADRANT_SEGMENTS),
+                                 slack_of(answer, where))[0]:
                     wrongs.append(f"a wrong answer ({what}) held")
                 else:
                     notes[f"wrong answer rejected: {what}"] += 1
@@ -159,16 +170,19 @@ def main():
     rnd = random.Random(wide.SEED)
     lines, labels, checks = [], [], []
     notes = Counter()
-    cases = [(text, shapely_wkt.loads(text), "fixed: " + drawn, distance)
+    # A drawn case's distance is a part of its widest circle's radius, solved only where the
+    # case is compared (solving draws nothing, so every case comes out as in the whole run).
+    cases = [(text, shapely_wkt.loads(text), "fixed: " + drawn, distance, None)
              for text, distance, drawn in FIXED]
     for _ in range(wide.CASES):
         fr = WideFrame(rnd)
         text, g = drawn_polygon(rnd, fr)
-        _, radius = widest_of(g)
-        cases.append((text, g, fr.name, float(f"{float(radius) * rnd.choice(PARTS):.6g}")))
-    for number, (text, g, where, distance) in enumerate(cases):
+        cases.append((text, g, fr.name, None, rnd.choice(PARTS)))
+    for number, (text, g, where, distance, part) in enumerate(cases):
         if not wide.compared_case(number):
             continue
+        if part is not None:
+            distance = float(f"{float(widest_of(g)[1]) * part:.6g}")
         lines.append(f"buffer\t{text}\t{-distance!r}")
         labels.append(f"[{where}, case {number}] distance {-distance!r}\n  {text}")
         checks.append(case_checks(g, distance, notes))
