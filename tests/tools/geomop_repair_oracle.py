@@ -42,6 +42,11 @@ FIXED_RINGS = [
      [(11, 12), (3, 7), (7, 6), (4, 4), (12, 5), (9, 11), (6, 0), (5, 6), (5, 12), (1, 6), (11, 6),
       (9, 3), (4, 9), (10, 3), (0, 12), (2, 6), (6, 2), (7, 5), (6, 1), (12, 2), (8, 12), (4, 12),
       (12, 5), (11, 9), (1, 9), (5, 8), (8, 2), (6, 10), (5, 5), (7, 1), (4, 2), (6, 9), (7, 3)]),
+    # GEOS's intersection of ours with a trapezoid of the exact region whose sides run along
+    # ours came out empty, where ours holds the trapezoid.
+    ("grid 12 on 3, seed 872152300",
+     [(3, 3), (3, 2), (0, 3), (2, 3), (3, 3), (1, 0), (2, 2), (1, 3), (3, 1), (2, 0), (1, 3),
+      (0, 2)]),
 ]
 
 
@@ -160,13 +165,61 @@ def even_odd_trapezoids(ring):
     return trapezoids
 
 
+def clipped_half(points, a, b):
+    """The closed line `points` cut to the half-plane left of the line from a to b (Sutherland
+    and Hodgman): inside the half-plane it winds as the line did, outside not at all."""
+    def side(p):
+        return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+    kept = []
+    for p, q in zip(points, points[1:] + points[:1]):
+        sp, sq = side(p), side(q)
+        if sp >= 0:
+            kept.append(p)
+        if (sp < 0 < sq) or (sq < 0 < sp):
+            t = sp / (sp - sq)
+            kept.append((p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])))
+    return kept
+
+
+def rings_of(answer):
+    """The answer's rings as lists of corners (the last not repeated), whether each is a hole,
+    and their boxes as rows of an array."""
+    rings = [(list(ring.coords)[:-1], k > 0) for polygon in getattr(answer, "geoms", [answer])
+             for k, ring in enumerate([polygon.exterior, *polygon.interiors])]
+    boxes = np.array([[min(p[0] for p in r), min(p[1] for p in r), max(p[0] for p in r),
+                       max(p[1] for p in r)] for r, _ in rings]).reshape(-1, 4)
+    return rings, boxes
+
+
+def area_within(rings, boxes, corners):
+    """The area of the answer (rings_of) inside the convex trapezoid `corners` (counter-
+    clockwise): each ring that reaches it cut to it and measured by its corners, holes taken
+    away. Each cut point lies on the ring's own edge, so near-coincident sides cannot mislead it
+    as they do GEOS's overlay (seed 872152300: a trapezoid whose two sides run along the
+    answer's, its intersection with the answer empty where the answer holds it)."""
+    points = [(float(x), float(y)) for x, y in corners]
+    edges = [(a, b) for a, b in zip(points, points[1:] + points[:1]) if a != b]
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    reach = np.nonzero((boxes[:, 2] >= min(xs)) & (boxes[:, 0] <= max(xs)) &
+                       (boxes[:, 3] >= min(ys)) & (boxes[:, 1] <= max(ys)))[0]
+    total = 0.0
+    for k in reach:
+        cut, hole = rings[k]
+        for a, b in edges:
+            cut = clipped_half(cut, a, b)
+        area = abs(sum(p[0] * q[1] - q[0] * p[1] for p, q in zip(cut, cut[1:] + cut[:1]))) / 2
+        total += -area if hole else area
+    return total
+
+
 def apart_from_even_odd(ring, answer):
     """The area of the ground where the answer and the ring's exact even-odd region part (the
-    answer's area and the region's less twice what they share), or None when GEOS cannot overlay
-    the answer with a trapezoid of the region. Only the trapezoids the answer's boundary passes
-    through are overlaid, each on its own; what is left of the error is the doubles' rounding of
-    the crossings and of the answer's written corners."""
+    answer's area and the region's less twice what they share), or None when GEOS cannot tell
+    whether the answer holds or meets a trapezoid of the region. Only the trapezoids the
+    answer's boundary passes through are cut, each on its own; what is left of the error is the
+    doubles' rounding of the crossings and of the answer's written corners."""
     covered = prep(answer)
+    rings, boxes = rings_of(answer)
     region = shared = 0.0
     for corners in even_odd_trapezoids(ring):
         piece = Polygon([(float(x), float(y)) for x, y in corners])
@@ -175,7 +228,7 @@ def apart_from_even_odd(ring, answer):
             if covered.contains(piece):
                 shared += piece.area
             elif covered.intersects(piece):
-                shared += answer.intersection(piece).area
+                shared += area_within(rings, boxes, corners)
         except Exception:  # shapely 1 raises TopologicalError or PredicateError, 2 GEOSException
             return None
     return answer.area + region - 2 * shared
