@@ -508,12 +508,16 @@ std::unique_ptr<T_Contour> TGIS_Topology::CombineContours(T_Contour& _c1, T_Cont
   result->gridStep005 = _c1.gridStep005;
   result->RecomputeExtent();
   result->SplitAtRepeatedVertices();
-  // A ring about as thin as the tolerance is a collapsed edge. Held against the tolerance alone
-  // (an area against a length), shapes a millionth of a unit across lost real rings. Judged once
-  // the rings are cut where they touch themselves: a trace through two pieces that touch at a
-  // point, one an outer ring and one a hole of equal area, has no area as a whole.
+  // A ring about as thin as the tolerance is a collapsed edge: its doubled area at most the
+  // tolerance times its box's half perimeter, which for a sliver a unit long is a doubled area
+  // at most the tolerance. Held against the tolerance alone (an area against a length), shapes a
+  // millionth of a unit across lost real rings; held against twice as much, a real hole went (a
+  // triangle whose apex stood 1.8 tolerances off its base, none of its corners within the
+  // engine's reach of another). Judged once the rings are cut where they touch themselves: a
+  // trace through two pieces that touch at a point, one an outer ring and one a hole of equal
+  // area, has no area as a whole.
   for (int k = result->PartsCount() - 1; k >= 0; --k)
-    if (result->GetPart(k)->IsThinnerThan(2 * Tolerance())) result->RemovePart(k);
+    if (result->GetPart(k)->IsThinnerThan(Tolerance())) result->RemovePart(k);
   if (result->PartsCount() == 0) return nullptr;
   result->SortParts(ComparePartAreas);
   if (checkCombine) result->SplitSelfCrossings();

@@ -174,6 +174,26 @@ TEST(PolygonOverlay, RealSliversOfTinyShapesStay) {
   EXPECT_NEAR(areas[0], 3.7258832535745604e-20, 1e-6 * 3.7258832535745604e-20);
 }
 
+// 3e7 off the origin (tolerance 3.5e-8): two squares touch at a corner P, and a triangle's base
+// runs 2e-6 off level across their sides, 6.1e-8 above P where it crosses the upper square's
+// side and down through the lower square's top 0.375 to the right of P. Between the three lies
+// a hole outside all of them, a triangle whose apex stands 1.8 tolerances off its base and
+// whose corners lie nowhere near each other's edges: no collapsed edge, and it stays.
+TEST(PolygonOverlay, AHoleTwiceTheToleranceHighStays) {
+  const Ring triangle{{-10000001.75, 30000004.000001},
+                      {-9999989.5, 30000003.999999},
+                      {-9999996.5, 30000011.0}};
+  const Ring upper = Square(-9999998, 30000004, 2);
+  const Ring lower = Square(-9999996, 30000002, 2);
+  std::vector<double> areas = RingAreas(Combine({upper, lower}, {triangle}, kUnion).get());
+  ASSERT_EQ(areas.size(), 2U);
+  // The hole's area from the typed corners, computed exactly: half of 0.375 by 6.1125e-8. Its
+  // apex, a crossing, is rounded to a double there: a unit in the last place moves the area by
+  // that unit times half the base.
+  const double bound = std::nextafter(3e7, 4e7) - 3e7;
+  EXPECT_NEAR(std::max(areas[0], areas[1]), 1.146096964271701e-08, bound * 0.375 / 2);
+}
+
 TEST(PolygonOverlay, EdgeAnglesRunCounterClockwiseFromTheCrossing) {
   T_ContourPart part;
   for (const TGIS_Point p : {TGIS_Point{0, 1}, TGIS_Point{0, 0}, TGIS_Point{0, -1},

@@ -28,7 +28,7 @@ from fractions import Fraction
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
-from shapely.ops import unary_union
+from shapely.ops import transform, unary_union
 
 from geomop_batch import coordinates, star
 
@@ -493,7 +493,17 @@ FIXED_BUFFERS = [
 ]
 
 
-def ask_union_list(ask, label, texts):
+def union_at_origin(members):
+    """GEOS's union of the shapes moved exactly to the origin, moved back; None where they cannot
+    be moved exactly."""
+    shift = wide.origin_shift(*members)
+    if shift is None:
+        return None
+    moved = [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in members]
+    return transform(lambda x, y: (x + shift[0], y + shift[1]), unary_union(moved))
+
+
+def ask_union_list(ask, notes, label, texts):
     """geomop's union of the list of polygons at once held against GEOS's."""
     members = [shapely_wkt.loads(t) for t in texts]
     text = "GEOMETRYCOLLECTION(" + ",".join(texts) + ")"
@@ -510,6 +520,16 @@ def ask_union_list(ask, label, texts):
                        for t in (expected, wide.written(expected)))
 
         if not apart(theirs) or wide.held_to_exact_corners(ours, theirs, members, apart):
+            return None
+        # Far off the origin GEOS may put the crossing of nearly parallel edges so far off the
+        # exact one that no exact corner stands for it (seed 948612816 case 550: 0.0088 off
+        # along a base 2e-6 off level, 1e7 out): GEOS's union of the list moved exactly to the
+        # origin and back, where each corner moves by a unit in the last place at most, is then
+        # held corner by corner the same way.
+        placed = union_at_origin(members)
+        if placed is not None and wide.held_to_exact_corners(ours, placed, members, apart):
+            notes["unionlist: GEOS puts a crossing off where it puts it at the origin (the answer "
+                  "held to the exact corners of its union there)"] += 1
             return None
         return (f"area {ours.area!r} length {ours.length!r}, GEOS {theirs.area!r} "
                 f"{theirs.length!r}")
@@ -580,6 +600,16 @@ def ask_empty_operand(ask, label, text, e):
 # Unions of lists and empty operands that once failed, asked on every run (drawn in frames or
 # families CI does not draw): (members, where drawn) and (shape, empty, where drawn).
 FIXED_UNION_LISTS = [
+    # A hole 6.1e-8 high and 0.375 long between two squares touching at a corner and a
+    # triangle's base 2e-6 off level, which the engine took for a collapsed edge.
+    (["POLYGON((-10000001.75 30000004.000001,-9999989.5 30000003.999999,-9999996.5 30000011.0,"
+      "-10000001.75 30000004.000001))",
+      "POLYGON((-9999998 30000004,-9999996 30000004,-9999996 30000006,-9999998 30000006,"
+      "-9999998 30000004))",
+      "POLYGON((-9999996 30000002,-9999994 30000002,-9999994 30000004,-9999996 30000004,"
+      "-9999996 30000002),(-9999995.5 30000002.5,-9999994.5 30000002.5,-9999994.5 30000003.5,"
+      "-9999995.5 30000003.5,-9999995.5 30000002.5))"],
+     "seed 948612816 case 550, offset 1e7"),
     (["MULTIPOLYGON(((-10000002 30000001,-10000000 30000001,-10000000 30000003,-10000002 30000003,"
       "-10000002 30000001)),((-10000000 30000003,-9999998 30000003,-9999998 30000005,"
       "-10000000 30000005,-10000000 30000003)))",
@@ -738,7 +768,7 @@ def more_lines(rnd, ask, notes):
         ask_buffer(ask, notes, (f"buffer once failed ({drawn})", "plain", text, str(distance)),
                    text, shapely_wkt.loads(text), distance)
     for texts, drawn in FIXED_UNION_LISTS:
-        ask_union_list(ask, (f"union of a list once failed ({drawn})", "fixed"), texts)
+        ask_union_list(ask, notes, (f"union of a list once failed ({drawn})", "fixed"), texts)
     for ta, tb, drawn in FIXED_OVERLAYS:
         ga, gb = shapely_wkt.loads(ta), shapely_wkt.loads(tb)
         label = (f"overlay once failed ({drawn})", "fixed", ta, tb)
@@ -782,7 +812,7 @@ def more_lines(rnd, ask, notes):
             a = make(rnd, fr)[rnd.randrange(2)]
             if a[0] in ("polygon", "multipolygon") and shapely_wkt.loads(wkt(a)).is_valid:
                 texts.append(wkt(a))
-        ask_union_list(ask, ("union of a list", fr.name), texts)
+        ask_union_list(ask, notes, ("union of a list", fr.name), texts)
     for _ in range(wide.CASES // 20):
         fr = WideFrame(rnd)
         name, make, _ = rnd.choice(FAMILIES)

@@ -1550,8 +1550,8 @@ def apart_from_geos(ours, theirs):
     return min(area_apart(ours, theirs), area_apart(ours, written(theirs)))
 
 
-def moved_to_origin(*shapes):
-    """The shapes moved by the whole numbers nearest the middle of their box, exactly (every
+def origin_shift(*shapes):
+    """The whole numbers nearest the middle of the shapes' box, by which they move exactly (every
     coordinate within a factor of two of the shift, so each difference is exact), or None where
     they lie too near the origin or too wide for that."""
     x0, y0, x1, y1 = unary_union(shapes).bounds
@@ -1559,6 +1559,14 @@ def moved_to_origin(*shapes):
     for low, high, by in ((x0, x1, shift[0]), (y0, y1, shift[1])):
         if by == 0 or not (by / 2 <= low <= high <= 2 * by or 2 * by <= low <= high <= by / 2):
             return None
+    return shift
+
+
+def moved_to_origin(*shapes):
+    """The shapes moved exactly by their origin_shift, or None where they cannot be."""
+    shift = origin_shift(*shapes)
+    if shift is None:
+        return None
     return [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in shapes]
 
 
