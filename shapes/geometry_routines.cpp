@@ -49,15 +49,21 @@ bool GisIsPointInsidePolygonPart(const TGIS_Point& _ptg, const TGIS_Shape* _shap
 
 namespace {
 
-// The parameters along both segments of their crossing; false when they are parallel or a
-// parameter lies outside [0, 1].
-bool CrossingParameters(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
+// The parameter along `_a` where the lines through both segments cross; false when they are
+// parallel.
+bool CrossingParameterOfLines(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
   const double d = (_a.X2 - _a.X1) * (_b.Y2 - _b.Y1) - (_a.Y2 - _a.Y1) * (_b.X2 - _b.X1);
   if (d == 0) return false;
   _r = ((_a.Y1 - _b.Y1) * (_b.X2 - _b.X1) - (_a.X1 - _b.X1) * (_b.Y2 - _b.Y1)) / d;
-  if (!(_r >= 0 && _r <= 1)) return false;
-  const double s = ((_a.Y1 - _b.Y1) * (_a.X2 - _a.X1) - (_a.X1 - _b.X1) * (_a.Y2 - _a.Y1)) / d;
-  return s >= 0 && s <= 1;
+  return std::isfinite(_r);
+}
+
+// The parameters along both segments of their crossing; false when they are parallel or a
+// parameter lies outside [0, 1].
+bool CrossingParameters(const TGIS_Line& _a, const TGIS_Line& _b, double& _r) {
+  double s;
+  return CrossingParameterOfLines(_a, _b, _r) && _r >= 0 && _r <= 1 &&
+         CrossingParameterOfLines(_b, _a, s) && s >= 0 && s <= 1;
 }
 
 // How far the pieces' own crossing may lie from the whole segments' through rounding alone: each
@@ -93,8 +99,13 @@ bool GisPieceIntersection(const TGIS_Line& _a, const TGIS_Line& _wholeA, const T
   if (!CrossingParameters(_a, _b, r)) return false;
   // Near enough to tell whether the whole segments' crossing is within reach.
   const TGIS_Point piece{_a.X1 + r * (_a.X2 - _a.X1), _a.Y1 + r * (_a.Y2 - _a.Y1)};
-  TGIS_Point whole;
-  if (GisSegmentIntersection(_wholeA, _wholeB, whole)) {
+  // The whole segments' crossing is sought where their lines cross, not only where rounded
+  // parameters put it within both: where one ends exactly on the other (a corner on an edge) the
+  // parameter may round a hair past its end, and the pieces' crossing, a rounded cut end divided
+  // by a shallow angle away, would put a second node beside the corner.
+  double rWhole;
+  if (CrossingParameterOfLines(_wholeA, _wholeB, rWhole)) {
+    TGIS_Point whole = shapes::NearestCrossingPoint(_wholeA, _wholeB, rWhole);
     const auto place = [](double& _value, double _a1, double _a2, double _b1, double _b2) {
       const double low = std::max(std::min(_a1, _a2), std::min(_b1, _b2));
       const double high = std::min(std::max(_a1, _a2), std::max(_b1, _b2));

@@ -158,6 +158,17 @@ TEST(Relate, LineAgainstLine) {
   auto endToEnd = Line({{{10, 0}, {15, 5}}});
   auto overlapping = Line({{{5, 0}, {15, 0}}});
   auto ring = Line({{{0, 0}, {0, 5}, {5, 5}, {0, 0}}});
+  // 1e7 off the origin: a line through a corner that lies exactly on the other's segment (the
+  // segment's middle, decided in fractions), after a first crossing has cut that segment at a
+  // rounded point. The crossing is the corner alone (GEOS's matrix); computed on the cut piece it
+  // came out 1.2e-8 beside the corner, beyond the joining reach, and the corner joined the piece
+  // too: the two ran along each other between them.
+  auto farSegment = Line({{{-10000004.727115, 29999995.818832}, {-9999995.01538, 30000003.571009}}});
+  auto farThroughItsMiddle = Line({{{-9999996.904944, 30000005.666258},
+                                    {-9999997.761635, 29999996.207808},
+                                    {-9999995.19109, 30000002.826951},
+                                    {-9999999.8712475, 29999999.6949205},
+                                    {-9999998.881809, 30000005.243794}}});
   const struct {
     const char* name;
     TGIS_Shape* a;
@@ -165,6 +176,8 @@ TEST(Relate, LineAgainstLine) {
     const char* holds;
     const char* fails;
   } cases[] = {
+      {"through a corner exactly on the other, far off", farThroughItsMiddle.get(),
+       farSegment.get(), "0F1FF0102", "1"},
       {"crossing", line.get(), crossing.get(), "0F1FF0102", "1"},
       {"an end on the other", endOnIt.get(), line.get(), "FF10F0102", "T"},
       {"the other's end on it", line.get(), endOnIt.get(), "F01FF0102", "T"},

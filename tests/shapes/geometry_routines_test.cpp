@@ -135,4 +135,30 @@ TEST(PieceIntersection, APieceCrossesWhereItsWholeSegmentDoes) {
   EXPECT_EQ(at.Y, onPiece.Y);
 }
 
+// A segment that ends exactly on the other's whole segment (the middle of it, decided in
+// fractions), where the other was cut at a rounded point: the crossing is that end, though the
+// whole segments' parameters round a hair past it and the piece, a hair off its line, crosses
+// 1.2e-8 beside it at a shallow angle.
+TEST(PieceIntersection, AnEndExactlyOnTheWholeSegmentIsTheCrossing) {
+  const TGIS_Line whole{-10000004.727115, 29999995.818832, -9999995.01538, 30000003.571009};
+  const TGIS_Line first{-9999996.904944, 30000005.666258, -9999997.761635, 29999996.207808};
+  TGIS_Point cut;
+  ASSERT_TRUE(GisSegmentIntersection(whole, first, cut));
+  const TGIS_Line piece{whole.X1, whole.Y1, cut.X, cut.Y};
+  const TGIS_Point end{-9999999.8712475, 29999999.6949205};
+  const TGIS_Line toEnd{-9999995.19109, 30000002.826951, end.X, end.Y};
+  TGIS_Point onPiece;
+  ASSERT_TRUE(GisSegmentIntersection(toEnd, piece, onPiece));
+  ASSERT_GT(GisPointDistance(onPiece, end), 1e-8);
+
+  const double reach = 9.5e-9;  // the joining reach there
+  TGIS_Point at;
+  ASSERT_TRUE(GisPieceIntersection(toEnd, toEnd, piece, whole, reach, at));
+  EXPECT_EQ(at.X, end.X);
+  EXPECT_EQ(at.Y, end.Y);
+  ASSERT_TRUE(GisPieceIntersection(piece, whole, toEnd, toEnd, reach, at));
+  EXPECT_EQ(at.X, end.X);
+  EXPECT_EQ(at.Y, end.Y);
+}
+
 }  // namespace

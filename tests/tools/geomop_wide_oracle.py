@@ -1527,10 +1527,20 @@ def reference_buffer(g, distance):
 
 def far_holes(area, g, distance):
     """The holes of a buffer `area` of g whose pole of inaccessibility lies farther than the
-    distance from g: holes there beyond doubt, whatever chords drew them."""
+    distance from g: holes there beyond doubt, whatever chords drew them. A hole no wider than
+    twice the chords' sagitta holds no place deeper than the chords move its sides, so none there
+    beyond doubt, and it is not searched: the search's first grid cuts the hole's box in squares
+    of its smaller side, millions of them for such a sliver (seed 860934944 of the wide oracle: a
+    hole 3.2e-13 wide and 2.9e-6 long at a distance of 4.8e-7 took minutes and gigabytes)."""
+    sagitta = distance * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+
+    def far(ring):
+        x0, y0, x1, y1 = ring.bounds
+        if min(x1 - x0, y1 - y0) <= 2 * sagitta:
+            return False
+        return g.distance(polylabel(Polygon(ring), 1e-3 * distance)) > distance
     parts = area.geoms if area.geom_type == "MultiPolygon" else [area]
-    return sum(1 for part in parts for ring in part.interiors
-               if g.distance(polylabel(Polygon(ring), 1e-3 * distance)) > distance)
+    return sum(1 for part in parts for ring in part.interiors if far(ring))
 
 
 def area_apart(one, other):
