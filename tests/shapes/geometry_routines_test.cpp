@@ -102,6 +102,19 @@ TEST(SegmentIntersection, GivesThePointNearestTheTrueCrossingWhicheverSegmentCom
   }
 }
 
+// The crossing of a piece of `_whole` with `_other` (a whole segment) stands at `_expected`
+// exactly, whichever operand comes first.
+void ExpectPieceCrossing(const TGIS_Line& _piece, const TGIS_Line& _whole, const TGIS_Line& _other,
+                         double _reach, const TGIS_Point& _expected) {
+  TGIS_Point at;
+  ASSERT_TRUE(GisPieceIntersection(_piece, _whole, _other, _other, _reach, at));
+  EXPECT_EQ(at.X, _expected.X);
+  EXPECT_EQ(at.Y, _expected.Y);
+  ASSERT_TRUE(GisPieceIntersection(_other, _other, _piece, _whole, _reach, at));
+  EXPECT_EQ(at.X, _expected.X);
+  EXPECT_EQ(at.Y, _expected.Y);
+}
+
 // A segment cut at its crossings, one after another: the cut points are rounded, so a piece runs
 // a little off the segment, and a crossing computed on the piece would be off too.
 TEST(PieceIntersection, APieceCrossesWhereItsWholeSegmentDoes) {
@@ -117,16 +130,10 @@ TEST(PieceIntersection, APieceCrossesWhereItsWholeSegmentDoes) {
   ASSERT_FALSE(onPiece.X == expected.X && onPiece.Y == expected.Y);
 
   const double reach = 1e-6;
-  TGIS_Point at;
-  ASSERT_TRUE(GisPieceIntersection(piece, whole, other, other, reach, at));
-  EXPECT_EQ(at.X, expected.X);
-  EXPECT_EQ(at.Y, expected.Y);
-  // Either operand may be the piece.
-  ASSERT_TRUE(GisPieceIntersection(other, other, piece, whole, reach, at));
-  EXPECT_EQ(at.X, expected.X);
-  EXPECT_EQ(at.Y, expected.Y);
+  ExpectPieceCrossing(piece, whole, other, reach, expected);
 
   // The pieces decide whether there is a crossing at all.
+  TGIS_Point at;
   const TGIS_Line rest{cut.X, cut.Y, whole.X2, whole.Y2};
   EXPECT_FALSE(GisPieceIntersection(rest, whole, other, other, reach, at));
   // A piece whose end moved far from its segment keeps its own crossing.
@@ -151,14 +158,7 @@ TEST(PieceIntersection, AnEndExactlyOnTheWholeSegmentIsTheCrossing) {
   ASSERT_TRUE(GisSegmentIntersection(toEnd, piece, onPiece));
   ASSERT_GT(GisPointDistance(onPiece, end), 1e-8);
 
-  const double reach = 9.5e-9;  // the joining reach there
-  TGIS_Point at;
-  ASSERT_TRUE(GisPieceIntersection(toEnd, toEnd, piece, whole, reach, at));
-  EXPECT_EQ(at.X, end.X);
-  EXPECT_EQ(at.Y, end.Y);
-  ASSERT_TRUE(GisPieceIntersection(piece, whole, toEnd, toEnd, reach, at));
-  EXPECT_EQ(at.X, end.X);
-  EXPECT_EQ(at.Y, end.Y);
+  ExpectPieceCrossing(piece, whole, toEnd, 9.5e-9 /* the joining reach there */, end);
 }
 
 }  // namespace
