@@ -934,16 +934,20 @@ def excuse_of(a, b, ga, gb, exact_answer, crossing_of):
     def joined_models():
         """The shapes as the engine may join them: what lies within its tolerance (the excuse
         reaches ten times that), or, where the shapes are made to meet, what lies within less,
-        with the crossings it meets. A crossing it nodes is rounded to doubles, which moves the
-        segment beside a corner by up to a unit in the last place: a corner that much beyond the
-        reach may be joined too (seed 11 case 72 of the far hostile oracle's nearly parallel
-        shapes: a corner 9.79e-9 off an edge, the reach 9.48e-9, a unit 3.7e-9)."""
+        with or without the crossings it meets: a corner it joins first bends the other's
+        segment through it, and a segment from that corner then meets the bent one there alone
+        (seed 1060401458 case 252 of the far hostile oracle: a corner 4.9e-9 inside the other's
+        edge joined, the next one 9.9e-9 off it beyond the reach, the sliver between them gone).
+        A crossing it nodes is rounded to doubles, which moves the segment beside a corner by up
+        to a unit in the last place: a corner that much beyond the reach may be joined too (seed
+        11 case 72 of the far hostile oracle's nearly parallel shapes: a corner 9.79e-9 off an
+        edge, the reach 9.48e-9, a unit 3.7e-9)."""
         tolerance = engine_tolerance(ga, gb)
         reach = join_reach(tolerance)
         unit = math.ulp(max(abs(c) for g in (ga, gb) for c in g.bounds))
         return [joined(a, b, near, crossings) for near, crossings in
                 ((tolerance, False), (10 * tolerance, False), (reach, True),
-                 (reach + unit, True))]
+                 (reach + unit, True), (reach, False), (reach + unit, False))]
 
     def stumble(answer):
         crossing = crossing_of()
