@@ -28,7 +28,7 @@ from fractions import Fraction
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
-from shapely.ops import transform, unary_union
+from shapely.ops import unary_union
 
 from geomop_batch import coordinates, star
 
@@ -499,8 +499,8 @@ def union_at_origin(members):
     shift = wide.origin_shift(*members)
     if shift is None:
         return None
-    moved = [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in members]
-    return transform(lambda x, y: (x + shift[0], y + shift[1]), unary_union(moved))
+    moved = [wide.moved_by(g, -shift[0], -shift[1]) for g in members]
+    return wide.moved_by(unary_union(moved), *shift)
 
 
 def ask_union_list(ask, notes, label, texts):

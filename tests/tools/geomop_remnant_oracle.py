@@ -82,12 +82,6 @@ def sides_left(g, distance):
                                      wide.line_segments(g.boundary)]))
 
 
-def sagitta(distance, quarter):
-    """How far inside its circle a chord of an arc of that radius drawn `quarter` points a
-    quarter circle lies at most."""
-    return distance * (1 - math.cos(math.pi / 4 / quarter))
-
-
 def slack_of(answer, g):
     return answer.length * wide.place_tolerance(g)
 
@@ -111,7 +105,7 @@ def case_checks(g, distance, notes):
     # polygon leaves the same remnant and GEOS's bounds lose that rounding.
     placed = (wide.moved_to_origin(g) or [g])[0]
     # At the distance, and at the least distance the engine's corners may lie at.
-    for inset in (distance, distance - sagitta(distance, wide.QUADRANT_SEGMENTS)):
+    for inset in (distance, distance - wide.chord_sagitta(distance)):
         least = sides_left(placed, inset / math.cos(math.pi / 4 / FINE)).area
         most = sides_left(placed, inset)
         area = float(remnant_area(g, inset))
@@ -121,14 +115,15 @@ def case_checks(g, distance, notes):
     _, radius = widest_of(g)
     theirs, where = sides_left(g, distance), g
     if not theirs.is_empty:
-        held, proven = remnant_holds(theirs, g, distance, sagitta(distance, FINE),
+        held, proven = remnant_holds(theirs, g, distance, wide.chord_sagitta(distance, FINE),
                                      slack_of(theirs, g))
         if not held and placed is not g:
             # 1e7 off the origin GEOS's difference can stand a corner microns inside the inset
             # less its chords' sagitta (seed 1225506490: 4.8e-6), where its remnant of the same
             # polygon moved to the origin holds; the check is then proven there.
             at_origin = sides_left(placed, distance)
-            held, proven = remnant_holds(at_origin, placed, distance, sagitta(distance, FINE),
+            held, proven = remnant_holds(at_origin, placed, distance,
+                                         wide.chord_sagitta(distance, FINE),
                                          slack_of(at_origin, placed))
             if held:
                 notes["GEOS's remnant off 1e7 out, held at the origin"] += 1
@@ -139,7 +134,7 @@ def case_checks(g, distance, notes):
             notes["the remnant proven not empty by the widest circle's centre"] += 1
             for what, answer in wrong_answers(theirs, distance):
                 if remnant_holds(answer, where, distance,
-                                 sagitta(distance, wide.QUADRANT_SEGMENTS),
+                                 wide.chord_sagitta(distance),
                                  slack_of(answer, where))[0]:
                     wrongs.append(f"a wrong answer ({what}) held")
                 else:
@@ -155,7 +150,7 @@ def case_checks(g, distance, notes):
                 problems.append(f"empty, the widest circle {float(radius)!r} wider")
         else:
             held, _ = remnant_holds(ours, g, distance,
-                                    sagitta(distance, wide.QUADRANT_SEGMENTS), slack_of(ours, g),
+                                    wide.chord_sagitta(distance), slack_of(ours, g),
                                     wide.WRITTEN_DIGITS)
             if not held:
                 problems.append(f"not the remnant: area {ours.area!r}, exact "

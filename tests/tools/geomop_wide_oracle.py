@@ -47,7 +47,7 @@ import sys
 from collections import Counter
 from fractions import Fraction
 
-from geomop_batch import (area_apart, command_line, built, coordinates, geomop as run_geomop,
+from geomop_batch import (command_line, built, coordinates, geomop as run_geomop,
                           hull_difference, report, ring_text, star, valid_area)
 
 try:
@@ -1170,7 +1170,7 @@ def inset_remnant(ours, g, inset):
     parts = list(getattr(g, "geoms", [g]))
     if len(parts) > 1 and shrink_apart(parts):
         return inset_remnants_of_parts(ours, g, inset)
-    sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+    sagitta = chord_sagitta(inset)
     ours_sides = sides(ours)
     if not ours_sides or not corners_clear(ours_sides, sides(g), Fraction(inset) -
                                            Fraction(sagitta), WRITTEN_DIGITS):
@@ -1249,7 +1249,7 @@ def chord_speck(ours, g, inset):
     parts = list(getattr(g, "geoms", [g]))
     if not all(inscribed_radius_below(part, inset, inset * 1e-6) for part in parts):
         return False
-    sagitta = inset * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+    sagitta = chord_sagitta(inset)
     corners = [Point(c) for side in line_segments(ours.boundary) for c in side]
     if not all(g.contains(c) and inset - sagitta <= g.boundary.distance(c) <= inset
                for c in corners):
@@ -1384,10 +1384,11 @@ def no_remnant(g, inset):
     return True
 
 
-def chord_sagitta(radius):
-    """How far a chord of the engine's stroked circle of the radius (4 QUADRANT_SEGMENTS corners
-    on the circle) falls inside it: a negative buffer's arcs cut that much short of the distance."""
-    return radius * (1 - math.cos(math.pi / (4 * QUADRANT_SEGMENTS)))
+def chord_sagitta(radius, quarter=QUADRANT_SEGMENTS):
+    """How far a chord of a circle of the radius stroked with `quarter` points a quarter circle
+    (the engine's: QUADRANT_SEGMENTS) falls inside it: a negative buffer's arcs cut that much
+    short of the distance."""
+    return radius * (1 - math.cos(math.pi / (4 * quarter)))
 
 
 def inscribed_radius_below(part, inset, finest, budget=40000):
@@ -1536,7 +1537,7 @@ def far_holes(area, g, distance):
     beyond doubt, and it is not searched: the search's first grid cuts the hole's box in squares
     of its smaller side, millions of them for such a sliver (seed 860934944 of the wide oracle: a
     hole 3.2e-13 wide and 2.9e-6 long at a distance of 4.8e-7 took minutes and gigabytes)."""
-    sagitta = distance * (1 - math.cos(math.pi / 4 / QUADRANT_SEGMENTS))
+    sagitta = chord_sagitta(distance)
 
     def far(ring):
         x0, y0, x1, y1 = ring.bounds
@@ -1581,7 +1582,12 @@ def moved_to_origin(*shapes):
     shift = origin_shift(*shapes)
     if shift is None:
         return None
-    return [transform(lambda x, y: (x - shift[0], y - shift[1]), g) for g in shapes]
+    return [moved_by(g, -shift[0], -shift[1]) for g in shapes]
+
+
+def moved_by(g, dx, dy):
+    """The shape g moved by (dx, dy)."""
+    return transform(lambda x, y: (x + dx, y + dy), g)
 
 
 def apart_at_origin(ours, g, distance):

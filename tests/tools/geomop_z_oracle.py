@@ -14,7 +14,6 @@ along its two edges, a vertex lying on the other's edge keeps its own.
 
 Usage: geomop_z_oracle.py GEOMOP [CASES [SEED]] [--seed SEED]; without a seed (or CORVAXA_SEED)
 a new one is drawn and printed. Exits 77 (skipped) when shapely is missing."""
-import math
 import random
 import re
 import sys
@@ -25,7 +24,6 @@ try:
     from shapely import wkt as shapely_wkt
     from shapely.ops import unary_union
     from shapely.geometry import box
-    from shapely.validation import make_valid
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
