@@ -45,7 +45,8 @@ enum TGIS_PartType {
 
 enum TGIS_Lock { gisLockNone, gisLockExtent, gisLockProjection, gisLockInternal, gisLockInternal2 };
 
-enum TGIS_GdiType { gisGDI32, gisGDIPLUS };
+// Any int is a value of its own (a type asked for by number is refused, not undefined).
+enum TGIS_GdiType : int { gisGDI32, gisGDIPLUS };
 
 enum TGIS_ViewerMode { gisSelect, gisDrag, gisZoom, gisEdit, gisZoomEx, gisUserDefined };
 
@@ -172,7 +173,13 @@ enum TGIS_Viewer3DMode {
 
 enum TGIS_3DLayerType { gis3DLayerTypeOff, gis3DLayerTypeDem, gis3DLayerTypeShapes };
 
-enum TGIS_3DGroundType { gis3DGroundTypeAboveZero, gis3DGroundTypeAboveDem, gis3DGroundTypeOnDem };
+// Any int is a value of its own (a number read from elsewhere names no type, and is written as
+// the first).
+enum TGIS_3DGroundType : int {
+  gis3DGroundTypeAboveZero,
+  gis3DGroundTypeAboveDem,
+  gis3DGroundTypeOnDem
+};
 
 enum TGIS_3DBasementType { gis3DBasementTypeOff, gis3DBasementTypeLowest };
 

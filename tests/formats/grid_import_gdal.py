@@ -52,7 +52,7 @@ import tempfile
 from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
+from sweep_seed import seed_option, sweep_cases, sweep_seed  # noqa: E402
 
 NO_DATA = -99999.0
 EDGE = Fraction(1, 10 ** 9)
@@ -61,7 +61,7 @@ EDGE = Fraction(1, 10 ** 9)
 WARPED_KINDS = ("enlarged", "enlarged beside no data", "enlarged one pixel wide or high",
                 "reduced")
 # The cases run when CORVAXA_SWEEP_CASES names some; all of them when it names none.
-ONLY_CASES = {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
+ONLY_CASES = sweep_cases()
 
 
 def run(argv, data=None):

@@ -38,7 +38,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
+from sweep_seed import seed_option, sweep_cases, sweep_seed  # noqa: E402
+
+# The cases run when CORVAXA_SWEEP_CASES names some (a seed kept for the case it failed on); all
+# of them, and the fixed pictures after them, when it names none. Each case draws from a stream
+# of its own, so that one runs alone as it ran among the others.
+ONLY_CASES = sweep_cases()
 
 TOLERANCE = 0.01  # of a pixel
 CORNERS = ["Upper Left", "Lower Left", "Upper Right", "Lower Right"]
@@ -374,6 +379,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="raster_rotation_") as scratch:
         check = Check(rasterdump, scratch)
         for i in range(cases):
+            if ONLY_CASES and i not in ONLY_CASES:
+                continue
             rng = random.Random(seed * 1000003 + i)
             width, height = rng.randint(1, 60), rng.randint(1, 60)
             a, d, b, e = random_world(rng)
@@ -388,10 +395,16 @@ def main():
             c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
             check.picture("anisotropic case %d (seed %d)" % (i, seed), width, height,
                           (a, d, b, e, c, f))
-        check.picture("anisotropic fixed case", *ANISOTROPIC_FIXED)
+        if ONLY_CASES:
+            beyond = sorted(n for n in ONLY_CASES if n >= cases)
+            if beyond:
+                check.fail("CORVAXA_SWEEP_CASES", "names case %s, beyond the %d drawn"
+                           % (",".join(map(str, beyond)), cases))
+        else:
+            check.picture("anisotropic fixed case", *ANISOTROPIC_FIXED)
         sample = os.path.join(samples, "geomatrix.tif")
         have_samples = os.path.exists(sample)
-        if have_samples:
+        if have_samples and not ONLY_CASES:
             gt = json.loads(run(["gdalinfo", "-json", sample]).stdout)["geoTransform"]
             check.cases += 1
             check.corners("geomatrix.tif", sample, Placement(gt))

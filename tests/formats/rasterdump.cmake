@@ -38,12 +38,14 @@ add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR})
 set_tests_properties(formats.raster_rotation_gdal PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
-# The same checks on a seed that once failed: quarter turns of a centimetre pixel a thousand
-# kilometres out, whose points lie on pixel edges within the rounding of their map coordinates.
+# The same checks on the case of a seed that once failed (its case 0): quarter turns of a
+# centimetre pixel a thousand kilometres out, whose points lie on pixel edges within the rounding
+# of their map coordinates.
 add_test(NAME formats.raster_rotation_gdal_fixed
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR} 8 1827356158)
-set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_CODE 77 LABELS formats
+                     ENVIRONMENT CORVAXA_SWEEP_CASES=0)
 
 # GeoTIFFs GDAL writes for some 85 systems, with their codes and as user-defined keys (false
 # origins, feet, prime meridians, Hotine, Krovak and Mercator through ESRI citations), each

@@ -78,3 +78,12 @@ def seed_option(argv):
             del argv[i]
             return arg.split("=", 1)[1]
     return None
+
+
+def sweep_cases():
+    """The numbers of the cases CORVAXA_SWEEP_CASES names (comma-separated, as a failure prints
+    them; scripts/test-pass sets it for a seed kept for the cases it failed on), or an empty set:
+    every case. A sweep still draws every case before the ones named, so that those come out as
+    they did."""
+    return {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
+

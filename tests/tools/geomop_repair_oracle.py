@@ -19,6 +19,7 @@ import sys
 from fractions import Fraction
 
 from geomop_batch import area_apart, command_line, geomop as run_geomop, report, ring_text
+from sweep_seed import sweep_cases
 
 
 try:
@@ -32,6 +33,10 @@ except ImportError:
     sys.exit(77)
 
 GEOMOP, CASES, SEED = command_line(120)
+# The rings compared when CORVAXA_SWEEP_CASES names some (a seed kept for the ring it failed on,
+# numbered as a failure prints it, the fixed rings first): every ring is still drawn, so that the
+# one named comes out as it did.
+ONLY_CASES = sweep_cases()
 MOST_CORNERS = int(sys.argv[4]) if len(sys.argv) > 4 else 60
 RELATIVE = 1e-9
 
@@ -248,15 +253,18 @@ def ground_apart(ours, theirs):
 def main():
     rnd = random.Random(SEED)
     families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
-    cases = FIXED_RINGS + [rnd.choice(families)(rnd) for _ in range(CASES)]
-    texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, pts in cases]
+    cases = list(enumerate(FIXED_RINGS + [rnd.choice(families)(rnd) for _ in range(CASES)]))
+    if ONLY_CASES:
+        cases = [(n, case) for n, case in cases if n in ONLY_CASES]
+    texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, (_, pts) in cases]
     answers = run_geomop(GEOMOP, [f"makevalid\t{t}" for t in texts])
     areas = run_geomop(GEOMOP, [f"area\t{a}" for a in answers])
     failures = []
     own_stretches = 0
     geos_strays = 0
     uncompared = 0
-    for (kind, pts), text, answer, area in zip(cases, texts, answers, areas):
+    for (number, (kind, pts)), text, answer, area in zip(cases, texts, answers, areas):
+        kind = f"case {number}: {kind}"
         if answer.startswith("*"):
             failures.append(f"{kind}: refused\n  {text}")
             continue

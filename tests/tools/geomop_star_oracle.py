@@ -15,6 +15,7 @@ import sys
 
 from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
                           report, ring_text, star)
+from sweep_seed import sweep_cases
 
 
 try:
@@ -27,6 +28,10 @@ GEOMOP, PAIRS, SEED = command_line(10000)
 OVERLAYS = ["union", "intersection", "difference", "symdifference"]
 RELATIVE = 1e-9
 PREDICATES = ["intersects", "disjoint", "within", "contains"]
+# The pairs compared when CORVAXA_SWEEP_CASES names some (a seed kept for the pair it failed on,
+# numbered as a failure prints it): every pair is still drawn, so that the one named comes out as
+# it did.
+ONLY_CASES = sweep_cases()
 
 
 def polygon(rnd, cx, cy, radius):
@@ -86,6 +91,8 @@ def main():
     # answers are measured by shapely from their WKT.
     lines, where = [], []
     for i, (ka, a, kb, b) in enumerate(pairs):
+        if ONLY_CASES and i not in ONLY_CASES:
+            continue
         for op in OVERLAYS:
             if built(op, ka, kb):
                 where.append((i, op))
@@ -98,7 +105,8 @@ def main():
         where.append((i, "hull"))
         lines.append(f"convexhull\t{a}")
     answers = run_geomop(GEOMOP, lines)
-    shapes = [(shapely_wkt.loads(a), shapely_wkt.loads(b)) for _, a, _, b in pairs]
+    shapes = {i: (shapely_wkt.loads(pairs[i][1]), shapely_wkt.loads(pairs[i][3]))
+              for i in {i for i, _ in where}}
 
     failures = []
     compared = {"overlay": 0, "relate": 0, "predicate": 0, "hull": 0}
@@ -109,18 +117,18 @@ def main():
             compared["relate"] += 1
             theirs = ga.relate(gb)
             if answer != theirs:
-                failures.append(f"relate: {answer}, GEOS {theirs}\n  {a}\n  {b}")
+                failures.append(f"case {i}: relate: {answer}, GEOS {theirs}\n  {a}\n  {b}")
             continue
         if what in PREDICATES:
             compared["predicate"] += 1
             theirs = "true" if getattr(ga, what)(gb) else "false"
             if answer != theirs:
-                failures.append(f"{what}: {answer}, GEOS {theirs}\n  {a}\n  {b}")
+                failures.append(f"case {i}: {what}: {answer}, GEOS {theirs}\n  {a}\n  {b}")
             continue
         try:
             ours = shapely_wkt.loads(answer)
         except Exception:
-            failures.append(f"{what}: not read back: {answer[:200]}\n  {a}\n  {b}")
+            failures.append(f"case {i}: {what}: not read back: {answer[:200]}\n  {a}\n  {b}")
             continue
         if what == "hull":
             compared["hull"] += 1
@@ -128,7 +136,7 @@ def main():
             # exact hull is the expectation.
             wrong = hull_difference(ours, ga.convex_hull, coordinates(ga), RELATIVE)
             if wrong:
-                failures.append(f"hull: {wrong}\n  {a}")
+                failures.append(f"case {i}: hull: {wrong}\n  {a}")
             continue
         compared["overlay"] += 1
         theirs = {"union": ga.union, "intersection": ga.intersection,
@@ -137,7 +145,7 @@ def main():
         scale_length = max(ga.length, gb.length, theirs.length)
         if (abs(ours.area - theirs.area) > RELATIVE * scale_area or
                 abs(ours.length - theirs.length) > RELATIVE * scale_length):
-            failures.append(f"{what}: area {ours.area!r} length {ours.length!r}, GEOS "
+            failures.append(f"case {i}: {what}: area {ours.area!r} length {ours.length!r}, GEOS "
                             f"{theirs.area!r} {theirs.length!r}\n  {a}\n  {b}")
 
     return report(f"geomop against GEOS on star shapes (seed {SEED})", PAIRS, compared, failures)

@@ -41,7 +41,6 @@ is given, or "random"); 20,000 cases take about two minutes and a
 half in the sanitized build."""
 import functools
 import math
-import os
 import random
 import sys
 from collections import Counter
@@ -49,6 +48,7 @@ from fractions import Fraction
 
 from geomop_batch import (command_line, built, coordinates, geomop as run_geomop,
                           hull_difference, report, ring_text, star, valid_area)
+from sweep_seed import sweep_cases
 
 try:
     from shapely import wkb as shapely_wkb, wkt as shapely_wkt
@@ -1796,7 +1796,7 @@ FIXED_BUFFERS = [
 # The cases compared when CORVAXA_SWEEP_CASES names some (comma-separated numbers, as a failure
 # prints them): a seed kept for the case it failed on draws every case as before, so that the one
 # it failed on comes out the same, and compares only that one.
-ONLY_CASES = {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
+ONLY_CASES = sweep_cases()
 
 
 def compared_case(number):
