@@ -52,7 +52,7 @@ import tempfile
 from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_cases, sweep_seed  # noqa: E402
+from sweep_seed import refuse_cases_beyond, seed_option, sweep_cases, sweep_seed  # noqa: E402
 
 NO_DATA = -99999.0
 EDGE = Fraction(1, 10 ** 9)
@@ -525,11 +525,7 @@ def main():
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,
                       repeat=" ".join(sys.argv) + (" --warped " + sizes_text if sizes else "") +
                       " --seed {seed}")
-    beyond = sorted(n for n in ONLY_CASES if n >= cases)
-    if beyond:
-        print("FAIL CORVAXA_SWEEP_CASES names case %s, beyond the %d drawn" % (
-            ",".join(map(str, beyond)), cases))
-        return 1
+    refuse_cases_beyond(ONLY_CASES, cases)
     with tempfile.TemporaryDirectory(prefix="grid_import_") as scratch:
         sweep = Sweep(rasterdump, scratch)
         for n in range(cases):

@@ -35,7 +35,7 @@ import time
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import sweep_seed  # noqa: E402
+from sweep_seed import refuse_cases_beyond, seed_given, sweep_cases, sweep_seed  # noqa: E402
 
 TIME_LIMIT = 20.0  # seconds for one decoding (the sanitized build is slow)
 MEMORY_LIMIT_KB = 1536 * 1024  # peak resident memory of one decoding, sanitizer shadow included
@@ -675,13 +675,22 @@ def main():
         return 77
     rasterdump = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 3 * len(CLASSES)
-    # Each seed runs cases 0 .. CASES-1; SEED:N runs case N of that seed alone.
+    # Each seed runs cases 0 .. CASES-1, or those CORVAXA_SWEEP_CASES names; SEED:N runs case N
+    # of that seed alone. A kept seed's replay (CORVAXA_SEED) leaves the SEED:N cases out: every
+    # other run checks them.
+    only_cases = sweep_cases()
+    refuse_cases_beyond(only_cases, cases)
     runs = []
     for spec in sys.argv[3:] or ["random"]:
         seed, _, only = spec.partition(":")
         if seed == "random":
             seed = sweep_seed(repeat=f"{sys.argv[0]} {rasterdump} {cases} {{seed}}")
-        runs += [(int(seed), i) for i in ([int(only)] if only else range(cases))]
+        if only and seed_given():
+            continue
+        runs += [(int(seed), i) for i in ([int(only)] if only else range(cases))
+                 if only or not only_cases or i in only_cases]
+    # A seed given twice runs once: a kept seed (CORVAXA_SEED) stands for every "random".
+    runs = list(dict.fromkeys(runs))
     total = len(runs)
     with tempfile.TemporaryDirectory(prefix="jpeg_sweep_") as scratch:
         sweep = Sweep(rasterdump, scratch)

@@ -38,7 +38,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_cases, sweep_seed  # noqa: E402
+from sweep_seed import refuse_cases_beyond, seed_option, sweep_cases, sweep_seed  # noqa: E402
 
 # The cases run when CORVAXA_SWEEP_CASES names some (a seed kept for the case it failed on); all
 # of them, and the fixed pictures after them, when it names none. Each case draws from a stream
@@ -375,6 +375,7 @@ def main():
     rasterdump, source = sys.argv[1], sys.argv[2]
     cases = int(sys.argv[3]) if len(sys.argv) > 3 else 8
     seed = sweep_seed(given, sys.argv[4] if len(sys.argv) > 4 else None)
+    refuse_cases_beyond(ONLY_CASES, cases)
     samples = os.path.join(source, "..", "shared", "testdata", "gis", "tif")
     with tempfile.TemporaryDirectory(prefix="raster_rotation_") as scratch:
         check = Check(rasterdump, scratch)
@@ -395,12 +396,7 @@ def main():
             c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
             check.picture("anisotropic case %d (seed %d)" % (i, seed), width, height,
                           (a, d, b, e, c, f))
-        if ONLY_CASES:
-            beyond = sorted(n for n in ONLY_CASES if n >= cases)
-            if beyond:
-                check.fail("CORVAXA_SWEEP_CASES", "names case %s, beyond the %d drawn"
-                           % (",".join(map(str, beyond)), cases))
-        else:
+        if not ONLY_CASES:
             check.picture("anisotropic fixed case", *ANISOTROPIC_FIXED)
         sample = os.path.join(samples, "geomatrix.tif")
         have_samples = os.path.exists(sample)

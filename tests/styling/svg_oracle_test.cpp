@@ -187,7 +187,8 @@ TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   // rsvg draws a copy moved by half a pixel, so that both show the same figure.
   constexpr double kHalfPixel = 0.5 * 100 / kDrawn;
   const std::uint32_t kFailedOnce[] = {2, 4, 9, 16, 18, 2612461820, 2989256015};
-  std::vector<std::uint32_t> seeds(std::begin(kFailedOnce), std::end(kFailedOnce));
+  std::vector<std::uint32_t> seeds;
+  if (!SweepSeedGiven()) seeds.assign(std::begin(kFailedOnce), std::end(kFailedOnce));
   seeds.push_back(SweepSeed());
   for (const std::uint32_t seed : seeds) {
     std::mt19937 rng(seed);

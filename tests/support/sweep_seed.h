@@ -53,15 +53,21 @@ inline void Record(const std::string& draw, unsigned seed) {
 
 }  // namespace sweep_seed_detail
 
+// Whether CORVAXA_SEED names the seed (a kept seed replayed, or a failed run repeated): a sweep
+// that also checks seeds fixed in its code, which every other run checks, may leave them out.
+inline bool SweepSeedGiven() {
+  const char* given = std::getenv("CORVAXA_SEED");
+  return given != nullptr && *given != '\0';
+}
+
 inline unsigned SweepSeed() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "sweep";
   const std::string draw = sweep_seed_detail::DrawName(name);
-  const char* given = std::getenv("CORVAXA_SEED");
   unsigned seed = 0;
-  if (given != nullptr && *given != '\0') {
-    seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+  if (SweepSeedGiven()) {
+    seed = static_cast<unsigned>(std::strtoul(std::getenv("CORVAXA_SEED"), nullptr, 10));
   } else if (!sweep_seed_detail::Replayed(draw, seed)) {
     seed = std::random_device{}();
   }

@@ -54,7 +54,7 @@ def sweep_seed(*given, repeat=None):
     named = [g for g in given if g is not None and g != "random"]
     if named:
         seed = int(named[0])
-    elif os.environ.get("CORVAXA_SEED"):
+    elif seed_given():
         seed = int(os.environ["CORVAXA_SEED"])
     else:
         seed = _replayed(draw)
@@ -64,6 +64,13 @@ def sweep_seed(*given, repeat=None):
     command = (repeat or " ".join(sys.argv) + " --seed {seed}").replace("{seed}", str(seed))
     print(f"seed {seed} (repeat with: {command})", flush=True)
     return seed
+
+
+def seed_given():
+    """Whether CORVAXA_SEED names the seed (a kept seed replayed, or a failed run repeated): a sweep
+    that also checks cases fixed in its arguments or code, which every other run checks, may leave
+    them out."""
+    return bool(os.environ.get("CORVAXA_SEED"))
 
 
 def seed_option(argv):
@@ -87,3 +94,13 @@ def sweep_cases():
     they did."""
     return {int(n) for n in os.environ.get("CORVAXA_SWEEP_CASES", "").split(",") if n.strip()}
 
+
+def refuse_cases_beyond(cases, drawn):
+    """Stops the sweep, failed, when `cases` (as sweep_cases() gives them) names a number beyond
+    the `drawn` cases: a kept seed naming a case that is not drawn would compare nothing and
+    pass."""
+    beyond = sorted(n for n in cases if n >= drawn)
+    if beyond:
+        print(f"FAIL CORVAXA_SWEEP_CASES names case {','.join(map(str, beyond))}, beyond the "
+              f"{drawn} drawn", flush=True)
+        sys.exit(1)

@@ -32,6 +32,7 @@ from shapely import affinity
 from shapely import wkt as shapely_wkt
 from shapely.geometry import LineString
 from shapely.ops import unary_union
+from sweep_seed import refuse_cases_beyond
 
 if len(sys.argv) <= 2:
     wide.CASES = 100
@@ -173,6 +174,7 @@ def main():
         fr = WideFrame(rnd)
         text, g = drawn_polygon(rnd, fr)
         cases.append((text, g, fr.name, None, rnd.choice(PARTS)))
+    refuse_cases_beyond(wide.ONLY_CASES, len(cases))
     for number, (text, g, where, distance, part) in enumerate(cases):
         if not wide.compared_case(number):
             continue

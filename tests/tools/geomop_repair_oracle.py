@@ -19,7 +19,7 @@ import sys
 from fractions import Fraction
 
 from geomop_batch import area_apart, command_line, geomop as run_geomop, report, ring_text
-from sweep_seed import sweep_cases
+from sweep_seed import refuse_cases_beyond, sweep_cases
 
 
 try:
@@ -254,6 +254,7 @@ def main():
     rnd = random.Random(SEED)
     families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
     cases = list(enumerate(FIXED_RINGS + [rnd.choice(families)(rnd) for _ in range(CASES)]))
+    refuse_cases_beyond(ONLY_CASES, len(cases))
     if ONLY_CASES:
         cases = [(n, case) for n, case in cases if n in ONLY_CASES]
     texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, (_, pts) in cases]

@@ -15,7 +15,7 @@ import sys
 
 from geomop_batch import (command_line, built, coordinates, geomop as run_geomop, hull_difference,
                           report, ring_text, star)
-from sweep_seed import sweep_cases
+from sweep_seed import refuse_cases_beyond, sweep_cases
 
 
 try:
@@ -85,6 +85,7 @@ def pair(rnd):
 
 
 def main():
+    refuse_cases_beyond(ONLY_CASES, PAIRS)
     rnd = random.Random(SEED)
     pairs = [pair(rnd) for _ in range(PAIRS)]
     # Each pair: the overlays that are built, the matrix and the hull of the first shape; the

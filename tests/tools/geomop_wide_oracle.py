@@ -48,7 +48,7 @@ from fractions import Fraction
 
 from geomop_batch import (command_line, built, coordinates, geomop as run_geomop,
                           hull_difference, report, ring_text, star, valid_area)
-from sweep_seed import sweep_cases
+from sweep_seed import refuse_cases_beyond, sweep_cases
 
 try:
     from shapely import wkb as shapely_wkb, wkt as shapely_wkt
@@ -1902,6 +1902,8 @@ def main(title="wide shapes", families=FAMILIES, frame=Frame, invalid=invalid_po
          even_odd_rings=EVEN_ODD_RINGS, more=None):
     """The sweep: CASES pairs drawn from the families in frames, a tenth as many rings from
     `invalid`, and the lines `more(rnd, ask, notes)` adds; exits with the number of differences."""
+    # The pairs, the rings after them and what `more` asks, numbered as `ask` numbers them.
+    refuse_cases_beyond(ONLY_CASES, CASES + CASES // 10 + (1 if more else 0))
     rnd = random.Random(SEED)
     print(f"{CASES} cases" + (f", of them only {sorted(ONLY_CASES)} compared" if ONLY_CASES else ""))
     lines, checks, numbers = [], [], []
