@@ -691,6 +691,10 @@ def main():
                  if only or not only_cases or i in only_cases]
     # A seed given twice runs once: a kept seed (CORVAXA_SEED) stands for every "random".
     runs = list(dict.fromkeys(runs))
+    if not runs:
+        print("FAIL no case to run: a given seed leaves out the SEED:N cases, and no other "
+              "was named")
+        return 1
     total = len(runs)
     with tempfile.TemporaryDirectory(prefix="jpeg_sweep_") as scratch:
         sweep = Sweep(rasterdump, scratch)
