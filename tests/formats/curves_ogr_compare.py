@@ -22,6 +22,7 @@ without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
 - The public DWG samples against OGR's reading of their DXF companions: circles, arcs, ellipses
   and splines (the spline stored as fit points included).
 - Focused cases with figures from the defects they guard against.
+A seed given through CORVAXA_SEED (a kept seed replayed) compares its seeded drawings alone.
 Prints the largest distance per kind; the exit code is 1 when any entity is beyond 1 %."""
 import collections
 import csv
@@ -34,7 +35,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
+from sweep_seed import seed_given, seed_option, sweep_seed  # noqa: E402
 
 try:
     import ezdxf
@@ -634,10 +635,16 @@ def main():
 def compare(layerdump, work, samples, given_seed):
     seed = sweep_seed(given_seed)
     tally = Tally()
-    check_focused(layerdump, work, samples, tally)
+    if seed_given():
+        # A kept seed replayed: the focused cases and the samples are read by every run that
+        # draws a fresh seed.
+        print("the focused cases and the DWG samples left out: a given seed replays its drawings")
+    else:
+        check_focused(layerdump, work, samples, tally)
     check_dxf(layerdump, work, seed, tally)
     check_dgn(layerdump, work, seed, tally)
-    check_dwg(layerdump, samples, tally)
+    if not seed_given():
+        check_dwg(layerdump, samples, tally)
     tally.report("largest Hausdorff distance / size")
     print(f"{sum(tally.counts.values())} entities compared")
     for f in tally.failures:

@@ -3,7 +3,8 @@
 - every TEXT, MTEXT and ATTRIB of the public DXF samples (shared/testdata/cad, found beside the
   source tree or above it; missing samples fail), matched by handle;
 - a seeded set of MTEXTs of random formatting codes and TEXTs of random special characters,
-  written with ezdxf (a fresh seed each run unless one is given; the seed is printed).
+  written with ezdxf (a fresh seed each run unless one is given; the seed is printed). A seed
+  given through CORVAXA_SEED (a kept seed replayed) compares that drawing alone.
 The expectation is ezdxf's reading of the file (its "\\U+XXXX" decoding, then plain_mtext or
 plain_text). Our label mark-up is mapped to ezdxf's plain text first: "<BR>" to its line break,
 "<U>" and "</U>" (underline, which plain text drops) to nothing, and our diameter sign (U+2300)
@@ -23,7 +24,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the shared module leaves no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import seed_option, sweep_seed  # noqa: E402
+from sweep_seed import seed_given, seed_option, sweep_seed  # noqa: E402
 
 try:
     import ezdxf
@@ -127,9 +128,14 @@ def main():
         print("FAIL the DXF samples (shared/testdata/cad) not found")
         return 1
     problems = []
-    files = sorted(glob.glob(os.path.join(samples, "**", "*.dxf"), recursive=True))
-    compared = sum(compare_file(layerdump, f, os.path.relpath(f, samples), problems) for f in files)
-    print(f"{compared} texts of {len(files)} samples compared")
+    if seed_given():
+        # A kept seed replayed: the samples are read by every run that draws a fresh seed.
+        print("the samples left out: a given seed replays its drawing alone")
+    else:
+        files = sorted(glob.glob(os.path.join(samples, "**", "*.dxf"), recursive=True))
+        compared = sum(compare_file(layerdump, f, os.path.relpath(f, samples), problems)
+                       for f in files)
+        print(f"{compared} texts of {len(files)} samples compared")
     seed = sweep_seed(given)
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "texts.dxf")

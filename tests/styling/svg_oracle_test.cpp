@@ -82,15 +82,39 @@ QImage DrawSymbol(const std::string& _path, int _size = kSize) {
   return bitmap->Pixels()->convertToFormat(QImage::Format_RGB32);
 }
 
-// rsvg-convert's drawing of `_svg` at `_size` pixels, written to `_png`.
-QImage Rsvg(const std::string& _svg, const std::string& _png, int _size) {
-  const std::string command = "rsvg-convert -w " + std::to_string(_size) + " -h " +
-                              std::to_string(_size) + " -b white '" + _svg + "' -o '" + _png + "'";
+// rsvg-convert's drawing of `_svg` at `_width` by `_height` pixels, written to `_png`.
+QImage Rsvg(const std::string& _svg, const std::string& _png, int _width, int _height) {
+  const std::string command = "rsvg-convert -w " + std::to_string(_width) + " -h " +
+                              std::to_string(_height) + " -b white '" + _svg + "' -o '" + _png +
+                              "'";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << command;
     return {};
   }
   return QImage(QString::fromStdString(_png)).convertToFormat(QImage::Format_RGB32);
+}
+
+// rsvg-convert's drawings of the symbols `_symbols` (documents of 100 units square) at `_size`
+// pixels square each, from a single run, for a start of rsvg-convert costs more than a drawing.
+// The symbols stand in a row, each in a viewport of its own that clips it, at whole-pixel
+// offsets: every one is drawn at the scale and pixel phase it has alone, pixel for pixel the
+// picture of a run of its own. `_svg` and `_png` name the files of the row.
+std::vector<QImage> RsvgInRow(const std::vector<std::string>& _symbols, const std::string& _svg,
+                              const std::string& _png, int _size) {
+  const int count = static_cast<int>(_symbols.size());
+  std::ofstream document(_svg);
+  document << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << _size * count
+           << "\" height=\"" << _size << "\">\n";
+  for (int k = 0; k < count; ++k)
+    document << "<svg x=\"" << k * _size << "\" width=\"" << _size << "\" height=\"" << _size
+             << "\" viewBox=\"0 0 100 100\">\n"
+             << _symbols[k] << "</svg>\n";
+  document << "</svg>\n";
+  document.close();
+  const QImage drawn = Rsvg(_svg, _png, _size * count, _size);
+  std::vector<QImage> pictures;
+  for (int k = 0; k < count; ++k) pictures.push_back(drawn.copy(k * _size, 0, _size, _size));
+  return pictures;
 }
 
 // The share of the interior pixels of `_expected` that `_actual` matches, a pixel being interior
@@ -192,15 +216,21 @@ TEST(SvgOracle, GeneratedSymbolsAgreeWithRsvg) {
   seeds.push_back(SweepSeed());
   for (const std::uint32_t seed : seeds) {
     std::mt19937 rng(seed);
+    std::vector<std::string> shapesOf, placed;
+    for (int k = 0; k < 60; ++k) {
+      shapesOf.push_back(RandomShapes(rng));
+      placed.push_back(Framed(shapesOf.back(), kHalfPixel));
+    }
+    const std::string row = folder.File("symbols" + std::to_string(seed));
+    const std::vector<QImage> drawn = RsvgInRow(placed, row + ".svg", row + ".png", kDrawn);
     double worst = 1, worstAliased = 1;
     for (int k = 0; k < 60; ++k) {
-      const std::string shapes = RandomShapes(rng);
+      const std::string& shapes = shapesOf[k];
       // Symbols are kept by their file's name: each draw writes its own.
       const std::string path =
           folder.File("symbol" + std::to_string(seed) + "_" + std::to_string(k) + ".svg");
       std::ofstream(path) << Framed(shapes, 0);
-      std::ofstream(path + ".placed.svg") << Framed(shapes, kHalfPixel);
-      const QImage theirs = Rsvg(path + ".placed.svg", path + ".png", kDrawn);
+      const QImage& theirs = drawn[k];
       const double share = InteriorAgreement(theirs, DrawSymbol(path, kDrawn));
       const double aliased = InteriorAgreement(theirs, DrawSymbol<TGIS_GDI32>(path, kDrawn), 0);
       worst = std::min(worst, share);
