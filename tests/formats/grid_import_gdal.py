@@ -2,8 +2,7 @@
 """Grids imported as gdalwarp warps them.
 
 usage: grid_import_gdal.py RASTERDUMP [CASES [SEED]] [--seed SEED] [--warped WxH[,WxH...]]
-(a fresh seed, printed, when none is given; exit 77 when gdal_translate, gdalinfo, gdalwarp or
-gdaltransform is missing)
+(a fresh seed, printed, when none is given; exit 77 when GDAL's Python bindings are missing)
 
 Each seeded case is a GeoTIFF of random Float32 values, 1 x 1 up to about 3,000 cells, in a
 geographic system (anywhere, out to the 180th meridian on either side, both hemispheres) or a
@@ -37,6 +36,8 @@ data):
   without data, on pictures one pixel wide or high, and the others. Cells whose centre lies
   over a pixel outside the picture must stay without data. --warped takes every case's picture
   warped, of the sizes given in turn.
+GDAL's tools (gdal_translate, gdalinfo, gdalwarp, gdaltransform) run in this process: the
+library calls they wrap, with their options (tests/support/gdal_in_process.py).
 A grid whose import reports success must hold a value somewhere, and one that holds values must
 report success.
 """
@@ -44,7 +45,6 @@ import json
 import math
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys
@@ -53,6 +53,7 @@ from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from sweep_seed import refuse_cases_beyond, seed_option, sweep_cases, sweep_seed  # noqa: E402
+import gdal_in_process  # noqa: E402
 
 NO_DATA = -99999.0
 EDGE = Fraction(1, 10 ** 9)
@@ -64,9 +65,8 @@ WARPED_KINDS = ("enlarged", "enlarged beside no data", "enlarged one pixel wide 
 ONLY_CASES = sweep_cases()
 
 
-def run(argv, data=None):
-    return subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=300)
+def run(argv):
+    return subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
 
 
 def f32(v):
@@ -151,13 +151,12 @@ class Case:
         self.path = os.path.join(scratch, "s.tif")
         if os.path.exists(self.path):
             os.remove(self.path)
-        rc = run(["gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:%d" % self.crs,
-                  "-a_nodata", "%g" % NO_DATA, "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)] + [raw, self.path])
-        if rc.returncode != 0:
-            raise RuntimeError("gdal_translate: " + rc.stderr.decode()[-300:])
+        gdal_in_process.translate(raw, self.path, [
+            "-q", "-of", "GTiff", "-a_srs", "EPSG:%d" % self.crs, "-a_nodata", "%g" % NO_DATA,
+            "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)])
         self.gt = geotransform(self.path)
         # gdalinfo's text rounds the numbers; the tags hold them whole.
-        stated = json.loads(run(["gdalinfo", "-json", self.path]).stdout)["geoTransform"]
+        stated = json.loads(gdal_in_process.info_json(self.path))["geoTransform"]
         if any(abs(a - b) > 1e-12 * max(1.0, abs(b)) for a, b in zip(self.gt, stated)):
             raise RuntimeError("the tags place the picture at %r, gdalinfo at %r" % (self.gt, stated))
         self.text = "%dx%d EPSG:%d geotransform %s" % (
@@ -227,18 +226,9 @@ def warped_window(case, rng):
 
 
 def transform(source, target, points):
-    """Points from one EPSG system to another through gdaltransform; None when it fails."""
-    text = "".join("%.17g %.17g\n" % p for p in points).encode()
-    out = run(["gdaltransform", "-s_srs", "EPSG:%d" % source, "-t_srs", "EPSG:%d" % target],
-              text)
-    if out.returncode != 0:
-        return None
-    result = []
-    for line in out.stdout.decode().split("\n"):
-        parts = line.split()
-        if len(parts) >= 2:
-            result.append((float(parts[0]), float(parts[1])))
-    if len(result) != len(points) or not all(map(lambda p: all(map(math.isfinite, p)), result)):
+    """Points from one EPSG system to another as gdaltransform gives them; None when one fails."""
+    result = gdal_in_process.transform("EPSG:%d" % source, "EPSG:%d" % target, points)
+    if result is None or not all(p is not None and all(map(math.isfinite, p)) for p in result):
         return None
     return result
 
@@ -313,13 +303,13 @@ def ours(rasterdump, case, te, w, h, crs):
 
 def gdal(scratch, case, te, w, h, crs, resampling):
     out = os.path.join(scratch, "g.raw")
-    argv = ["gdalwarp", "-q", "-overwrite", "-r", resampling, "-et", "0", "-dstnodata",
-            "-99999", "-ot", "Float32", "-of", "ENVI", "-te"] + ["%.17g" % v for v in te] + [
-        "-ts", str(w), str(h)]
+    options = ["-q", "-overwrite", "-r", resampling, "-et", "0", "-dstnodata", "-99999", "-ot",
+               "Float32", "-of", "ENVI", "-te"] + ["%.17g" % v for v in te] + ["-ts", str(w), str(h)]
     if crs:
-        argv += ["-t_srs", "EPSG:%d" % crs]
-    rc = run(argv + [case.path, out])
-    if rc.returncode != 0:
+        options += ["-t_srs", "EPSG:%d" % crs]
+    try:
+        gdal_in_process.warp(case.path, out, options)
+    except gdal_in_process.Failed:
         return None
     data = open(out, "rb").read()
     values = struct.unpack("<%df" % (w * h), data[:4 * w * h])
@@ -516,10 +506,9 @@ def main():
     sizes_text, sizes = sizes_option(sys.argv)
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    for tool in ("gdal_translate", "gdalinfo", "gdalwarp", "gdaltransform"):
-        if not shutil.which(tool):
-            print("%s is not installed" % tool)
-            return 77
+    if gdal_in_process.missing():
+        print(gdal_in_process.missing())
+        return 77
     rasterdump = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 12
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,

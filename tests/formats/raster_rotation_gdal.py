@@ -2,7 +2,7 @@
 """Rotated, sheared and mirrored pictures placed as GDAL places them.
 
 usage: raster_rotation_gdal.py RASTERDUMP SOURCE_DIR [CASES [SEED]] [--seed SEED]
-(a fresh seed, printed, when none is given; ctest runs a short round; exit 77 when gdal_translate, gdalinfo or gdalwarp is missing, or when
+(a fresh seed, printed, when none is given; ctest runs a short round; exit 77 when GDAL's Python bindings are missing, or when
 the public samples are missing, unless CORVAXA_REQUIRE_SAMPLES=1, which makes that a failure)
 
 Each seeded case is a small picture whose colour names its pixel (red: column + 1, green: row + 1)
@@ -26,19 +26,21 @@ three windows whose cells do not line up with the picture's (random offsets, red
 enlargements), and held to gdalwarp -r near pixel by pixel: every output pixel whose centre lies
 clear of a source pixel's edge (by 1 % of a pixel) takes the pixel GDAL takes, or none where GDAL
 takes none.
+GDAL's tools (gdal_translate, gdalinfo, gdalwarp) run in this process: the library calls they
+wrap, with their options (tests/support/gdal_in_process.py).
 """
 import json
 import math
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from sweep_seed import refuse_cases_beyond, seed_option, sweep_cases, sweep_seed  # noqa: E402
+import gdal_in_process  # noqa: E402
 
 # The cases run when CORVAXA_SWEEP_CASES names some (a seed kept for the case it failed on); all
 # of them, and the fixed pictures after them, when it names none. Each case draws from a stream
@@ -129,7 +131,7 @@ class Check:
         if out.returncode != 0:
             return self.fail(case, "rasterdump --info exit %d: %s" % (out.returncode, out.stderr.decode()[-300:]))
         # gdalinfo prints its corners to a thousandth: they are taken from its geotransform.
-        gt = json.loads(run(["gdalinfo", "-json", path]).stdout)["geoTransform"]
+        gt = json.loads(gdal_in_process.info_json(path))["geoTransform"]
         gdal = Placement(gt)
         w, h = self.size(path)
         text = out.stdout.decode()
@@ -148,7 +150,7 @@ class Check:
         picture(self, case, width, height, world)
 
     def size(self, path):
-        return json.loads(run(["gdalinfo", "-json", path]).stdout)["size"]
+        return json.loads(gdal_in_process.info_json(path))["size"]
 
     def draw(self, case, path, place, width, height, window=None):
         """Our drawing of a window (XMIN, YMIN, XMAX, YMAX, columns, rows; by default one around
@@ -176,10 +178,11 @@ class Check:
         if (w, h) != (ow, oh):
             return self.fail(case, "rasterdump wrote %dx%d, not %dx%d" % (w, h, ow, oh))
         warped = os.path.join(self.scratch, "gdal.raw")
-        rc = run(["gdalwarp", "-q", "-overwrite", "-r", "near", "-of", "ENVI", "-te"] + numbers +
-                 ["-ts", str(ow), str(oh), path, warped])
-        if rc.returncode != 0:
-            return self.fail(case, "gdalwarp failed: %s" % rc.stderr.decode()[-300:])
+        try:
+            gdal_in_process.warp(path, warped, ["-q", "-overwrite", "-r", "near", "-of", "ENVI",
+                                                "-te"] + numbers + ["-ts", str(ow), str(oh)])
+        except gdal_in_process.Failed as failed:
+            return self.fail(case, "gdalwarp failed: %s" % str(failed)[-300:])
         gdal = open(warped, "rb").read()
         bands = len(gdal) // (ow * oh)
         plane = ow * oh
@@ -324,7 +327,9 @@ def picture_tiff(scratch, width, height):
     for stale in ("p.tif", "p.tfw", "p.tif.aux.xml"):
         if os.path.exists(os.path.join(scratch, stale)):
             os.remove(os.path.join(scratch, stale))
-    if run(["gdal_translate", "-q", "-of", "GTiff", ppm, tif]).returncode != 0:
+    try:
+        gdal_in_process.translate(ppm, tif, ["-q", "-of", "GTiff"])
+    except gdal_in_process.Failed:
         return None
     return tif
 
@@ -368,10 +373,9 @@ def main():
     given = seed_option(sys.argv)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    for tool in ("gdal_translate", "gdalinfo", "gdalwarp"):
-        if not shutil.which(tool):
-            print("%s is not installed" % tool)
-            return 77
+    if gdal_in_process.missing():
+        print(gdal_in_process.missing())
+        return 77
     rasterdump, source = sys.argv[1], sys.argv[2]
     cases = int(sys.argv[3]) if len(sys.argv) > 3 else 8
     seed = sweep_seed(given, sys.argv[4] if len(sys.argv) > 4 else None)
@@ -401,7 +405,7 @@ def main():
         sample = os.path.join(samples, "geomatrix.tif")
         have_samples = os.path.exists(sample)
         if have_samples and not ONLY_CASES:
-            gt = json.loads(run(["gdalinfo", "-json", sample]).stdout)["geoTransform"]
+            gt = json.loads(gdal_in_process.info_json(sample))["geoTransform"]
             check.cases += 1
             check.corners("geomatrix.tif", sample, Placement(gt))
             # Its placement over a picture of ramps, from a world file (centre of the first pixel).

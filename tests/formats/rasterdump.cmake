@@ -31,7 +31,7 @@ set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LAB
 
 # Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's
 # nearest-neighbour drawing, and north-up pictures drawn into windows at odd offsets and scales
-# against gdalwarp pixel by pixel (skipped without GDAL's tools), from a fresh seed each run,
+# against gdalwarp pixel by pixel (skipped without GDAL's Python bindings), from a fresh seed each run,
 # printed. A wider sweep, or a run repeated, by hand: raster_rotation_gdal.py RASTERDUMP
 # SOURCE_DIR CASES --seed SEED.
 add_test(NAME formats.raster_rotation_gdal
@@ -58,7 +58,7 @@ add_test(NAME formats.geotiff_gdal_placement
 set_tests_properties(formats.geotiff_gdal_placement PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
 # Grid imports against gdalwarp, cell by cell, from a fresh seed each run, printed (skipped
-# without GDAL's tools): in the grid's own system, reduced and enlarged at whole and other ratios
+# without GDAL's Python bindings): in the grid's own system, reduced and enlarged at whole and other ratios
 # and odd offsets, against -r near (centres next to a pixel's edge decided exactly); warped
 # into another system, against -r bilinear (reduced cells against its widened filter, cells
 # beside pixels without data against its weights over the pixels with data). A wider sweep, or a
