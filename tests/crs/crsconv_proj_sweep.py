@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""crsconv --from/--to against PROJ's cs2cs on random pairs of the registry's EPSG systems.
+"""crsconv --from/--to against PROJ's cs2cs (run in this process) on random pairs of the
+registry's EPSG systems.
 
 Usage: crsconv_proj_sweep.py CRSCONV [PAIRS [SEED]] [--seed SEED] (a fresh seed, printed, when
 none is given)
@@ -51,17 +52,17 @@ import os
 import random
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from proj_in_process import (PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS, batch,  # noqa: E402
+                             cs2cs_lines, load_proj)
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import projected_table_proj_compare as table  # noqa: E402
 
-PJ_TYPE_GEOGRAPHIC_2D_CRS, PJ_TYPE_PROJECTED_CRS = 12, 15
 PJ_PROJ_4, PJ_WKT1_GDAL = 1, 4
 WGS84 = '+proj=longlat +datum=WGS84 +no_defs +type=crs'
 LAMBERT_AZIMUTHAL_EQUAL_AREA = '9821'  # the ellipsoidal method's EPSG code
@@ -85,7 +86,7 @@ HOSTILE = ['', 'abc def', 'nan 10 0', '10 nan', 'inf 0 0', '0 -inf 0', '1e999 0'
 
 
 def load():
-    lib = table.load_proj()
+    lib = load_proj()
     if lib is None:
         return None
     vp, dp = ctypes.c_void_p, ctypes.POINTER(ctypes.c_double)
@@ -108,21 +109,6 @@ def codes(lib, ctx, kind):
         out.append(int(found[i]))
         i += 1
     return out
-
-
-def batch(crsconv, commands):
-    """Runs (arguments, input lines) pairs as one crsconv --batch; each command's output lines
-    and the exit status."""
-    text = ''.join('> %s\n' % a + ''.join(l + '\n' for l in lines) for a, lines in commands)
-    run = subprocess.run([crsconv, '--batch'], input=text.encode(), stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL)
-    outputs = []
-    for line in run.stdout.decode(errors='replace').split('\n')[:-1]:
-        if line.startswith('> '):
-            outputs.append([])
-        elif outputs:
-            outputs[-1].append(line)
-    return outputs + [[] for _ in range(len(commands) - len(outputs))], run.returncode
 
 
 def towgs84(text):
@@ -255,11 +241,9 @@ def height(rng, system):
 
 def cs2cs(source, target, points):
     """cs2cs -f %.12f over (x, y, z) points: (x, y, z) tuples, None where it gives no result."""
-    text = ''.join('%r %r %r\n' % tuple(p) if p else '0 0 0\n' for p in points)
-    run = subprocess.run(['cs2cs', '-f', '%.12f'] + source.split() + ['+to'] + target.split(),
-                         input=text.encode(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = []
-    for p, line in zip(points, run.stdout.decode().split('\n')):
+    for p, line in zip(points, cs2cs_lines('%.12f', source, target,
+                                           [p or (0, 0, 0) for p in points])):
         try:
             v = tuple(float(x) for x in line.split()[:3])
         except ValueError:
@@ -573,7 +557,7 @@ def differs(a, b, target, through_inverse):
 
 def main(crsconv, pairs=60, seed=None):
     lib = load()
-    if lib is None or not shutil.which('cs2cs'):
+    if lib is None:
         print('PROJ not installed: skipped')
         return 77
     seed = sweep_seed(seed)
@@ -585,8 +569,8 @@ def main(crsconv, pairs=60, seed=None):
     candidates = codes(lib, ctx, PJ_TYPE_GEOGRAPHIC_2D_CRS) + codes(lib, ctx, PJ_TYPE_PROJECTED_CRS)
     rng.shuffle(candidates)
     candidates = sorted(candidates[:max(200, 40 * pairs)])
-    found, _ = batch(crsconv, [('--info %d' % c, []) for c in candidates] +
-                     [('--wkt %d' % c, []) for c in candidates])
+    found, _, _ = batch(crsconv, [('--info %d' % c, []) for c in candidates] +
+                        [('--wkt %d' % c, []) for c in candidates])
     systems = {}
     for i, code in enumerate(candidates):
         if not found[i]:
@@ -635,7 +619,7 @@ def main(crsconv, pairs=60, seed=None):
                 source = '@' + path
             commands.append(('--from %s --to %d -f %%.12f' % (source, dst.code), lines))
             refs.append((src, dst, lines, places, wkt_from))
-        outputs, status = batch(crsconv, commands)
+        outputs, status, _ = batch(crsconv, commands)
         return report(refs, outputs, status)
     finally:
         shutil.rmtree(work)

@@ -24,7 +24,8 @@ transverse Mercator PROJ's position counts where its inverse leads back to the p
 millimetre; where it does not (its series far from the central meridian), the registry's must lie
 within a millimetre of GeographicLib's exact map, and such points are counted. Exits 77 when
 GDAL's Python bindings are missing; prints the counts; fails on the first differences (all
-listed).
+listed). crsconv runs twice (--batch): for the registry's text of each system and its places of
+fixed points, then for every window's extent.
 """
 import concurrent.futures
 import math
@@ -37,6 +38,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from proj_in_process import batch  # noqa: E402
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'geodesy'))
@@ -106,14 +108,14 @@ def srs(code):
     return s
 
 
-def proj_srs(crsconv, code, probes):
-    """The system as PROJ defines it, on the road to WGS 84 the registry takes: where the
-    registry shifts through a datum of its own, PROJ gets that ellipsoid and shift (PROJ picks
-    its shift by the place: for NAD 83 round the Aleutians one that puts points 0.7 m from the
-    registry's null shift), so that only the extents differ. The registry and PROJ must then
-    place every one of the `probes` (degrees) within a centimetre."""
+def proj_srs(code, wkt, probes, probed):
+    """The system as PROJ defines it, on the road to WGS 84 the registry takes (`wkt`, the
+    registry's text of the system): where the registry shifts through a datum of its own, PROJ
+    gets that ellipsoid and shift (PROJ picks its shift by the place: for NAD 83 round the
+    Aleutians one that puts points 0.7 m from the registry's null shift), so that only the
+    extents differ. The registry and PROJ must then place every one of the `probes` (degrees)
+    within a centimetre (`probed`: crsconv's lines for them)."""
     s = srs(code)
-    wkt = subprocess.run([crsconv, '--wkt', str(code)], capture_output=True, text=True).stdout
     shift = re.search(r'TOWGS84\[([^\]]*)\]', wkt)
     spheroid = re.search(r'SPHEROID\["[^"]*",([^,\]]+),([^,\]]+)', wkt)
     if shift and spheroid and not re.search(r'DATUM\["(World_Geodetic_System_1984|WGS_1984)"', wkt):
@@ -122,7 +124,7 @@ def proj_srs(crsconv, code, probes):
         s = osr.SpatialReference()
         s.ImportFromProj4(p4)
         s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    far = apart(crsconv, code, s, probes)
+    far = apart(s, probes, probed)
     if far:
         raise SystemExit('EPSG:%d: PROJ and the registry place %s apart' % (code, far))
     return s
@@ -136,11 +138,10 @@ def probes_of(cm, band, area):
             for lat in (band[0] + 1, (band[0] + band[1]) / 2, band[1] - 1)]
 
 
-def apart(crsconv, code, system, probes):
-    """The probes that PROJ and the registry place more than a centimetre apart."""
+def apart(system, probes, out):
+    """The probes that PROJ and the registry (its lines `out`) place more than a centimetre
+    apart."""
     to_plane = osr.CoordinateTransformation(srs(4326), system)
-    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
-              ['%.12g %.12g\n' % probe for probe in probes])
     far = []
     for probe, line in zip(probes, out):
         x, y, _ = to_plane.TransformPoint(*probe)
@@ -200,11 +201,15 @@ def held_to_the_exact_map(system, code, points, positions, registry, to_wgs):
             len(unled), differences)
 
 
-def registry_positions(crsconv, code, points):
-    """Where the registry places each of `points` (degrees) in the system; NaN where it does
-    not."""
-    out = run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
-              ['%.15g %.15g\n' % p for p in points])
+def placing(code, points, digits):
+    """The crsconv command placing points (degrees) in a system, written to `digits` digits."""
+    return ('--from 4326 --to %d -f %%.6f' % code, ['%.*g %.*g' % (digits, lon, digits, lat)
+                                                    for lon, lat in points])
+
+
+def registry_positions(out):
+    """Where the registry places each point in the system (crsconv's lines `out` for a placing
+    of them); NaN where it does not."""
     return [(math.nan, math.nan) if line.split()[0] == '*' else
             tuple(float(v) for v in line.split()[:2]) for line in out]
 
@@ -278,15 +283,14 @@ def geographic_window(rng, cm, band, polar, area):
     return (xmin, ymin, xmax, ymax)
 
 
-def run(command, lines):
-    done = subprocess.run(command, input=''.join(lines), capture_output=True, text=True)
-    return done.stdout.splitlines()
+def extents(source, target, windows):
+    """The crsconv command converting windows from one system into the other."""
+    return ('--from %s --to %s --extent -f %%.12g' % (source, target),
+            ['%.17g %.17g %.17g %.17g' % w for w in windows])
 
 
-def ours(crsconv, source, target, windows):
-    lines = ['%.17g %.17g %.17g %.17g\n' % w for w in windows]
-    out = run([crsconv, '--from', str(source), '--to', str(target), '--extent', '-f', '%.12g'],
-              lines)
+def ours(out, windows):
+    """The extents of crsconv's lines `out` for the windows; None where it gives none."""
     if len(out) != len(windows):
         raise SystemExit('crsconv gave %d lines for %d windows' % (len(out), len(windows)))
     result = []
@@ -356,6 +360,41 @@ def found_ids(layerdump, code, window, path):
     return ids
 
 
+def draw_roads(rng, count, code, cm, band, largest_half, polar, area, wgs, system, counts):
+    """The windows drawn for a system, `count` of each kind: plane windows (none beyond the map)
+    into WGS 84 and geographic ones into the system (for WGS 84 itself, geographic ones into
+    itself). Returns PROJ's conversions into the plane and into WGS 84, and the roads as
+    (source, target, PROJ's conversion, whether the target is geographic, windows)."""
+    to_plane = osr.CoordinateTransformation(wgs, system)
+    to_wgs = osr.CoordinateTransformation(system, wgs)
+    roads = []
+    if code != 4326:
+        windows = []
+        while len(windows) < count:
+            w = plane_window(rng, cm, band, largest_half, polar, area, to_plane)
+            if w is None:
+                continue
+            if beyond_the_map(w, to_wgs, to_plane):
+                counts['beyond the map'] += 1
+                continue
+            windows.append(w)
+        roads.append((code, 4326, to_wgs, True, windows))
+        windows = []
+        while len(windows) < count:
+            w = geographic_window(rng, cm, band, polar, area)
+            if w:
+                windows.append(w)
+        roads.append((4326, code, to_plane, False, windows))
+    else:
+        windows = []
+        while len(windows) < count:
+            w = geographic_window(rng, cm, band, polar, area)
+            if w:
+                windows.append(w)
+        roads.append((4326, 4326, None, True, windows))
+    return to_plane, to_wgs, roads
+
+
 def main():
     given = seed_option(sys.argv)
     if len(sys.argv) < 3:
@@ -375,38 +414,29 @@ def main():
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
     try:
         path, points = points_layer(folder, rng, 3000)
+        # crsconv runs once for what the draws need (the registry's text of each system and its
+        # places of the probes) and the points' places, once for every window's extent.
+        planes = [system for system in SYSTEMS if system[0] != 4326]
+        answers, _, _ = batch(crsconv, [('--wkt %d' % code, []) for code, *_ in planes] +
+                              [placing(code, probes_of(cm, band, area), 12)
+                               for code, cm, band, _, _, area in planes] +
+                              [placing(code, points, 15) for code, *_ in planes])
+        # Each system's text, places of its probes and places of the points.
+        told = {code: answers[k::len(planes)] for k, (code, *_) in enumerate(planes)}
+        drawn = []
         for code, cm, band, largest_half, polar, area in SYSTEMS:
-            system = wgs if code == 4326 else proj_srs(crsconv, code, probes_of(cm, band, area))
+            system = wgs if code == 4326 else proj_srs(
+                code, ''.join(l + '\n' for l in told[code][0]), probes_of(cm, band, area),
+                told[code][1])
+            drawn.append((code, system) + draw_roads(rng, per_system, code, cm, band, largest_half,
+                                                     polar, area, wgs, system, counts))
+        extents_of = iter(batch(crsconv, [extents(source, target, windows)
+                                          for *_, roads in drawn
+                                          for source, target, _, _, windows in roads])[0])
+        for code, system, to_plane, to_wgs, roads in drawn:
             geographic = code == 4326
-            to_plane = osr.CoordinateTransformation(wgs, system)
-            to_wgs = osr.CoordinateTransformation(system, wgs)
-            roads = []
-            if not geographic:
-                windows = []
-                while len(windows) < per_system:
-                    w = plane_window(rng, cm, band, largest_half, polar, area, to_plane)
-                    if w is None:
-                        continue
-                    if beyond_the_map(w, to_wgs, to_plane):
-                        counts['beyond the map'] += 1
-                        continue
-                    windows.append(w)
-                roads.append((code, 4326, to_wgs, True, windows))
-                windows = []
-                while len(windows) < per_system:
-                    w = geographic_window(rng, cm, band, polar, area)
-                    if w:
-                        windows.append(w)
-                roads.append((4326, code, to_plane, False, windows))
-            else:
-                windows = []
-                while len(windows) < per_system:
-                    w = geographic_window(rng, cm, band, polar, area)
-                    if w:
-                        windows.append(w)
-                roads.append((4326, 4326, None, True, windows))
             for source, target, transform, to_geographic, windows in roads:
-                mine = ours(crsconv, source, target, windows)
+                mine = ours(next(extents_of), windows)
                 for window, result in zip(windows, mine):
                     if transform is None:
                         proj = window
@@ -450,7 +480,7 @@ def main():
                 except RuntimeError:
                     x = y = math.nan
                 positions.append((x, y))
-            registry = registry_positions(crsconv, code, points)
+            registry = registry_positions(told[code][2])
             positions, unled, differences = held_to_the_exact_map(system, code, points, positions,
                                                                   registry, to_wgs)
             counts['PROJ\'s forward not leading back'] += unled

@@ -7,11 +7,13 @@ any other difference does. Exits 77 (skipped) when PROJ's library is not install
 Usage: projected_table_proj_compare.py CRS_TESTS_EXECUTABLE
 """
 import ctypes
-import ctypes.util
 import os
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from proj_in_process import Coord, load_proj  # noqa: E402
 
 # Differences that come from the rows themselves or from methods PROJ treats otherwise.
 KNOWN = {
@@ -31,40 +33,6 @@ KNOWN = {
            'degrees); the EPSG dataset puts ATF on the Paris RGS meridian (8914, 2.33720833): '
            'some 1.5 m east-west',
 }
-
-
-class Coord(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_double), ('y', ctypes.c_double), ('z', ctypes.c_double),
-                ('t', ctypes.c_double)]
-
-
-def load_proj():
-    name = ctypes.util.find_library('proj')
-    if not name:
-        return None
-    lib = ctypes.CDLL(name)
-    vp = ctypes.c_void_p
-    lib.proj_context_create.restype = vp
-    lib.proj_create.restype = vp
-    lib.proj_create.argtypes = [vp, ctypes.c_char_p]
-    lib.proj_crs_get_geodetic_crs.restype = vp
-    lib.proj_crs_get_geodetic_crs.argtypes = [vp, vp]
-    lib.proj_create_crs_to_crs_from_pj.restype = vp
-    lib.proj_create_crs_to_crs_from_pj.argtypes = [vp, vp, vp, vp, vp]
-    lib.proj_normalize_for_visualization.restype = vp
-    lib.proj_normalize_for_visualization.argtypes = [vp, vp]
-    lib.proj_trans.restype = Coord
-    lib.proj_trans.argtypes = [vp, ctypes.c_int, Coord]
-    lib.proj_get_prime_meridian.restype = vp
-    lib.proj_get_prime_meridian.argtypes = [vp, vp]
-    dp = ctypes.POINTER(ctypes.c_double)
-    sp = ctypes.POINTER(ctypes.c_char_p)
-    lib.proj_prime_meridian_get_parameters.argtypes = [vp, vp, dp, dp, sp]
-    lib.proj_crs_get_coordinate_system.restype = vp
-    lib.proj_crs_get_coordinate_system.argtypes = [vp, vp]
-    lib.proj_cs_get_axis_info.argtypes = [vp, vp, ctypes.c_int, sp, sp, sp, dp, sp, sp, sp]
-    lib.proj_destroy.argtypes = [vp]
-    return lib
 
 
 def reference(lib, ctx, code, lon, lat):

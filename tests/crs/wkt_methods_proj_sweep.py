@@ -12,16 +12,20 @@ places of the system's area of use (a world projection: the whole globe) are pro
 through the text GDAL reads back; `crsconv --from TEXT --to GEOGRAPHIC` (the text's own
 geographic system as a code, so that no datum shift enters) must give them back within 1 cm, and
 the other way round within 1 cm of PROJ's plane point. Places PROJ cannot take both ways (its
-own round trip off by more than 1 mm) are left out.
+own round trip off by more than 1 mm) are left out. crsconv runs once for every text (--batch,
+each text given as a file).
 """
 import math
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from proj_in_process import batch  # noqa: E402
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 try:
@@ -148,14 +152,11 @@ def numbers(line):
         return None
 
 
-def main(argv):
-    seed = sweep_seed(seed_option(argv))
-    crsconv = argv[1]
-    rng = random.Random(seed)
-    faults = []
-    known = []
-    agreed = 0
-    setups = 0
+def setups(rng):
+    """Every text GDAL writes of the systems, as (code, flavour, text, geographic code, cases,
+    linear unit, system): cases are the places PROJ takes both ways (degrees) with PROJ's plane
+    point of each."""
+    out = []
     for code, geog_code in SYSTEMS:
         try:
             srs = srs_of(code)
@@ -166,7 +167,6 @@ def main(argv):
         geog.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
         pts = places(srs, rng, 40)
         for flavour, wkt in texts(srs).items():
-            setups += 1
             read = osr.SpatialReference()
             read.SetFromUserInput(wkt)
             read.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
@@ -189,39 +189,74 @@ def main(argv):
             # crsconv's in degrees (from the same meridian).
             degrees = geog.GetAngularUnits() * 180 / math.pi
             cases = [(lon * degrees, lat * degrees, x, y) for lon, lat, x, y in cases]
-            back, why = run([crsconv, "--from", wkt, "--to", str(geog_code), "-f", "%.10f"],
-                            [f"{x!r} {y!r}" for _, _, x, y in cases])
-            ahead, why2 = run([crsconv, "--from", str(geog_code), "--to", wkt, "-f", "%.6f"],
-                              [f"{lon!r} {lat!r}" for lon, lat, _, _ in cases])
-            if back is None or ahead is None:
-                faults.append(f"{code} {flavour}: not read ({why or why2})")
+            out.append((code, flavour, wkt, geog_code, cases, unit, srs))
+    return out
+
+
+def conversions(crsconv, wkt, geog_code, cases):
+    """The commands that take a text's plane points back to its geographic system and its
+    places ahead, with their input lines: crsconv's argument lists, the text named by `wkt`."""
+    return [([crsconv, "--from", wkt, "--to", str(geog_code), "-f", "%.10f"],
+             [f"{x!r} {y!r}" for _, _, x, y in cases]),
+            ([crsconv, "--from", str(geog_code), "--to", wkt, "-f", "%.6f"],
+             [f"{lon!r} {lat!r}" for lon, lat, _, _ in cases])]
+
+
+def main(argv):
+    seed = sweep_seed(seed_option(argv))
+    crsconv = argv[1]
+    drawn = setups(random.Random(seed))
+    # A batch's command takes a text with blanks from a file.
+    folder = tempfile.mkdtemp(prefix="wkt_methods_")
+    try:
+        commands = []
+        for k, (_, _, wkt, geog_code, cases, _, _) in enumerate(drawn):
+            path = os.path.join(folder, f"{k}.prj")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(wkt)
+            commands += [(" ".join(command[1:]), lines)
+                         for command, lines in conversions(crsconv, "@" + path, geog_code, cases)]
+        outputs, _, _ = batch(crsconv, commands, timeout=300)
+    finally:
+        shutil.rmtree(folder)
+    faults = []
+    known = []
+    agreed = 0
+    for k, (code, flavour, wkt, geog_code, cases, unit, srs) in enumerate(drawn):
+        back, ahead = outputs[2 * k], outputs[2 * k + 1]
+        if len(back) != len(cases) or len(ahead) != len(cases):
+            # The batch's error stream holds every command's messages: the pair runs again
+            # alone for its own.
+            why, why2 = (run(*command)[1] for command in conversions(crsconv, wkt, geog_code,
+                                                                     cases))
+            faults.append(f"{code} {flavour}: not read ({why or why2})")
+            continue
+        bad = []
+        for (lon, lat, x, y), b, a in zip(cases, back, ahead):
+            p, q = numbers(b), numbers(a)
+            if p is None or q is None:
+                bad.append(f"{lon} {lat}: refused")
                 continue
-            bad = []
-            for (lon, lat, x, y), b, a in zip(cases, back, ahead):
-                p, q = numbers(b), numbers(a)
-                if p is None or q is None:
-                    bad.append(f"{lon} {lat}: refused")
-                    continue
-                dlon = ((p[0] - lon + 180) % 360 - 180) * math.cos(math.radians(lat))
-                geo_m = math.hypot(dlon, p[1] - lat) * 111320
-                plane_m = math.hypot(q[0] - x, q[1] - y) * unit
-                if geo_m > 0.01 or plane_m > 0.01:
-                    bad.append(f"{lon} {lat}: {geo_m:.3f} m back, {plane_m:.3f} m ahead")
-            if bad and code in KNOWN:
-                known.append(f"{code} {flavour}: {len(bad)} of {len(cases)} places off "
-                             f"({KNOWN[code]})")
-            elif bad:
-                faults.append(f"{code} {flavour} ({srs.GetAttrValue('PROJECTION')}): {len(bad)} of "
-                              f"{len(cases)} places off, e.g. {bad[0]}")
-            elif code in KNOWN:
-                agreed += 1
-                known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
-                             f"(known: {KNOWN[code]})")
-            else:
-                agreed += 1
+            dlon = ((p[0] - lon + 180) % 360 - 180) * math.cos(math.radians(lat))
+            geo_m = math.hypot(dlon, p[1] - lat) * 111320
+            plane_m = math.hypot(q[0] - x, q[1] - y) * unit
+            if geo_m > 0.01 or plane_m > 0.01:
+                bad.append(f"{lon} {lat}: {geo_m:.3f} m back, {plane_m:.3f} m ahead")
+        if bad and code in KNOWN:
+            known.append(f"{code} {flavour}: {len(bad)} of {len(cases)} places off "
+                         f"({KNOWN[code]})")
+        elif bad:
+            faults.append(f"{code} {flavour} ({srs.GetAttrValue('PROJECTION')}): {len(bad)} of "
+                          f"{len(cases)} places off, e.g. {bad[0]}")
+        elif code in KNOWN:
+            agreed += 1
+            known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
+                         f"(known: {KNOWN[code]})")
+        else:
+            agreed += 1
     for line in known + faults:
         print(line)
-    print(f"{agreed} of {setups} texts agree with PROJ at every place of this run "
+    print(f"{agreed} of {len(drawn)} texts agree with PROJ at every place of this run "
           f"({len(known)} of the known differences listed)")
     return 1 if faults else 0
 

@@ -1,5 +1,5 @@
-"""Lambert azimuthal equal-area over the whole globe, crsconv against PROJ's cs2cs: LAEA Europe
-(EPSG 3035, oblique) and the six north polar maps of EPSG 3571-3576.
+"""Lambert azimuthal equal-area over the whole globe, crsconv against PROJ's cs2cs (run in this
+process): LAEA Europe (EPSG 3035, oblique) and the six north polar maps of EPSG 3571-3576.
 
 For each: a 3-degree grid, the band beyond the map's drawn extent that was once put on its edge
 (south of 37.6 S for LAEA Europe, the southern hemisphere for the polar maps), points around the
@@ -7,15 +7,14 @@ antipode of the centre (the south pole for the polar maps) and random points (LA
 default 3,000) from a fresh seed each run, printed (--seed SEED repeats a run). Where cs2cs places a point ours must agree to 1 mm times the
 projection's scale there (which grows as 2/d at an angular distance d from the antipode, where a
 rounding of the input moves the result furthest); where cs2cs refuses (the antipode) ours must
-refuse too. Exits 77 without cs2cs."""
+refuse too. crsconv runs once for all systems (--batch). Exits 77 without PROJ's library."""
 import math
 import os
 import random
-import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from proj_in_process import batch, cs2cs_lines, load_proj  # noqa: E402
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 # EPSG code: the centre (longitude, latitude).
@@ -56,18 +55,13 @@ def finite_pair(fields):
     return (x, y) if math.isfinite(x) and math.isfinite(y) else None
 
 
-def compare(crsconv, code, centre, seed):
-    """The points of one system on which crsconv and cs2cs disagree, and the counts."""
+def compare(code, centre, pts, ours):
+    """The points of one system on which crsconv (its output lines `ours`) and cs2cs disagree,
+    and the counts."""
     antipode = antipode_of(centre)
-    pts = points(code, antipode, seed)
-    ours = subprocess.run([crsconv, '--from', '4326', '--to', str(code), '-f', '%.6f'],
-                          input=''.join(f'{lon!r} {lat!r}\n' for lon, lat in pts),
-                          capture_output=True, text=True).stdout.splitlines()
     # cs2cs takes EPSG 4326 as latitude, longitude; "-r" would not help the projected axes,
     # which are (northing, easting) for 3035 and (easting, northing) for the polar maps.
-    theirs = subprocess.run(['cs2cs', '-f', '%.6f', 'EPSG:4326', f'EPSG:{code}'],
-                            input=''.join(f'{lat!r} {lon!r}\n' for lon, lat in pts),
-                            capture_output=True, text=True).stdout.splitlines()
+    theirs = cs2cs_lines('%.6f', 'EPSG:4326', f'EPSG:{code}', [(lat, lon) for lon, lat in pts])
     if len(ours) != len(pts) or len(theirs) != len(pts):
         return [f'line counts: {len(pts)} points, {len(ours)} ours, {len(theirs)} cs2cs'], 0, 0
     northing_first = code == 3035
@@ -93,13 +87,17 @@ def compare(crsconv, code, centre, seed):
 
 
 def main(crsconv, seed):
-    if shutil.which('cs2cs') is None:
-        print('cs2cs is not installed: comparison skipped')
+    if load_proj() is None:
+        print('PROJ is not installed: comparison skipped')
         return 77
     seed = sweep_seed(seed)
+    inputs = {code: points(code, antipode_of(centre), seed) for code, centre in SYSTEMS.items()}
+    outputs, _, _ = batch(crsconv, [(f'--from 4326 --to {code} -f %.6f',
+                                     [f'{lon!r} {lat!r}' for lon, lat in pts])
+                                    for code, pts in inputs.items()])
     all_failures = []
-    for code, centre in SYSTEMS.items():
-        failures, placed, refused = compare(crsconv, code, centre, seed)
+    for (code, centre), ours in zip(SYSTEMS.items(), outputs):
+        failures, placed, refused = compare(code, centre, inputs[code], ours)
         print(f'EPSG {code}: {placed} placed by cs2cs, {refused} refused; '
               f'{len(failures)} disagree')
         all_failures += [f'EPSG {code}: {f}' for f in failures]

@@ -39,8 +39,6 @@ times its DEG_TO_RAD in, radians times its RAD_TO_DEG out, numbers printed with 
 read back). A case fails when a forward point differs by more than its tolerance, or an inverse
 by more than 1e-8 degree (longitude scaled by the cosine of the latitude) from both PROJ's and the
 grid's place; its last differences and its count are printed. Exits 77 when PROJ's library is missing."""
-import ctypes
-import ctypes.util
 import math
 import os
 import random
@@ -50,30 +48,17 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from sweep_seed import sweep_seed  # noqa: E402
 from conformal_sphere_route import second_route  # noqa: E402
+from proj_in_process import DEG_TO_RAD, PJ_FWD, PJ_INV, RAD_TO_DEG, Coord, load_proj  # noqa: E402
 
-DEG_TO_RAD = 0.017453292519943296
-RAD_TO_DEG = 57.295779513082321
-PJ_FWD, PJ_INV = 1, -1
 # Metres on the ground a degree of arc, near enough to turn a tolerance into an angle.
 METRES_PER_DEGREE = 111195.0
 
 
-class Coord(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("z", ctypes.c_double),
-                ("t", ctypes.c_double)]
-
-
 class Proj:
-    """PROJ's library: one operation per definition string."""
+    """PROJ's library (as load_proj gives it): one operation per definition string."""
 
-    def __init__(self, path):
-        self.lib = ctypes.CDLL(path)
-        self.lib.proj_context_create.restype = ctypes.c_void_p
-        self.lib.proj_create.restype = ctypes.c_void_p
-        self.lib.proj_create.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-        self.lib.proj_trans.restype = Coord
-        self.lib.proj_trans.argtypes = [ctypes.c_void_p, ctypes.c_int, Coord]
-        self.lib.proj_destroy.argtypes = [ctypes.c_void_p]
+    def __init__(self, lib):
+        self.lib = lib
         self.context = self.lib.proj_context_create()
 
     def run(self, definition, direction, fmt, lines):
@@ -402,8 +387,8 @@ def globe_case(proj, crsconv, case, rng):
 
 
 def main(crsconv, case_file):
-    library = ctypes.util.find_library("proj")
-    if not library:
+    library = load_proj()
+    if library is None:
         print("PROJ's library not installed: skipped")
         return 77
     proj = Proj(library)

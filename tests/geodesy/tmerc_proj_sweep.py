@@ -8,7 +8,7 @@ Projections: UTM zones 1 (north) and 60 (south) by zone number, transverse Merca
 ellipsoids with central meridians on both sides of the antimeridian and latitudes of origin north
 and south, the Gauss-Kruger alias, the south-oriented class, the sphere, and one drawn at random;
 each is compared through PROJ's library. Systems: UTM 1 and 60 (32601, 32660, 32760), NZTM (2193)
-and a south-oriented system (2053), crsconv --from/--to against cs2cs.
+and a south-oriented system (2053), crsconv --from/--to against cs2cs (run in this process).
 
 Places: a 5-degree grid of the whole globe about the central meridian, both poles, bands 20, 30,
 45 and 79 degrees from it and every degree from 80 to 90 and beyond, the equator's neighbourhood
@@ -34,8 +34,6 @@ central meridian convert into WGS 84 (crsconv --extent, the conversion a chart's
 to an extent that holds every place PROJ gives the points inside the window.
 
 Each run draws a fresh seed (or takes SEED) and prints it. Exits 77 without PROJ."""
-import ctypes
-import ctypes.util
 import math
 import os
 import random
@@ -47,6 +45,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from proj_compare import PJ_FWD, PJ_INV, Proj  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from proj_in_process import batch, cs2cs_lines, load_proj  # noqa: E402
 from sweep_seed import seed_option, sweep_seed  # noqa: E402
 
 # The ellipsoids by registry code, given to PROJ as the registry holds them (for some PROJ's
@@ -138,9 +137,12 @@ def plane_points(rng, origin, count):
 
 
 def parse_pair(line):
+    """A line's first two numbers, None unless both are finite (the first below 1e300); the
+    comparisons read some million lines, so only the first two fields are split off."""
+    fields = line.split(None, 2)
     try:
-        x, y = (float(v) for v in line.split()[:2])
-    except ValueError:
+        x, y = float(fields[0]), float(fields[1])
+    except (IndexError, ValueError):
         return None
     return (x, y) if math.isfinite(x) and math.isfinite(y) and abs(x) < 1e300 else None
 
@@ -148,16 +150,8 @@ def parse_pair(line):
 def crsconv_batch(crsconv, commands):
     """(arguments, input lines) pairs run as one crsconv --batch: the output lines of each, and
     the number of "error 100" reports on the error stream."""
-    text = ''.join('> %s\n' % a + ''.join(l + '\n' for l in lines) for a, lines in commands)
-    run = subprocess.run([crsconv, '--batch'], input=text.encode(), capture_output=True)
-    outputs = []
-    for line in run.stdout.decode().splitlines():
-        if line.startswith('> '):
-            outputs.append([])
-        elif outputs:
-            outputs[-1].append(line)
-    outputs += [[] for _ in range(len(commands) - len(outputs))]
-    return outputs, run.stderr.decode().count(': error 100: ')
+    outputs, _, errors = batch(crsconv, commands)
+    return outputs, errors.count(': error 100: ')
 
 
 def ground_metres(a, b):
@@ -506,10 +500,8 @@ def sweep_projections(crsconv, proj, rng, tally, count):
 
 
 def cs2cs(source, target, pts, fmt):
-    text = ''.join('%r %r\n' % p for p in pts)
-    run = subprocess.run(['cs2cs', '-f', fmt] + source.split() + ['+to'] + target.split(),
-                         input=text.encode(), capture_output=True)
-    out = run.stdout.decode().splitlines()
+    """cs2cs's lines for the points, "*" for each it prints none for."""
+    out = cs2cs_lines(fmt, source, target, pts)
     return out + ['*'] * (len(pts) - len(out))
 
 
@@ -642,8 +634,8 @@ def sweep_flattened(crsconv, rng, tally, count):
 
 
 def main(crsconv, seed=None):
-    library = ctypes.util.find_library('proj')
-    if not library or not shutil.which('cs2cs'):
+    library = load_proj()
+    if library is None:
         print('PROJ is not installed: comparison skipped')
         return 77
     seed = sweep_seed(seed)
