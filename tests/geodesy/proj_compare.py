@@ -271,32 +271,50 @@ def route_differences(proj, case, places, planes, ours_fwd, ours_inv, within_rea
     return diffs
 
 
-def globe_case(proj, crsconv, case, rng):
-    """The differences of one whole-globe case (lines) and the count of points compared."""
-    ours_args, theirs, sx, sy, tol = case["ours"], case["theirs"], case["sx"], case["sy"], case["tol"]
-    lon0, lat0 = case["centre"]
-    places = globe_points(rng, lon0, lat0)
-    planes = plane_points(rng)
-    p_fwd = proj_points(proj, theirs, PJ_FWD, places, sx, sy)
-    p_back = proj_points(proj, theirs, PJ_INV, [p or (0.0, 0.0) for p in p_fwd], sx, sy)
-    p_plane = proj_points(proj, theirs, PJ_INV, planes, sx, sy)
-    p_plane_back = proj_points(proj, theirs, PJ_FWD, [q or (0.0, 0.0) for q in p_plane], sx, sy)
-    ours_fwd, problem = crsconv_batch(crsconv, [(f"-f %.10f {ours_args}",
-                                                  [f"{a!r} {b!r}" for a, b in places])], "globe", True)
-    ours_fwd = [finite(l) for l in ours_fwd[0]]
+class GlobeDraw:
+    """A whole-globe case's places (drawn from its own stream) and plane points, PROJ's answers
+    for them, and the commands that ask crsconv: every case's forward in one start of it, then
+    every case's inverse in another (a start of the sanitized tool costs more than a case)."""
+
+    def __init__(self, proj, case, rng):
+        self.proj, self.case = proj, case
+        theirs, sx, sy = case["theirs"], case["sx"], case["sy"]
+        self.places = globe_points(rng, *case["centre"])
+        self.planes = plane_points(rng)
+        self.p_fwd = proj_points(proj, theirs, PJ_FWD, self.places, sx, sy)
+        self.p_back = proj_points(proj, theirs, PJ_INV, [p or (0.0, 0.0) for p in self.p_fwd],
+                                  sx, sy)
+        self.p_plane = proj_points(proj, theirs, PJ_INV, self.planes, sx, sy)
+        self.p_plane_back = proj_points(proj, theirs, PJ_FWD,
+                                        [q or (0.0, 0.0) for q in self.p_plane], sx, sy)
+
+    def forward_command(self):
+        return (f"-f %.10f {self.case['ours']}", [f"{a!r} {b!r}" for a, b in self.places])
+
+    def inverse_command(self, ours_fwd):
+        """crsconv's inverse of PROJ's forward, of our forward and of the plane points."""
+        self.inputs = ([p or (0.0, 0.0) for p in self.p_fwd] +
+                       [o or (0.0, 0.0) for o in ours_fwd] + self.planes)
+        return (f"-I -f %.12f {self.case['ours']}", [f"{a!r} {b!r}" for a, b in self.inputs])
+
+
+def globe_case(draw, ours_fwd, ours_inv):
+    """The differences of one whole-globe case (lines) and the count of points compared, from
+    crsconv's forward of its places and inverse of its inputs."""
+    proj, case = draw.proj, draw.case
+    theirs, sx, sy, tol = case["theirs"], case["sx"], case["sy"], case["tol"]
+    lon0 = case["centre"][0]
+    places, planes, inputs = draw.places, draw.planes, draw.inputs
+    p_fwd, p_back, p_plane, p_plane_back = draw.p_fwd, draw.p_back, draw.p_plane, draw.p_plane_back
     # PROJ's inverse of ours: where PROJ's forward strays from its own inverse, ours is held to
     # that inverse instead.
     p_ours_back = proj_points(proj, theirs, PJ_INV, [o or (0.0, 0.0) for o in ours_fwd], sx, sy)
-    inputs = [p or (0.0, 0.0) for p in p_fwd] + [o or (0.0, 0.0) for o in ours_fwd] + planes
-    ours_inv, problem2 = crsconv_batch(crsconv, [(f"-I -f %.12f {ours_args}",
-                                                  [f"{a!r} {b!r}" for a, b in inputs])], "globe", True)
-    ours_inv = [finite(l) for l in ours_inv[0]]
     n = len(places)
     # PROJ's forward of our answers for the plane points: an answer that PROJ itself projects
     # onto the plane point is right where PROJ's inverse series falls short of its own forward.
     answers = [a or (0.0, 0.0) for a in ours_inv[2 * n:]]
     ours_back = proj_points(proj, theirs, PJ_FWD, answers, sx, sy)
-    diffs = [p for p in (problem, problem2) if p]
+    diffs = []
     if len(ours_fwd) != n or len(ours_inv) != len(inputs):
         return diffs + [f"{case['name']}: crsconv gave too few lines"], 0
     def next_to_pole(place):
@@ -435,8 +453,16 @@ def main(crsconv, case_file):
     print("whole-globe cases:")
     seed = sweep_seed(os.environ.get("PROJ_COMPARE_SEED"),
                       repeat="CORVAXA_SEED={seed} " + " ".join(sys.argv))
-    for c in globes:
-        diffs, n = globe_case(proj, crsconv, c, random.Random(f"{seed} {c['name']}"))
+    draws = [GlobeDraw(proj, c, random.Random(f"{seed} {c['name']}")) for c in globes]
+    forward, problem = crsconv_batch(crsconv, [d.forward_command() for d in draws], "globe",
+                                     True)
+    problems.append(problem)
+    forward = [[finite(line) for line in out] for out in forward]
+    inverse, problem = crsconv_batch(crsconv, [d.inverse_command(f) for d, f in zip(draws, forward)],
+                                     "globe", True)
+    problems.append(problem)
+    for c, d, f, i in zip(globes, draws, forward, inverse):
+        diffs, n = globe_case(d, f, [finite(line) for line in i])
         print("\n".join(diffs[:int(os.environ.get("PROJ_COMPARE_SHOW", "8"))] + [f"{c['name']} (globe): {n} points, {len(diffs)} differences"]))
         if diffs:
             failures += 1

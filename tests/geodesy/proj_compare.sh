@@ -3,9 +3,9 @@
 # forward and inverse, and fails when any point differs by more than 1 mm (1e-8 degree on the
 # inverse); the spherical world projections are held to 1e-6 m (tolerance and printed precision
 # are taken from TOL and FMT when set; FORWARD_ONLY compares the forward alone). The cases are
-# listed here and run by proj_compare.py: crsconv twice for all of them (a start of the
-# sanitized tool costs more than a case), PROJ's library in one process. Exits 77 (skipped) when
-# PROJ is not installed.
+# listed here and run by proj_compare.py: crsconv twice for all the grids and twice for all the
+# whole-globe cases (a start of the sanitized tool costs more than a case), PROJ's library in one
+# process. Exits 77 (skipped) when PROJ is not installed.
 set -euo pipefail
 # The tools and the comparison read and print numbers with ".", whatever the user's locale.
 export LC_ALL=C
