@@ -20,6 +20,28 @@ def exact(p):
     return (Fraction(p[0]), Fraction(p[1]))
 
 
+def lattice(points):
+    """The points (pairs of doubles or fractions) on a lattice where they are integers: its scale,
+    a common denominator of all their coordinates (of doubles, the largest: a power of two), and
+    the points times it. Integers add and multiply exactly as fractions do, at far less cost."""
+    ratios = [(p[0].as_integer_ratio(), p[1].as_integer_ratio()) for p in points]
+    scale = math.lcm(*(d for pair in ratios for _, d in pair))
+    return scale, [(nx * (scale // dx), ny * (scale // dy)) for (nx, dx), (ny, dy) in ratios]
+
+
+def distance2(m, a, b):
+    """The square of the distance from the point m to the segment a-b, as a fraction: exact for
+    coordinates in integers or fractions."""
+    ab, am = (b[0] - a[0], b[1] - a[1]), (m[0] - a[0], m[1] - a[1])
+    along, length2 = am[0] * ab[0] + am[1] * ab[1], ab[0] ** 2 + ab[1] ** 2
+    if along <= 0:
+        return Fraction(am[0] ** 2 + am[1] ** 2)
+    if along >= length2:
+        return Fraction((m[0] - b[0]) ** 2 + (m[1] - b[1]) ** 2)
+    # The foot falls inside the segment: the square of the cross product over the length's.
+    return Fraction((ab[0] * am[1] - ab[1] * am[0]) ** 2) / length2
+
+
 def rings(g):
     """The rings of a polygon or multipolygon, each a list of corners closing on the first."""
     return [list(r.coords) for part in getattr(g, "geoms", [g]) if not part.is_empty
@@ -34,16 +56,9 @@ def sides(g):
 def farther_than(segs, point, distance):
     """Whether the point (a pair of numbers) lies, in exact arithmetic, farther than `distance`
     from every segment."""
-    p = exact(point)
-    reach = Fraction(distance) ** 2
-    for a, b in segs:
-        a, b = exact(a), exact(b)
-        ab = (b[0] - a[0], b[1] - a[1])
-        t = ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)
-        t = min(max(t, Fraction(0)), Fraction(1))
-        if (p[0] - a[0] - t * ab[0]) ** 2 + (p[1] - a[1] - t * ab[1]) ** 2 <= reach:
-            return False
-    return True
+    scale, (p, *ends) = lattice([point, *(v for seg in segs for v in seg)])
+    reach = (Fraction(distance) * scale) ** 2
+    return all(distance2(p, a, b) > reach for a, b in zip(ends[::2], ends[1::2]))
 
 
 def inside_exactly(segs, m):
@@ -282,15 +297,17 @@ def _remnant_area(segs, corners, d):
         [abs(v) for a, b in msegs for v in (*a, *b)] + [d])
     boxes = [_box(p, d) for p in prims]
     near = float(eps) + 1e-12 * float(max(abs(v) for box in boxes for v in box))
+    spots = [_in_doubles(p) for p in prims]
     area = mpf(0)
     for k, prim in enumerate(prims):
         cuts = []
         for j, other in enumerate(prims):
-            if j != k and _boxes_meet(boxes[k], boxes[j], near):
+            if j != k and _boxes_meet(boxes[k], boxes[j], near) and \
+                    not _far_apart(spots[k], spots[j], float(d), near):
                 cuts.extend(_cuts(prim, other, d, eps))
         for start, end in _pieces(prim, cuts):
             m, outward = _middle(prim, start, end, d)
-            if not _covered(m, outward, k, prims, segs, msegs, d, eps) and \
+            if not _covered(m, outward, k, prims, segs, msegs, d, eps, near) and \
                     inside_exactly(msegs, m):
                 area += _green(prim, start, end, d)
     return max(area, mpf(0))
@@ -309,6 +326,23 @@ def _box(prim, d):
 
 def _boxes_meet(a, b, eps):
     return a[0] <= b[2] + eps and b[0] <= a[2] + eps and a[1] <= b[3] + eps and b[1] <= a[3] + eps
+
+
+def _in_doubles(prim):
+    """A primitive's points in doubles: an edge's ends, or a circle's centre."""
+    return [(float(x), float(y)) for x, y in (prim[1:3] if prim[0] == "edge" else prim[1:2])]
+
+
+def _far_apart(a, b, d, slack):
+    """Whether two primitives (as _in_doubles gives them, of radius d) meet nowhere by far more
+    than the doubles' rounding (`slack`): an edge and a circle whose centre lies farther than d
+    from it, or two circles whose centres lie farther apart than 2 d; never two edges."""
+    if len(a) == len(b) == 2:
+        return False
+    if len(a) == len(b) == 1:
+        return math.dist(a[0], b[0]) > 2 * d + slack
+    edge, centre = (a, b[0]) if len(a) == 2 else (b, a[0])
+    return _distance(centre, *edge, math.sqrt) > d + slack
 
 
 def _line_circle(p0, p1, c, d):
@@ -387,20 +421,26 @@ def _middle(prim, start, end, d):
     return (c[0] + d * mp.cos(a), c[1] + d * mp.sin(a)), (mp.cos(a), mp.sin(a))
 
 
-def _covered(m, outward, k, prims, segs, msegs, d, eps):
+def _covered(m, outward, k, prims, segs, msegs, d, eps, slack):
     """Whether the middle m of a piece of primitive k lies inside another band or disc, or on
     another's boundary facing the other way (the piece then lies inside the union), or on an
     earlier one's facing the same way (one piece drawn twice counts once). Doubles decide first
-    where they leave no doubt: nearer a side than the distance by far more than their rounding
-    (of the distance, and of the places far off the origin)."""
+    where they leave no doubt: m nearer a side than the distance by far more than their rounding
+    (of the distance, and of the places far off the origin) lies in its band, and a band or disc
+    whose side or centre lies farther from m than the distance by far more than that and `slack`
+    (their rounding at the polygon's size) neither holds m nor passes through it."""
     near = (float(m[0]), float(m[1]))
     rounding = 1e-9 * float(d) + 1e-12 * max(abs(near[0]), abs(near[1]))
-    if min(_distance(near, a, b, math.sqrt) for a, b in segs) < float(d) - rounding:
+    apart = [_distance(near, a, b, math.sqrt) for a, b in segs]
+    if min(apart) < float(d) - rounding:
         return True
+    reach = float(d) + rounding + slack
     for j, prim in enumerate(prims):
         if j == k:
             continue
         if prim[0] == "edge":
+            if apart[j // 2] > reach:
+                continue
             a, b = msegs[j // 2]
             ab = (b[0] - a[0], b[1] - a[1])
             rr = ab[0] ** 2 + ab[1] ** 2
@@ -414,6 +454,8 @@ def _covered(m, outward, k, prims, segs, msegs, d, eps):
             toward = n
         else:
             c = prim[1]
+            if math.dist(near, (float(c[0]), float(c[1]))) > reach:
+                continue
             offset = mp.sqrt((m[0] - c[0]) ** 2 + (m[1] - c[1]) ** 2)
             toward = ((m[0] - c[0]) / max(offset, eps), (m[1] - c[1]) / max(offset, eps))
         if offset < d - eps:

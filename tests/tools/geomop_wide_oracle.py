@@ -60,10 +60,10 @@ except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
 from geomop_exact import (ExactShape, cross, distance2, enclosed_area, exact_matrix,  # noqa: E402
-                          named_relation, on_any, pieces, proper_crossing, result_sides,
+                          line_pieces, named_relation, proper_crossing, result_sides,
                           three_meet_at_rounded_point)
-from geomop_remnant import (corners_clear, exact, farther_than, inside_exactly,  # noqa: E402
-                            remnant_holds, sides, written_reach)
+from geomop_remnant import (corners_clear, exact, farther_than, remnant_holds,  # noqa: E402
+                            sides, written_reach)
 
 GEOMOP, CASES, SEED = command_line(3000)
 OVERLAYS = {"union": "union", "intersection": "intersection", "difference": "difference",
@@ -657,12 +657,10 @@ def exact_line_overlay_of(line_wkb, other_wkb):
     inside an area by the even-odd rule). Both as dissolved lines."""
     line, other = shapely_wkb.loads(line_wkb), shapely_wkb.loads(other_wkb)
     area = ga_dim(other) == 2
-    segs = [(exact(p), exact(q)) for p, q in line_segments(line)]
-    sides = [(exact(p), exact(q)) for p, q in line_segments(other.boundary if area else other)]
     kept, left = [], []
-    for start, end, m in pieces(segs, sides):
-        piece = LineString([(float(x), float(y)) for x, y in (start, end)])
-        (kept if on_any(sides, m) or area and inside_exactly(sides, m) else left).append(piece)
+    for start, end, on in line_pieces(line_segments(line),
+                                      line_segments(other.boundary if area else other), area):
+        (kept if on else left).append(LineString([start, end]))
     return unary_union(kept), unary_union(left)
 
 
