@@ -45,7 +45,8 @@ endfunction()
 function(corvaxa_test_support_library)
   add_library(corvaxa_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/shared_testdata.cpp)
   target_include_directories(corvaxa_test_support PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(corvaxa_test_support PUBLIC GTest::gtest)
+  # The Qt test environments wait at exit for the toolkit's threads (offscreen_qt_environment.h).
+  target_link_libraries(corvaxa_test_support PUBLIC GTest::gtest corvaxa_platform_threads)
   corvaxa_define_tree_paths_where_used(${CMAKE_SOURCE_DIR}/tests/support/shared_testdata.cpp)
 endfunction()
 

@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/threads/threads_leave_before_exit.h"
+
 template <class Application>
 class OffscreenQtEnvironment : public ::testing::Environment {
  public:
   explicit OffscreenQtEnvironment(std::string _programName) : FProgramName(std::move(_programName)) {}
 
   void SetUp() override {
+    // The toolkit's threads, joined as the application goes, leave before the exit's leak check.
+    platform::LetThreadsLeaveBeforeExit();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     FArgv[0] = FProgramName.data();
     FApplication = std::make_unique<Application>(FArgc, FArgv);

@@ -3,13 +3,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QThreadPool>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/files/regular_file.h"
@@ -17,6 +14,7 @@
 #include "platform/metafile/metafile_reader.h"
 #include "platform/image/metafile_codec.h"
 #include "platform/image/picture_limits.h"
+#include "platform/threads/threads_leave_before_exit.h"
 #include "tools/rasterdump_metafile/picture_pixels.h"
 
 namespace {
@@ -25,22 +23,15 @@ namespace {
 // system is needed for drawing into memory.
 std::unique_ptr<QGuiApplication> StartQt() {
   if (QGuiApplication::instance()) return nullptr;
+  // The pool's thread that draws the picture leaves the process before the exit's leak check:
+  // caught while it still freed the toolkit's data of it, a sanitized build's check took that
+  // data for a leak (clang's runtime did in 2 % of runs of a small picture on a busy machine).
+  platform::LetThreadsLeaveBeforeExit();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "rasterdump-metafile";
   static char* argv[] = {name, nullptr};
   return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-// The threads of this process, as the system lists them.
-std::size_t ThreadCount() {
-  std::error_code error;
-  std::size_t count = 0;
-  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
-       it.increment(error)) {
-    ++count;
-  }
-  return count;
 }
 
 std::optional<std::string> ReadAll(const std::string& _path) {
@@ -121,16 +112,8 @@ int DumpMetafilePicture(const std::string& _path) {
   // already runs on one of the pool's threads: a picture of many middling shapes then spends
   // its time handing work between threads (for 100,000 shapes, tens of seconds of system time
   // on a busy machine). Drawn on a pool thread, each fill stays on that thread.
-  const std::size_t threads_before = ThreadCount();
   QThreadPool::globalInstance()->start([&] { metafile->RenderOnto(pixels->Image(), Qt::white); });
   QThreadPool::globalInstance()->waitForDone();
-  // The pool hands its thread back once the work is done, while the system thread still frees
-  // Qt's data of it: the leak sanitizer's check at exit, caught in between, takes that data for
-  // a leak (clang's runtime did in 2 % of runs of a small picture on a busy machine). The thread
-  // is gone within milliseconds; a second at most is waited for it.
-  for (int waited = 0; waited < 1000 && ThreadCount() > threads_before; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   std::printf("P6\n%d %d\n255\n", image.width(), image.height());
   const auto row_bytes = static_cast<std::size_t>(image.width()) * 3;
   for (int y = 0; y < image.height(); ++y) {
