@@ -17,15 +17,15 @@ longitudes wrap the antimeridian (XMin > XMax), ours, which one extent cannot wr
 whole turn of longitudes and is held to PROJ only in latitude; such windows are counted. The
 largest share by which a side of ours passes PROJ's is printed.
 
-Every plane window is also searched with `layerdump --cs CODE --window` in a shapefile of points
-in WGS 84 (thick round the poles and the antimeridian): every point whose position by PROJ or by
-the registry lies inside the window (a millionth of its size inside) must be found. In a
-transverse Mercator PROJ's position counts where its inverse leads back to the point within a
-millimetre; where it does not (its series far from the central meridian), the registry's must lie
-within a millimetre of GeographicLib's exact map, and such points are counted. Exits 77 when
-GDAL's Python bindings are missing; prints the counts; fails on the first differences (all
-listed). crsconv runs twice (--batch): for the registry's text of each system and its places of
-fixed points, then for every window's extent.
+Every plane window is also searched with `layerdump --cs CODE --window` (one start for all of a
+system's windows) in a shapefile of points in WGS 84 (thick round the poles and the antimeridian):
+every point whose position by PROJ or by the registry lies inside the window (a millionth of its
+size inside) must be found. In a transverse Mercator PROJ's position counts where its inverse leads
+back to the point within a millimetre; where it does not (its series far from the central
+meridian), the registry's must lie within a millimetre of GeographicLib's exact map, and such
+points are counted. Exits 77 when GDAL's Python bindings are missing; prints the counts; fails on
+the first differences (all listed). crsconv runs twice (--batch): for the registry's text of each
+system and its places of fixed points, then for every window's extent.
 """
 import concurrent.futures
 import math
@@ -97,7 +97,7 @@ TOLERANCE_DEGREES = 1e-6
 LARGER = 0.01
 # PROJ's points a side that decide whether a larger answer holds to the region.
 DENSE = 2001
-# layerdump runs side by side (each start fills the registries).
+# layerdump runs side by side (each start fills the registries), one for each system's windows.
 SEARCHES_AT_ONCE = 4
 
 
@@ -348,16 +348,36 @@ def points_layer(folder, rng, count):
     return path, points
 
 
-def found_ids(layerdump, code, window, path):
-    out = subprocess.run([layerdump, '--cs', str(code), '--window'] +
-                         ['%.17g' % v for v in window] + [path],
+def found_ids(layerdump, code, windows, path):
+    """The ids of the points the search of each window finds in a chart of the system: one start
+    of layerdump for all the windows."""
+    texts = [['%.17g' % v for v in window] for window in windows]
+    out = subprocess.run([layerdump, '--cs', str(code)] +
+                         [arg for text in texts for arg in ['--window'] + text] + [path],
                          capture_output=True, text=True)
     if out.returncode != 0:
         raise SystemExit('layerdump failed: %s' % out.stderr.strip())
-    ids = set()
-    for line in out.stdout.splitlines()[1:]:
-        ids.add(int(line.rsplit(',', 1)[1]))
-    return ids
+    return [{int(line.rsplit(',', 1)[1]) for line in lines[1:]}
+            for lines in window_outputs(out.stdout, [' '.join(text) for text in texts])]
+
+
+def window_outputs(stdout, texts):
+    """layerdump's lines for each of the windows `texts` (its arguments): several windows' each
+    follow a line "==> window TEXT <==", a single window's have none."""
+    lines = stdout.splitlines()
+    if len(texts) == 1:
+        return [lines]
+    outputs = []
+    for line in lines:
+        if len(outputs) < len(texts) and line == '==> window %s <==' % texts[len(outputs)]:
+            outputs.append([])
+        elif outputs:
+            outputs[-1].append(line)
+        else:
+            raise SystemExit('layerdump wrote %r before its first window' % line)
+    if len(outputs) != len(texts):
+        raise SystemExit('layerdump gave %d outputs for %d windows' % (len(outputs), len(texts)))
+    return outputs
 
 
 def draw_roads(rng, count, code, cm, band, largest_half, polar, area, wgs, system, counts):
@@ -412,6 +432,7 @@ def main():
     # The largest share by which a side of ours passes PROJ's (west, south, east, north).
     largest = [0.0, 0.0, 0.0, 0.0]
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=SEARCHES_AT_ONCE)
     try:
         path, points = points_layer(folder, rng, 3000)
         # crsconv runs once for what the draws need (the registry's text of each system and its
@@ -433,6 +454,10 @@ def main():
         extents_of = iter(batch(crsconv, [extents(source, target, windows)
                                           for *_, roads in drawn
                                           for source, target, _, _, windows in roads])[0])
+        # Each system's plane windows searched in one start of layerdump, side by side with the
+        # comparisons of the extents.
+        searches = {code: pool.submit(found_ids, layerdump, code, roads[0][4], path)
+                    for code, _, _, _, roads in drawn if code != 4326}
         for code, system, to_plane, to_wgs, roads in drawn:
             geographic = code == 4326
             for source, target, transform, to_geographic, windows in roads:
@@ -486,9 +511,7 @@ def main():
             counts['PROJ\'s forward not leading back'] += unled
             failures += differences
             windows = roads[0][4]
-            with concurrent.futures.ThreadPoolExecutor(max_workers=SEARCHES_AT_ONCE) as pool:
-                founds = list(pool.map(lambda w: found_ids(layerdump, code, w, path), windows))
-            for window, found in zip(windows, founds):
+            for window, found in zip(windows, searches[code].result()):
                 margin = 1e-6 * max(window[2] - window[0], window[3] - window[1])
                 inside = {i for i in range(len(points))
                           if any(window[0] + margin < x < window[2] - margin and
@@ -502,6 +525,8 @@ def main():
                         window, code, len(missing), len(inside),
                         [points[i] for i in sorted(missing)[:3]]))
     finally:
+        # The searches read the points' file: those not begun are dropped, the others awaited.
+        pool.shutdown(cancel_futures=True)
         shutil.rmtree(folder)
     print('systems %d, seed %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more '
           'than 1 %% larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ '

@@ -4,8 +4,11 @@
 // EPSG CODE and only the features its search of that window (in the viewer's system) finds are
 // written: the search a chart of that system draws from (run by "layerdump-window" beside this
 // tool, which links the viewer). With several files, each file's output follows a line
-// "==> FILE <==", so that one start of the program serves a whole list. Messages go to standard error, naming the file.
-// The exit code is the highest of the files': 0 when all was written, 1 when the file was
+// "==> FILE <==", and with several windows (--window given again) each window's output follows
+// a line "==> window X1 Y1 X2 Y2 <==" (the window's arguments as given), within its file's, so
+// that one start of the program serves a whole list: each file's or window's lines and messages
+// are those of a start for it alone. Messages go to standard error, naming the file.
+// The exit code is the highest of them all: 0 when all was written, 1 when the file was
 // refused (as damaged or of a wrong format), some of its records could not be read or the layer
 // left parts of it out (its read warnings, on standard error), 2 for a usage error or a file that
 // is missing or that no layer class reads.
@@ -18,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,24 +41,35 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: layerdump [--info] FILE...\n"
-    "       layerdump --cs CODE --window X1 Y1 X2 Y2 FILE...\n"
+    "       layerdump --cs CODE --window X1 Y1 X2 Y2 [--window X1 Y1 X2 Y2]... FILE...\n"
     "  writes the features of each file as CSV with ISO WKT geometry, or with --info what its\n"
     "  layer tells of itself, or with --cs and --window those that the layer's search of the\n"
     "  window finds in a viewer of system EPSG CODE (the window in that system); with several\n"
-    "  files, each file's output follows a line \"==> FILE <==\"; the exit code is the highest\n"
-    "  of the files'\n";
+    "  files, each file's output follows a line \"==> FILE <==\", and with several windows each\n"
+    "  window's output follows a line \"==> window X1 Y1 X2 Y2 <==\" (its arguments as given),\n"
+    "  within its file's; each is what a run for that file or window alone writes; the exit\n"
+    "  code is the highest of them all\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
   return 2;
 }
 
-// The viewer a windowed dump puts the layer in.
+// The viewer a windowed dump puts the layer in, and the window's arguments as given, which
+// head its output among several.
 struct Window {
   int epsg = 0;
   TGIS_Extent extent;
   const layerdump::WindowSearch* search = nullptr;
+  std::string text;
 };
+
+// The line that heads the output of one file, or one window, of several. Out before the file
+// is read: a run that ends inside a file still names it.
+void heading(const std::string& _name) {
+  std::printf("==> %s <==\n", _name.c_str());
+  std::fflush(stdout);
+}
 
 // The layer that reads the file, or the exit code of the failure (its message written).
 std::variant<std::unique_ptr<TGIS_LayerAbstract>, int> layerOf(const std::string& _path) {
@@ -153,7 +168,7 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
   std::vector<std::string> paths;
   bool info = false;
   std::optional<int> epsg;
-  std::optional<TGIS_Extent> window;
+  std::vector<Window> windows;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -169,43 +184,59 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
     } else if (arg == "--window") {
       if (i + 4 >= argc) return usage();
       std::optional<double> v[4];
-      for (auto& value : v) value = number(argv[++i]);
+      Window window;
+      for (auto& value : v) {
+        value = number(argv[++i]);
+        window.text += (window.text.empty() ? "window " : " ") + std::string(argv[i]);
+      }
       if (!v[0] || !v[1] || !v[2] || !v[3]) return usage();
-      window = TGIS_Extent{std::min(*v[0], *v[2]), std::min(*v[1], *v[3]), std::max(*v[0], *v[2]),
-                           std::max(*v[1], *v[3])};
+      window.extent = TGIS_Extent{std::min(*v[0], *v[2]), std::min(*v[1], *v[3]),
+                                  std::max(*v[0], *v[2]), std::max(*v[1], *v[3])};
+      windows.push_back(std::move(window));
     } else if (!arg.empty() && arg[0] != '-') {
       paths.push_back(arg);
     } else {
       return usage();
     }
   }
-  if (paths.empty() || epsg.has_value() != window.has_value() || (info && window)) return usage();
+  if (paths.empty() || epsg.has_value() == windows.empty() || (info && !windows.empty()))
+    return usage();
+  // The search needs a viewer, and a viewer the drawing toolkit: the plain dump stays without
+  // it and hands a windowed one to the tool that has it, before filling registries it would
+  // fill again.
+  if (epsg && !_search)
+    return RunSiblingTool("layerdump-window", argv, "layerdump", "a windowed search");
 
   formats::RegisterVectorLayers();
   formats::RegisterRasterLayers();
   geometry::InstallShapeOperations();
-  std::optional<Window> windowed;
+  // What is dumped of each file: the whole layer, or its search of each window in turn.
+  std::vector<std::optional<Window>> views;
   if (epsg) {
-    // The search needs a viewer, and a viewer the drawing toolkit: the plain dump stays
-    // without it and hands a windowed one to the tool that has it.
-    if (!_search)
-      return RunSiblingTool("layerdump-window", argv, "layerdump", "a windowed search");
     if (!_search->knows(*epsg)) {
       std::fprintf(stderr, "layerdump: unknown coordinate system EPSG:%d\n", *epsg);
       return 2;
     }
-    windowed = Window{*epsg, *window, _search};
+    for (Window& window : windows) {
+      window.epsg = *epsg;
+      window.search = _search;
+      views.emplace_back(std::move(window));
+    }
+  } else {
+    views.emplace_back();
   }
   int status = 0;
   for (const std::string& path : paths) {
-    if (paths.size() > 1) {
-      std::printf("==> %s <==\n", path.c_str());
-      // Out before the file is read: a run that ends inside a file still names it.
+    if (paths.size() > 1) heading(path);
+    // Each window reads the file afresh, as a start of its own would: a layer counts the records
+    // it could not read on every pass over them, so a second window's pass over one reading
+    // would report them twice.
+    for (const std::optional<Window>& view : views) {
+      if (views.size() > 1) heading(view->text);
+      status = std::max(status, dump(path, info, view));
+      // The output is written before the next file's or window's messages.
       std::fflush(stdout);
     }
-    status = std::max(status, dump(path, info, windowed));
-    // The file's output is written before the next file's messages.
-    std::fflush(stdout);
   }
   if (std::ferror(stdout) != 0) {
     std::fputs("layerdump: cannot write the output\n", stderr);
