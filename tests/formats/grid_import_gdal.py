@@ -52,7 +52,7 @@ import tempfile
 from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from sweep_seed import refuse_cases_beyond, seed_option, sweep_cases, sweep_seed  # noqa: E402
+from sweep_seed import seed_option, sweep_cases, sweep_seed  # noqa: E402
 import gdal_in_process  # noqa: E402
 
 NO_DATA = -99999.0
@@ -514,7 +514,10 @@ def main():
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,
                       repeat=" ".join(sys.argv) + (" --warped " + sizes_text if sizes else "") +
                       " --seed {seed}")
-    refuse_cases_beyond(ONLY_CASES, cases)
+    # Each case draws from a stream of its own, so a case named beyond the run's count (a seed
+    # kept from a longer run) is drawn as that run drew it.
+    if ONLY_CASES:
+        cases = max(cases, max(ONLY_CASES) + 1)
     with tempfile.TemporaryDirectory(prefix="grid_import_") as scratch:
         sweep = Sweep(rasterdump, scratch)
         for n in range(cases):
