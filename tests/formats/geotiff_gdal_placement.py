@@ -52,8 +52,8 @@ CODES = [
 ]
 
 
-def run(argv):
-    return subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+def run(argv, timeout=120):
+    return subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
 
 
 def gdal_srs(code):
@@ -125,11 +125,35 @@ def gdal_centre(path):
 CENTRE = re.compile(r"^Center \(([^,]+), ([^)]+)\) \(([^,]+), ([^)]+)\)$", re.M)
 
 
-def our_centre(rasterdump, path):
-    r = run([rasterdump, path, "--info"])
-    m = CENTRE.search(r.stdout.decode("utf-8", "replace"))
+# The line before each file's answer when `rasterdump --info` is given several files.
+FRAME = re.compile(rb"exit \d+, output (\d+) bytes, messages (\d+) bytes: (.*)\n")
+
+
+def our_answers(rasterdump, paths):
+    """What `rasterdump PATH --info` writes to standard output and to standard error for each
+    path, all from one start (a start of its own for a lone path): a path the start left
+    unanswered gets nothing written and the start's standard error."""
+    if len(paths) == 1:
+        r = run([rasterdump, paths[0], "--info"])
+        return [(r.stdout, r.stderr)]
+    r = run([rasterdump, "--info"] + paths, timeout=120 * len(paths))
+    answers = []
+    at = 0
+    for path in paths:
+        m = FRAME.match(r.stdout, at)
+        if not m or m.group(3) != os.fsencode(path):
+            break
+        written, said = int(m.group(1)), int(m.group(2))
+        at = m.end() + written + said
+        answers.append((r.stdout[m.end():m.end() + written], r.stdout[at - said:at]))
+    return answers + [(b"", r.stderr)] * (len(paths) - len(answers))
+
+
+def our_centre(answer):
+    stdout, stderr = answer
+    m = CENTRE.search(stdout.decode("utf-8", "replace"))
     if not m:
-        return None, (r.stderr.decode("utf-8", "replace").strip() or "no centre line")
+        return None, (stderr.decode("utf-8", "replace").strip() or "no centre line")
     return ((float(m.group(1)), float(m.group(2))), (float(m.group(3)), float(m.group(4)))), None
 
 
@@ -151,8 +175,10 @@ def main(argv):
     scratch = None if keep else tempfile.TemporaryDirectory(prefix="geotiff_gdal_")
     folder = keep or scratch.name
     os.makedirs(folder, exist_ok=True)
-    faults = []
-    checked = 0
+    # Every picture is written first, each with GDAL's centre, and then all are asked of
+    # rasterdump in one start; an entry is a fault already found or a picture to compare.
+    entries = []
+    used = set()
     for code in codes:
         try:
             srs = gdal_srs(code)
@@ -163,31 +189,43 @@ def main(argv):
         user = re.sub(r',AUTHORITY\["[A-Za-z]+","[^"]+"\]', "", coded)
         for kind, wkt in (("coded", coded), ("user", user)):
             path = os.path.join(folder, f"{code}_{kind}.tif")
+            # A code given twice keeps both of its pictures: they are read once all are written.
+            if path in used:
+                path = os.path.join(folder, f"{code}_{kind}_{len(used)}.tif")
+            used.add(path)
             try:
                 write_picture(path, srs, wkt, rng)
             except (RuntimeError, TypeError) as e:
-                faults.append(f"{code} {kind}: GDAL could not write it ({e})")
+                entries.append(f"{code} {kind}: GDAL could not write it ({e})")
                 continue
             expected = gdal_centre(path)
-            if expected is None:
-                continue
-            checked += 1
-            ours, why = our_centre(rasterdump, path)
-            if ours is None:
-                faults.append(f"{code} {kind}: {why}")
-                continue
-            (gx, gy), (glon, glat), unit, radius = expected
-            (x, y), (lon, lat) = ours
-            plane = math.hypot(x - gx, y - gy) * (unit or 1)
-            if unit is None:
-                plane = metres_apart((x, y), (gx, gy), radius)
-            geo = metres_apart((lon, lat), (glon, glat), radius)
-            if not (plane <= TOLERANCE_M and geo <= TOLERANCE_M):
-                faults.append(f"{code} {kind}: ours ({x}, {y}) ({lon}, {lat}), GDAL ({gx}, {gy}) "
-                              f"({glon}, {glat}): {geo:.3f} m apart")
+            if expected is not None:
+                entries.append((f"{code} {kind}", path, expected))
+    checked = [e for e in entries if not isinstance(e, str)]
+    answers = iter(our_answers(rasterdump, [path for _, path, _ in checked]))
+    faults = []
+    for entry in entries:
+        if isinstance(entry, str):
+            faults.append(entry)
+            continue
+        name, _, expected = entry
+        ours, why = our_centre(next(answers))
+        if ours is None:
+            faults.append(f"{name}: {why}")
+            continue
+        (gx, gy), (glon, glat), unit, radius = expected
+        (x, y), (lon, lat) = ours
+        plane = math.hypot(x - gx, y - gy) * (unit or 1)
+        if unit is None:
+            plane = metres_apart((x, y), (gx, gy), radius)
+        geo = metres_apart((lon, lat), (glon, glat), radius)
+        if not (plane <= TOLERANCE_M and geo <= TOLERANCE_M):
+            faults.append(f"{name}: ours ({x}, {y}) ({lon}, {lat}), GDAL ({gx}, {gy}) "
+                          f"({glon}, {glat}): {geo:.3f} m apart")
     for f in faults:
         print(f)
-    print(f"{checked - len(faults)} of {checked} GeoTIFFs within {TOLERANCE_M} m of GDAL")
+    print(f"{len(checked) - len(faults)} of {len(checked)} GeoTIFFs within {TOLERANCE_M} m of "
+          "GDAL")
     return 1 if faults else 0
 
 

@@ -1,5 +1,7 @@
 #include "tests/formats/pixel_test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -191,9 +193,36 @@ std::string WriteNetpbm(const std::string& _path, int _width, int _height, bool 
   return _path;
 }
 
+std::string EnviCommand(const std::string& _source, const std::string& _raw,
+                        const std::string& _options) {
+  return "gdal_translate -q -of ENVI " + _options + " " + Quoted(_source) + " " + Quoted(_raw);
+}
+
 bool TranslateToEnvi(const std::string& _source, const std::string& _raw,
                      const std::string& _options) {
-  return Run("gdal_translate -q -of ENVI " + _options + " " + Quoted(_source) + " " + Quoted(_raw));
+  return Run(EnviCommand(_source, _raw, _options));
+}
+
+std::string TranslateInOneStart(const std::vector<std::string>& _commands,
+                                std::vector<bool>& _succeeded) {
+  _succeeded.assign(_commands.size(), false);
+  char list[] = "/tmp/corvaxa_translations_XXXXXX";
+  const int fd = ::mkstemp(list);
+  if (fd < 0) return "";
+  ::close(fd);
+  {
+    std::ofstream out(list);
+    for (const std::string& command : _commands) out << command << '\n';
+  }
+  std::istringstream answers(Output(std::string("/usr/bin/python3 ") + CORVAXA_SOURCE_DIR +
+                                    "/tests/support/gdal_translate_batch.py " + Quoted(list)));
+  std::remove(list);
+  std::string line;
+  for (size_t i = 0; std::getline(answers, line); ++i) {
+    if (line.rfind("missing: ", 0) == 0) return line.substr(9);
+    if (i < _succeeded.size()) _succeeded[i] = line == "ok";
+  }
+  return "";
 }
 
 }  // namespace pixel_test

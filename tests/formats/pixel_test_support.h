@@ -135,9 +135,19 @@ std::string Quoted(const std::string& _text);
 // Writes a binary PGM (grey) or PPM (colour) of the given size whose bytes count up, for
 // gdal_translate to turn into other pictures.
 std::string WriteNetpbm(const std::string& _path, int _width, int _height, bool _colour);
-// gdal_translate -of ENVI `_source` into `_raw` (extra options before the names); true when it
-// worked.
+// The command line of gdal_translate -of ENVI `_source` into `_raw` (extra options before the
+// names).
+std::string EnviCommand(const std::string& _source, const std::string& _raw,
+                        const std::string& _options = "");
+// Runs EnviCommand(...); true when it worked.
 bool TranslateToEnvi(const std::string& _source, const std::string& _raw,
                      const std::string& _options = "");
+// Runs gdal_translate command lines ("gdal_translate ARGS", quoted for the shell), in order, in
+// one Python start that calls GDAL's library with each tool's option list
+// (tests/support/gdal_translate_batch.py), which makes the files the tool makes; `_succeeded`
+// gets whether each would have exited 0 (none, when the batch could not be handed over). Returns
+// why none could run when GDAL's Python bindings are missing, else empty.
+std::string TranslateInOneStart(const std::vector<std::string>& _commands,
+                                std::vector<bool>& _succeeded);
 
 }  // namespace pixel_test

@@ -50,7 +50,8 @@ set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_C
 # GeoTIFFs GDAL writes for some 85 systems, with their codes and as user-defined keys (false
 # origins, feet, prime meridians, Hotine, Krovak and Mercator through ESRI citations), each
 # around a random place of its area from a fresh seed, printed: the centre `rasterdump --info`
-# gives agrees with GDAL's within 1 m (skipped without python3-gdal). A run repeated, by hand:
+# gives (all files asked in one start) agrees with GDAL's within 1 m (skipped without
+# python3-gdal). A run repeated, by hand:
 # geotiff_gdal_placement.py RASTERDUMP [CODES ...] --seed SEED [--keep DIR].
 add_test(NAME formats.geotiff_gdal_placement
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/geotiff_gdal_placement.py

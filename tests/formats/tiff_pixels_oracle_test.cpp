@@ -15,7 +15,6 @@
 #include "tests/formats/pixel_test_support.h"
 #include "tests/support/shared_testdata.h"
 
-using pixel_test::HaveTool;
 using pixel_test::Quoted;
 
 namespace {
@@ -73,9 +72,10 @@ void Take(const std::string& _raw, Envi& _e) {
   }
 }
 
-Envi Dump(const std::string& _tiff, const std::string& _raw) {
+// The ENVI dump gdal_translate wrote of a picture into `_raw`; empty when it failed.
+Envi Dump(bool _written, const std::string& _raw) {
   Envi e;
-  if (!pixel_test::TranslateToEnvi(_tiff, _raw)) return e;
+  if (!_written) return e;
   std::ifstream h(std::filesystem::path(_raw).replace_extension(".hdr"));
   const std::string header{std::istreambuf_iterator<char>(h), {}};
   std::ifstream r(_raw, std::ios::binary);
@@ -165,7 +165,6 @@ void Compare(const Case& _c, const std::string& _tiff, const Envi& _e) {
 
 TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
   CORVAXA_NEED_SAMPLES(Samples(), "shared/testdata/gis/tif");
-  if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
   const std::string rgb = "-b 3 -b 2 -b 1 -co PHOTOMETRIC=RGB ";
   const std::vector<Case> cases = {
       // The samples as they are.
@@ -258,23 +257,37 @@ TEST(TiffPixelsOracle, RowsEqualGdalDumps) {
        Kind::Grid},
   };
   const std::string dir = Scratch();
-  int n = 0;
-  for (const Case& c : cases) {
-    const std::string source = (Samples() / c.source).string();
-    std::string tiff = source;
-    if (!c.options.empty()) {
-      tiff = dir + "/case" + std::to_string(n) + ".tif";
-      ASSERT_TRUE(pixel_test::Run("gdal_translate -q " + c.options + " " + Quoted(source) + " " +
-                                  Quoted(tiff)))
-          << c.name;
+  // Every case's commands (its variant, then its dump) run in one start; a start of the tool for
+  // each would cost more than all the comparisons.
+  std::vector<std::string> commands;
+  std::vector<std::string> tiffs;
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const std::string source = (Samples() / cases[n].source).string();
+    tiffs.push_back(source);
+    if (!cases[n].options.empty()) {
+      tiffs.back() = dir + "/case" + std::to_string(n) + ".tif";
+      commands.push_back("gdal_translate -q " + cases[n].options + " " + Quoted(source) + " " +
+                         Quoted(tiffs.back()));
     }
+    commands.push_back(
+        pixel_test::EnviCommand(tiffs.back(), dir + "/case" + std::to_string(n) + ".raw"));
+  }
+  std::vector<bool> succeeded;
+  const std::string missing = pixel_test::TranslateInOneStart(commands, succeeded);
+  if (!missing.empty()) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << missing;
+  }
+  size_t next = 0;
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    if (!c.options.empty()) ASSERT_TRUE(succeeded[next++]) << c.name;
     try {
       const std::string raw = dir + "/case" + std::to_string(n) + ".raw";
-      Compare(c, tiff, Dump(tiff, raw));
+      Compare(c, tiffs[n], Dump(succeeded[next++], raw));
     } catch (const std::exception& e) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }
-    ++n;
   }
   std::filesystem::remove_all(dir);
 }

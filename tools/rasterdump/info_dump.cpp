@@ -1,7 +1,9 @@
 #include "tools/rasterdump/info_dump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <exception>
@@ -21,15 +23,16 @@
 namespace {
 
 // A corner of the picture where the layer puts it on its map, in gdalinfo's form.
-void PrintCorner(const char* _name, const TGIS_LayerPixel& _layer, double _x, double _y) {
+void PrintCorner(FILE* _out, const char* _name, const TGIS_LayerPixel& _layer, double _x,
+                 double _y) {
   const TGIS_Point p = _layer.BaseRotation() ? _layer.PlaneToMap({_x, _y}) : TGIS_Point{_x, _y};
-  std::printf("%s (%s, %s)\n", _name, GisFloatToDotStr(p.X).c_str(),
-              GisFloatToDotStr(p.Y).c_str());
+  std::fprintf(_out, "%s (%s, %s)\n", _name, GisFloatToDotStr(p.X).c_str(),
+               GisFloatToDotStr(p.Y).c_str());
 }
 
 // The picture's centre in the file's units and, when its system is known, in decimal degrees of
 // the system's own geographic system (longitude from its prime meridian), as gdalinfo gives it.
-void PrintCentre(TGIS_LayerPixel& _layer, const TGIS_Extent& _extent) {
+void PrintCentre(FILE* _out, TGIS_LayerPixel& _layer, const TGIS_Extent& _extent) {
   const TGIS_Point plane{(_extent.XMin + _extent.XMax) / 2, (_extent.YMin + _extent.YMax) / 2};
   const TGIS_Point p = _layer.BaseRotation() ? _layer.PlaneToMap(plane) : plane;
   std::optional<TGIS_Point> geographic;  // radians on the system's datum, from Greenwich
@@ -51,36 +54,72 @@ void PrintCentre(TGIS_LayerPixel& _layer, const TGIS_Extent& _extent) {
     lon = std::remainder(lon, 360.0);
     degrees = " (" + GisFloatToDotStr(lon) + ", " + GisFloatToDotStr(geographic->Y * kDegrees) + ")";
   }
-  std::printf("Center (%s, %s)%s\n", GisFloatToDotStr(p.X).c_str(), GisFloatToDotStr(p.Y).c_str(),
-              degrees.c_str());
+  std::fprintf(_out, "Center (%s, %s)%s\n", GisFloatToDotStr(p.X).c_str(),
+               GisFloatToDotStr(p.Y).c_str(), degrees.c_str());
 }
 
 }  // namespace
 
-int DumpRasterInfo(const std::string& _path) {
+int DumpRasterInfo(const std::string& _path, FILE* _out, FILE* _messages) {
   int exitCode = 0;
-  const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
+  const std::unique_ptr<TGIS_LayerPixel> pixel =
+      OpenRasterLayer(_path, exitCode, gisLayerDormantStandard, _messages);
   if (!pixel) return exitCode;
   std::string info = pixel->FileInfo();
   for (size_t at; (at = info.find("\r\n")) != std::string::npos;) info.replace(at, 2, "\n");
-  std::printf("%s\n", info.c_str());
-  std::printf("size: %d x %d\n", pixel->BitWidth(), pixel->BitHeight());
-  std::printf("bands: %d\n", pixel->BandsCount());
-  std::printf("pages: %d\n", pixel->PagesCount());
+  std::fprintf(_out, "%s\n", info.c_str());
+  std::fprintf(_out, "size: %d x %d\n", pixel->BitWidth(), pixel->BitHeight());
+  std::fprintf(_out, "bands: %d\n", pixel->BandsCount());
+  std::fprintf(_out, "pages: %d\n", pixel->PagesCount());
   const TGIS_Extent& e = pixel->Extent();
-  std::printf("extent: %s %s %s %s\n", GisFloatToDotStr(e.XMin).c_str(),
-              GisFloatToDotStr(e.YMin).c_str(), GisFloatToDotStr(e.XMax).c_str(),
-              GisFloatToDotStr(e.YMax).c_str());
-  std::printf("epsg: %d\n", pixel->CS() ? pixel->CS()->EPSG() : 0);
-  PrintCorner("Upper Left ", *pixel, e.XMin, e.YMax);
-  PrintCorner("Lower Left ", *pixel, e.XMin, e.YMin);
-  PrintCorner("Upper Right", *pixel, e.XMax, e.YMax);
-  PrintCorner("Lower Right", *pixel, e.XMax, e.YMin);
-  PrintCentre(*pixel, e);
+  std::fprintf(_out, "extent: %s %s %s %s\n", GisFloatToDotStr(e.XMin).c_str(),
+               GisFloatToDotStr(e.YMin).c_str(), GisFloatToDotStr(e.XMax).c_str(),
+               GisFloatToDotStr(e.YMax).c_str());
+  std::fprintf(_out, "epsg: %d\n", pixel->CS() ? pixel->CS()->EPSG() : 0);
+  PrintCorner(_out, "Upper Left ", *pixel, e.XMin, e.YMax);
+  PrintCorner(_out, "Lower Left ", *pixel, e.XMin, e.YMin);
+  PrintCorner(_out, "Upper Right", *pixel, e.XMax, e.YMax);
+  PrintCorner(_out, "Lower Right", *pixel, e.XMax, e.YMin);
+  PrintCentre(_out, *pixel, e);
   // A placement or system the file gave but could not be used is lost data as well.
   if (!pixel->DataFault().empty()) {
-    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());
+    std::fprintf(_messages, "rasterdump: %s: %s\n", _path.c_str(), pixel->DataFault().c_str());
     return 1;
   }
   return 0;
+}
+
+namespace {
+
+// One file's answer, framed, on standard output; returns its exit code. Its two streams are held
+// apart until it is done: the frame states their lengths.
+int WriteFramedInfo(const std::string& _path) {
+  char* output = nullptr;
+  char* messages = nullptr;
+  size_t outputBytes = 0;
+  size_t messageBytes = 0;
+  FILE* out = ::open_memstream(&output, &outputBytes);
+  FILE* said = ::open_memstream(&messages, &messageBytes);
+  const int code = out && said ? DumpRasterInfo(_path, out, said) : -1;
+  if (out) std::fclose(out);
+  if (said) std::fclose(said);
+  if (code >= 0) {
+    std::printf("exit %d, output %zu bytes, messages %zu bytes: %s\n", code, outputBytes,
+                messageBytes, _path.c_str());
+    std::fwrite(output, 1, outputBytes, stdout);
+    std::fwrite(messages, 1, messageBytes, stdout);
+  } else {
+    std::fputs("rasterdump: cannot hold an answer in memory\n", stderr);
+  }
+  std::free(output);
+  std::free(messages);
+  return code >= 0 ? code : 2;
+}
+
+}  // namespace
+
+int DumpRasterInfos(const std::vector<std::string>& _paths) {
+  int worst = 0;
+  for (const std::string& path : _paths) worst = std::max(worst, WriteFramedInfo(path));
+  return worst;
 }

@@ -4,6 +4,8 @@
 // rasterdump FILE --scale N: decodes a JPEG file with the engine's decoder at 1/N and writes the
 // picture as binary PPM (8-bit RGB).
 // rasterdump FILE --info: what the raster layer that reads the file says of it (info_dump.h).
+// rasterdump --info FILE FILE...: the same for every file in one start, each answer framed
+// (DumpRasterInfos, info_dump.h); no metafile among them.
 // rasterdump FILE --values: the values of a grid file, row by row (grid_values_dump.h).
 // rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]: the values a grid
 // layer gives for a window, as an import takes them (by rasterdump-grid beside this tool).
@@ -38,6 +40,12 @@ namespace {
 int Usage() {
   std::fputs("usage: rasterdump FILE [--scale N]   (N: 1, 2, 4 or 8)\n"
              "       rasterdump FILE --info\n"
+             "       rasterdump --info FILE FILE...   (no metafile; for each file in turn a line\n"
+             "         \"exit E, output O bytes, messages M bytes: FILE\", then the O bytes and\n"
+             "         the M bytes a start of its own writes to standard output and standard\n"
+             "         error, but that user-defined systems are numbered (\"epsg: 7...\") in\n"
+             "         the order the start meets them; the exit code is the highest of the\n"
+             "         files')\n"
              "       rasterdump FILE --values\n"
              "       rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]\n"
              "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n",
@@ -63,7 +71,7 @@ bool ParseNumbers(char** _argv, int _count, double* _values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string path;
+  std::vector<std::string> paths;
   int32_t scale = 1;
   bool info = false;
   bool values = false;
@@ -95,12 +103,23 @@ int main(int argc, char** argv) {
     } else if (arg == "--scale") {
       scaled = true;
       if (i + 1 >= argc || !ParseScale(argv[++i], scale)) return Usage();
-    } else if (path.empty() && !arg.empty() && arg[0] != '-') {
-      path = arg;
+    } else if (!arg.empty() && arg[0] != '-') {
+      paths.push_back(arg);
     } else {
       return Usage();
     }
   }
+  if (paths.size() > 1) {
+    // Only descriptions are given for several files; a metafile's is written by the tool this
+    // process would become for it.
+    const bool metafile = std::any_of(paths.begin(), paths.end(), [](const std::string& _path) {
+      return platform::image::PictureFormatOfPath(_path) ==
+             platform::image::PictureFormat::Metafile;
+    });
+    if (!info || scaled || values || windowed || sized || crs != 0 || metafile) return Usage();
+    return DumpRasterInfos(paths);
+  }
+  const std::string path = paths.empty() ? std::string() : paths.front();
   if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)) ||
       (values && (info || scaled)) || (crs != 0 && !(values && windowed)))
     return Usage();

@@ -8,24 +8,25 @@
 #include "viewer/layers/layer_registry.h"
 
 std::unique_ptr<TGIS_LayerPixel> OpenRasterLayer(const std::string& _path, int& _exitCode,
-                                                 TGIS_LayerDormantMode _dormantMode) {
+                                                 TGIS_LayerDormantMode _dormantMode,
+                                                 FILE* _messages) {
   formats::RegisterRasterLayers();
   std::unique_ptr<TGIS_LayerAbstract> layer = GisCreateLayer("", _path);
   auto* pixel = dynamic_cast<TGIS_LayerPixel*>(layer.get());
   _exitCode = 2;
   if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
+    std::fprintf(_messages, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
     return nullptr;
   }
   if (!GisFileExistsNoRaise(_path)) {
-    std::fprintf(stderr, "rasterdump: %s: no such file\n", _path.c_str());
+    std::fprintf(_messages, "rasterdump: %s: no such file\n", _path.c_str());
     return nullptr;
   }
   pixel->SetDormantMode(_dormantMode);
   try {
     pixel->Open();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), e.what());
+    std::fprintf(_messages, "rasterdump: %s: %s\n", _path.c_str(), e.what());
     _exitCode = 1;
     return nullptr;
   }
