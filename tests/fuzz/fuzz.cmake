@@ -22,16 +22,12 @@ add_library(fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp)
 # Compiled with the targets' flags (those the engine's libraries hand on), as the shared header
 # must be.
 target_link_libraries(fuzz_replay_main PRIVATE ${fuzz_engine_libraries})
-target_include_directories(fuzz_replay_main PRIVATE ${CMAKE_SOURCE_DIR})
-target_precompile_headers(fuzz_replay_main PRIVATE <tests/fuzz/precompiled_fuzz_headers.h>)
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(fuzz_replay_main PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-endif()
+corvaxa_precompile_headers(fuzz_replay_main HEADER tests/fuzz/precompiled_fuzz_headers.h)
 foreach(source ${fuzz_sources})
   get_filename_component(name ${source} NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" name ${name})
   add_executable(${name}_replay ${source} $<TARGET_OBJECTS:fuzz_replay_main>)
-  target_precompile_headers(${name}_replay REUSE_FROM fuzz_replay_main)
+  corvaxa_precompile_headers(${name}_replay REUSE_FROM fuzz_replay_main)
   target_link_libraries(${name}_replay PRIVATE ${fuzz_engine_libraries})
   add_test(NAME fuzz.${name}
            COMMAND ${name}_replay ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
