@@ -98,7 +98,7 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
   for (int32_t i = 0; i <= r.prows_max; ++i)
     for (int32_t k = 0; k <= r.pcols_max; ++k) {
       const T_TransClass::Corners corners = trans.CellCorners(i, k);
-      if (!trans.PrepareCell(corners)) continue;
+      if (trans.PrepareCell(corners) != T_TransClass::CellUse::Usable) continue;
       ++cells;
       // Every output pixel of the window lands where the inverse placement puts it.
       for (int64_t row = trans.RowStart(); row <= trans.RowStop(); ++row)
@@ -214,9 +214,9 @@ TEST(TransClass, ProjectedCellGridKeepsTheCellCount) {
   EXPECT_NE(layer->CellWidth(), 707);
 }
 
-TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian) {
+TEST(TransClass, GeographicSourceIsSplitWhereTheViewersMapIsCutAndReadWhole) {
   // A world in tenths of a degree; the request spans 341 degrees of a Mercator around its
-  // meridian, so that the widened source area would pass the antimeridian.
+  // meridian, so that the widened source area reaches round the world.
   const auto mercator = [](int _meridian) {
     return "PROJCS[\"Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\","
            "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
@@ -227,11 +227,11 @@ TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian)
   };
   struct Case {
     int meridian;
-    double west;
+    // Where the map is cut inside the picture, or none.
+    std::vector<double> cuts;
   };
-  // Under meridian 20 the source begins at -160, less the margin of AlignSourceExtent (one
-  // block of 10 pixels); under meridian 0 nothing is cut.
-  for (const Case c : {Case{20, -161}, Case{0, -180}}) {
+  for (const Case& c : {Case{20, {-160}}, Case{-100, {80}}, Case{0, {}}}) {
+    SCOPED_TRACE(c.meridian);
     TestViewer viewer;
     viewer.SetCSByWKT(mercator(c.meridian));
     auto owned = Ramp(3600, 10, {-180, -60, 180, 60});
@@ -242,9 +242,22 @@ TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian)
     ASSERT_GT(viewer.CS()->EPSG(), 0);
     T_TransClass trans(*layer);
     trans.PrepareRequest({-1.9e7, -5e6, 1.9e7, 5e6}, 400, 300);
-    ASSERT_GT(trans.Request().iowidth, 0) << c.meridian;
-    EXPECT_NEAR(trans.Request().ur_up_extent.XMin, c.west, 1e-9) << c.meridian;
-    EXPECT_NEAR(trans.Request().ur_up_extent.XMax, 180, 1e-9) << c.meridian;
+    ASSERT_EQ(trans.PieceCount(), static_cast<int32_t>(c.cuts.size()) + 1);
+    // The meshes of the pieces meet at the cuts, a hair apart, and cover the picture between.
+    double covered = 0;
+    for (int32_t k = 0; k < trans.PieceCount(); ++k) {
+      trans.PreparePiece(k);
+      const T_TransRequest& r = trans.Request();
+      ASSERT_GT(r.iowidth, 0) << k;
+      covered += r.mesh.XMax - r.mesh.XMin;
+      for (const double cut : c.cuts) {
+        EXPECT_FALSE(r.mesh.XMin < cut && cut < r.mesh.XMax) << k;
+        // The work raster reaches past a cut, for the lookups beside it.
+        if (std::abs(r.mesh.XMin - cut) < 1e-6) EXPECT_LT(r.ur_up_extent.XMin, cut - 0.4) << k;
+        if (std::abs(r.mesh.XMax - cut) < 1e-6) EXPECT_GT(r.ur_up_extent.XMax, cut + 0.4) << k;
+      }
+    }
+    EXPECT_NEAR(covered, 360, 1e-6);
   }
 }
 
