@@ -136,8 +136,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   virtual void SetAntialias(bool _value);
   // A format with pages or overviews overrides it; the base has one page.
   virtual void SetCurrentPage(int32_t _value);
-  // The source rows and columns of drawing band `_i`; also kept in partSrcRect.
-  virtual TRect GetSourceRect(int32_t _i);
   // Chooses the decoding scale for a displayed width; the zoom that results. The base decodes at
   // full size and gives 1.
   virtual double SetFileScale(double _dwidth, double _swidth);
@@ -387,43 +385,30 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // positive, fits in kMaxInMemoryRasterBytes.
   void CheckInMemorySize(int64_t _width, int64_t _height, bool _grid) const;
 
-  // One band of a drawing: its screen rectangle D and source rectangle R, the size of its
-  // buffer (srcCols x srcRows), its size on the screen and the offsets of its first pixel.
+  // One band of a drawing: its screen rectangle D, whose pixels its buffer (srcCols x srcRows)
+  // holds one to one, and the source rectangle R it reads.
   struct TGIS_DrawBand {
     TRect D{};
     TRect R{};
     int32_t srcRows = 0;
     int32_t srcCols = 0;
-    int32_t destW = 0;
-    int32_t destH = 0;
-    double xOffset = 0;
-    double yOffset = 0;
-    // The screen row where the first source row's top edge lies, unrounded: an enlarged band is
-    // transferred from there, so that bands whose source starts inside a pixel stay in step.
-    double sourceTop = 0;
   };
   // Sets rowsNr from the work rectangles.
   void PrepareBandCount();
   // Ground distance of one drawn source column, for hill shading.
   void PrepareShadowSize(const TGIS_Extent& _extent, int32_t _cols);
-  // The work rectangles of a drawing from the source extent `_p` (pixels at full size) and the
-  // screen rectangle `_s`; false when the first band is less than two screen pixels either way.
-  bool PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s);
   // The buffer of a band, or none when memory is short.
   static std::unique_ptr<TGIS_PixelBuffer> TryBandBuffer(int32_t _width, int32_t _height,
                                                          bool _alpha);
   // Draws the extent `_extent` (cut to the picture) of a picture that needs no warping: each
   // screen pixel shows the source pixel under its centre. Whether anything was drawn.
   bool DrawDirect(const TGIS_Extent& _extent);
-  // Band `_i`'s geometry; the offsets carry over from band to band.
-  TGIS_DrawBand PlanBand(int32_t _i, double _xRatio, double _yRatio, double& _xOffset,
-                         double& _yOffset);
   // Hands a filled band to the device (mask and OR passes, or blending); false when the mask
   // buffer cannot be had.
   bool OutputBand(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
                   const TGIS_DrawBand& _b, bool _warp);
-  // Fills band `_b` through `_fill` (which may adjust the band's placement and answers whether
-  // the source has delivered the whole band) and hands it to the device, again and again while
+  // Fills band `_b` through `_fill` (which answers whether the source has delivered the whole
+  // band) and hands it to the device, again and again while
   // the source is still delivering, until it is whole or the user interrupts (`_interrupted`).
   // Sets `_drawn` when a fill reached the device; false when the device refused the band.
   bool DrawBandUntilWhole(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
@@ -450,13 +435,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   bool PixelIsTransparent(const TGIS_PixelBuffer& _band, int32_t _row, int32_t _column,
                           bool _zones) const;
 
-  // Drawing-band geometry over workSrcExtent, workDestExtent and rowsNr.
-  TGIS_Extent GetSourceBandExtent(int32_t _i) const;
-  TGIS_Extent GetDestBandExtent(int32_t _i) const;
-  TRect GetDestRect(int32_t _i) const;
-
-  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area.
-  void RecalcCellGrid(bool _rotate);
+  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area, the
+  // picture cut into the pieces of `_trans`.
+  void RecalcCellGrid(bool _rotate, const T_TransClass& _trans);
   // Hands a rectification's cutting polygon to the layer as text; text that does not read as
   // a polygon leaves the layer without one.
   void ApplyCuttingPolygon(const std::string& _wkt) override;
@@ -533,8 +514,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TRect workDestRect{};
   TRect workSrcRect{};
   TRect partSrcRect{};
-  TGIS_Extent workDestExtent{};
-  TGIS_Extent workSrcExtent{};
 
   // --- Colour mapping and line reading: operations ---------------------------------------
   int32_t ReadPaletteLine1(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
