@@ -556,6 +556,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Fills `_rows` x `_columns` pixels of `_buffer` (row 0 the band's top; its alpha plane too
   // when it has one and alpha is in force) from the rows of the inclusive source rectangle.
   void ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows, int32_t _columns);
+  // Which of `_count` source pixels each of `_cells` band pixels spread evenly over them takes in
+  // ReadBand: the one under its centre.
+  static std::vector<int32_t> BandPixels(int64_t _count, int32_t _cells);
   // Fills `_buffer` (and its alpha plane, as ReadBand) with the source pixels `_samples` names.
   void ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_BandSamples& _samples);
   // Source row `_row`, `_width` pixels from column `_left`, into `_line` as drawing colours
@@ -564,12 +567,10 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
                          int64_t _width);
   // The colour corrections of drawing over a buffer row of `_columns` pixels.
   void CorrectBandRow(uint8_t* _row, int32_t _columns);
-  // One buffer row of `_dstCount` pixels from one 24-bit source row of `_srcCount` pixels.
-  void ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
-                   double _phase);
-  // One alpha row; nothing when `_target` is null.
-  void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
-                       double _phase);
+  // One buffer row of `_count` pixels from one 24-bit source row of `_width` pixels: pixel i
+  // takes source pixel `_columns`[i], through the band mapping.
+  void ResampleRow(const uint8_t* _source, int64_t _width, uint8_t* _target,
+                   const std::vector<int32_t>& _columns, int32_t _count);
 
   // Corrections in place over a line of blue, green, red triples, `_bytes` long; a trailing part
   // shorter than a pixel is left alone.
@@ -680,6 +681,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    // The scale the source delivers its pixels at, which the columns and rows count.
+    double zoom = 1;
   };
   // False when the sizes give no usable plan, no cell falls on the picture or the source takes
   // no scale. With a `_turn` (a whole turn of longitude, either sign) the columns are those of

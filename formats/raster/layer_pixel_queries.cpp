@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/raster/layer_pixel.h"
+#include "formats/raster/longitude_turn.h"
 #include "formats/raster/pixel_arith.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
@@ -23,8 +24,13 @@ bool TGIS_LayerPixel::Locate(const TGIS_Point& _ptg, TGIS_PixelBGR& _rgbMapped,
                              TGIS_DoubleArray& _nativesVals, bool& _transparency) {
   if (!IsOpened()) Open();
   if (!Inside(ProjectedExtent(), _ptg) || baseCellWidth == 0 || baseCellHeight == 0) return false;
-  const TGIS_Point p = Unproject(_ptg);
+  // The point in the picture's plane through the inverse of its whole placement, rotation terms
+  // too where the drawing leaves them out as too small to see; a longitude a turn away from a
+  // geographic picture is read there.
   const TGIS_Extent& e = FExtent;
+  TGIS_Point p = Unproject(_ptg);
+  p.X = raster::NearestTurn(p.X, (e.XMin + e.XMax) / 2, raster::LongitudeTurn(FCS));
+  p = MapToPlane(p);
   if (!Inside(e, p)) return false;
   const double cw = (e.XMax - e.XMin) / baseCellWidth;
   const double ch = (e.YMin - e.YMax) / baseCellHeight;

@@ -194,6 +194,18 @@ class T_TransClass {
   void ComputeMatrices();
   void TriangleMatrix(int _k, double _a, double _b, Matrix& _m) const;
 
+  // Where the pixels the work raster holds lie (see samplePlaces), from the delivered pixels
+  // each work column and each work row (from the top) holds, the source delivering its pixels
+  // at `_zoom`; a negative entry holds none and keeps its own centre.
+  void PlaceSamples(const std::vector<int32_t>& _columns, const std::vector<int32_t>& _rows,
+                    double _zoom);
+  // The places of the samples of a work raster the layer rendered (RenderToBitmap,
+  // RenderToGrid) or read as a band (ReadBand).
+  void PlaceRenderedSamples();
+  void PlaceBandSamples();
+  // A work-raster point as a place among the pixels the work raster holds: their fractional
+  // index, which the bilinear lookup takes.
+  TGIS_Point AtSamples(const TGIS_Point& _s) const;
   // Prepares each piece of a request in turn and runs `_fill` on those with a work raster.
   template <typename Fill>
   void ForEachPiece(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
@@ -238,6 +250,11 @@ class T_TransClass {
   double lonTurn = 0;
   double worldWest = 0;
   std::array<double, 2> seams{};
+  // A work raster smaller than its source holds the source pixels under its pixels' centres,
+  // which lie up to half a source pixel off them: their places in work-raster pixels (columns;
+  // rows from the bottom), so that the lookup blends them where they lie. Empty along an axis
+  // where they are the centres.
+  std::array<std::vector<double>, 2> samplePlaces;
 
   // The current cell.
   Corners inPoints{};

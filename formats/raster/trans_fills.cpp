@@ -78,7 +78,10 @@ void T_TransClass::Sample(int32_t _nk, int32_t _ni, const TGIS_Point& _source, P
   const int32_t sy = RoundEven(_source.Y);
   if (sx < 0 || sx >= req.iowidth || sy < 0 || sy >= req.ioheight) return;
   if (cutMask && cutMask->Cell(_nk, _ni) != 0) return;
-  _pixel(_nk, _ni, _source, Bilinear(_source, sx, sy, req.iowidth, req.ioheight));
+  const TGIS_Point at = AtSamples(_source);
+  _pixel(_nk, _ni, at,
+         Bilinear(at, std::clamp(RoundEven(at.X), 0, req.iowidth - 1),
+                  std::clamp(RoundEven(at.Y), 0, req.ioheight - 1), req.iowidth, req.ioheight));
 }
 
 template <typename Pixel>
@@ -181,6 +184,7 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
                                          static_cast<float>(raster::kWarpNoData)));
     player.StartAreaRead(req.in_img_rect);
     if (!player.RenderToGrid(req.ur_up_extent, work)) return;
+    PlaceRenderedSamples();
     // Work pixels per source pixel: 1 unless the source area held more pixels than memory
     // allows, when the filter spans fewer (coarser) work pixels for the same footprint.
     const TGIS_Extent source = player.Extent();
@@ -197,7 +201,7 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
       const TGIS_Point p = SourcePlane({req.r_p_extent.XMin + (_nk + 0.5) * req.pw,
                                         req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
       const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
-      if (std::isfinite(exact.X) && std::isfinite(exact.Y)) _at = exact;
+      if (std::isfinite(exact.X) && std::isfinite(exact.Y)) _at = AtSamples(exact);
     };
     foundation::ByteGrid reached(_width, _height, 0);
     WalkMesh(_width, _height,
@@ -261,6 +265,7 @@ void T_TransClass::FillBitmap(TGIS_PixelBuffer& _bitmap, const TGIS_Extent& _ext
     player.StartAreaRead(req.in_img_rect);
     player.RenderToBitmap(req.ur_up_extent, work);
     player.alphaBuffer = targetAlpha;
+    PlaceRenderedSamples();
     const int32_t top = req.ioheight - 1;
     WalkMesh(_width, _height,
              [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
@@ -300,6 +305,7 @@ bool T_TransClass::FillRGB(TGIS_PixelBuffer& _band, const TGIS_Extent& _extent, 
     if (!_areaRequested || !first) player.StartAreaRead(req.in_img_rect);
     first = false;
     ready = player.ReadBandWhenReady(work, req.in_img_rect, req.ioheight, req.iowidth) && ready;
+    PlaceBandSamples();
     if (internalTransparentColor.Reserved == 255)
       for (int32_t y = 0; y < req.ioheight; ++y) {
         uint8_t* p = work.Row(y);
@@ -351,6 +357,7 @@ bool T_TransClass::FillRGBAlpha(TGIS_PixelBuffer& _band, const TGIS_Extent& _ext
     if (!_areaRequested || !first) player.StartAreaRead(req.in_img_rect);
     first = false;
     ready = player.ReadBandWhenReady(work, req.in_img_rect, req.ioheight, req.iowidth) && ready;
+    PlaceBandSamples();
     const int32_t top = req.ioheight - 1;
     WalkMesh(_width, _height,
              [&](int32_t _nk, int32_t _ni, const TGIS_Point&, const Samples& _s) {
