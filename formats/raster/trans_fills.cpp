@@ -195,13 +195,17 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
     // to the others, and the cell has no value only when its own pixel has none.
     raster::ReductionKernel kernel(scales.X / fineX, scales.Y / fineY,
                                    player.baseCellWidth == 1 || player.baseCellHeight == 1);
-    // The cell's centre in work pixels through the conversion itself, rather than the mesh.
+    // The cell's centre in work pixels through the conversion itself, rather than the mesh;
+    // whether it lies in the part of the source this piece meshes.
     const TGIS_Extent& area = req.ur_up_extent;
+    const TGIS_Extent& mesh = req.mesh;
     const auto convert = [&](int32_t _nk, int32_t _ni, TGIS_Point& _at) {
       const TGIS_Point p = SourcePlane({req.r_p_extent.XMin + (_nk + 0.5) * req.pw,
                                         req.r_p_extent.YMin + (_ni + 0.5) * req.ph});
       const TGIS_Point exact{(p.X - area.XMin) / req.w - 0.5, (p.Y - area.YMin) / req.h - 0.5};
-      if (std::isfinite(exact.X) && std::isfinite(exact.Y)) _at = AtSamples(exact);
+      if (!std::isfinite(exact.X) || !std::isfinite(exact.Y)) return false;
+      _at = AtSamples(exact);
+      return p.X >= mesh.XMin && p.X <= mesh.XMax && p.Y >= mesh.YMin && p.Y <= mesh.YMax;
     };
     foundation::ByteGrid reached(_width, _height, 0);
     WalkMesh(_width, _height,
@@ -214,7 +218,8 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
              });
     // The mesh's straight sides stray from the source area's outline by as much: a centre just
     // inside it may fall outside every triangle. Each cell the walk left beside one it reached
-    // is placed by the conversion.
+    // is placed by the conversion, when its place lies in this piece (another piece fills its
+    // own, from a work raster that holds the pixels about it).
     const auto besideReached = [&](int32_t _nk, int32_t _ni) {
       for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx)
@@ -226,10 +231,9 @@ bool T_TransClass::FillGrid(TGIS_GridArray& _grid, const TGIS_Extent& _extent, i
       for (int32_t nk = 0; nk < _width; ++nk) {
         if (reached.Cell(nk, ni) != 0 || !besideReached(nk, ni)) continue;
         if (mask && mask->Cell(nk, ni) != 0) continue;
-        TGIS_Point at{std::nan(""), std::nan("")};
-        convert(nk, ni, at);
+        TGIS_Point at;
         double value = 0;
-        if (kernel.Value(work, at, value)) put(nk, ni, value);
+        if (convert(nk, ni, at) && kernel.Value(work, at, value)) put(nk, ni, value);
       }
   });
   cutMask.reset();
