@@ -75,6 +75,9 @@ bool T_TransClass::SplitCell() {
   double b = -foundation::OrientationDeterminant(t[2], t[3], t[0]);
   int mode = 0;
   double d = 0;
+  // A cell turned against the rest of the mapping has corners on both sides of a seam.
+  if ((a > 0 && b > 0 && req.orientation < 0) || (a < 0 && b < 0 && req.orientation > 0))
+    return false;
   if (a > 0 && b > 0) {
     d = std::min(a, b) / std::max(a, b);
   } else if (a < 0 && b < 0) {

@@ -9,6 +9,7 @@
 #include "crs/coordinate_system.h"
 #include "crs/projected_coordinate_system.h"
 #include "formats/raster/pixel_arith.h"
+#include "foundation/orientation.h"
 #include "geodesy/projection.h"
 #include "shapes/shape_polygon.h"
 #include "viewer/layers/layer_transform.h"
@@ -228,6 +229,7 @@ void T_TransClass::PreparePiece(int32_t _piece) {
   req.w = Width(ur) / iowidth;
   req.maxrow_out = raster::RoundEven64(Height(P) / req.ph);
   req.maxcol_out = raster::RoundEven64(Width(P) / req.pw);
+  req.orientation = MappedOrientation();
 
   const TRect kept = player.workSrcRect;
   const double z = player.SetFileScale(iowidth, rect.Right - rect.Left + 1);
@@ -248,6 +250,21 @@ void T_TransClass::PreparePiece(int32_t _piece) {
   req.veryClose = static_cast<double>(std::pow(10.0f, static_cast<float>(n))) * 1e-12;
   req.iowidth = iowidth;
   req.ioheight = ioheight;
+}
+
+int T_TransClass::MappedOrientation() {
+  const TGIS_Extent& mesh = req.mesh;
+  const TGIS_Point c{(mesh.XMin + mesh.XMax) / 2, (mesh.YMin + mesh.YMax) / 2};
+  const TGIS_Point a = ProjectPoint(c);
+  const bool placed = !RangeError;
+  const TGIS_Point b = ProjectPoint({c.X + req.cx / 2, c.Y});
+  const bool placedB = !RangeError;
+  const TGIS_Point d = ProjectPoint({c.X, c.Y + req.cy / 2});
+  const bool placedD = !RangeError;
+  RangeError = false;
+  if (!placed || !placedB || !placedD) return 0;
+  const double turn = foundation::OrientationDeterminant(a, b, d);
+  return std::isfinite(turn) ? (turn > 0) - (turn < 0) : 0;
 }
 
 void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width,

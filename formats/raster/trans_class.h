@@ -63,6 +63,10 @@ struct T_TransRequest {
   double zoomX = 1;
   double zoomY = 1;
   double veryClose = 1e-11;
+  // Whether the conversion keeps the mesh's turning sense (1) or mirrors it (-1) over the piece,
+  // from its middle; 0 when that cannot be told. A cell turned the other way jumps across the
+  // map (a seam) rather than mirroring.
+  int orientation = 0;
 };
 
 // The warping of a pixel layer's picture into the viewer: the plane rotation of a mirrored or
@@ -188,6 +192,8 @@ class T_TransClass {
   void KeepWholePixels(const TGIS_Extent& _e);
   static constexpr double kWholePixels = 1 << 26;
   bool ExtendForTransform(const TGIS_Extent& _x, const TGIS_Extent& _e);
+  // The turning sense of the conversion at the middle of the mesh (see T_TransRequest).
+  int MappedOrientation();
   bool SameSide(const TGIS_Point& _p, const TGIS_Point& _q);
   bool SplitCell();
   void PullCorner(int _bad, int _good);

@@ -126,6 +126,50 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
   EXPECT_GT(cells, 0);
 }
 
+TEST(TransClass, CellsAcrossASeamArePulledBackOrLeftToTheirQuarters) {
+  // A rectification that throws part of the plane west of x = 0 (below y = 0 too, with
+  // `lowOnly`) a hundred units east, as a map throws a place across its seam.
+  class Seam : public TGIS_Transform {
+   public:
+    explicit Seam(bool _lowOnly) : lowOnly(_lowOnly) {}
+    bool MustSave() const override { return false; }
+    void Transform3D_Ref(TGIS_Point3D& _ptg) override {
+      if (_ptg.X < 0 && (!lowOnly || _ptg.Y < 0)) _ptg.X += 100;
+    }
+    void Untransform3D_Ref(TGIS_Point3D& _ptg) override {
+      if (_ptg.X > 50) _ptg.X -= 100;
+    }
+    void SaveToFile(const std::string&) override {}
+
+   private:
+    bool lowOnly;
+  };
+  const T_TransClass::Corners across{TGIS_Point{-1, -1}, TGIS_Point{-1, 2}, TGIS_Point{1, 2},
+                                     TGIS_Point{1, -1}};
+  struct Case {
+    bool lowOnly;
+    T_TransClass::CellUse use;
+  };
+  // One corner thrown: the cell folds, and that corner is pulled along the bottom side towards
+  // the lower right, a twentieth at a time, until its place comes back to its side of x = 0 (at
+  // x = 0): the cell then spans two units of the output, not a hundred. Both western corners
+  // thrown: the cell turns against the rest of the mapping, which is no mirror but a jump, and
+  // is left to its quarters.
+  for (const Case c : {Case{true, T_TransClass::CellUse::Usable},
+                       Case{false, T_TransClass::CellUse::Unmapped}}) {
+    SCOPED_TRACE(c.lowOnly);
+    auto layer = Ramp(40, 40, {-20, -20, 20, 20});
+    layer->SetTransform(std::make_unique<Seam>(c.lowOnly));
+    layer->Transform()->SetActive(true);
+    T_TransClass trans(*layer);
+    trans.PrepareRequest({-20, -20, 20, 20}, 40, 40);
+    ASSERT_GT(trans.Request().iowidth, 0);
+    ASSERT_EQ(trans.Request().orientation, 1);
+    ASSERT_EQ(trans.PrepareCell(across), c.use);
+    if (c.use == T_TransClass::CellUse::Usable) EXPECT_LE(trans.ColStop() - trans.ColStart(), 3);
+  }
+}
+
 TEST(TransClass, GridFillWeighsThePixelsWithDataAsGdalwarpDoes) {
   // 3 x 3 pixels (rows from the north), three without data; ten cells a pixel, warped (the
   // cutting polygon takes the grid through the warping object).
