@@ -37,9 +37,11 @@ struct Kind {
 };
 
 // Two shapes of the kind: the first at (0 0), (4 0), (4 4) with Z 1, 2, 3 and M 10, 20, 30; the
-// second the same moved by 10 in X with Z and M one more.
+// second the same moved by 10 in X with Z and M one more. With _nulls each is followed by a shape
+// of the kind without points, which the file holds as a null record (only streaming hands such
+// shapes of an in-memory layer on: a walk of the layer's extent passes them over).
 void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim, int _from,
-               int _to) {
+               int _to, bool _nulls = false) {
   for (int k = _from; k < _to; ++k) {
     TGIS_Shape* shape = _layer.CreateShape(_type, _dim);
     shape->Lock(gisLockProjection);
@@ -53,6 +55,7 @@ void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_Dime
       shape->AddPoint3D({dx + 4, 4, 3.0 + k, 30.0 + k});
     }
     shape->Unlock();
+    if (_nulls) _layer.CreateShape(_type, _dim);
   }
 }
 
@@ -67,7 +70,7 @@ void write(WritePath _path, const fs::path& _file, const Kind& _kind) {
       break;
     }
     case WritePath::Streamed: {
-      addShapes(source, _kind.type, _kind.dim, 0, 2);
+      addShapes(source, _kind.type, _kind.dim, 0, 2, true);
       TGIS_LayerSHP target;
       target.InitializeDirectWrite(_file.string(), {0, 0, 14, 4}, _kind.type, _kind.dim);
       for (const auto& shape : source.Items()) target.WriteShapeDirect(shape.get());
@@ -103,8 +106,8 @@ TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
   if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
   const Kind kinds[] = {
       {"point", gisShapeTypePoint, gisDimensionXY, "Point", "POINT (0 0)", "POINT (10 0)"},
-      {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Measured Point", "POINT ZM (0 0 1 0)",
-       "POINT ZM (10 0 2 0)"},
+      {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Point", "POINT Z (0 0 1)",
+       "POINT Z (10 0 2)"},
       {"point_m", gisShapeTypePoint, gisDimensionXYM, "Measured Point", "POINT M (0 0 10)",
        "POINT M (10 0 11)"},
       {"point_zm", gisShapeTypePoint, gisDimensionXYZM, "3D Measured Point",
@@ -136,9 +139,18 @@ TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
           test_support::CommandOutput("ogrinfo -ro -so -al '" + file.string() + "' 2>&1");
       EXPECT_NE(summary.find(std::string("Geometry: ") + kind.ogrType + "\n"), std::string::npos)
           << summary;
-      EXPECT_NE(summary.find("Feature Count: 2\n"), std::string::npos) << summary;
+      const bool nulls = path == WritePath::Streamed;
+      EXPECT_NE(summary.find(nulls ? "Feature Count: 4\n" : "Feature Count: 2\n"),
+                std::string::npos)
+          << summary;
       const std::string all = test_support::CommandOutput(
           "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+      // The null records read as features without geometry, and nothing is called corrupt.
+      EXPECT_EQ(all.find("ERROR"), std::string::npos) << all;
+      if (nulls) {
+        EXPECT_NE(all.find(":1\n\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(":3\n\n"), std::string::npos) << all;
+      }
       EXPECT_NE(all.find(std::string("  ") + kind.first + "\n"), std::string::npos) << all;
       EXPECT_NE(all.find(std::string("  ") + kind.second + "\n"), std::string::npos) << all;
     }

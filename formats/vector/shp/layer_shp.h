@@ -152,9 +152,15 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
     TGIS_Shape* CurrShape = nullptr;
     std::array<std::unique_ptr<TGIS_Shape>, 5> Shapes;
     TGIS_ShapeType LastType = gisShapeTypeUnknown;
+    // Fresh reusable shapes, no current one: the old shapes, mapped onto a main file's buffers,
+    // go first.
+    void Renew();
   };
 
   CursorShp& cursorEntry(std::int32_t _cursor);
+  // The code page the ".cpg" file names overrides the table's; a name that stands for no known
+  // code page, and a code page whose texts cannot be decoded, are said in the read warnings.
+  void readCodePageFile();
   // Reads the record at byte _offset of the main file (from the index), or at the main file's
   // position when _offset is -1, for the cursor: its shape becomes the cursor's current shape (or
   // the edited version of it); a record without geometry leaves it as it is.

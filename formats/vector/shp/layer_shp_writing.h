@@ -29,8 +29,9 @@ struct TGIS_LayerSHP::Writing {
   // record files, the table's header and structure and the ".prj".
   Writing(TGIS_LayerSHP& _layer, const TGIS_Extent3D& _extent, std::int32_t _shapeTypeCode);
 
-  // Appends one record: index entry, record header and geometry of _exported, the table row of
-  // _source's values; the main file's extent takes in the shape's. Gives the record number.
+  // Appends one record: index entry, record header and geometry of _exported (a null record
+  // for a shape without points), the table row of _source's values; the main file's extent
+  // takes in the shape's. Gives the record number.
   std::int32_t WriteShape(const TGIS_Shape& _exported, const TGIS_Shape& _source);
 
   // Writes one record to a main file (and its index entry when there is an index) at their
