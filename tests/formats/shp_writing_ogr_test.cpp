@@ -259,9 +259,10 @@ TEST(ShapefileWritingOgr, RingsAreWrittenOuterClockwiseHolesCounterClockwise) {
       << all;
 }
 
-// A number too wide for its column is written as a missing value, never as another number, and
-// the layer says so; OGR reads the missing values and the others as written.
-TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
+// A number too wide for its column gives up decimals, and then is written as a missing value,
+// never as another number; the layer says what was rounded and what went missing, and OGR reads
+// the values as written.
+TEST(ShapefileWritingOgr, NumbersTooWideGiveUpDecimalsThenTheValue) {
   if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
   vector_test::MemoryLayer source;
   source.AddField("AMOUNT", gisFieldTypeNumber, 6, 2);
@@ -284,11 +285,14 @@ TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
   target.SetPath(file.string());
   target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
   EXPECT_EQ(target.ReadWarnings(),
-            std::vector<std::string>{"2 numbers too wide for their columns were written as missing"});
+            (std::vector<std::string>{
+                "1 number too wide for its column was written as missing",
+                "1 number too wide for its column with all its decimals was written rounded to "
+                "fewer"}));
   const std::string csv = test_support::CommandOutput(
       "ogr2ogr -f CSV /vsistdout/ '" + file.string() + "' 2>&1");
   // OGR's CSV writer quotes the integer column's values.
-  EXPECT_EQ(csv, "AMOUNT,DEPTH\n,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
+  EXPECT_EQ(csv, "AMOUNT,DEPTH\n12346.00,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
 }
 
 namespace {

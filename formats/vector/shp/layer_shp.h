@@ -14,6 +14,9 @@
 class TGIS_FileDBF;
 class TGIS_FileSHP;
 class TGIS_FileSHX;
+namespace shp {
+struct NumbersLost;
+}  // namespace shp
 
 // The vector layer of a shapefile: the main file (".shp") with its index (".shx") when there is
 // one, the attribute table (".dbf"), and the code-page (".cpg") and coordinate-system (".prj")
@@ -180,9 +183,9 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void closeFiles();
   // Reads the layer's files again after they were replaced or appended to.
   void reloadFiles();
-  // Says, among the layer's warnings, how many numbers a save wrote as missing values because
-  // their columns were too narrow; nothing for none.
-  void warnNumbersTooWide(std::int64_t _count);
+  // Says, among the layer's warnings, how many numbers a save wrote as missing values, or
+  // rounded to fewer decimals, because their columns were too narrow; nothing for none.
+  void warnNumbersLost(const shp::NumbersLost& _lost);
 
   std::unique_ptr<Writing> directWriting;
   std::unique_ptr<TGIS_FileSHP> shapeFile;

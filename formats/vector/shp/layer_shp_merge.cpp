@@ -76,7 +76,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
 
   AppendedFile mainBefore, indexBefore;
   bool merged = false;
-  std::int64_t numbersTooWide = 0;
+  shp::NumbersLost numbersLost;
   try {
     auto main = std::make_unique<TGIS_FileSHP>(Path(), gisStreamAppend);
     main->TGIS_FileSHPInternal::ReadHeader();
@@ -144,7 +144,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
       table->WriteHeader();
       table->WriteEndMarker();
-      numbersTooWide = table->NumbersTooWide();
+      numbersLost = {table->NumbersTooWide(), table->NumbersRounded()};
       table.reset();
       main->ShapeType = code;
       main->WriteHeader();
@@ -173,6 +173,6 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
   }
   reloadFiles();
   SetUseRTree(usedRTree);
-  warnNumbersTooWide(numbersTooWide);
+  warnNumbersLost(numbersLost);
   if (viewer) viewer->InvalidateExtent(Extent());
 }

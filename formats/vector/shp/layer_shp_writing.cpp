@@ -114,7 +114,7 @@ void TGIS_LayerSHP::Writing::Finish(std::int32_t _shapeTypeCode,
   Index.reset();
   Table->WriteHeader();
   Table->WriteEndMarker();
-  NumbersTooWide = Table->NumbersTooWide();
+  NumbersLost = {Table->NumbersTooWide(), Table->NumbersRounded()};
   Table.reset();
 }
 
@@ -254,15 +254,20 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   }
   reloadFiles();
   SetUseRTree(usedRTree);
-  warnNumbersTooWide(files.NumbersTooWide);
+  warnNumbersLost(files.NumbersLost);
   if (viewer && ownFiles) viewer->InvalidateExtent(Extent());
 }
 
-void TGIS_LayerSHP::warnNumbersTooWide(std::int64_t _count) {
-  if (_count <= 0) return;
-  AddReadWarning(std::to_string(_count) + (_count == 1 ? " number" : " numbers") +
-                 " too wide for " + (_count == 1 ? "its column was" : "their columns were") +
-                 " written as missing");
+void TGIS_LayerSHP::warnNumbersLost(const shp::NumbersLost& _lost) {
+  const auto say = [this](std::int64_t _count, const char* _one, const char* _many) {
+    if (_count > 0) AddReadWarning(std::to_string(_count) + (_count == 1 ? _one : _many));
+  };
+  say(_lost.TooWide, " number too wide for its column was written as missing",
+      " numbers too wide for their columns were written as missing");
+  say(_lost.Rounded,
+      " number too wide for its column with all its decimals was written rounded to fewer",
+      " numbers too wide for their columns with all their decimals were written rounded to "
+      "fewer");
 }
 
 void TGIS_LayerSHP::InitializeDirectWrite(const std::string& _path, const TGIS_Extent& _extent,
@@ -298,5 +303,5 @@ void TGIS_LayerSHP::FinalizeDirectWrite() {
   files->Finish(files->Main->ShapeType, GisExtentTo3D(Extent()));
   files->Commit();
   lastUid = -1;
-  warnNumbersTooWide(files->NumbersTooWide);
+  warnNumbersLost(files->NumbersLost);
 }

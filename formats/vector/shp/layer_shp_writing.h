@@ -16,6 +16,13 @@ namespace shp {
 // The writers report progress once per this many shapes met.
 inline constexpr std::int64_t kBusyStep = 100;
 
+// The numbers a table's writing could not write whole: as missing values, or rounded to fewer
+// decimals than their columns have.
+struct NumbersLost {
+  std::int64_t TooWide = 0;
+  std::int64_t Rounded = 0;
+};
+
 // The busy text of a save: "Saving "name"".
 std::string SavingText(const std::string& _name);
 
@@ -53,7 +60,9 @@ struct TGIS_LayerSHP::Writing {
   std::unique_ptr<TGIS_FileSHX> Index;
   std::unique_ptr<TGIS_FileDBF> Table;
   std::int32_t NextRecord = 1;
+  // Whether the main file's extent holds a written shape's (null records have none).
   bool AnyShape = false;
-  // Numbers the table wrote as missing values, their columns too narrow (known once finished).
-  std::int64_t NumbersTooWide = 0;
+  // The numbers the table could not write whole, their columns too narrow (known once
+  // finished).
+  shp::NumbersLost NumbersLost;
 };
