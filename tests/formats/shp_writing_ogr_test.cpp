@@ -1,6 +1,7 @@
 // Every shape type and dimension, written by each of the shapefile writer's paths (a whole save,
 // streamed shapes, a merge into an existing file), read back by OGR: the layer's geometry type
-// and every coordinate, Z and M included, are what was written.
+// and every coordinate, Z and M included, are what was written, and shapes without points are
+// null records; the table's code pages as OGR reads them.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +351,66 @@ std::string IsoWkt(const TGIS_Shape& _shape) {
 }
 
 }  // namespace
+
+// A text saved in each code page the format has a name for reads back in OGR as it was: the
+// ".cpg" file names the page as OGR's converter knows it (708 as "ASMO-708"). 720 has a name but
+// is left out: no converter OGR uses knows the page. The texts of 1255 and 1258 end in ASCII:
+// OGR's converter for them (glibc's iconv) holds a text's last letter back in case a combining
+// mark follows, and OGR never asks for it, so that it drops the last letter of any text.
+TEST(ShapefileWritingOgr, TextsInEveryNamedCodePageReadBackInOgr) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  const struct {
+    int codePage;
+    const char* text;
+  } cases[] = {
+      {437, "Zürich äöü £"}, {708, "عربي"},          {737, "ΑΘΗΝΑ αθηνα"}, {775, "Rīga ž"},
+      {850, "ÆØÅ æøå"},      {852, "Łódź č"},        {855, "Београд"},     {857, "İstanbul ğş"},
+      {860, "São ã"},        {861, "Þórður"},        {862, "עברית"},       {863, "Québec è"},
+      {865, "Ærø"},          {866, "Москва Ёж"},     {869, "ΑΘΗΝΑ"},       {874, "ไทย"},
+      {932, "東京 ｶﾀｶﾅ"},    {936, "中文"},          {949, "한국"},        {950, "中文"},
+      {1250, "Łódź"},        {1251, "Москва Ёж"},    {1252, "€ Œ Ÿ é"},    {1253, "Αθήνα"},
+      {1254, "İstanbul ğ"},  {1255, "עברית ."},        {1256, "عربي"},       {1257, "Rīga ž"},
+      {1258, "Đà ."},          {28591, "Zürich ÿ"},    {28592, "Łódź"},      {28593, "Ħ ġ"},
+      {28594, "Ŗ ā"},        {28595, "Москва"},      {28596, "عربي"},      {28597, "Αθήνα"},
+      {28598, "עברית"},      {28599, "İ ğ"},         {28600, "Ŋ ŧ"},       {28603, "Ł ž"},
+      {28605, "€ œ Ÿ"},      {65001, "Москва 東京 🌊"},
+  };
+  const fs::path dir = shp_test::ScratchDir("ogr_code_pages");
+  std::string files;
+  for (const auto& c : cases) {
+    vector_test::MemoryLayer source;
+    source.AddField("NAME", gisFieldTypeString, 40, 0);
+    TGIS_Shape* shape = source.CreateShape(gisShapeTypePoint, gisDimensionXY);
+    shape->Lock(gisLockProjection);
+    shape->AddPart();
+    shape->AddPoint({1, 2});
+    shape->Unlock();
+    shape->SetField("NAME", std::string(c.text));
+    const fs::path file = dir / ("cp" + std::to_string(c.codePage) + ".shp");
+    TGIS_LayerSHP target;
+    target.SetCodePage(c.codePage);
+    target.SetPath(file.string());
+    target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    files += " '" + file.string() + "'";
+  }
+  // One process reads every file: each text as OGR decodes it, in hexadecimal UTF-8.
+  const std::string read = test_support::CommandOutput(
+      "/usr/bin/python3 -c 'import sys\nfrom osgeo import ogr\nfor f in sys.argv[1:]:\n"
+      " d = ogr.Open(f)\n print(d.GetLayer(0).GetNextFeature().GetField(0).encode().hex())'" +
+      files + " 2>&1");
+  std::istringstream lines(read);
+  for (const auto& c : cases) {
+    std::string hex;
+    std::getline(lines, hex);
+    std::string expected;
+    for (const unsigned char byte : std::string(c.text)) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", byte);
+      expected += two;
+    }
+    EXPECT_EQ(hex, expected) << c.codePage << ": " << read;
+  }
+}
 
 // A layer built empty is a whole shapefile (main file, index, table and, with a system, ".prj")
 // that OGR opens; shapes of every kind added to it and saved read back in OGR as they were given,
