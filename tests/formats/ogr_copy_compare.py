@@ -33,29 +33,29 @@ except ImportError:
 
 def reading(path):
     """(geometry type, [(name, type, subtype, width, precision)], [(wkb, [values])]) as OGR
-    reads the file, or the text of OGR's refusal."""
+    reads the file, or the text of OGR's refusal (of the file, or of a record on the way)."""
     ogr.UseExceptions()
     try:
         source = ogr.Open(path)
+        if source is None:
+            return "OGR finds no file"
+        layer = source.GetLayer(0)
+        definition = layer.GetLayerDefn()
+        fields = []
+        for i in range(definition.GetFieldCount()):
+            field = definition.GetFieldDefn(i)
+            fields.append((field.GetName().upper(), field.GetTypeName(), field.GetSubType(),
+                           field.GetWidth(), field.GetPrecision()))
+        features = []
+        for feature in layer:
+            geometry = feature.GetGeometryRef()
+            wkb = bytes(geometry.ExportToIsoWkb()) if geometry is not None else None
+            values = [feature.GetField(i) if feature.IsFieldSetAndNotNull(i) else None
+                      for i in range(definition.GetFieldCount())]
+            features.append((wkb, values))
+        return layer.GetGeomType(), fields, features
     except RuntimeError as error:
         return f"OGR refuses it: {error}"
-    if source is None:
-        return "OGR finds no file"
-    layer = source.GetLayer(0)
-    definition = layer.GetLayerDefn()
-    fields = []
-    for i in range(definition.GetFieldCount()):
-        field = definition.GetFieldDefn(i)
-        fields.append((field.GetName().upper(), field.GetTypeName(), field.GetSubType(),
-                       field.GetWidth(), field.GetPrecision()))
-    features = []
-    for feature in layer:
-        geometry = feature.GetGeometryRef()
-        wkb = bytes(geometry.ExportToIsoWkb()) if geometry is not None else None
-        values = [feature.GetField(i) if feature.IsFieldSetAndNotNull(i) else None
-                  for i in range(definition.GetFieldCount())]
-        features.append((wkb, values))
-    return layer.GetGeomType(), fields, features
 
 
 def same_value(a, b):
