@@ -52,8 +52,8 @@ constexpr CodePageName kCodePages[] = {
     {20932, "EUC-JP", false},    {51932, "EUC-JP", false},    {51936, "GB2312", false},
     {51949, "EUC-KR", false},    {54936, "GB18030", false},   {50220, "ISO-2022-JP", false},
     {65000, "UTF-7", false},     {12000, "UTF-32LE", false},  {12001, "UTF-32BE", false},
-    {708, "ISO-8859-6", true},   {10029, "MAC-CENTRALEUROPE", true}, {720, nullptr, true},
-    {10006, nullptr, true},      {10079, nullptr, true},      {10081, nullptr, true},
+    {708, "ISO-8859-6", true},   {720, nullptr, true},        {10006, nullptr, true},
+    {10029, "MAC-CENTRALEUROPE", true}, {10079, nullptr, true}, {10081, nullptr, true},
 };
 
 const CodePageName* FindCodePage(int codePage) {
@@ -157,7 +157,8 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* 
   if (iconvName == nullptr) {
     const foundation::UpperHalf* upper = foundation::GeneratedUpperHalf(codePage);
     if (upper == nullptr) return nullptr;
-    for (int b = 0; b < 128; ++b) table->toUnicode[static_cast<size_t>(b)] = static_cast<char32_t>(b);
+    for (int b = 0; b < 128; ++b)
+      table->toUnicode[static_cast<size_t>(b)] = static_cast<char32_t>(b);
     for (int b = 128; b < 256; ++b)
       table->toUnicode[static_cast<size_t>(b)] = (*upper)[static_cast<size_t>(b - 128)];
   } else if (!FillFromIconv(*table, iconvName)) {

@@ -42,8 +42,8 @@ struct Kind {
 // second the same moved by 10 in X with Z and M one more. With _nulls each is followed by a shape
 // of the kind without points, which the file holds as a null record (only streaming hands such
 // shapes of an in-memory layer on: a walk of the layer's extent passes them over).
-void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim, int _from,
-               int _to, bool _nulls = false) {
+void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim,
+               int _from, int _to, bool _nulls = false) {
   for (int k = _from; k < _to; ++k) {
     TGIS_Shape* shape = _layer.CreateShape(_type, _dim);
     shape->Lock(gisLockProjection);
