@@ -642,7 +642,8 @@ void T_Parser::resolvePROJCS() {
     const double given = params.Get(id);
     if (std::isnan(given))
       params.Set(id, defaults.Get(id));
-    else if (kind == wkt_names::ParameterClass::Angular)
+    else if (kind == wkt_names::ParameterClass::Angular ||
+             kind == wkt_names::ParameterClass::Longitude)
       params.Set(id, given * Geogcs.Units.Factor);
     else if (kind == wkt_names::ParameterClass::Linear)
       params.Set(id, given * p.Units.Factor);
