@@ -364,7 +364,7 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
       // Madrid 1870 counts from Madrid: a custom datum on its ellipsoid (Struve, 47), whose
       // longitudes count from Greenwich as the engine's do.
       {2062,
-       " CoordSys Earth Projection 3, 999, 47, 0,0,0, \"m\", -3.6879388888888,40,"
+       " CoordSys Earth Projection 3, 999, 47, 0,0,0, \"m\", -3.687375,40,"
        "37.1779838189295,42.7830326356105,600000,600000"},
       // Maracaibo has neither a datum row nor a shift: its ellipsoid (International, 4) without
       // one, where WGS 84 would move it by 200 m.
