@@ -153,10 +153,12 @@ bool isPseudoMercator(const TGIS_CSProjectedCoordinateSystem& _pcs, TGIS_CSProjA
          _proj.CentralMeridian() == 0 && _proj.FalseEasting() == 0 && _proj.FalseNorthing() == 0;
 }
 
-// Krovak's type is read with the axes to the south and the west, as the method states them; a
-// Krovak turned to the east and north by its axis scales has no type.
-bool isSouthWestKrovak(TGIS_CSProjAbstract& _proj) {
-  return _proj.XScale() == 1 && _proj.YScale() == 1 && _proj.XYPlaneRotation() == 0;
+// Krovak's type is read with the axes turned to the east and the north (negative numbers), by
+// GDAL and the engine alike: a Krovak giving southing and westing, as the method states them,
+// has no type.
+bool isEastNorthKrovak(TGIS_CSProjAbstract& _proj) {
+  return _proj.XScale() == -1 && _proj.YScale() == 1 &&
+         std::fabs(_proj.XYPlaneRotation() - kHalfPi) < 1e-12;
 }
 
 // The polar stereographic as the clause's stereographic type states it: an origin at the pole
@@ -371,10 +373,6 @@ void setProjectedParams(int _type, const std::array<double, 6>& _v,
       _record.Azimuth = rad(_v[3]);
       _record.FalseEasting = _v[4];
       _record.FalseNorthing = _v[5];
-      // The method's own axes, to the south and the west, as every reader takes the type.
-      _record.XScale = 1;
-      _record.YScale = 1;
-      _record.XYPlaneRotation = 0;
       break;
     case 33:
       _record.CentralMeridian = rad(_v[0]);
@@ -411,7 +409,7 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     if (_result.ProjectionType == kMapInfoHotine &&
         !(std::fabs(proj.XYPlaneRotation() - kHalfPi) < 1e-12))
       _result.ProjectionType = 0;
-    if (_result.ProjectionType == kMapInfoKrovak && !isSouthWestKrovak(proj))
+    if (_result.ProjectionType == kMapInfoKrovak && !isEastNorthKrovak(proj))
       _result.ProjectionType = 0;
     // A unit without a MapInfo number is written as metres, the parameters converted: the
     // nearest MapInfo unit would move the data by the difference.
