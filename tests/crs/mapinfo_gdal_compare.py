@@ -169,7 +169,7 @@ def parallels_sorted(t):
 
 
 # Longitudes of the non-Greenwich prime meridians of projected systems (Paris, Madrid).
-PRIME_MERIDIANS = (2.33722917, -3.68793888888889)
+PRIME_MERIDIANS = (2.33722917, -3.687375)
 
 
 def counted_from_own_meridian(a, b):
