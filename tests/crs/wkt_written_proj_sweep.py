@@ -58,6 +58,8 @@ KNOWN_NAMES = {
     3752: "the EPSG dataset gives this deprecated Mercator (variant A) a latitude of natural "
           "origin of -41, which the method cannot take and PROJ refuses; the registry holds it "
           "as the standard parallel of variant B",
+    22700: "the registry holds Deir ez Zor's Lambert near-conformal conic as the conformal conic "
+           "of one parallel, the engine's projection for the method",
 }
 
 
