@@ -48,7 +48,7 @@ WrittenForm writtenForm(const TGIS_CSProjAbstract& _projection) {
     case kMercator1SP:
       // A scale factor other than 1 overrides the standard parallel, and the peers take the
       // parallel of a "Mercator" and drop its scale: the one-parallel form keeps the scale.
-      if (std::fabs(v.ScaleFactor) != 1) {
+      if (!std::isnan(v.ScaleFactor) && std::fabs(v.ScaleFactor) != 1) {
         form.name = "Mercator_1SP";
         form.code = kMercator1SP;
         form.parameters = TGIS_CSProjParameterSet{gppCentralMeridian, gppFalseEasting,
@@ -57,7 +57,7 @@ WrittenForm writtenForm(const TGIS_CSProjAbstract& _projection) {
       break;
     case kLambertConic2SP:
       // The two-parallel name is read without a scale factor; the dialect's name keeps it.
-      if (v.ScaleFactor != 1) form.name = "Lambert_Conformal_Conic";
+      if (!std::isnan(v.ScaleFactor) && v.ScaleFactor != 1) form.name = "Lambert_Conformal_Conic";
       break;
     case kHotineVariantA:
       // Read under its own name, the grid is turned by the azimuth.
@@ -67,7 +67,8 @@ WrittenForm writtenForm(const TGIS_CSProjAbstract& _projection) {
       form.name = v.StandardParallel_1 < 0 ? "Stereographic_South_Pole" : "Stereographic_North_Pole";
       break;
     case kKrovakNorthOriented:
-      // The dialect's one Krovak turns to east and north by its axis scales and rotation.
+      // The dialect's one Krovak turns to east and north by its axis scales and rotation: the
+      // method's parameters and those three.
       form.parameters = TGIS_CSProjParameterSet{
           gppFalseEasting,      gppFalseNorthing,    gppPseudoStandardParallel_1,
           gppScaleFactor,       gppLongitudeOfCenter, gppLatitudeOfCenter,

@@ -20,6 +20,10 @@ random places of each system's area of use (and its centre):
   engine does not shift carries none. Counted apart where understood: the text carries no shift
   and PROJ takes the EPSG dataset's for the datum while the registry holds none, or the engine
   shifts by geographic offsets, which TOWGS84 cannot carry (the README says so).
+Systems built from a peer's file are held the same way: PROJ's ESRI texts of a few systems whose
+projection the engine names otherwise (Michigan's Lambert conic with a scale factor, Laborde's
+oblique Mercator, Aitoff, the azimuthal equidistant) are read by crsconv, written again, and
+read by PROJ; its plane points must be those of its reading of its own text, within 1 cm.
 Every other difference fails the run, and so does a text PROJ cannot read.
 """
 import ctypes
@@ -27,8 +31,10 @@ import math
 import os
 import random
 import re
+import shutil
 import sqlite3
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -42,6 +48,10 @@ DRAWN = 300
 PLACES = 4
 # EPSG methods whose systems every run takes.
 MENDED_METHODS = {9812, 9815, 9804, 9829, 9830, 9808, 9826, 9828, 9819, 1041, 1042, 1043, 1051}
+# Systems read from a peer's text, by PROJ's code string: the places are drawn in the system's
+# area of use, the whole globe within 60 degrees of the equator for a world projection.
+PEER_TEXTS = ["EPSG:6201", "EPSG:8441", "ESRI:54043", "ESRI:54032", "ESRI:102008"]
+
 # The registry's shifts by geographic offsets, which no TOWGS84 carries: their datums' texts carry
 # no shift.
 OFFSETS = {"1447 Anguilla_1957_to_WGS_84_1"}
@@ -173,6 +183,43 @@ def degrees_apart(a, b):
     return math.hypot(dlon, a[1] - b[1])
 
 
+def peer_text_faults(lib, ctx, crsconv, rng):
+    """PROJ's ESRI texts of PEER_TEXTS read and written again by crsconv, then read by PROJ:
+    what places its points otherwise than PROJ's reading of its own text."""
+    folder = tempfile.mkdtemp(prefix="wkt_written_")
+    try:
+        texts = {}
+        for name in PEER_TEXTS:
+            crs = lib.proj_create(ctx, name.encode())
+            text = lib.proj_as_wkt(ctx, crs, PJ_WKT1_ESRI, None) if crs else None
+            if crs:
+                lib.proj_destroy(crs)
+            if text:
+                texts[name] = text.decode()
+                with open(os.path.join(folder, name.replace(":", "_")), "w") as f:
+                    f.write(texts[name])
+        written = batch(crsconv, [(f"--wkt @{os.path.join(folder, n.replace(':', '_'))}", [])
+                                  for n in texts], timeout=600)[0]
+    finally:
+        shutil.rmtree(folder)
+    faults = []
+    for (name, theirs), ours in zip(texts.items(), written):
+        if not ours or not ours[0].startswith("PROJCS"):
+            faults.append(f"{name}: crsconv writes no text of PROJ's {theirs}")
+            continue
+        at = [(rng.uniform(-150, 150), rng.uniform(-60, 60)) for _ in range(PLACES)]
+        if name.startswith("EPSG:"):
+            at = places(lib, ctx, int(name[5:]), rng)
+        want = table.planes_of(lib, ctx, theirs.encode(), at)
+        got = table.planes_of(lib, ctx, ours[0].encode(), at)
+        worst = max((math.inf if q is None else math.hypot(p[0] - q[0], p[1] - q[1])
+                     for p, q in zip(want or [], got or [None] * len(at)) if p), default=math.inf)
+        if worst > 0.01:
+            faults.append(f"{name}: our text of PROJ's places its points {worst:.3f} m off: "
+                          f"{ours[0]}")
+    return faults
+
+
 def main(argv):
     seed = sweep_seed(seed_option(argv))
     every = "--all" in argv
@@ -262,6 +309,7 @@ def main(argv):
             else:
                 faults.append(f"{what} (shift {shift}): {geogcs}")
             break
+    faults += peer_text_faults(lib, ctx, crsconv, rng)
     for line in known + faults:
         print(line)
     print(f"{len(chosen) - len(faults)} of {len(chosen)} written systems read by PROJ as its "
