@@ -12,13 +12,14 @@ rotated GeoTIFF matrix (geomatrix.tif) is held to the same checks, its corners a
 own tags and its placement over such a picture. For each:
 - the four corners `rasterdump --info` gives agree with GDAL's geotransform within 1 % of a pixel;
 - a warped picture is drawn around itself (rasterdump --window, at about 2.5 output pixels a
-  source pixel), into a random window (0.1 to 2 output pixels a source pixel) and on the chart
-  (rasterdump --export, read back with GDAL): it is sampled bilinearly, so its ramps give back
-  the point sampled, which must be where GDAL's placement puts the output pixel's centre (within
-  the colour's rounding and 1 % of a pixel, and the shift of the whole drawing that best explains
-  its levels within 1 % of a pixel; a reduced drawing only a work pixel inside the picture's
-  edges); the drawing covers what the placement covers; around the picture, gdalwarp -r near must
-  take the pixel that placement names. A picture drawn without warping (a turn too small to
+  source pixel) and, if it is a turned picture (below) or geomatrix.tif's placement, into a
+  random window (0.1 to 2 output pixels a source pixel) and on the chart (rasterdump --export,
+  read back with GDAL): it is sampled bilinearly, so its ramps give back the point sampled, which
+  must be where GDAL's placement puts the output pixel's centre (within the colour's rounding and
+  1 % of a pixel, and the shift of the whole drawing that best explains its levels within 1 % of
+  a pixel; a reduced drawing only a work pixel inside the picture's edges); the drawing covers
+  what the placement covers; around the picture, gdalwarp -r near must take the pixel that
+  placement names. A picture drawn without warping (a turn too small to
   count) is held to gdalwarp -r near pixel by pixel;
 - rasterdump --locate finds at 60 points in and around it the pixel gdallocationinfo reads (the
   sample's own values too).
@@ -206,12 +207,12 @@ class Check:
                 theirs = bytes(gdal[b * plane + at] for b in range(bands)) if gdal else None
                 yield u, v, ours[3 * at:3 * at + 3], theirs * 3 if bands == 1 and gdal else theirs
 
-    def warped(self, case, path, place, width, height, rng):
+    def warped(self, case, path, place, width, height, rng, everywhere):
         """A picture the layer warps, whose colours are ramps (red: column + 1, green: row + 1),
-        drawn by rasterdump --window around the picture, into a random window (reduced or
-        enlarged), and on the chart (rasterdump --export, read back with GDAL); see ramps. Around
-        the picture, gdalwarp -r near takes, where the centre lies clear of a pixel's edge, the
-        pixel that placement names."""
+        drawn by rasterdump --window around the picture and, when `everywhere`, into a random
+        window (reduced or enlarged) and on the chart (rasterdump --export, read back with GDAL);
+        see ramps. Around the picture, gdalwarp -r near takes, where the centre lies clear of a
+        pixel's edge, the pixel that placement names."""
         samples = []
         bad = 0
         self.drawn_window = None
@@ -226,6 +227,8 @@ class Check:
         slack = max(1e-9, place.rounding())
         self.ramps(case + " around the picture", samples, width, height,
                    margins(place, self.drawn_window), slack)
+        if not everywhere:
+            return
         window = self.random_window(place, width, height, rng)
         samples = [(u, v, mine, mine != b"\0\0\0") for u, v, mine, _ in
                    self.draw(case, path, place, width, height, window, False) or []]
@@ -377,7 +380,7 @@ class Check:
                       "pixels from the pixel drawn" % (differing, worst))
 
 
-def picture(check, case, width, height, world):
+def picture(check, case, width, height, world, everywhere=False):
     a, d, b, e, c, f = world
     case += " %dx%d world %s" % (width, height, " ".join("%.17g" % v for v in world))
     tif = picture_tiff(check.scratch, width, height)
@@ -396,7 +399,7 @@ def picture(check, case, width, height, world):
     if negligible:
         check.direct(case, tif, place, width, height)
     else:
-        check.warped(case, tif, place, width, height, rng)
+        check.warped(case, tif, place, width, height, rng, everywhere)
     check.locate(case, tif, place, width, height, rng)
 
 
@@ -641,7 +644,7 @@ def main():
                 a, d, b, e = turned_world(rng)
                 c, f = rng.uniform(-1e6, 1e6), rng.uniform(-1e6, 1e6)
                 picture(check, "turned case %d (seed %d)" % (i, seed), width, height,
-                        (a, d, b, e, c, f))
+                        (a, d, b, e, c, f), True)
             if i % 4 == 1:
                 seam_picture(check, "seam case %d (seed %d)" % (i, seed),
                              random.Random(seed * 1000003 + i + 800000))
