@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "formats/raster/tiff/geotiff_keys.h"
 #include "formats/raster/tiff/layer_tiff.h"
+
+using namespace formats::tiff;
 
 namespace {
 
-constexpr uint16_t kTagModelPixelScale = 33550;
-constexpr uint16_t kTagModelTiepoint = 33922;
-constexpr uint16_t kTagModelTransformation = 34264;
 // Only the first tie point is used.
 constexpr size_t kTiePointValues = 6;
 constexpr size_t kMatrixValues = 16;
