@@ -20,8 +20,7 @@
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
 
-using namespace formats::tiff;
-
+namespace formats::tiff {
 namespace {
 
 // Why the keys of a model type name no system: the first code no registry holds.
@@ -97,8 +96,10 @@ bool CitesItself(const GeoKeyValues& _k, TGIS_CSProjectedCoordinateSystem& _code
 }
 
 }  // namespace
+}  // namespace formats::tiff
 
-TGIS_CSCoordinateSystem* TGIS_LayerTIFF::SystemOfKeys(GeoKeyValues& k) {
+TGIS_CSCoordinateSystem* TGIS_LayerTIFF::SystemOfKeys(formats::tiff::GeoKeyValues& k) {
+  using namespace formats::tiff;
   try {
     const auto unit = [&](int _code, std::optional<double> _size, const char* _name,
                           TGIS_CSUnitsType _type) -> TGIS_CSUnits* {

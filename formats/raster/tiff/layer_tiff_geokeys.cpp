@@ -9,8 +9,6 @@
 #include "foundation/code_page.h"
 #include "foundation/number_text.h"
 
-using namespace formats::tiff;
-
 namespace {
 
 // Values listed of a model tag, and values of the parameter tags read.
@@ -20,6 +18,7 @@ constexpr size_t kMaxParams = 65535 * 4;
 }  // namespace
 
 void TGIS_LayerTIFF::ReadGeoKeys() {
+  using namespace formats::tiff;
   FFileInfoGeoTIFF.clear();
   pixelIsPoint = false;
   std::string& info = FFileInfoGeoTIFF;
