@@ -78,20 +78,12 @@ DEFINED = {
               (10, 45, 50, 75)),
 }
 
-# Faults of the registry, not of the GeoTIFF keys: its rows 2065 and 5513 give the south-west
-# Krovak the X scale, Y scale and plane rotation of the east-north one (the known differences of
-# projected_table_proj_compare.py). Code 2065 is therefore read at another place than GDAL reads
-# it, and the ESRI texts of the east-north systems (5514, 5221) read as those rows, whose codes
-# the copy then carries to GDAL, which reads the south-west systems. A known fault that no longer
-# fails fails the run, so that it is taken off.
-# Miller's cylindrical is put by PROJ on the authalic sphere, by the engine on the semi-major
-# axis (the README's known difference of the well-known texts).
+# Known differences: Miller's cylindrical is put by PROJ on the authalic sphere, by the engine on
+# the semi-major axis (as the README says of the well-known texts). A known difference that no
+# longer differs fails the run, so that it is taken off.
 KNOWN = {
     "54003 coded": "PROJ's Miller is on the authalic sphere",
     "54003 user": "PROJ's Miller is on the authalic sphere",
-    "2065 coded": "registry row 2065 turns the axes",
-    "5514 user copy": "the text reads as registry row 5513, written by its code",
-    "5221 user copy": "the text reads as registry row 2065, written by its code",
 }
 
 
@@ -370,14 +362,14 @@ def main(argv):
     copies_failed = sum(1 for name, _, _ in checked if name + " copy" in faults)
     for note in notes:
         print(note)
-    # A known fault is still counted, but fails the run only when it no longer fails.
+    # A known difference is still counted, but fails the run only when it no longer differs.
     names = {name for name, _, _ in checked} | {name + " copy" for name, _, _ in checked}
     for name, why in KNOWN.items():
         if name in faults:
-            print(f"{name}: a known fault, {why}")
+            print(f"{name}: a known difference, {why}")
             del faults[name]
         elif name in names:
-            faults[name] = f"{name}: a known fault that no longer fails; take it off KNOWN"
+            faults[name] = f"{name}: a known difference that no longer differs; take it off KNOWN"
     for f in faults.values():
         print(f)
     print(f"{len(checked) - read_failed} of {len(checked)} GeoTIFFs within {TOLERANCE_M} m of "

@@ -54,8 +54,9 @@ set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_C
 # files asked in one start) agrees with GDAL's within 1 m (with PROJ's reading of GDAL's own
 # definition where GDAL misplaces its own picture), and every picture copied through the
 # engine's TIFF writer (`rasterdump --copy`, one start) is placed by GDAL, from its keys alone
-# and without a warning, within 1 m of the original; the known faults it lists must still fail
-# (skipped without python3-gdal). A run repeated, by hand:
+# and without a warning, within 1 m of the original; the known difference it lists (Miller's
+# cylindrical, which PROJ puts on the authalic sphere) must still differ (skipped without
+# python3-gdal). A run repeated, by hand:
 # geotiff_gdal_placement.py RASTERDUMP [CODES OR NAMES ...] --seed SEED [--keep DIR].
 add_test(NAME formats.geotiff_gdal_placement
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/geotiff_gdal_placement.py
