@@ -254,12 +254,14 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   virtual bool RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap,
                               double _turn = 0);
   // The same into a grid of the caller's size (row 0 at the north): values of a grid layer, or
-  // grey values of the colours of a picture. Source no-data leaves the cell as it was; cells of
-  // the written span that hold the layer's no-data value become -99999.
+  // grey values of the colours of a picture. Source no-data (a NaN too) leaves the cell as it
+  // was; cells of the written span that hold the layer's no-data value become -99999. True when
+  // a cell took a value.
   virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid, double _turn = 0);
-  // Entry points in the viewer's units. On the direct path they answer True whatever the
-  // renderer found; they answer False for an extent that is not finite or is inverted, and on
-  // the warped path for an extent that misses the projected extent.
+  // Entry points in the viewer's units. They answer False for an extent that is not finite or
+  // is inverted, and on the warped path for an extent that misses the projected extent; GetGrid
+  // answers True only when a cell took a value (a window over no-data alone is empty), the
+  // bitmaps on the direct path whatever the renderer found.
   bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) override;
   virtual bool GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
   virtual bool GetBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
