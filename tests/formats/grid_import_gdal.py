@@ -618,10 +618,13 @@ class Sweep:
             # A reduced cell holds gdalwarp's value (whose filter the window's measure decides),
             # one not reduced the filter's value at PROJ's place.
             if seam:
-                # Ours reads up to the old seam as to an edge, the turned picture across it: a
-                # cell whose filter stays clear of it holds gdalwarp's value too.
+                # Ours reads up to the old seam as to an edge, the turned picture across it and
+                # up to its own: a cell whose filter stays clear of both holds gdalwarp's value
+                # too (a window near a pole reaches round to the new seam).
                 reach = 1 / scale_x + 1
-                clear = reach <= u <= case.width - 1 - reach
+                lon = gt[0] + (u + 0.5) * gt[1]
+                turned = (centre + math.remainder(lon - centre, 360) - rolled.gt[0]) / gt[1] - 0.5
+                clear = all(reach <= c <= case.width - 1 - reach for c in (u, turned))
                 held = agree(mine) and (not clear or at_theirs)
             elif reduced:
                 held = mine == want if exact is None else (
