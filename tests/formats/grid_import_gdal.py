@@ -526,9 +526,13 @@ class Sweep:
             return self.fail("%s: gdalwarp failed" % name)
         centres = [(te[0] + (i + 0.5) * (te[2] - te[0]) / w, te[3] - (j + 0.5) * (te[3] - te[1]) / h)
                    for j in range(h) for i in range(w)]
-        places = transform(crs, case.crs, centres)
+        # A centre PROJ cannot place (a window reaching past a projection's domain) lies over no
+        # place at all: taken as off the picture.
+        places = gdal_in_process.transform("EPSG:%d" % crs, "EPSG:%d" % case.crs, centres)
         if places is None:
             return self.fail("%s: gdaltransform failed" % name)
+        placed = [p is not None and all(map(math.isfinite, p)) for p in places]
+        places = [p if ok else (0.0, 0.0) for p, ok in zip(places, placed)]
         gt = case.gt
         if case.crs == 4326:
             # gdalwarp reads a longitude within half a turn of the picture's middle: a picture
@@ -536,16 +540,19 @@ class Sweep:
             middle = gt[0] + gt[1] * case.width / 2
             places = [(middle + math.remainder(x - middle, 360), y) for x, y in places]
         # Each centre on the picture, in pixels from the centre of its first pixel.
-        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
+        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) if ok else (-math.inf,) * 2
+                 for (x, y), ok in zip(places, placed)]
         # gdalwarp's reduction along each axis, from 21 points on each side of the window.
         outline = []
         for k in range(21):
             f = k / 20
             outline += [(te[0] + f * (te[2] - te[0]), te[3]), (te[0] + f * (te[2] - te[0]), te[1]),
                         (te[0], te[3] - f * (te[3] - te[1])), (te[2], te[3] - f * (te[3] - te[1]))]
-        outline = transform(crs, case.crs, outline)
-        if outline is None:
-            return self.fail("%s: gdaltransform failed" % name)
+        outline = [p for p in gdal_in_process.transform("EPSG:%d" % crs, "EPSG:%d" % case.crs,
+                                                        outline) or []
+                   if p is not None and all(map(math.isfinite, p))]
+        if not outline:
+            return self.fail("%s: gdaltransform placed no point of the outline" % name)
         seam = None
         if case.crs == 4326:
             # A window across the seam of a picture round the world (0 to 360, crossing longitude
