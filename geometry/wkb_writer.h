@@ -12,9 +12,8 @@ class TGIS_ShapePoint;
 class TGIS_ShapePolygon;
 
 // OGC well-known binary of a shape in the ISO form, little-endian, the dimension added to the
-// type code (1000 Z, 2000 M, 3000 ZM), from its stored points. An empty point is its 5-byte
-// header alone, or NaN coordinates as a member of a collection (where the bare header would take
-// the next member's bytes); an empty line or polygon is a multi-geometry with count 0. Lines of
+// type code (1000 Z, 2000 M, 3000 ZM), from its stored points. An empty point has NaN
+// coordinates, as GEOS and OGR write it; an empty line or polygon is a multi-geometry with count 0. Lines of
 // one part are LineStrings, others MultiLineStrings; polygons are Polygons or MultiPolygons by
 // the grouping of their rings (geometry/wkt_ring_groups.h), every outer ring written
 // counter-clockwise and every hole clockwise; a multipatch is written face by face as the

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -311,21 +312,22 @@ class WktReader {
   }
 
   void ReadCollection(TGIS_ShapeComplex& _complex, int _depth) {
-    const bool tagged = _complex.Dimension() != gisDimensionUnknown;
+    TGIS_DimensionType dimension = _complex.Dimension();
+    std::vector<std::unique_ptr<TGIS_Shape>> members;
     Expect('(');
     do {
-      std::unique_ptr<TGIS_Shape> member = ReadGeometry(_depth + 1);
+      members.push_back(ReadGeometry(_depth + 1));
+      const TGIS_Shape& member = *members.back();
       // An empty member without a tag has no dimension to agree with the others.
-      if (member->IsEmpty() && member->Dimension() == gisDimensionUnknown) {
-        _complex.AddShape(std::move(member));
-        continue;
-      }
-      if (!tagged && _complex.Dimension() == gisDimensionUnknown)
-        _complex.Recreate(nullptr, {}, false, uid, layer, member->Dimension());
+      if (member.IsEmpty() && member.Dimension() == gisDimensionUnknown) continue;
+      if (dimension == gisDimensionUnknown) dimension = member.Dimension();
       // Members of different dimensions ("0149") are reported as the parse error they end.
-      if (member->Dimension() != _complex.Dimension()) Fail();
-      _complex.AddShape(std::move(member));
+      if (member.Dimension() != dimension) Fail();
     } while (!CloseOrNext());
+    // Made again in the members' dimension before they are added: a remake clears the members.
+    if (dimension != _complex.Dimension())
+      _complex.Recreate(nullptr, {}, false, uid, layer, dimension);
+    for (auto& member : members) _complex.AddShape(std::move(member));
   }
 
   // Curves.

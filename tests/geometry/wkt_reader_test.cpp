@@ -176,9 +176,11 @@ TEST(WktReader, CurvesAsOgrReadsThem) {
   for (std::size_t k = 0; k < risingParts[0].size(); ++k)
     EXPECT_NEAR(risingParts[0][k].Z, 4.0 * static_cast<double>(k) / 64, 1e-9) << k;
 
+  // An empty member keeps its place before the first that settles the dimension (OGR:
+  // GEOMETRYCOLLECTION (POINT EMPTY,POINT (1 2))).
   const auto collection = Read("GEOMETRYCOLLECTION(POINT EMPTY,POINT(1 2))");
   ASSERT_NE(collection, nullptr);
-  EXPECT_EQ(collection->ExportToWKT(), "GEOMETRYCOLLECTION(POINT(1 2))");
+  EXPECT_EQ(collection->ExportToWKT(), "GEOMETRYCOLLECTION(POINT EMPTY,POINT(1 2))");
 
   const auto tiny = Read("CIRCULARSTRING(0 0,1e-9 1e-9,2e-9 0)");
   const Parts tinyParts = StoredParts(*tiny);
