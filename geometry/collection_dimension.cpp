@@ -11,13 +11,14 @@ namespace geometry {
 
 namespace {
 
+// A member without a dimension (an untagged empty one) has no say.
 TGIS_DimensionType MembersDimension(const TGIS_ShapeComplex& _shape) {
   bool z = false;
   bool m = false;
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
     const TGIS_Shape& member = *_shape.GetShape(i);
     const auto* nested = dynamic_cast<const TGIS_ShapeComplex*>(&member);
-    const TGIS_DimensionType dimension = nested ? MembersDimension(*nested) : member.Dimension();
+    const TGIS_DimensionType dimension = nested ? CollectionDimension(*nested) : member.Dimension();
     z = z || dimension == gisDimensionXYZ || dimension == gisDimensionXYZM;
     m = m || dimension == gisDimensionXYM || dimension == gisDimensionXYZM;
   }

@@ -11,8 +11,9 @@ namespace geometry {
 
 // The dimension a collection is written in, as OGR writes it, so that what the binary and text
 // forms say of it is what its members hold: the one the members share, or the least that holds
-// all of them (nested collections by their own members; an empty member without a dimension
-// has no say); XY for members that say nothing, and the collection's own for no members.
+// all of them (a nested collection by its own: its members', or without members its own; a
+// member without a dimension has no say); XY for members that say nothing, and the
+// collection's own for no members.
 TGIS_DimensionType CollectionDimension(const TGIS_ShapeComplex& _shape);
 
 // A member as a collection of `_dimension` holds it: the member itself when it has that

@@ -135,10 +135,12 @@ class GeoJsonReader {
       if (!IsArray(coords)) return nullptr;
       const TGIS_JSONObject* polygon = First(coords);
       const TGIS_JSONObject* ring = First(polygon);
+      // Without a first position there is no dimension to tell: none is invented (a ZM one would
+      // have every writer tag the shape, and a collection holding it, ZM).
       const TGIS_DimensionType dim =
           IsFilledArray(polygon) && IsFilledArray(ring) && IsArray(First(ring))
               ? DimensionOfPosition(First(ring))
-              : gisDimensionXYZM;
+              : gisDimensionUnknown;
       auto shape = Make<TGIS_ShapePolygon>(dim);
       Fill(*shape, [&] {
         for (const auto& each : coords->AsArray()) {
@@ -168,9 +170,10 @@ class GeoJsonReader {
     _shape.Unlock();
   }
 
-  // Members nest as deep as the JSON tree, which the tokenizer keeps within 41 levels.
+  // Members nest as deep as the JSON tree, which the tokenizer keeps within 41 levels. GeoJSON
+  // gives a collection no dimension of its own: the writers take its members'.
   std::unique_ptr<TGIS_Shape> ReadCollection(const TGIS_JSONObject* _node) const {
-    auto complex = Make<TGIS_ShapeComplex>(gisDimensionXYZM);
+    auto complex = Make<TGIS_ShapeComplex>(gisDimensionUnknown);
     const TGIS_JSONObject* geometries = GisJSONGetMember("geometries", _node);
     if (!IsArray(geometries)) return complex;
     for (const auto& member : geometries->AsArray())

@@ -311,8 +311,9 @@ class WktReader {
     do {
       members.push_back(ReadGeometry(_depth + 1));
       const TGIS_Shape& member = *members.back();
-      // An empty member without a tag has no dimension to agree with the others.
-      if (member.IsEmpty() && member.Dimension() == gisDimensionUnknown) continue;
+      // An empty member without a tag has no dimension to agree with the others, nor has a
+      // collection of such members only ("GEOMETRYCOLLECTION (LINESTRING EMPTY)").
+      if (member.Dimension() == gisDimensionUnknown) continue;
       if (dimension == gisDimensionUnknown) dimension = member.Dimension();
       // Members of different dimensions ("0149") are reported as the parse error they end.
       if (member.Dimension() != dimension) Fail();
@@ -353,6 +354,26 @@ class WktReader {
     return points;
   }
 
+  // The header of an element inside a curve: its word without the dimension tag it may carry,
+  // as OGR writes every element tagged ("CURVEPOLYGON Z (CIRCULARSTRING Z (...))"). A tag must
+  // agree with the curve's dimension, or settles it when none is known yet; elements of another
+  // dimension are a fault where the tag stands, as members of a collection are.
+  std::string ReadCurveElementHeader() {
+    ReadHeader();
+    for (const DimensionTag& t : kTags) {
+      const std::size_t length = std::char_traits<char>::length(t.Suffix);
+      if (length == 0 || keyword.size() <= length ||
+          keyword.compare(keyword.size() - length, length, t.Suffix) != 0)
+        continue;
+      const std::string name = keyword.substr(0, keyword.size() - length);
+      if (name != "CIRCULARSTRING" && name != "COMPOUNDCURVE" && name != "CURVEPOLYGON") continue;
+      if (curveDim == gisDimensionUnknown) curveDim = t.Dimension;
+      if (t.Dimension != curveDim) Fail();
+      return name;
+    }
+    return keyword;
+  }
+
   // Arcs of three points sharing their ends: an odd count of three or more, else a fault at the
   // list, as the interchange peers refuse the string (a count left over would be dropped).
   std::vector<TGIS_Point3D> ReadCircularString() {
@@ -378,8 +399,7 @@ class WktReader {
         piece = ReadCurvePoints();
         if (piece.size() < 2) FailAt(start);
       } else {
-        ReadHeader();
-        if (keyword != "CIRCULARSTRING") Fail();
+        if (ReadCurveElementHeader() != "CIRCULARSTRING") Fail();
         if (!empty) piece = ReadCircularString();
       }
       ++pieces;
@@ -402,12 +422,12 @@ class WktReader {
         else AddCurvePart(_shape, ReadCurvePoints());
         continue;
       }
-      ReadHeader();
-      if (keyword == "CIRCULARSTRING") {
+      const std::string element = ReadCurveElementHeader();
+      if (element == "CIRCULARSTRING") {
         if (!empty) AddCurvePart(_shape, ReadCircularString());
-      } else if (keyword == "COMPOUNDCURVE") {
+      } else if (element == "COMPOUNDCURVE") {
         if (!empty) AddCurvePart(_shape, ReadCompoundCurve(_depth + 1));
-      } else if (keyword == "CURVEPOLYGON") {
+      } else if (element == "CURVEPOLYGON") {
         if (!empty) ReadCurveBody(_shape, _depth + 1);
       } else {
         Fail();

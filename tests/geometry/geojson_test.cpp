@@ -77,10 +77,11 @@ TEST(GeoJsonReader, ClassesAndParts) {
   ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(polygons.get()));
   EXPECT_EQ(polygons->GetNumParts(), 3);
 
+  // No position, no dimension: none is invented (OGR: MULTIPOLYGON EMPTY).
   const auto empty = Read(R"({"type":"MultiPolygon","coordinates":[]})");
   ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(empty.get()));
   EXPECT_TRUE(empty->IsEmpty());
-  EXPECT_EQ(empty->Dimension(), gisDimensionXYZM);
+  EXPECT_EQ(empty->Dimension(), gisDimensionUnknown);
 }
 
 TEST(GeoJsonReader, NilWithoutGeometry) {
@@ -120,7 +121,9 @@ TEST(GeoJsonReader, CollectionsSkipMembersWithoutType) {
   const auto* complex = dynamic_cast<TGIS_ShapeComplex*>(shape.get());
   ASSERT_TRUE(complex);
   EXPECT_EQ(complex->ShapesCount(), 2);
-  EXPECT_EQ(complex->Dimension(), gisDimensionXYZM);
+  // GeoJSON names no dimension: a collection's own is none, and its writers take its members'.
+  EXPECT_EQ(complex->Dimension(), gisDimensionUnknown);
+  EXPECT_EQ(complex->ExportToWKT(), "GEOMETRYCOLLECTION(POINT(1 2),GEOMETRYCOLLECTION EMPTY)");
 }
 
 TEST(GeoJsonReader, FeaturesAndFaultsRaise) {

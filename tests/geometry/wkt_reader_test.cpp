@@ -209,6 +209,38 @@ TEST(WktReader, CurveBodiesAddOnePartPerElement) {
   EXPECT_EQ(curve->GetNumParts(), 3);
 }
 
+// OGR tags every element of a curve (its ISO text): each tag agrees with the curve's dimension,
+// or settles it; an element of another dimension is refused where its tag stands. A collection
+// of untagged empty members has no dimension to disagree with its siblings', and an empty
+// nested collection keeps its tag.
+TEST(WktReader, TaggedElementsAndEmptyMembersAsOgrWritesThem) {
+  const std::pair<const char*, const char*> read[] = {
+      {"CURVEPOLYGON M (CIRCULARSTRING M (0 0 1,1 1 2,0 0 1))", "POLYGON M"},
+      {"COMPOUNDCURVE Z ((0 0 1,1 1 2),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))", "LINESTRING Z"},
+      {"COMPOUNDCURVE ((0 0 1,1 1 2),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))", "LINESTRING Z"},
+      {"MULTICURVE ZM (COMPOUNDCURVE ZM (CIRCULARSTRING ZM (0 0 1 2,1 1 2 3,2 0 3 4)))",
+       "LINESTRING ZM"},
+      {"MULTISURFACE Z (CURVEPOLYGON Z (CIRCULARSTRING Z (0 0 1,1 1 2,2 0 3,1 -1 2,0 0 1)))",
+       "POLYGON Z"},
+      {"GEOMETRYCOLLECTION (LINESTRING EMPTY,GEOMETRYCOLLECTION (LINESTRING EMPTY),POINT (1 2))",
+       "GEOMETRYCOLLECTION(LINESTRING EMPTY,GEOMETRYCOLLECTION(LINESTRING EMPTY),POINT(1 2))"},
+      {"GEOMETRYCOLLECTION M (GEOMETRYCOLLECTION M EMPTY)",
+       "GEOMETRYCOLLECTION M(GEOMETRYCOLLECTION M EMPTY)"},
+  };
+  for (const auto& [text, written] : read) {
+    const auto shape = Read(text);
+    ASSERT_TRUE(shape) << text;
+    EXPECT_EQ(shape->ExportToWKT().rfind(written, 0), 0u) << text << "\n" << shape->ExportToWKT();
+  }
+  EXPECT_EQ(ParseErrorPosition([] {
+              Read("COMPOUNDCURVE Z ((0 0 1,1 1 2),CIRCULARSTRING M (1 1 2,2 2 3,3 1 4))");
+            }),
+            49);
+  EXPECT_EQ(ParseErrorPosition(
+                [] { Read("COMPOUNDCURVE ((0 0,1 1),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))"); }),
+            43);
+}
+
 TEST(WktReader, FaultsReportTheirPosition) {
   struct Case {
     const char* text;
