@@ -328,6 +328,19 @@ class GmlReader {
     return true;
   }
 
+  // A stroked arc starts and ends where its text does: the ends computed from the centre lie a
+  // few units in the last place off, and the next piece of a curve must start where it ends.
+  static void PinEnds(TGIS_Shape& _s, const TGIS_Point& _first, const TGIS_Point& _last) {
+    std::vector<TGIS_Point3D> points = StoredPieces(_s).front();
+    points.front().X = _first.X;
+    points.front().Y = _first.Y;
+    points.back().X = _last.X;
+    points.back().Y = _last.Y;
+    _s.Reset();
+    _s.AddPart();
+    for (const TGIS_Point3D& p : points) _s.AddPointUnconditional3D(p);
+  }
+
   static void FillArc(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {
     _r.Coordinates(_e, _s);
     TGIS_Point p[3];
@@ -337,6 +350,7 @@ class GmlReader {
       return;
     _s.Reset();
     _s.StrokeArc({centre.X, centre.Y, 0, 0}, radius, radius, start, stop, 0, kSegmentsPerTurn);
+    PinEnds(_s, p[0], p[2]);
   }
 
   // Arcs of three points sharing their ends, as the well-known text reader strokes the same
@@ -365,6 +379,7 @@ class GmlReader {
     _s.Reset();
     _s.StrokeArc({centre.X, centre.Y, 0, 0}, radius, radius, start,
                  stop >= start ? start + kTwoPi : start - kTwoPi, 0, kSegmentsPerTurn);
+    PinEnds(_s, p[0], p[0]);
   }
 
   static void FillBox(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {

@@ -253,6 +253,21 @@ TEST(GmlReader, CurvesReadAsTheirWellKnownText) {
       "</gml:LineStringSegment></gml:segments></gml:Curve>",
   };
   for (const std::string& gml : refused) EXPECT_EQ(GmlError(gml), 144) << gml;
+
+  // An Arc (stroked at 45 segments a turn) ends where its text does, where the next segment
+  // starts, though its stroked end is computed from the centre (cos 90 degrees is no 0).
+  const auto joined = Read(
+      "<gml:Curve><gml:segments><gml:Arc><gml:posList>1 0 0.7071067811865476 0.7071067811865476 "
+      "0 1</gml:posList></gml:Arc><gml:LineStringSegment><gml:posList>0 1 -1 1</gml:posList>"
+      "</gml:LineStringSegment></gml:segments></gml:Curve>");
+  ASSERT_TRUE(joined);
+  const Parts parts = StoredParts(*joined);
+  ASSERT_EQ(parts.size(), 1u);
+  ASSERT_EQ(parts[0].size(), 12u + 2u);
+  EXPECT_EQ(parts[0].front().X, 1);
+  EXPECT_EQ(parts[0].front().Y, 0);
+  EXPECT_EQ(parts[0][11].X, 0);
+  EXPECT_EQ(parts[0].back().X, -1);
 }
 
 TEST(GmlReader, HostileXml) {
