@@ -42,7 +42,7 @@ DIMENSIONS = ["", " Z", " M", " ZM"]
 
 def significant(value, digits):
     """The value rounded to a number of significant digits and to 15 places after the point, so
-    that every form carries it whole (OGR writes well-known text with 15 places)."""
+    that every form OGR writes carries it whole (its GeoJSON has 15 places)."""
     return round(float("%.*g" % (digits, value)), 15)
 
 
@@ -203,6 +203,40 @@ CURVED = ["CIRCULARSTRING", "COMPOUNDCURVE", "CURVEPOLYGON", "MULTICURVE", "MULT
 KINDS = LINEAR + CURVED + ["GEOMETRYCOLLECTION"]
 
 
+PLAIN_PARTS = {"POLYGON": "LINEARRING", "CURVEPOLYGON": "LINESTRING", "COMPOUNDCURVE": "LINESTRING",
+               "MULTILINESTRING": "LINESTRING", "MULTICURVE": "LINESTRING",
+               "MULTIPOLYGON": "POLYGON", "MULTISURFACE": "POLYGON", "MULTIPOINT": "POINT"}
+
+
+def exact_wkt(geometry, parent=None):
+    """ISO well-known text of an OGR geometry with every number whole (OGR's own text rounds
+    what ends in a run of nines or zeros): each member tagged with its dimension, and a member
+    its parent's type takes plainly (a polygon's rings, a multipolygon's polygons) as its list
+    alone."""
+    name = geometry.GetGeometryName()
+    tag = {(True, True): " ZM", (True, False): " Z", (False, True): " M"}.get(
+        (bool(geometry.Is3D()), bool(geometry.IsMeasured())), "")
+    plain_type = PLAIN_PARTS.get(parent)
+    plain = plain_type is not None and (name == plain_type or {name, plain_type} == {
+        "LINESTRING", "LINEARRING"})
+    # (A collection of empty members is empty to OGR, but keeps them.)
+    if geometry.IsEmpty() and geometry.GetGeometryCount() == 0:
+        return "EMPTY" if plain else name + tag + " EMPTY"
+    if geometry.GetGeometryCount() > 0:
+        body = "(" + ",".join(exact_wkt(geometry.GetGeometryRef(i), name)
+                              for i in range(geometry.GetGeometryCount())) + ")"
+    else:
+        def point(i):
+            values = [geometry.GetX(i), geometry.GetY(i)]
+            if geometry.Is3D():
+                values.append(geometry.GetZ(i))
+            if geometry.IsMeasured():
+                values.append(geometry.GetM(i))
+            return " ".join(repr(v) for v in values)
+        body = "(" + ",".join(point(i) for i in range(geometry.GetPointCount())) + ")"
+    return body if plain else name + tag + " " + body
+
+
 def read(form, body):
     """OGR's geometry of a text, or None where it refuses it."""
     if form == "wkt":
@@ -245,8 +279,8 @@ def write(seed, count):
                 continue
             back = read(form, body)
             print("%s\t%s\t%s\t%s" % (form, body.replace("\n", " "),
-                                      back.ExportToIsoWkt() if back is not None else "*",
-                                      source.ExportToIsoWkt()))
+                                      exact_wkt(back) if back is not None else "*",
+                                      exact_wkt(source)))
 
 
 def geos_reading(body):
