@@ -9,8 +9,8 @@ namespace vector {
 // collation): Null first, then numbers by value, then texts by their bytes (code points in
 // UTF-8, letter case counting), then bytes the driver could not decode (8-bit texts and binary
 // values) by the bytes as stored, an 8-bit text's trailing blanks aside (the padding of a
-// fixed-width column, which SQL's comparison of such texts passes over; SQLite counts them). Negative when `_a` sorts
-// before `_b`, 0 for values the database holds equal.
+// fixed-width column, which SQL's comparison of such texts passes over; SQLite counts them).
+// Negative when `_a` sorts before `_b`, 0 for values the database holds equal.
 int DataSetOrder(const platform::DataValue& _a, const platform::DataValue& _b);
 
 // A layer's key as the database compares it with a joined column's values, so that a merge join
