@@ -88,11 +88,14 @@ void AppendPolygon(const TGIS_Shape& _shape, std::span<const int> _rings, std::s
 // An empty member of a collection as OGR writes and reads the empty geometry of its class: an
 // empty text would leave the member element empty, and the member lost.
 const char* EmptyElement(const TGIS_Shape& _shape) {
-  if (dynamic_cast<const TGIS_ShapePoint*>(&_shape)) return "<gml:Point><gml:pos></gml:pos></gml:Point>";
-  if (dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape)) return "<gml:MultiPoint></gml:MultiPoint>";
+  if (dynamic_cast<const TGIS_ShapePoint*>(&_shape))
+    return "<gml:Point><gml:pos></gml:pos></gml:Point>";
+  if (dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
+    return "<gml:MultiPoint></gml:MultiPoint>";
   if (dynamic_cast<const TGIS_ShapeArc*>(&_shape))
     return "<gml:LineString><gml:posList></gml:posList></gml:LineString>";
-  if (dynamic_cast<const TGIS_ShapeComplex*>(&_shape)) return "<gml:MultiGeometry></gml:MultiGeometry>";
+  if (dynamic_cast<const TGIS_ShapeComplex*>(&_shape))
+    return "<gml:MultiGeometry></gml:MultiGeometry>";
   return "<gml:Polygon></gml:Polygon>";
 }
 
