@@ -346,13 +346,15 @@ TEST(SqlJoinSweep, EightBitKeysJoinByTheirStoredBytes) {
     std::vector<std::string> rows, keys;
     for (int i = 0; i < 30; ++i) rows.push_back(key());
     // Keys present and absent, in any order.
-    for (int i = 0; i < 30; ++i) keys.push_back(random() % 2 ? rows[random() % rows.size()] : key());
+    for (int i = 0; i < 30; ++i)
+      keys.push_back(random() % 2 ? rows[random() % rows.size()] : key());
     tables.push_back(rows);
     keysOf.push_back(keys);
   }
   for (std::size_t round = 0; round < tables.size(); ++round) {
     JoinRound join{"k CHAR(20)", "k BLOB", {}, {}, {}, gisFieldTypeString, 1250};
-    for (const std::string& row : Unique(tables[round])) join.rows.push_back(Encoded(row, "CP1250"));
+    for (const std::string& row : Unique(tables[round]))
+      join.rows.push_back(Encoded(row, "CP1250"));
     for (const std::string& sought : keysOf[round]) {
       join.sought.push_back(Encoded(sought, "CP1250"));
       join.layerKeys.push_back(sought);

@@ -301,7 +301,8 @@ TEST(GmlWriter, Texts) {
        "<gml:Point><gml:pos>4 5 6</gml:pos></gml:Point></gml:pointMembers></gml:MultiPoint>"},
       // OGR refuses four ordinates; its own GML 3 leaves M out.
       {Make<TGIS_ShapeArc>(gisDimensionXYZM, {{{1, 2, 3, 4}, {5, 6, 7, 8}}}),
-       R"(<gml:LineString><gml:posList srsDimension="3">1 2 3 5 6 7</gml:posList></gml:LineString>)"},
+       R"(<gml:LineString><gml:posList srsDimension="3">1 2 3 5 6 7</gml:posList>)"
+       R"(</gml:LineString>)"},
       {Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{1, 2, 3, 4}}}),
        "<gml:Point><gml:pos>1 2 3</gml:pos></gml:Point>"},
       {Make<TGIS_ShapeArc>(gisDimensionXY, {{{1, 2, 0, 0}, {3, 4, 0, 0}}, {{5, 6, 0, 0}, {7, 8, 0, 0}}}),

@@ -221,7 +221,8 @@ double DistanceToPart(const TGIS_Point3D& _p, const Part& _part) {
   double best = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i + 1 < _part.size(); ++i)
     best = std::min(best, GisPointToSegmentDistance({_part[i].X, _part[i].Y},
-                                                    {_part[i + 1].X, _part[i + 1].Y}, {_p.X, _p.Y}));
+                                                    {_part[i + 1].X, _part[i + 1].Y},
+                                                    {_p.X, _p.Y}));
   return _part.size() == 1 ? std::hypot(_p.X - _part[0].X, _p.Y - _part[0].Y) : best;
 }
 
