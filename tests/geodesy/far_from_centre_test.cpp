@@ -89,6 +89,23 @@ const std::vector<FarCase>& Cases() {
     {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -96, 89.9, 0.0, 5885682.891315167, true, kPeer},
     {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, 40, 89.95, 4003835.120501789, 9365862.447774265, true, kPeer},
     {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -150, -89.9, -9094999.655577682, -4316197.2785437275, true, kPeer},
+    // Albers at the poles: each pole's image (an arc of the cone) inverts to the pole itself, not
+    // to a place 0.2 m short of it where q flattens out; southern sphere and tangent cone alike.
+    {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, 40, 90, 4003828.7855865057, 9365863.3386774883, true, kPeer},
+    {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -150, -90, -9095002.9498641137, -4316202.4382528411, true, kPeer},
+    {9822, 7035, {{gppStandardParallel_1, -18}, {gppStandardParallel_2, -36}, {gppLatitudeOfOrigin, -32}, {gppCentralMeridian, 132}}, 20, 90, -15742114.2826921809, 1164370.7951787170, true, kPeer},
+    {9822, 7035, {{gppStandardParallel_1, -18}, {gppStandardParallel_2, -36}, {gppLatitudeOfOrigin, -32}, {gppCentralMeridian, 132}}, -100, -90, 6387915.4048472317, -7855753.0372534348, true, kPeer},
+    {9822, 7030, {{gppStandardParallel_1, 40}, {gppStandardParallel_2, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 100, -90, 13787842.8686882313, 50477.5824580959, true, kPeer},
+    {9822, 7030, {{gppStandardParallel_1, 40}, {gppStandardParallel_2, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 10, 90, 0.0, 5164832.9663041001, true, kPeer},
+    // Lambert equal-area conic at its far pole and its apex, north and south.
+    {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 70, -90, 10656917.8214218002, -2126717.9304928873, true, kPeer},
+    {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 10, 90, 0.0, 7040412.6706869137, true, kPeer},
+    {810002, 7035, {{gppStandardParallel_1, -40}, {gppStandardParallel_2, -1}, {gppLatitudeOfOrigin, -30}, {gppCentralMeridian, 10}}, 0, -90, 0.0, -7029620.7217100365, true, kPeer},
+    {810002, 7035, {{gppStandardParallel_1, -40}, {gppStandardParallel_2, -1}, {gppLatitudeOfOrigin, -30}, {gppCentralMeridian, 10}}, 50, 90, 7627502.2643288905, 4780691.6861832524, true, kPeer},
+    // Next to the apex the map is regular, and the radius is taken from q's gap below the pole's
+    // (PROJ's c - n q keeps 1e-4 of it there: 1 cm off at 1e-7 degree): 50-digit evaluations.
+    {810002, 7035, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 45, 89.9999999, 0.0059010240470405228, 7029620.7109533467, true, kExact},
+    {810002, 7035, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, -170, 89.9999, -6.5286375847626057, 7029631.1094584893, true, kExact},
     // Lambert equal-area conic inverse next to the pole.
     {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 10, 89.9, 0.0, 7028090.367868758, true, kPeer},
     {810002, 7030, {{gppStandardParallel_1, 40}, {gppLatitudeOfOrigin, 30}, {gppCentralMeridian, 10}}, 70, -89.95, 10656916.797834309, -2126717.049998135, true, kPeer},
@@ -210,15 +227,8 @@ TEST(ProjectionsFarFromCentre, InverseTakesThePeersPointsBack) {
     const std::string where = std::to_string(c.code) + " at " + std::to_string(c.lon) + " " +
                               std::to_string(c.lat);
     EXPECT_EQ(prj->Error(), GIS_PROJ_ERROR_NONE) << where;
-    if (std::fabs(c.lat) == 90) {
-      // Next to a pole these inverses find the latitude only to the square root of the
-      // rounding: the pole's point comes back a hair short of it, as PROJ's inverse gives it
-      // (89.999999146 for Putnins P6'), never past it.
-      EXPECT_NEAR(ll.Y / kDeg, c.lat, 2e-6) << where;
-      EXPECT_LE(std::fabs(ll.Y / kDeg), 90) << where;
-    } else {
-      EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
-    }
+    EXPECT_NEAR(ll.Y / kDeg, c.lat, 1e-9) << where;
+    EXPECT_LE(std::fabs(ll.Y / kDeg), 90) << where;
     // The longitude of a pole is any.
     if (std::fabs(c.lat) < 90) {
       const double dlon = std::remainder(ll.X / kDeg - c.lon, 360.0);

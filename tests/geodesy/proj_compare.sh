@@ -457,10 +457,11 @@ globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=
   "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
 globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
   "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
-# Within half a degree of P6's pointed poles PROJ's Newton's steps, whose slope vanishes there,
-# lose millimetres (0.108 m at 1e-7 degree from the south pole).
+# Within a hundredth of a degree of P6's pointed poles PROJ's Newton's steps, whose slope
+# vanishes there, lose millimetres (0.108 m at 1e-7 degree from the south pole); at 89.6 degrees
+# PROJ is right to 1e-7 m.
 globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
-  1 1 10 0 1e-6 180 0 0.5
+  1 1 10 0 1e-6 180 0 0.01
 globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
