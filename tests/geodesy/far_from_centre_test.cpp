@@ -192,6 +192,9 @@ const std::vector<FarCase>& Cases() {
     {810068, 7035, {}, -0.038, 0.35, -4225.343309741207, 38918.22433100426, false, kExact},
     {810068, 7035, {}, -1.2, 0.05, -133433.87079748287, 5559.746442086645, false, kExact},
     {810068, 7035, {}, 100, 0.001, 11119492.663841534, 111.19523170811962, false, kExact},
+    // Van der Grinten IV next to a pole, where the parts of the root shrink with the colatitude
+    // and the difference of PROJ's closed form keeps 4 cm of x.
+    {810068, 7035, {}, 170, 89.999999, 0.44362447854372521, 10007543.699558937, false, kExact},
   };
   return cases;
 }

@@ -493,8 +493,11 @@ FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10"
   "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 0.02 180 10
 FORWARD_ONLY=1 globe "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" \
   "+proj=vandg3 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+# Within 1e-5 degree of the poles IV's root shrinks with the colatitude and PROJ's closed form
+# keeps only its last digits (4 cm off at 1e-6 degree): ours is held there to a 50-digit
+# evaluation in the unit tests.
 FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
-  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10 1e-5
 globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Classes that once moved places beyond their regions onto the edge: places where they lie as
