@@ -140,15 +140,18 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Project3D_Ref(TGIS_Point3D& _coor
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double AB = Q_al / Q_bl;
+  // A pole is one place whatever its longitude: the formula's own point of it. Only the pole
+  // itself: a place 1e-7 radian from it lies 0.6 m away.
+  const bool pole = std::fabs(phi) == kHalfPi;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // centre, on the ellipsoid) the scaled longitudes overlap another place's: refused.
-  if (std::fabs(Q_bl * lam) > std::numbers::pi) {
+  if (!pole && std::fabs(Q_bl * lam) > std::numbers::pi) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
   const double V = std::sin(Q_bl * lam);
   double U, u;
-  if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-7) {
+  if (pole) {
     U = phi < 0 ? -Q_singam : Q_singam;
     u = AB * phi;
   } else {

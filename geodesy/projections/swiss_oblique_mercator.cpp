@@ -51,7 +51,10 @@ void TGIS_CSProjSwissObliqueMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   const double chi =
       2 * std::atan(std::exp(Q_c * (L(phi) - Q_hlf_e * std::log((1 + sp) / (1 - sp))) + Q_K)) -
       kHalfPi;
-  const double lamc = Q_c * lam;
+  // A pole is one place whatever its longitude: it is taken on the centre's meridian, and its
+  // longitude along the oblique equator is then 0 or half a turn by the side of the centre it
+  // lies on, not the sign of a vanishing sine.
+  const double lamc = std::fabs(phi) == kHalfPi ? 0 : Q_c * lam;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // centre) its scaled longitudes overlap: refused.
   if (std::fabs(lamc) > std::numbers::pi) {

@@ -40,6 +40,16 @@ const std::vector<FarCase>& Cases() {
     // oblique equator taken from its sine and cosine.
     {9814, 7004, {}, -180, -45, 20061412.460189130, 417798.919911045, true, kExact},
     {9814, 7004, {}, 150, -20, 16521142.092381649, 2286892.599986219, true, kExact},
+    // Centred at 30 S, the north pole lies half a turn along the oblique equator from the
+    // centre's meridian, whatever its longitude (it was refused opposite the centre), and the
+    // south pole on that meridian: a 40-digit evaluation of the published formulas.
+    {9814, 7004, {{gppLongitudeOfCenter, 20}, {gppLatitudeOfCenter, -30}, {gppFalseEasting, 0}, {gppFalseNorthing, 0}}, 20, 90, 20001585.481909371, 8398541.4352543923, true, kExact},
+    {9814, 7004, {{gppLongitudeOfCenter, 20}, {gppLatitudeOfCenter, -30}, {gppFalseEasting, 0}, {gppFalseNorthing, 0}}, -160, 90, 20001585.481909371, 8398541.4352543923, true, kExact},
+    {9814, 7004, {{gppLongitudeOfCenter, 20}, {gppLatitudeOfCenter, -30}, {gppFalseEasting, 0}, {gppFalseNorthing, 0}}, -100, -90, 0.0, -8398541.4352543922, true, kExact},
+    // Hotine at right angles to the meridian: the pole wherever its longitude puts it (half a turn
+    // of the conformal sphere from the centre it was refused).
+    {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 100, 90, 0.0, 8399514.9932424873, true, kPeer},
+    {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 100, -90, -20003804.6384972371, -8399514.9932424910, true, kPeer},
     // Bipolar oblique conic across North America (away from the band along the line between
     // the cone poles where the cones are blended: PROJ's forward drops a tangent there that its
     // inverse keeps, and its own round trip of (-120, 45) lands 90 km away).
