@@ -470,7 +470,11 @@ inline int TGIS_CSProjAbstract::InversePlace(TGIS_Point3D& _coords, double _lam,
       !FRepeatsEachTurn &&
       (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
       FClampXMax - FClampXMin >= 2 * pi - 1e-9;
-  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) return GIS_PROJ_ERROR_DOMAIN;
+  // Past the edge by 1e-7 radian on the ground (0.6 m), not in longitude: next to a pole a
+  // longitude is the quotient of two vanishing numbers and carries their rounding (1e-5 radian at
+  // 1e-11 degree from a pole), and a place on the edge there came back refused.
+  const double ground = std::fabs(_phi) < half_pi ? std::cos(_phi) : 1;
+  if (one_turn_map && (std::fabs(_lam) - pi) * ground > 1e-7) return GIS_PROJ_ERROR_DOMAIN;
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
   const double lon = AdjustLongitude(_lam + P_lam0);
   if (!std::isfinite(lon)) return GIS_PROJ_ERROR_DOMAIN;
