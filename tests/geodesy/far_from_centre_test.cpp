@@ -87,6 +87,13 @@ const std::vector<FarCase>& Cases() {
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -131, -45, -4652301.198215553, -9070180.08618228, true, kPeer},
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -135, 47, -4567566.965078715, 7423755.00032242, true, kPeer},
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, 10, -20, 7087494.385304195, -5764596.186645629, true, kPeer},
+    // American polyconic on the sphere next to and at its poles, which its iteration on the
+    // latitude alone could not reach (it refused them, places 1e-7 degree off a pole came back
+    // 1e-6 degree off): placed by their bearing and distance from the pole's image.
+    {9818, 7035, {{gppCentralMeridian, 10}}, 50, 89.999, 71.4747211054, 10007458.2177546211, true, kPeer},
+    {9818, 7035, {{gppCentralMeridian, 10}}, -170, 90, 0.0, 10007543.3980102874, true, kPeer},
+    {9818, 7035, {{gppCentralMeridian, 10}}, 100, -89.999, 111.1949266559, -10007543.3980102707, true, kPeer},
+    {9818, 7035, {{gppCentralMeridian, 10}}, -120, 89.9999999, -0.0085180256816951399, 10007543.405157758569, true, kExact},
     // Gnomonic 80 to 90 degrees from its centre.
     {810028, 7035, {{gppLatitudeOfOrigin, 45}, {gppCentralMeridian, 10}}, 10, -40, 0.0, -72820863.22089246, true, kPeer},
     {810028, 7035, {{gppLatitudeOfOrigin, 45}, {gppCentralMeridian, 10}}, 95, 0, 102984252.39070234, -6370999.999999998, true, kPeer},

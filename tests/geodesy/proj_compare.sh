@@ -529,6 +529,8 @@ SERIES=1 globe "Laborde oblique Mercator, far south sphere across the antimeridi
   "+proj=labrd +lat_0=-70 +lon_0=170 +azi=70 +k_0=0.9 +R=6371000" 1 1 170 -70
 globe "American polyconic (globe)" "9818 ellps=7030 LatitudeOfOrigin=30 CentralMeridian=-54" \
   "+proj=poly +lat_0=30 +lon_0=-54 +ellps=WGS84" 1 1 -54 30
+globe "American polyconic, sphere (globe)" "9818 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=-96" \
+  "+proj=poly +lat_0=30 +lon_0=-96 +R=6371000" 1 1 -96 30
 globe "Polar stereographic A (globe)" \
   "9810 ellps=7030 LatitudeOfOrigin=90 ScaleFactor=0.994 FalseEasting=2000000 FalseNorthing=2000000" \
   "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84" 1 1 0 90
