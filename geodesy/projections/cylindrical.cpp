@@ -79,13 +79,16 @@ bool TGIS_CSProjCassini::EllipsoidInverse(double _x, double _y, TGIS_Point& _ans
   const auto within = [](const TGIS_Point& p) {
     return std::fabs(p.X) <= kPi + kRoundingPastEdge && std::fabs(p.Y) <= kHalfPi + kRoundingPastEdge;
   };
+  if (geodesy::InvertOnTheGlobe(forward, EllipsoidSeriesInverse(_x, _y), {_x, _y}, _answer))
+    return true;
   const bool bySeries = geodesy::InvertForwardSeries(
       forward, [this](const TGIS_Point& p) { return EllipsoidSeriesInverse(p.X, p.Y); },
       {_x, _y}, _answer);
   if (bySeries && within(_answer)) return true;
   const bool found = geodesy::InvertForwardSeries(
       forward, [this](const TGIS_Point& p) { return EllipsoidStart(p.X, p.Y); }, {_x, _y}, _answer);
-  return found && within(_answer);
+  if (found && within(_answer)) return true;
+  return geodesy::InvertAlongLine(forward, {0, P_phi0}, {_x, _y}, _answer) && within(_answer);
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidStart(double _x, double _y) {

@@ -87,6 +87,13 @@ const std::vector<FarCase>& Cases() {
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -131, -45, -4652301.198215553, -9070180.08618228, true, kPeer},
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, -135, 47, -4567566.965078715, 7423755.00032242, true, kPeer},
     {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, 10, -20, 7087494.385304195, -5764596.186645629, true, kPeer},
+    // 123 degrees out, where the inverse series names a place 240,000 degrees round (it was
+    // refused): the walk over the globe from there reaches the place, as PROJ's inverse does.
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, 62, -10, 12612286.9590424187, -9413111.5389905944, true, kPeer},
+    {9806, 7001, {{gppLatitudeOfOrigin, 10}, {gppCentralMeridian, -61}}, 62, 10, 12612286.9590424187, 7201548.4984550579, true, kPeer},
+    // A point 6,200 km south of the south pole's image: the series' image of a place 168 degrees
+    // out, which PROJ's inverse names back (it was refused as no place's).
+    {9806, 7030, {{gppLatitudeOfOrigin, 30}}, 167.9381880564, -18.4595179918, 7380617.6, -39707499.7, true, kPeer},
     // American polyconic on the sphere next to and at its poles, which its iteration on the
     // latitude alone could not reach (it refused them, places 1e-7 degree off a pole came back
     // 1e-6 degree off): placed by their bearing and distance from the pole's image.

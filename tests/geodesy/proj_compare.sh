@@ -422,10 +422,13 @@ globe "Mercator, sphere" "9841 CentralMeridian=-20" "+proj=merc +lon_0=-20 +a=63
   1 1 -20 0
 globe "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" "+proj=cc +lon_0=10 +R=6378137" \
   1 1 10 0
-# The ellipsoid's series runs off by thousands of kilometres beyond a quarter turn from the
-# central meridian, where ours refuses and PROJ answers.
+# Beyond a quarter turn from the central meridian the ellipsoid's series runs off by thousands of
+# kilometres and folds over itself: ours answers where its inverse, walking from the inverse
+# series' place over the globe, names the place back, as PROJ's does.
 globe "Cassini-Soldner" "9806 ellps=7001 LatitudeOfOrigin=10 CentralMeridian=-61" \
-  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10 0.001 90
+  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10
+globe "Cassini-Soldner, southern" "9806 ellps=7030 LatitudeOfOrigin=-40 CentralMeridian=150" \
+  "+proj=cass +lat_0=-40 +lon_0=150 +ellps=WGS84" 1 1 150 -40
 globe "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=-30 CentralMeridian=20" \
   "+proj=cass +lat_0=-30 +lon_0=20 +R=6371000" 1 1 20 -30
 globe "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
