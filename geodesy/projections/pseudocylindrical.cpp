@@ -318,10 +318,11 @@ void TGIS_CSProjLoximuthal::PrepareParams() {
 
 namespace {
 
-// At a pole tan t vanishes or grows without bound; the formulas then take 0 for the longitude
-// term.
-bool LoxodromeDegenerate(double _t) {
-  return std::fabs(_t) < 1e-7 || std::fabs(std::fabs(_t) - kHalfPi) < 1e-7;
+// The isometric latitude less the standard parallel's: the loxodrome's stretch. It grows without
+// bound only at the poles themselves, slowly (37 a hair from a pole), and is taken from tan(phi),
+// which keeps its digits there; at a pole the meridians meet and the longitude term is 0.
+double LoxodromeStretch(double _phi, double _tanphi1) {
+  return std::asinh(std::tan(_phi)) - std::log(_tanphi1);
 }
 
 }  // namespace
@@ -333,9 +334,8 @@ void TGIS_CSProjLoximuthal::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0;
   if (std::fabs(y) < 1e-7) {
     x = lam * Q_cosphi1;
-  } else {
-    const double t = phi / 2 + kQuarterPi;
-    if (!LoxodromeDegenerate(t)) x = lam * y / std::log(std::tan(t) / Q_tanphi1);
+  } else if (std::fabs(phi) < kHalfPi) {
+    x = lam * y / LoxodromeStretch(phi, Q_tanphi1);
   }
   ForwardEpilogue(_coords, x, y);
 }
@@ -347,9 +347,8 @@ void TGIS_CSProjLoximuthal::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam = 0;
   if (std::fabs(y) < 1e-7) {
     lam = x / Q_cosphi1;
-  } else {
-    const double t = phi / 2 + kQuarterPi;
-    if (!LoxodromeDegenerate(t)) lam = x * std::log(std::tan(t) / Q_tanphi1) / y;
+  } else if (std::fabs(phi) < kHalfPi) {
+    lam = x * LoxodromeStretch(phi, Q_tanphi1) / y;
   }
   InverseEpilogue(_coords, lam, phi);
 }

@@ -161,6 +161,12 @@ const std::vector<FarCase>& Cases() {
     {810103, 7035, {{gppCentralMeridian, 10}}, 40, -89.99, 568.94072424811161, -10141034.743997605, true, kExact},
     {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.6, 22749.249542658049, 10096648.830222949, true, kExact},
     {810103, 7035, {{gppCentralMeridian, 10}}, 40, 89.4, 34117.338469763245, 10073880.670944022, true, kExact},
+    // Loximuthal next to its poles, where the loxodrome's stretch grows slowly without bound: it
+    // was taken for the pole within 1e-5 degree of one (2,669 km off), and PROJ within 1e-6 (870
+    // km off at 1e-7 degree): 40-digit evaluations of the published formulas.
+    {810032, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 40}}, -170, -89.99999, -2668638.9767744177, -14455339.351843369, true, kExact},
+    {810032, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 40}}, -170, 89.9999999, -869126.76022408997, 5559746.3211084443, true, kExact},
+    {810032, 7035, {{gppCentralMeridian, 10}, {gppStandardParallel_1, 40}}, -170, -89.9999999999, -1591748.3106265219, -14455340.463781516, true, kExact},
     // Bonne with a southern standard parallel, ellipsoid.
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, 20, -50, 715504.7995054015, -1150816.2352233075, true, kPeer},
     {9827, 7030, {{gppStandardParallel_1, -40}, {gppCentralMeridian, 10}}, -120, 10, -11620652.538210554, -1463019.3468256474, true, kPeer},
