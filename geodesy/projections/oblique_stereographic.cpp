@@ -50,7 +50,8 @@ void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
   const double chi = 2 * std::atan(Q_en_K * std::pow(std::tan(phi / 2 + kQuarterPi), Q_en_C) *
                                    SR(Q_en_e * std::sin(phi), Q_en_ratexp)) -
                      kHalfPi;
-  const double L = Q_en_C * lam;
+  // A pole is one place whatever its longitude: it is taken on the central meridian.
+  const double L = std::fabs(phi) == kHalfPi ? 0 : Q_en_C * lam;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // origin) the scaled longitudes overlap another place's: refused.
   if (std::fabs(L) > std::numbers::pi) {

@@ -50,6 +50,10 @@ const std::vector<FarCase>& Cases() {
     // of the conformal sphere from the centre it was refused).
     {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 100, 90, 0.0, 8399514.9932424873, true, kPeer},
     {9815, 7030, {{gppLatitudeOfCenter, 30}, {gppLongitudeOfCenter, 10}, {gppAzimuth, 90}, {gppXYPlaneRotation, 90}, {gppScaleFactor, 1}}, 100, -90, -20003804.6384972371, -8399514.9932424910, true, kPeer},
+    // The oblique stereographic and Krovak take a pole at any longitude: opposite the centre,
+    // half a turn of their conformal sphere past its last meridian, it was refused.
+    {9809, 7004, {{gppLatitudeOfOrigin, 52.15616055555555}, {gppCentralMeridian, 5.38763888888889}}, -174.61, -90, 0.0, -37200754.1494752318, true, kPeer},
+    {9819, 7004, {}, -155.17, -90, 0.0, -44306739.1709329113, true, kPeer},
     // Bipolar oblique conic across North America (away from the band along the line between
     // the cone poles where the cones are blended: PROJ's forward drops a tangent there that its
     // inverse keeps, and its own round trip of (-120, 45) lands 90 km away).
