@@ -48,15 +48,18 @@ void TGIS_CSProjSinusoidal::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   double theta = phi;
   if (Q_m != 0) {
-    int counter = 8;
+    // Newton's steps to the last digit: a step taken once the residual is 1e-7 leaves 1e-14 of
+    // the angle, which next to a flat pole is the whole of what the latitude moves it (a place
+    // 1e-5 degree from the pole came back 0.27 m off). A residual of 1e-7 still stands.
     const double k = Q_n * s;
-    while (counter > 0) {
-      --counter;
-      const double r = Q_m * theta + std::sin(theta) - k;
-      theta -= r / (Q_m + std::cos(theta));
-      if (std::fabs(r) < 1e-7) break;
+    double r = 1;
+    for (int i = 0; i < 12; ++i) {
+      r = Q_m * theta + std::sin(theta) - k;
+      const double step = r / (Q_m + std::cos(theta));
+      theta -= step;
+      if (std::fabs(step) <= 1e-13) break;
     }
-    if (counter == 0) {
+    if (!(std::fabs(r) < 1e-7)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
