@@ -272,7 +272,7 @@ double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es)
 double TGIS_CSProjAbstract::AuthalicQGap(double _phi, double _e, double _one_es) {
   // 1 - sin(phi) from the half colatitude; with it qp - q is t (1 + e^2 s) / (1 - e^2 s^2) plus
   // (1 - e^2) atanh(e t / (1 - e^2 s)) / e, which has no difference of nearly equal numbers.
-  const double half = std::sin((kHalfPi - std::fabs(_phi)) / 2);
+  const double half = std::sin((kHalfPi - _phi) / 2);
   const double t = 2 * half * half;
   if (_e < 1e-7) return 2 * t;
   const double s = 1 - t, es = _e * _e;
@@ -339,8 +339,11 @@ double TGIS_CSProjAbstract::LatitudeFromAuthalicQ(double _q, double _e, double _
 double TGIS_CSProjAbstract::LatitudeFromAuthalicGap(double _sign, double _gap, double _e,
                                                     double _one_es) {
   const double qp = AuthalicQ(1, _e, _one_es);
-  if (!(_gap >= (_e < 1e-7 ? 0 : -1e-12 * qp))) return GIS_PROJ_INVALID;
-  const double gap = std::min(std::max(_gap, 0.0), qp);
+  const double slack = _e < 1e-7 ? 0 : 1e-12 * qp;
+  if (!(_gap >= -slack && _gap <= 2 * qp + slack)) return GIS_PROJ_INVALID;
+  // Past qp the place lies in the other hemisphere, its gap below that pole's q the rest of 2 qp.
+  if (_gap > qp) return LatitudeFromAuthalicGap(-_sign, std::max(2 * qp - _gap, 0.0), _e, _one_es);
+  const double gap = std::max(_gap, 0.0);
   // The authalic latitude (1 - sin beta is gap / qp), next to a pole through the half angle of
   // its colatitude (an arcsine of a value next to 1 keeps half its digits).
   const double a = 1 - gap / qp;

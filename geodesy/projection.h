@@ -161,8 +161,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // iterate and set Error 100 where stated.
   static double AdjustLongitude(double _lam);
   static double AuthalicQ(double _sinphi, double _e, double _one_es);
-  // qp - q(|phi|), the authalic q's gap below its value at the pole, from the colatitude: it keeps
-  // the digits q itself loses next to the pole.
+  // qp - q(phi), the authalic q's gap below its value at the north pole, from the colatitude:
+  // it keeps the digits q itself loses next to the pole (q's gap below the south pole's value is
+  // that of -phi).
   static double AuthalicQGap(double _phi, double _e, double _one_es);
   static TGIS_DoubleArray MeridianCoefficients(double _es);
   static double MeridianDistance(double _phi, double _sinphi, double _cosphi,
@@ -176,7 +177,8 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // 1.7e308 when |q| exceeds its value at the poles beyond rounding; Error is left to the caller.
   static double LatitudeFromAuthalicQ(double _q, double _e, double _one_es);
   // The same for q = ±(qp - `_gap`) (the sign of `_sign`) given by its gap from the pole's q,
-  // which keeps the digits q itself loses next to the pole.
+  // which keeps the digits q itself loses next to the pole; a gap past qp reaches into the other
+  // hemisphere, up to 2 qp at the other pole.
   static double LatitudeFromAuthalicGap(double _sign, double _gap, double _e, double _one_es);
   // z*(C[0] + C[1]*z + ... + C[n]*z^n) with complex numbers as (X real, Y imaginary).
   static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c, int _n);

@@ -75,7 +75,7 @@ void TGIS_CSProjAlbers::Project3D_Ref(TGIS_Point3D& _coords) {
   if (!ForwardPrologue(_coords, lam, phi)) return;
   // c - n q, from the pole of phi's hemisphere: q's gap below the pole's keeps the digits next
   // to it, where the apex of a cone whose parallel lies on the pole is 0 exactly.
-  const double gap = AuthalicQGap(phi, P_e, P_one_es);
+  const double gap = AuthalicQGap(std::fabs(phi), P_e, P_one_es);
   const double r = phi >= 0 ? Q_north + Q_n * gap : Q_south - Q_n * gap;
   if (r < 0) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);

@@ -113,6 +113,12 @@ const std::vector<FarCase>& Cases() {
     {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, 0, -90, 1000.0, 2000.0, true, kPeer},
     {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, 30, -89.99, 1558.4699008992022, 2967.298242855374, true, kPeer},
     {9821, 7030, {{gppLatitudeOfOrigin, -90}, {gppFalseEasting, 1000}, {gppFalseNorthing, 2000}}, -120, -60, -2865387.813126145, -1652909.7755102417, true, kPeer},
+    // Oblique Lambert azimuthal equal-area next to the poles, a regular place of its map: the
+    // authalic latitude's cosine from the gap of q below the pole's, both ways (PROJ's forward
+    // is 6 mm off at 1e-5 degree, ours came back 2 cm off): 40-digit evaluations.
+    {9821, 7019, {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 10}}, 100, 89.99999, 1.1822442772098335, 4159716.2554659258, true, kExact},
+    {9821, 7019, {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 10}}, -80, 89.999999, -0.11822442704142554, 4159716.2554659752, true, kExact},
+    {9821, 7019, {{gppLatitudeOfOrigin, 52}, {gppCentralMeridian, 10}}, 100, -89.9999, 34.214023369459582, -12038174.511076382, true, kExact},
     // Albers inverse next to the pole.
     {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, -96, 89.9, 0.0, 5885682.891315167, true, kPeer},
     {9822, 7019, {{gppStandardParallel_1, 29.5}, {gppStandardParallel_2, 45.5}, {gppLatitudeOfOrigin, 23}, {gppCentralMeridian, -96}}, 40, 89.95, 4003835.120501789, 9365862.447774265, true, kPeer},
