@@ -45,10 +45,9 @@ TGIS_Extent shiftedOutline(const TGIS_Extent& _extent, Shift&& _shift) {
   const TGIS_Extent& world = GIS_CS_WGS_WORLD;
   // A window a turn wide (or of no finite width) holds every longitude, and none past a pole.
   const bool everyLongitude = !(_extent.XMax - _extent.XMin < 2 * std::numbers::pi);
-  const TGIS_Extent window{everyLongitude ? world.XMin : _extent.XMin,
-                           std::max(_extent.YMin, world.YMin),
-                           everyLongitude ? world.XMax : _extent.XMax,
-                           std::min(_extent.YMax, world.YMax)};
+  const TGIS_Extent window{
+      everyLongitude ? world.XMin : _extent.XMin, std::max(_extent.YMin, world.YMin),
+      everyLongitude ? world.XMax : _extent.XMax, std::min(_extent.YMax, world.YMax)};
   const auto atPole = [&](double _y) { return _y <= world.YMin || _y >= world.YMax; };
   TGIS_Extent out{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};

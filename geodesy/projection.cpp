@@ -305,9 +305,9 @@ double TGIS_CSProjAbstract::ConformalFactorT(double _phi, double _sinphi, double
   // tan(pi/4 - phi/2) from phi's sine and cosine, cos / (1 + sin) north of the equator and
   // (1 - sin) / cos south of it: next to a pole pi/2 - phi would keep only the digits the rounded
   // pi/2 leaves (a relative 1e-8 at 1e-6 degree from it). The north pole itself stays 0.
-  const double half = _phi == kHalfPi  ? 0
-                      : _sinphi > 0 ? std::cos(_phi) / (1 + _sinphi)
-                                    : (1 - _sinphi) / std::cos(_phi);
+  const double half = _phi == kHalfPi ? 0
+                      : _sinphi > 0   ? std::cos(_phi) / (1 + _sinphi)
+                                      : (1 - _sinphi) / std::cos(_phi);
   return half / std::pow((1 - c) / (1 + c), _e / 2);
 }
 

@@ -24,7 +24,6 @@ constexpr TGIS_CSProjParameterSet kAzimuthalParameters = {gppCentralMeridian, gp
 
 bool IsPolar(Aspect _a) { return _a == Aspect::NorthPolar || _a == Aspect::SouthPolar; }
 
-
 }  // namespace
 
 geodesy::Aspect geodesy::AspectOf(double _phi0, double _tolerance) {
@@ -190,8 +189,8 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
       const double plane = std::max(std::fabs(P_x0), std::fabs(P_y0)) * P_ra;
       const double rounding =
           kRimRoundings * std::numeric_limits<double>::epsilon() * (q + 2 * std::sqrt(q) * plane);
-      const double north = 2 * Q_qp - q <= rounding ? -kHalfPi
-                                                     : LatitudeFromAuthalicGap(1, q, P_e, P_one_es);
+      const double north =
+          2 * Q_qp - q <= rounding ? -kHalfPi : LatitudeFromAuthalicGap(1, q, P_e, P_one_es);
       if (north == GIS_PROJ_INVALID) {
         Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
         return;

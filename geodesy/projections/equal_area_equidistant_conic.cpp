@@ -110,7 +110,7 @@ void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
                   std::fabs(y) + std::fabs(P_y0 * P_ra)});
     const double rounding =
         kPoleRoundings * std::numeric_limits<double>::epsilon() *
-        (pole == 0 ? rr2 : std::fabs(Q_c) + std::fabs(Q_n * Q_ec) + rr2) +
+            (pole == 0 ? rr2 : std::fabs(Q_c) + std::fabs(Q_n * Q_ec) + rr2) +
         kPoleRoundings * std::numeric_limits<double>::epsilon() * 2 * std::fabs(rr * Q_n) * plane;
     const double gapRounding = rounding / std::fabs(Q_n);
     if (std::fabs(gap) <= gapRounding) {

@@ -247,8 +247,9 @@ void TGIS_CSProjVanDerGrinten_IV::Project3D_Ref(TGIS_Point3D& _coords) {
   const double m = (b + c) * (b + c);
   // m (b^2 + c^2 d^2 - 1) + (1 - b^2) (b^2 (t^2 + 4 c^2) + c^2 (12 b c + 4 c^2)), t = b + 3c,
   // with the parts in 1 - b^2 gathered.
-  const double root = m * c2 * d * d + shrink * (-b2 * shrink + 2 * b * c * (3 * b2 - 1) +
-                                                 c2 * (13 * b2 - 1) + 12 * b * c2 * c + 4 * c2 * c2);
+  const double root =
+      m * c2 * d * d + shrink * (-b2 * shrink + 2 * b * c * (3 * b2 - 1) + c2 * (13 * b2 - 1) +
+                                 12 * b * c2 * c + 4 * c2 * c2);
   const double x1 = (d * (2 * c * (b + c) - shrink) + 2 * std::sqrt(root)) / (4 * m + d * d);
   const double x = kHalfPi * x1;
   const double y = kHalfPi * std::sqrt(1 + d * std::fabs(x1) - x1 * x1);
