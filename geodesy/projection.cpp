@@ -7,6 +7,7 @@
 #include "geodesy/angle_constants.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/projections/near_unit_arc_sin.h"
 
 namespace {
 
@@ -420,6 +421,11 @@ double TGIS_CSProjAbstract::SafeArcSin(double _v) {
   if (std::fabs(_v) < 1) return std::asin(_v);
   if (!(std::fabs(_v) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
   return _v < 0 ? -kHalfPi : kHalfPi;
+}
+
+double TGIS_CSProjAbstract::PoleLineLatitude(double _sinphi) {
+  if (!(std::fabs(_sinphi) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
+  return geodesy::PoleLineArcSin(_sinphi);
 }
 
 double TGIS_CSProjAbstract::SafeArcCos(double _v) {

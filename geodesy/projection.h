@@ -193,6 +193,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
                                                 TGIS_Point& _der);
   // Clamped to +-pi/2 (0 or pi for SafeArcCos) when |v| >= 1; Error 100 beyond 1 + 1e-14.
   double SafeArcSin(double _v);
+  // As SafeArcSin, for the latitude's sine on a map whose poles are lines: within a few roundings
+  // of +-1 it is the pole (see geodesy::PoleLineArcSin).
+  double PoleLineLatitude(double _sinphi);
   double SafeArcCos(double _v);
   // Error 100 and the last iterate after 15 steps without convergence.
   double InverseMeridianDistance(double _m, double _es, const TGIS_DoubleArray& _en);

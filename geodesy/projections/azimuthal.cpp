@@ -5,6 +5,7 @@
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/karney_geodesic.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -234,11 +235,14 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
     }
   } else {
     const double r = std::hypot(x, y);
-    if (r / 2 > 1) {
+    // The rim is the place opposite the centre: a point past it within its roundings (of the
+    // point and the false origin) is that place.
+    const double plane = std::max(std::fabs(P_x0), std::fabs(P_y0)) * P_ra;
+    if (r - 2 > kRimRoundings * std::numeric_limits<double>::epsilon() * (r + plane)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
-    const double c = 2 * std::asin(r / 2);
+    const double c = r >= 2 ? kPi : 2 * std::asin(r / 2);
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {
       case Aspect::NorthPolar:
@@ -249,15 +253,17 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         phi = c - kHalfPi;
         break;
       case Aspect::Equatorial:
-        phi = r <= 1e-10 ? 0 : std::asin(y * sinc / r);
-        x *= sinc;
-        y = r * cosc;
-        break;
-      case Aspect::Oblique:
-        phi = r <= 1e-10 ? P_phi0 : std::asin(cosc * Q_sinph0 + y * sinc * Q_cosph0 / r);
-        x *= sinc * Q_cosph0;
-        y = (cosc - std::sin(phi) * Q_sinph0) * r;
-        break;
+      case Aspect::Oblique: {
+        if (r <= 1e-10) {
+          InverseEpilogue(_coords, 0, P_phi0);
+          return;
+        }
+        const bool oblique = Q_mode == Aspect::Oblique;
+        const geodesy::SpherePlace place = geodesy::PlaceFromCentre(
+            sinc, cosc, x / r, y / r, oblique ? Q_sinph0 : 0, oblique ? Q_cosph0 : 1);
+        InverseEpilogue(_coords, place.lam, place.phi);
+        return;
+      }
     }
     lam = SafeArcTan2(x, y);
   }
@@ -417,17 +423,14 @@ void TGIS_CSProjAzimuthalEquidistant::Unproject3D_Ref(TGIS_Point3D& _coords) {
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {
       case Aspect::Equatorial:
-        phi = SafeArcSin(y * sinc / c);
-        x *= sinc;
-        y = c * cosc;
-        lam = SafeArcTan2(x, y);
+      case Aspect::Oblique: {
+        const bool oblique = Q_mode == Aspect::Oblique;
+        const geodesy::SpherePlace place = geodesy::PlaceFromCentre(
+            sinc, cosc, x / c, y / c, oblique ? Q_sinph0 : 0, oblique ? Q_cosph0 : 1);
+        lam = place.lam;
+        phi = place.phi;
         break;
-      case Aspect::Oblique:
-        phi = SafeArcSin(cosc * Q_sinph0 + y * sinc * Q_cosph0 / c);
-        y = (cosc - Q_sinph0 * std::sin(phi)) * c;
-        x *= sinc * Q_cosph0;
-        lam = SafeArcTan2(x, y);
-        break;
+      }
       case Aspect::SouthPolar:
         lam = std::atan2(x, y);
         phi = c - kHalfPi;

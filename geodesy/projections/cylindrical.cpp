@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/near_unit_arc_sin.h"
 #include "geodesy/projections/series_inverse.h"
 
 namespace {
@@ -134,7 +135,9 @@ void TGIS_CSProjCassini::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (P_es == 0) {
     const double D = y + P_phi0;
-    phi = std::asin(std::sin(D) * std::cos(x));
+    // The latitude from an arc tangent of the place's coordinates on the sphere, which keeps
+    // its digits next to a pole where an arc sine of its sine does not.
+    phi = std::atan2(std::sin(D) * std::cos(x), std::hypot(std::sin(x), std::cos(D) * std::cos(x)));
     lam = std::atan2(std::tan(x), std::cos(D));
   } else {
     TGIS_Point answer;
@@ -206,7 +209,7 @@ void TGIS_CSProjEqualAreaCylindrical::Unproject3D_Ref(TGIS_Point3D& _coords) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
-    phi = LatitudeFromAuthalic(std::asin(v), Q_apa);
+    phi = LatitudeFromAuthalic(geodesy::PoleLineArcSin(v), Q_apa);
   } else {
     phi = std::fabs(t) >= 1 ? (t < 0 ? -kHalfPi : kHalfPi) : std::asin(t);
   }

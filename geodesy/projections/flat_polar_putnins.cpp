@@ -238,7 +238,10 @@ TGIS_CSProjPutnins_P3p::TGIS_CSProjPutnins_P3p(int _epsg, std::string_view _wkt)
 
 namespace {
 
-const double kP4pPoleTheta = std::asin(0.883883476);
+// The forward's ratio of sin(theta) to sin(phi). The inverse divides by it: its rounded
+// reciprocal, 1.13137085, stops the inverse 193 m short of the poles.
+constexpr double kP4pRatio = 0.883883476;
+const double kP4pPoleTheta = std::asin(kP4pRatio);
 
 }  // namespace
 
@@ -256,7 +259,7 @@ void TGIS_CSProjPutnins_P4p::PrepareParams() {
 void TGIS_CSProjPutnins_P4p::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
-  const double theta = SafeArcSin(0.883883476 * std::sin(phi));
+  const double theta = SafeArcSin(kP4pRatio * std::sin(phi));
   ForwardEpilogue(_coords, Q_C_x * lam * std::cos(theta) / std::cos(theta / 3),
                   Q_C_y * std::sin(theta / 3));
 }
@@ -267,7 +270,7 @@ void TGIS_CSProjPutnins_P4p::Unproject3D_Ref(TGIS_Point3D& _coords) {
   const double t = SafeArcSin(y / Q_C_y);
   if (!WithinPoleLines(_coords, 3 * t, kP4pPoleTheta)) return;
   InverseEpilogue(_coords, x * std::cos(t) / (Q_C_x * std::cos(3 * t)),
-                  SafeArcSin(1.13137085 * std::sin(3 * t)));
+                  geodesy::PoleLineArcSin(std::clamp(std::sin(3 * t) / kP4pRatio, -1.0, 1.0)));
 }
 
 TGIS_CSProjWerenskiold_I::TGIS_CSProjWerenskiold_I(int _epsg, std::string_view _wkt)

@@ -179,15 +179,19 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Unproject3D_Ref(TGIS_Point3D& _co
   const double Q = std::exp(-Q_bl * v / Q_al);
   const double S = (Q - 1 / Q) / 2;
   const double Vl = std::sin(Q_bl * u / Q_al);
+  // The place on the conformal sphere as a unit vector: U along the axis through the poles, W
+  // across it. 1 - |U| shrinks with the square of the distance from a pole and keeps only half
+  // the digits of that distance there, so the root of (1 + U) / (1 - U) is taken from W.
   const double U = 2 * (Vl * Q_cosgam + S * Q_singam) / (Q + 1 / Q);
+  const double W =
+      2 * std::hypot(S * Q_cosgam - Vl * Q_singam, std::cos(Q_bl * u / Q_al)) / (Q + 1 / Q);
   double lam, phi;
-  // Only at the poles themselves (within rounding): 1 - U shrinks with the square of the
-  // distance from a pole, so a wider margin would put places a kilometre from it on it.
-  if (std::fabs(U) >= 1 - 1e-15) {
+  // Only at the poles themselves: W is 0 there alone.
+  if (W == 0) {
     lam = 0;
     phi = U < 0 ? -kHalfPi : kHalfPi;
   } else {
-    const double t = Q_el / std::sqrt((1 + U) / (1 - U));
+    const double t = Q_el / (U >= 0 ? (1 + U) / W : W / (1 - U));
     if (P_es != 0) {
       phi = LatitudeFromConformalT(std::pow(t, 1 / Q_bl), P_e);
       if (phi == GIS_PROJ_INVALID) {

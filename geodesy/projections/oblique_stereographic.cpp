@@ -1,6 +1,7 @@
 #include "geodesy/projections/oblique_stereographic.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -81,8 +82,10 @@ void TGIS_CSProjObliqueStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (rho != 0) {
     const double c = 2 * std::atan2(rho, Q_r2);
     const double sinc = std::sin(c), cosc = std::cos(c);
-    chi = std::asin(cosc * Q_sinc0 + y * sinc * Q_cosc0 / rho);
-    L = std::atan2(x * sinc, rho * Q_cosc0 * cosc - y * Q_sinc0 * sinc);
+    const geodesy::SpherePlace place =
+        geodesy::PlaceFromCentre(sinc, cosc, x / rho, y / rho, Q_sinc0, Q_cosc0);
+    chi = place.phi;
+    L = place.lam;
   }
   const double lam = L / Q_en_C;
   const double n = std::pow(std::tan(chi / 2 + kQuarterPi) / Q_en_K, 1 / Q_en_C);

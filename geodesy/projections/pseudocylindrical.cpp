@@ -83,9 +83,9 @@ void TGIS_CSProjSinusoidal::Unproject3D_Ref(TGIS_Point3D& _coords) {
   } else {
     const double theta = y / Q_C_y;
     if (Q_m != 0)
-      phi = SafeArcSin((Q_m * theta + std::sin(theta)) / Q_n);
+      phi = PoleLineLatitude((Q_m * theta + std::sin(theta)) / Q_n);
     else if (Q_n != 1)
-      phi = SafeArcSin(std::sin(theta) / Q_n);
+      phi = PoleLineLatitude(std::sin(theta) / Q_n);
     else
       phi = theta;
     lam = x / (Q_C_x * (Q_m + std::cos(theta)));

@@ -235,6 +235,46 @@ const std::vector<FarCase>& Cases() {
     // Van der Grinten IV next to a pole, where the parts of the root shrink with the colatitude
     // and the difference of PROJ's closed form keeps 4 cm of x.
     {810068, 7035, {}, 170, 89.999999, 0.44362447854372521, 10007543.699558937, false, kExact},
+    // Next to a pole, where the inverses took the latitude from an arc sine of its sine and kept
+    // half its digits (1e-7 to 1e-6 degree off within 1e-6 degree of a pole, the pole's image of
+    // the double stereographic 0.1 m short of it): stereographics, azimuthal maps, transverse
+    // cylindricals, oblique equal-area maps, the Swiss oblique Mercator and the bipolar conic.
+    {810054, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 5941692.1802109927, true, kPeer},
+    {810054, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 100, 89.999999, 0.1353734657, 5941692.1802109918, true, kPeer},
+    {810054, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 160, -89.9999999, 0.0311285195, -27325307.2350489683, true, kPeer},
+    {810054, 7030, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 5965795.7622975120, true, kPeer},
+    {810054, 7030, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 100, 89.999999, 0.1364600857, 5965795.7622975111, true, kPeer},
+    {9810, 7035, {{gppLatitudeOfOrigin, 90}, {gppCentralMeridian, 10}}, 40, 89.999999, 0.0555974628, -0.0962976304, true, kPeer},
+    {9809, 7004, {{gppLatitudeOfOrigin, 52.15616055555555}, {gppCentralMeridian, 5.38763888888889}}, 5.38763888888889, 90, 0.0000000000, 4380357.6192545416, true, kPeer},
+    {9809, 7004, {{gppLatitudeOfOrigin, 52.15616055555555}, {gppCentralMeridian, 5.38763888888889}}, 100, 89.9999999, 0.0123237416, 4380357.6202585083, true, kPeer},
+    {9821, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 40, -89.9999999, 0.0131554807, -11548173.8183512762, true, kPeer},
+    {9821, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 5385001.8910999913, true, kPeer},
+    {810003, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 10, 89.9999999, 0.0000000000, 5559746.3211084446, true, kPeer},
+    {810003, 7035, {{gppLatitudeOfOrigin, 40}, {gppCentralMeridian, 10}}, 100, -89.999999, 0.3293454923, -14455340.4637926240, true, kPeer},
+    {810036, 7035, {}, -50, 89.999999, -532562.6475299213, 11713986.1673013568, true, kPeer},
+    {810039, 7008, {}, -50, 89.999999, -12484.9316294717, 2915922.2669552518, true, kPeer},
+    {810111, 7035, {{gppCentralMeridian, 10}}, 40, 89.999999, 0.0555974630, 10007543.3017126545, true, kPeer},
+    {9806, 7035, {{gppCentralMeridian, 10}}, 40, 89.999999, 0.0555974630, 10007543.3017126545, true, kPeer},
+    {9814, 7004, {{gppLongitudeOfCenter, 20}, {gppLatitudeOfCenter, -30}, {gppFalseEasting, 0}, {gppFalseNorthing, 0}}, 160, -89.999999, 0.1382125273, -8398541.6015213989, true, kPeer},
+    {810081, 7035, {{gppCentralMeridian, -90}}, 10, 89.999999, -928630.0137503073, 7919696.3546911562, true, kPeer},
+    {810074, 7035, {{gppLatitudeOfOrigin, 40}, {gppLongitudeOfCenter, 20}, {gppAzimuth, 60}}, 110, 89.999999, 10007543.2874531858, -4226610.2081868416, true, kPeer},
+    {810074, 7035, {{gppLatitudeOfOrigin, 40}, {gppLongitudeOfCenter, 20}, {gppAzimuth, 60}}, 20, -90, 30022630.1940308586, 4226610.2637843052, true, kPeer},
+    {810076, 7035, {{gppCentralMeridian, -95}, {gppLatitudeOfOrigin, 48}, {gppXScale, 1.33}, {gppYScale, 2.27}, {gppXYPlaneRotation, 13.95}}, -95, 89.999999, 1082926.9981274763, 4474066.9466776317, true, kPeer},
+    {810076, 7035, {{gppCentralMeridian, -95}, {gppLatitudeOfOrigin, 48}, {gppXScale, 1.33}, {gppYScale, 2.27}, {gppXYPlaneRotation, 13.95}}, -60, 89.9999999, 1082927.0264362902, 4474067.0404792633, true, kPeer},
+    // Poles that are lines, where the latitude's sine comes within a rounding of 1 only: the
+    // pole's image is the pole (it came back 0.1 to 0.2 m short, Robinson 1.8 m on a radius of
+    // 6,378,388 m), and Putnins P4' and Werenskiold I divide by the forward's own ratio (its
+    // rounded reciprocal left 193 m around each pole that no point reached, as in PROJ, whose
+    // forward's rounded third moves them 1e-8 m: 50-digit evaluations).
+    {810041, 7035, {{gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 8637462.0690234825, true, kPeer},
+    {810091, 7035, {{gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 8350970.9310136400, true, kPeer},
+    {810091, 7035, {{gppCentralMeridian, 10}}, 10, -90, 0.0000000000, -8135270.1900989935, true, kPeer},
+    {810099, 7035, {{gppCentralMeridian, 10}}, 10, 90, 0.0, 8746980.6586422995, true, kExact},
+    {810099, 7035, {{gppCentralMeridian, 10}}, 40, 89.999, 1457830.1137503295, 8746980.6564218972, true, kExact},
+    {810100, 7035, {{gppCentralMeridian, 10}}, 10, -90, 0.0, -10007543.3885356829, true, kExact},
+    {810012, 7030, {{gppCentralMeridian, 10}}, 10, -90, 0.0000000000, -6363885.3319260404, true, kPeer},
+    {810115, 7030, {{gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 7054603.2160922075, true, kPeer},
+    {810060, 7022, {{gppCentralMeridian, 10}}, 10, 90, 0.0000000000, 8625494.0923999995, true, kPeer},
   };
   return cases;
 }
@@ -242,7 +282,8 @@ const std::vector<FarCase>& Cases() {
 std::unique_ptr<TGIS_CSProjAbstract> Make(const FarCase& _c) {
   auto prj = MakeProjection(_c.code, _c.ellipsoid, {});
   for (const auto& [p, v] : _c.params) {
-    const bool linear = p == gppFalseEasting || p == gppFalseNorthing || p == gppScaleFactor;
+    const bool linear = p == gppFalseEasting || p == gppFalseNorthing || p == gppScaleFactor ||
+                        p == gppXScale || p == gppYScale;
     prj->SetParameter(p, linear ? v : v * kDeg);
   }
   return prj;
