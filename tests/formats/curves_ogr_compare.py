@@ -12,11 +12,12 @@ without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
 - A seeded set of DXF curves written with ezdxf (a fresh seed each run unless one is given; the
   seed is printed): arcs and circles of radii 0.5 to 10,000, some on a flipped extrusion;
   ellipses turned every way, whole and partial; splines by control points (degree 2 and 3, open,
-  clamped and rational) and by fit points with end tangents; light-weight polylines with bulges,
+  clamped and rational) and by fit points with and without end tangents; light-weight polylines with bulges,
   open and closed; hatches of every edge kind (circular and elliptic arcs either way round,
-  splines, bulged polyline paths). Fit-point splines, which OGR does not read, are compared with
+  splines, bulged polyline paths) and multi-polygons, some lifted above a tilted or flipped object
+  system (compared in plan and from two sides against ezdxf's paths). Fit-point splines, which OGR does not read, are compared with
   OGR's reading of a twin file holding the control points that drawing programs derive from
-  them (ezdxf's interpolation with the same end tangents).
+  them (ezdxf's interpolation with the same end tangents, or the ones it estimates).
 - A seeded set of design-file (DGN version 7) circles, ellipses and elliptic arcs, written
   element by element.
 - The public DWG samples against OGR's reading of their DXF companions: circles, arcs, ellipses
@@ -69,7 +70,7 @@ def lines_of(geometry):
     if kind in ("MultiPolygon", "MultiLineString", "GeometryCollection"):
         return [l for g in geometry.geoms for l in lines_of(g)]
     if kind == "LineString":
-        return [LineString([(x, y) for x, y, *_ in geometry.coords])]
+        return [LineString([c[:3] for c in geometry.coords])]
     return []
 
 
@@ -196,8 +197,8 @@ def exact_of(entity):
     """ezdxf's curve of a DXF entity, finely flattened."""
     if entity.dxftype() == "SPLINE":
         return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
-    if entity.dxftype() == "HATCH":
-        loops = [[(p.x, p.y) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
+    if entity.dxftype() in ("HATCH", "MPOLYGON"):
+        loops = [[(p.x, p.y, p.z) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
                  for loop in ezdxf.path.from_hatch(entity)]
         return MultiLineString(loops) if len(loops) != 1 else LineString(loops[0])
     path = ezdxf.path.make_path(entity)
@@ -283,7 +284,11 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         turn0, turn1 = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
         tangents = [(math.cos(turn0), math.sin(turn0), 0), (math.cos(turn1), math.sin(turn1), 0)]
         e = fit_msp.add_spline(fit_points=points)
-        e.dxf.start_tangent, e.dxf.end_tangent = tangents
+        # Some without end tangents: the curve's ends follow the tangents estimated for them.
+        if rng.random() < 0.4:
+            tangents = None
+        else:
+            e.dxf.start_tangent, e.dxf.end_tangent = tangents
         twin = fit_points_to_cad_cv(points, tangents=tangents)
         t = twin_msp.add_spline()
         t.dxf.degree = 3
@@ -300,17 +305,46 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         kinds[e.dxf.handle] = "LWPOLYLINE bulge"
     for i in range(80):
         add_hatch(rng, msp, kinds, i % 5)
+    for _ in range(20):
+        r = log_uniform(rng, 0.5, 10000)
+        cx, cy = random_centre(rng)
+        m = msp.add_mpolygon()
+        lifted = lift(rng, m)
+        points = [(cx + r * math.cos(a), cy + r * math.sin(a), rng.choice([0, rng.uniform(-1, 1)]))
+                  for a in sorted(rng.uniform(0, 2 * math.pi) for _ in range(rng.randint(3, 6)))]
+        m.paths.add_polyline_path(points, is_closed=True)
+        kinds[m.dxf.handle] = "MPOLYGON" + lifted
+
+
+def random_direction(rng):
+    """A unit vector of any direction, evenly spread over the sphere."""
+    while True:
+        v = [rng.uniform(-1, 1) for _ in range(3)]
+        length = math.sqrt(sum(c * c for c in v))
+        if 0.1 < length <= 1:
+            return tuple(c / length for c in v)
+
+
+def lift(rng, entity):
+    """Some hatches lie above their object system's plane (group 30), in a tilted system or on a
+    flipped one: their paths are lifted and turned with it."""
+    if rng.random() < 0.4:
+        entity.dxf.elevation = (0, 0, rng.choice([log_uniform(rng, 0.5, 10000), -log_uniform(rng, 0.5, 10000)]))
+        entity.dxf.extrusion = rng.choice([random_direction(rng), (0, 0, -1), (0, 0, 1)])
+        return " lifted"
+    return ""
 
 
 def add_hatch(rng, msp, kinds, kind):
     h = msp.add_hatch()
     r = log_uniform(rng, 0.5, 10000)
     cx, cy = random_centre(rng)
+    lifted = lift(rng, h)
     if kind == 4:
         points = [(cx + r * math.cos(a), cy + r * math.sin(a), rng.choice([0, rng.uniform(-1, 1)]))
                   for a in sorted(rng.uniform(0, 2 * math.pi) for _ in range(rng.randint(3, 6)))]
         h.paths.add_polyline_path(points, is_closed=True)
-        kinds[h.dxf.handle] = "HATCH polyline bulge"
+        kinds[h.dxf.handle] = "HATCH polyline bulge" + lifted
         return
     path = h.paths.add_edge_path()
     if kind == 0:
@@ -320,7 +354,7 @@ def add_hatch(rng, msp, kinds, kind):
             start, end = 0, 360
         edge = path.add_arc((cx, cy), r, start, end, ccw=ccw)
         closing_ends(path, edge.construction_tool())
-        kinds[h.dxf.handle] = "HATCH arc edge"
+        kinds[h.dxf.handle] = "HATCH arc edge" + lifted
     elif kind == 1:
         turn = rng.uniform(0, 2 * math.pi)
         start, end = rng.uniform(0, 360), rng.uniform(0, 360)
@@ -329,7 +363,7 @@ def add_hatch(rng, msp, kinds, kind):
         edge = path.add_ellipse((cx, cy), (r * math.cos(turn), r * math.sin(turn)), rng.uniform(0.1, 1),
                                 start, end, ccw=rng.random() < 0.6)
         closing_ends(path, edge.construction_tool())
-        kinds[h.dxf.handle] = "HATCH ellipse edge"
+        kinds[h.dxf.handle] = "HATCH ellipse edge" + lifted
     elif kind == 2:
         count = rng.randint(4, 8)
         points = [(cx + rng.uniform(0, r), cy + rng.uniform(0, r)) for _ in range(count)]
@@ -338,12 +372,15 @@ def add_hatch(rng, msp, kinds, kind):
         path.add_line(points[-1], points[0])
         # OGR draws no hatch with a spline edge: ezdxf's curve of the edge is the reference.
         curve = [(p.x, p.y) for p in edge.construction_tool().approximate(400)]
-        kinds[h.dxf.handle] = ("HATCH spline edge (ezdxf)", LineString(curve + curve[:1]))
+        if lifted:
+            ocs, z = h.ocs(), h.dxf.elevation.z
+            curve = [tuple(ocs.to_wcs((x, y, z))) for x, y in curve]
+        kinds[h.dxf.handle] = ("HATCH spline edge (ezdxf)" + lifted, LineString(curve + curve[:1]))
     else:
         # An arc and an ellipse edge joined by lines: a path of several edge kinds.
         path.add_line((cx - r, cy), (cx + r, cy))
         path.add_arc((cx, cy), r, 0, 180, ccw=True)
-        kinds[h.dxf.handle] = "HATCH mixed edges"
+        kinds[h.dxf.handle] = "HATCH mixed edges" + lifted
 
 
 def closing_ends(path, tool):
@@ -372,7 +409,7 @@ def check_dxf(layerdump, work, seed, tally):
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
     # OGR draws a hatch path's arc or bulge of a few degrees as its chord.
     exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items()
-                   if isinstance(kind, str) and kind.startswith("HATCH")})
+                   if isinstance(kind, str) and kind.startswith(("HATCH", "MPOLYGON"))})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
         if isinstance(kind, tuple) and isinstance(kind[1], LineString):
@@ -391,7 +428,20 @@ def check_dxf(layerdump, work, seed, tally):
         if mine not in ours:
             tally.missing(kind, handle)
             continue
-        tally.check(kind, handle, shapely_wkt.loads(ours[mine]["WKT"]), reference, exact)
+        mine_geometry = shapely_wkt.loads(ours[mine]["WKT"])
+        tally.check(kind, handle, mine_geometry, reference, exact)
+        if "lifted" in kind:
+            # Height too: the side views against ezdxf's curve in space.
+            for view in ("XZ", "YZ"):
+                tally.check(f"{kind} {view}", handle, side_view(mine_geometry, view),
+                            side_view(exact if exact is not None else reference, view))
+
+
+def side_view(geometry, view):
+    """The geometry's lines seen along Y (XZ) or X (YZ): (x, z) or (y, z) as plane points."""
+    pick = (lambda c: (c[0], c[2])) if view == "XZ" else (lambda c: (c[1], c[2]))
+    lines = [LineString([pick(c) for c in l.coords]) for l in lines_of(geometry) if len(l.coords) >= 2]
+    return MultiLineString(lines) if len(lines) != 1 else lines[0]
 
 
 # DGN -------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "formats/vector/dgn/dgn_group_framing.h"
 
+#include <algorithm>
+
 namespace dgn {
 
 namespace {
@@ -54,7 +56,12 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
   if (!_element.Complex) afterOtherKind = false;
   if (!open.empty()) {
     if (_element.Complex) {
-      ++open.back().Members;
+      Group& group = open.back();
+      ++group.Members;
+      // Writers differ in what a cell's length word counts (OGR's leave 16 words short): a
+      // member that runs on past it still belongs to the cell, and nothing of it is lost.
+      if (group.Type == kCellHeader)
+        group.End = std::max<std::int64_t>(group.End, _pos + 4 + _element.Body.Size());
     } else {
       const Group& group = open.back();
       _faults.push_back({group.Pos, group.Type,

@@ -64,6 +64,9 @@ class TDWG_Reader {
   std::vector<std::uint32_t> dwgObjectMapHandles;
   // Sections of the object map whose check (CRC) does not match their bytes.
   std::uint32_t damagedMapSections = 0;
+  // The classes section's sentinel is nowhere: objects of the drawing's own classes cannot be
+  // told apart and are left out.
+  bool classesMissing = false;
   // The data the locations point into: the file for R13 to 2000, the objects section for 2004.
   const TDWG_Bits* ObjectData() const;
 

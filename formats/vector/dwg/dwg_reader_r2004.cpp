@@ -181,7 +181,8 @@ void TDWG_Reader::ReadR2004() {
   if (hasClasses) {
     const std::unique_ptr<TDWG_Bits> classes = ReadDataSection(kDwgSectionClasses);
     if (!classes) return;
-    if (DwgFindSentinel(*classes, kDwgClassesSentinel)) {
+    classesMissing = !DwgFindSentinel(*classes, kDwgClassesSentinel);
+    if (!classesMissing) {
       // The end counts from the start of the section, not from after the sentinel.
       const std::int64_t size = classes->ReadRL();
       classes->ReadBS();  // highest class number

@@ -77,9 +77,10 @@ bool TGIS_LayerDXF::commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusi
   }
 }
 
-void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion) {
+void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion, double _elevation) {
   Reading& r = *reading;
   r.transform = cad::Matrix::ObjectSystem(_extrusion);
+  if (_elevation != 0) r.transform = cad::Matrix::Translation({0, 0, _elevation, 0}) * r.transform;
   if (r.expansion.Depth() >= 1) r.transform = r.transform * r.insertTransform;
 }
 
