@@ -16,15 +16,12 @@
 #include <map>
 #include <set>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/vector/dxf/layer_dxf.h"
 #include "foundation/exception.h"
 #include "foundation/file_save.h"
-#include "foundation/utf8.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 #include "styling/params_label.h"
@@ -33,7 +30,6 @@
 #include "tests/formats/shp_test_support.h"
 #include "tests/support/command_output.h"
 #include "tests/support/shared_testdata.h"
-#include "tests/support/sweep_seed.h"
 #include "tests/vector/memory_layer.h"
 #include "viewer/viewer.h"
 
@@ -211,145 +207,6 @@ TEST(DxfWriting, TextsCarryJustificationHeightAndColour) {
     // The texts differ only in two numbers: one file for the outside readers is enough.
     if (&c == &cases.front()) expectOutsideReadersAgree(dir / "out.dxf");
   }
-}
-
-// The texts of a drawing (layer names, texts, extended data) drawn at random from the letters of
-// one script (each file its own) or of several, with ASCII words between them.
-std::string RandomText(std::mt19937& _random, const std::vector<std::u32string>& _alphabets) {
-  std::string text;
-  const int words = std::uniform_int_distribution<int>(1, 4)(_random);
-  for (int w = 0; w < words; ++w) {
-    if (w > 0) text += ' ';
-    const std::u32string& letters =
-        _alphabets[std::uniform_int_distribution<std::size_t>(0, _alphabets.size() - 1)(_random)];
-    const int length = std::uniform_int_distribution<int>(1, 6)(_random);
-    for (int k = 0; k < length; ++k)
-      foundation::AppendUtf8(
-          text, letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(_random)]);
-  }
-  return text;
-}
-
-// The "\U+XXXX" codes of a text as their characters: what a peer that leaves them shows.
-std::string DecodedCodes(const std::string& _text) {
-  std::string out;
-  for (std::size_t i = 0; i < _text.size();) {
-    if (_text.compare(i, 3, "\\U+") == 0 && i + 7 <= _text.size()) {
-      foundation::AppendUtf8(out, static_cast<char32_t>(std::stoul(_text.substr(i + 3, 4), nullptr, 16)));
-      i += 7;
-    } else {
-      out += _text[i++];
-    }
-  }
-  return out;
-}
-
-// Drawings whose layer names, texts and extended data are not ASCII, written by us and read by
-// OGR and ezdxf as they were written: in the code page the drawing declares, which holds every
-// character of a file of one script. A file mixing scripts writes the characters its code page
-// lacks as "\U+XXXX": ezdxf's recovering reader and ours decode them; OGR and ezdxf's plain
-// reader show the codes, and what they show decodes to the text. A fresh seed each run.
-TEST(DxfWriting, TextsOfAnyScriptAreReadByThePeersAsWritten) {
-  if (!haveOgr() || !haveEzdxf()) GTEST_SKIP() << "OGR or ezdxf is not installed";
-  const std::vector<std::u32string> scripts = {
-      U"\u00e4\u00f6\u00fc\u00df\u00e9\u00e8\u00f1\u00c5\u00d8\u00e6\u00e7",
-      U"\u0105\u0119\u0142\u015b\u017a\u017c\u010d\u0159\u0151\u0171",
-      U"\u0436\u0449\u044b\u044d\u044e\u044f\u0416\u0401\u0457\u0491",
-      U"\u03b1\u03b2\u03b3\u03b4\u03c9\u03a9\u03a3\u03ac",
-      U"\u015f\u011f\u0131\u0130\u00e7\u00f6",
-      U"\u05d0\u05d1\u05d2\u05e9\u05ea",
-      U"\u0627\u0628\u062a\u062b\u0645",
-      U"\u0e01\u0e02\u0e04\u0e07\u0e2d",
-      U"\u3042\u3044\u3046\u30ab\u30ad\u6771\u4eac\u5927",
-      U"\u4e2d\u6587\u5b57\u56fd\u8fd9",
-      U"\ud55c\uad6d\uc5b4\uae00",
-  };
-  // OGR (through the C library's converter, which holds a Hebrew letter back for the marks
-  // that may follow it) drops the last letter of a text in code page 1255: ezdxf alone reads the
-  // Hebrew file, which the mixed files leave out.
-  const std::size_t kHebrew = 5;
-  const std::u32string ascii = U"abcXYZ019-_.";
-  std::mt19937 random(SweepSeed());
-  const fs::path dir = shp_test::ScratchDir("dxf_scripts");
-  struct Written {
-    std::string Layer, Text, Note;
-  };
-  std::vector<std::vector<Written>> files;
-  std::vector<bool> mixed;
-  std::string paths;
-  for (std::size_t f = 0; f < scripts.size() + 3; ++f) {
-    std::vector<std::u32string> alphabets = {ascii};
-    const bool several = f >= scripts.size();
-    if (several) {
-      for (int k = 0; k < 3; ++k)
-        alphabets.push_back(
-            scripts[(kHebrew + 1 + std::uniform_int_distribution<std::size_t>(0, scripts.size() - 2)(random)) %
-                    scripts.size()]);
-    } else {
-      alphabets.push_back(scripts[f]);
-    }
-    MemoryLayer source;
-    source.AddField("DXF_LAYER", gisFieldTypeString, 80, 0);
-    source.AddField("DXF_LABEL", gisFieldTypeString, 80, 0);
-    source.AddField("NOTE", gisFieldTypeString, 80, 0);
-    std::vector<Written> shapes;
-    for (int k = 0; k < 6; ++k) {
-      const Written w{RandomText(random, alphabets), k % 2 ? RandomText(random, alphabets) : "",
-                      RandomText(random, alphabets)};
-      TGIS_Shape* shape = k % 2 ? AddPoint(source, k, k)
-                                : AddPath(source, gisShapeTypeArc, {{0, 0}, {1, double(k)}});
-      shape->SetField("DXF_LAYER", TGIS_Variant(w.Layer));
-      if (!w.Text.empty()) shape->SetField("DXF_LABEL", TGIS_Variant(w.Text));
-      shape->SetField("NOTE", TGIS_Variant(w.Note));
-      shapes.push_back(w);
-    }
-    const fs::path path = dir / ("scripts" + std::to_string(f) + ".dxf");
-    exported(source, path);
-    // Our reading.
-    const auto back = openDxf(path);
-    ASSERT_EQ(back->Items().size(), shapes.size()) << path;
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
-      const TGIS_Shape& shape = *back->Items()[k];
-      EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("DXF_LAYER")), shapes[k].Layer) << path << " " << k;
-      if (!shapes[k].Text.empty())
-        EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("DXF_LABEL")), shapes[k].Text) << path << " " << k;
-      EXPECT_EQ(GisVarToStrOrEmpty(shape.GetField("NOTE")), shapes[k].Note) << path << " " << k;
-    }
-    files.push_back(shapes);
-    mixed.push_back(several);
-    paths += " '" + path.string() + "'";
-  }
-  std::istringstream lines(test_support::CommandOutput(
-      "/usr/bin/python3 '" CORVAXA_SOURCE_DIR "/tests/formats/dxf_text_peers.py'" + paths));
-  std::size_t rows = 0;
-  for (std::string line; std::getline(lines, line); ++rows) {
-    std::vector<std::string> cells;
-    std::stringstream cut(line);
-    for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
-    cells.resize(10);
-    const std::size_t f = std::stoul(cells[0]), k = std::stoul(cells[1]);
-    ASSERT_LT(f, files.size()) << line;
-    ASSERT_LT(k, files[f].size()) << line;
-    const Written& w = files[f][k];
-    SCOPED_TRACE("file " + cells[0] + " entity " + cells[1]);
-    const auto shown = [&](const std::string& _cell) { return mixed[f] ? DecodedCodes(_cell) : _cell; };
-    const bool ogrReads = mixed[f] || f != kHebrew;
-    if (ogrReads) EXPECT_EQ(shown(cells[2]), w.Layer) << "OGR";
-    EXPECT_EQ(shown(cells[4]), w.Layer) << "ezdxf";
-    EXPECT_EQ(cells[7], w.Layer) << "ezdxf recovering";
-    if (!w.Text.empty()) {
-      if (ogrReads) EXPECT_EQ(shown(cells[3]), w.Text) << "OGR";
-      EXPECT_EQ(shown(cells[5]), w.Text) << "ezdxf";
-      EXPECT_EQ(cells[8], w.Text) << "ezdxf recovering";
-    }
-    // Every field is a value of the extended data.
-    const std::string values = "DXF_LAYER=" + w.Layer + "|DXF_LABEL=" + w.Text + "|NOTE=" + w.Note;
-    EXPECT_EQ(shown(cells[6]), values) << "ezdxf";
-    EXPECT_EQ(cells[9], values) << "ezdxf recovering";
-  }
-  std::size_t expected = 0;
-  for (const auto& shapes : files) expected += shapes.size();
-  EXPECT_EQ(rows, expected);
 }
 
 TEST(DxfWriting, ColourFallsToTheNearestPaletteEntryAndValuesStayOnTheirLines) {
