@@ -53,7 +53,8 @@ expect "$corpus/binary_cut_at_group.dxf" "cut short"
 expect "$corpus/cut_before_entities.dxf" "0090 File structure error"
 expect "$corpus/binary_string_at_end.dxf" "0090 File structure error"
 expect "$corpus/binary_code_ffff.dxf" "0090 File structure error"
-expect "$corpus/negative_code.dxf" "0090 File structure error .* as line 7"
+# A code line that is no group code loses its group alone: the rest is read, the loss named.
+expect "$corpus/negative_code.dxf" "1 groups have a code line that is no group code"
 expect "$corpus/chain_200.dxf" "nested deeper than 128 levels"
 expect "$corpus/block_case_twin.dxf" "repeat the name of an earlier block"
 expect "$corpus/block_no_name.dxf" "blocks have no name"
@@ -71,7 +72,7 @@ expect "$dgn/text_count_past_element.dgn" "declares 200 characters"
 expect "$dgn/bspline_count_past_element.dgn" "declares 50 poles but holds 3"
 expect "$corpus/non_finite_numbers.dxf" "5 entities left out"
 expect "$corpus/overflowing_geometry.dxf" "3 entities left out"
-expect "$corpus/bad_group_code.dxf" "0090 File structure error .* as line 7"
+expect "$corpus/bad_group_code.dxf" "1 groups have a code line that is no group code"
 # Binary drawings whose bytes were changed: the reading loses its place (a code no group has, a
 # group 0 that names nothing, an item of two handles) and says so, never drops an entity quietly.
 expect "$corpus/binary_r12_byte_deleted_in_number.dxf" "0090 File structure error"
