@@ -493,15 +493,12 @@ TEST(DwgLayer, AttributeDefinitionsOfTheSpaceShowTheirTagsAtTheirPoints) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The classes section of an R2000 drawing whose locator gives an address one byte off (byte
 // 0x23 changed) is found by its sentinel: the multileader, whose type is a class number, is read
 // as from the intact file. With the sentinel itself damaged too the classes cannot be found: the
-// drawing reads without its multileader and says so.
-TEST(DwgLayer, ClassesAreFoundByTheirSentinel) {
+// drawing reads without its multileader and says so; a class's byte changed fails the section's
+// check.
+TEST(DwgLayer, ClassesAreFoundByTheirSentinelAndChecked) {
   CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
   std::ifstream in(DwgSampleFolder() / "2000" / "Leader.dwg", std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -526,6 +523,16 @@ TEST(DwgLayer, ClassesAreFoundByTheirSentinel) {
   const auto [shifted, shiftedWarnings] = open(bytes);
   EXPECT_EQ(shifted, intact);
   EXPECT_TRUE(shiftedWarnings.empty());
+  // A class's byte changed: the section fails its check.
+  std::vector<std::uint8_t> changed = bytes;
+  const std::uint32_t size = changed[address + 16] | changed[address + 17] << 8 |
+                             changed[address + 18] << 16 |
+                             std::uint32_t{changed[address + 19]} << 24;
+  changed[address + 20 + size / 2] ^= 0x10;
+  const auto [read, checkWarnings] = open(changed);
+  ASSERT_EQ(checkWarnings.size(), 1u);
+  EXPECT_NE(checkWarnings[0].find("classes section fails its check"), std::string::npos)
+      << checkWarnings[0];
   bytes[address] ^= 0xFF;
   const auto [lost, warnings] = open(bytes);
   EXPECT_EQ(lost.size() + 1, intact.size());

@@ -39,7 +39,7 @@ void TDWG_Reader::ReadR13To2000() {
   // Header variables, after the start sentinel and the section's size.
   if (dwgSections.size() > 0) {
     const std::uint64_t start = std::uint64_t{dwgSections[0].address} + kSentinelBytes;
-    CheckHeaderVariables(dwgData, start);
+    headerCheckFailed = !SectionCheckMatches(dwgData, start);
     if (start + 4 < dwgData.count) {
       dwgData.SetPosition(start);
       dwgData.ReadRL();
@@ -62,6 +62,7 @@ void TDWG_Reader::ReadR13To2000() {
         classesMissing = true;
     }
     if (!classesMissing && start + 4 < dwgData.count) {
+      classesCheckFailed = !SectionCheckMatches(dwgData, start);
       dwgData.SetPosition(start);
       const std::uint32_t size = dwgData.ReadRL();
       const std::uint64_t end = std::uint64_t{dwgData.offset} + size;
