@@ -270,8 +270,10 @@ CellsReading readWithWarnings(const Bytes& _bytes, const std::filesystem::path& 
 
 // Damaged cell libraries and designs: cut short, word counts and member spans that lie, nested
 // cells reaching past their holder or back into themselves, member counts that lie, linkages past
-// the element. Every element is still read; each damage is reported, never read as a smaller
-// sound file. A cell library reads no linkages, so an index past the element loses nothing there.
+// the element, members deleted apart from the element holding them (a cell, a complex chain, a
+// text node) or left live by its deletion. Every element is still read; each damage is
+// reported, never read as a smaller sound file. A cell library reads no linkages, so an index
+// past the element loses nothing there.
 TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
   using Damage = void (*)(Bytes&, const std::vector<std::size_t>&);
   struct Case {
@@ -308,6 +310,14 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
        "declares 1 members but holds 2", false},
       {"linkage_index_past_element", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[2] + 30, 0x7FFF); },
        "linkages that start past its end", true},
+      {"cell_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[3] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"complex_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[8] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"text_node_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[11] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"cell_deleted_without_members", [](Bytes& _b, const auto& _at) { _b[_at[4] + 1] |= 0x80; },
+       "but not deleted itself", false},
   };
   const std::filesystem::path dir = shp_test::ScratchDir("dgn_cells");
   for (const bool library : {false, true}) {
@@ -333,6 +343,12 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
                               [&](const std::string& _w) { return _w.find(c.warning) != std::string::npos; }))
           << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
     }
+    // A complex chain deleted whole, with its members, is no damage: it is left out unsaid.
+    Bytes deleted = sound;
+    for (const std::size_t k : {6, 7, 8}) deleted[at[k] + 1] |= 0x80;
+    const CellsReading reading = readWithWarnings(deleted, dir / (kind + "chain_deleted.dgn"));
+    EXPECT_EQ(reading.shapes, whole.shapes - 3) << library;
+    EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front();
   }
 }
 
