@@ -87,6 +87,10 @@ expect "$dgn/shape_one_vertex.dgn" "holds 1 points, too few for a line or a ring
 expect "$dgn/shape_last_vertex_damaged.dgn" "ring is not closed"
 # A cell library member whose type byte was zeroed.
 expect "$dgn/cells_library_member_type_zeroed.dgn" "is of no type the format defines"
+# Cell libraries whose member of a complex chain, or of a text node, was deleted on its own: the
+# chain, or the node, loses it.
+expect "$dgn/cells_library_chain_member_deleted.dgn" "is deleted, but the element holding it at byte 434"
+expect "$dgn/cells_library_text_node_member_deleted.dgn" "is deleted, but the element holding it at byte 634"
 expect "$corpus/cut_after_code.dxf" "0090 File structure error .* as line 8"
 # Changed bytes of a drawing, found by the checks of its objects and object map.
 dwg="$2/tests/fuzz/corpus/dwg_read"
