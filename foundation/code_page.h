@@ -30,6 +30,11 @@ int GisCodePageToCharset(int codePage);
 // empty text.
 std::string GisAnsiToWideCP(std::string_view bytes, int codePage);
 
+// Whether the code page has the character: a byte it assigns to it (an unassigned byte of a
+// single-byte page, which texts keep through a round trip, holds nothing), or a sequence a
+// multi-byte page decodes to it again.
+bool GisCodePageHolds(int codePage, char32_t character);
+
 // Encodes UTF-8 text to a code page; characters the code page cannot hold become "?".
 // An unsupported code page gives an empty text.
 std::string GisWideToAnsiCP(std::string_view text, int codePage);

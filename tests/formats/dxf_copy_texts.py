@@ -124,7 +124,8 @@ def ours_of(layerdump, paths):
     return files
 
 
-def ezdxf_rows(doc):
+def ezdxf_rows(doc, names=lambda name: name):
+    """Per entity: layer, text and the extended values by field name (as `names` gives it)."""
     rows = []
     for entity in doc.modelspace():
         values = {}
@@ -132,7 +133,7 @@ def ezdxf_rows(doc):
             for code, value in entity.get_xdata("ADE"):
                 if code == 1000:
                     name, _, rest = value.partition("=")
-                    values[name] = rest
+                    values[names(name)] = rest
         rows.append((entity.dxf.layer, entity.dxf.text if entity.dxftype() == "TEXT" else "",
                      values))
     return rows
@@ -225,7 +226,8 @@ def main():
 
             # ezdxf's plain reader.
             try:
-                plain = ezdxf_rows(ezdxf.readfile(copy))
+                # A field name shown with codes is the written one decoded.
+                plain = ezdxf_rows(ezdxf.readfile(copy), decoded if mixed else lambda name: name)
             except ezdxf.DXFValueError as refused:
                 if not (mixed and "for attribute \"layer\"" in str(refused)):
                     problems.append(f"{name}: ezdxf refuses the copy: {refused}")
@@ -248,8 +250,7 @@ def main():
                         tallies["ezdxf"].count(shown, want)
                     else:
                         expect("ezdxf", k, what, shown, want)
-    print(f"{len(cases)} drawings of {ENTITIES} entities copied; every text read exactly by us and "
-          "ezdxf's recovering reader, and by every peer in the drawings of one script")
+    print(f"{len(cases)} drawings of {ENTITIES} entities copied")
     print(f"mixed scripts: OGR reads {tallies['OGR']} layer names and texts exactly (the rest as "
           f"codes); ezdxf's plain reader {tallies['ezdxf']} layer names, texts and extended values "
           f"of the drawings it reads, and refuses {tallies['ezdxf unread'].texts} of "
@@ -259,6 +260,8 @@ def main():
     if problems:
         print(f"{len(problems)} texts differ")
         return 1
+    print("every text read exactly by us and ezdxf's recovering reader, and by every peer in the "
+          "drawings of one script")
     return 0
 
 

@@ -18,15 +18,6 @@ constexpr std::string_view kPrefix = "ANSI_";
 constexpr std::array<int, 14> kDeclarable = {1252, 1250, 1251, 1253, 1254, 1255, 1256,
                                              1257, 1258, 874,  932,  936,  949,  950};
 
-// Whether the code page holds the character: it is encoded and decodes to itself again (a
-// best-fit substitute would not).
-bool Holds(int _codePage, char32_t _c) {
-  std::string text;
-  foundation::AppendUtf8(text, _c);
-  const std::string bytes = GisWideToAnsiCP(text, _codePage);
-  return !bytes.empty() && GisAnsiToWideCP(bytes, _codePage) == text;
-}
-
 void AppendCode(std::string& _out, unsigned _unit) {
   char code[8];
   std::snprintf(code, sizeof code, "\\U+%04X", _unit);
@@ -70,7 +61,7 @@ int CodePageChoice::Best() const {
     if (!GisCodePageSupported(codePage)) continue;
     std::int64_t held = 0;
     for (const auto& [c, count] : counts)
-      if (Holds(codePage, c)) held += count;
+      if (GisCodePageHolds(codePage, c)) held += count;
     if (held > bestHeld) {
       best = codePage;
       bestHeld = held;
@@ -88,7 +79,7 @@ std::string CodePageEscaping::Escaped(std::string_view _text) {
       return;
     }
     auto [at, added] = fits.try_emplace(_c, false);
-    if (added) at->second = Holds(codePage, _c);
+    if (added) at->second = GisCodePageHolds(codePage, _c);
     if (at->second) {
       foundation::AppendUtf8(out, _c);
     } else if (_c > 0xFFFF) {
