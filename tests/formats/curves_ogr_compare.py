@@ -15,7 +15,8 @@ without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
   clamped and rational) and by fit points with and without end tangents; light-weight polylines with bulges,
   open and closed; hatches of every edge kind (circular and elliptic arcs either way round,
   splines, bulged polyline paths) and multi-polygons, some lifted above a tilted or flipped object
-  system (compared in plan and from two sides against ezdxf's paths). Fit-point splines, which OGR does not read, are compared with
+  system (compared in plan, and in space against ezdxf's paths: the largest distance between
+  the two in space within 1 % of the size in space). Fit-point splines, which OGR does not read, are compared with
   OGR's reading of a twin file holding the control points that drawing programs derive from
   them (ezdxf's interpolation with the same end tangents, or the ones it estimates).
 - A seeded set of design-file (DGN version 7) circles, ellipses and elliptic arcs, written
@@ -39,6 +40,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from sweep_seed import seed_given, seed_option, sweep_seed  # noqa: E402
 
 try:
+    import numpy
     import ezdxf
     import ezdxf.path
     from ezdxf.math import fit_points_to_cad_cv
@@ -131,7 +133,20 @@ class Tally:
                 # mere chord of it (an ellipse of 8,429 drawn as a chord of 67).
                 b = flat(exact)
                 size = size_of(b)
-        ratio = relative(a.hausdorff_distance(b))
+        return self.record(kind, name, relative(a.hausdorff_distance(b)), size)
+
+    def check_space(self, kind, name, ours_geometry, theirs_geometry):
+        """In space: the Hausdorff distance of the lines in three dimensions against the
+        largest extent of the reference along any axis. (A side view measures against the
+        extent it shows, which for an entity seen nearly edge-on is a fraction of its size.)"""
+        a = [numpy.array(l.coords)[:, :3] for l in lines_of(ours_geometry) if len(l.coords) >= 2]
+        b = [numpy.array(l.coords)[:, :3] for l in lines_of(theirs_geometry) if len(l.coords) >= 2]
+        points = numpy.concatenate(b)
+        size = float((points.max(axis=0) - points.min(axis=0)).max())
+        distance = max(directed_distance(a, b, size), directed_distance(b, a, size))
+        return self.record(kind, name, distance / size if size > 0 else distance, size)
+
+    def record(self, kind, name, ratio, size):
         self.counts[kind] += 1
         if ratio > self.worst[kind][0]:
             self.worst[kind] = (ratio, name)
@@ -431,17 +446,34 @@ def check_dxf(layerdump, work, seed, tally):
         mine_geometry = shapely_wkt.loads(ours[mine]["WKT"])
         tally.check(kind, handle, mine_geometry, reference, exact)
         if "lifted" in kind:
-            # Height too: the side views against ezdxf's curve in space.
-            for view in ("XZ", "YZ"):
-                tally.check(f"{kind} {view}", handle, side_view(mine_geometry, view),
-                            side_view(exact if exact is not None else reference, view))
+            # Height too: against ezdxf's curve in space.
+            tally.check_space(f"{kind} in space", handle, mine_geometry,
+                              exact if exact is not None else reference)
 
 
-def side_view(geometry, view):
-    """The geometry's lines seen along Y (XZ) or X (YZ): (x, z) or (y, z) as plane points."""
-    pick = (lambda c: (c[0], c[2])) if view == "XZ" else (lambda c: (c[1], c[2]))
-    lines = [LineString([pick(c) for c in l.coords]) for l in lines_of(geometry) if len(l.coords) >= 2]
-    return MultiLineString(lines) if len(lines) != 1 else lines[0]
+def directed_distance(lines, others, size):
+    """The largest distance from a point of `lines` (their corners and points spread along them
+    at most a thousandth of `size` apart) to the nearest segment of `others`, in space."""
+    points = []
+    for line in lines:
+        for p, q in zip(line[:-1], line[1:]):
+            steps = max(1, int(math.ceil(numpy.linalg.norm(q - p) / (size / 1000 or 1))))
+            t = numpy.linspace(0, 1, steps + 1)[:, None]
+            points.append(p + t * (q - p))
+    points = numpy.concatenate(points)
+    starts = numpy.concatenate([o[:-1] for o in others])
+    ends = numpy.concatenate([o[1:] for o in others])
+    nearest = numpy.full(len(points), numpy.inf)
+    # Segments in chunks: points by segments at once would take too much memory.
+    for k in range(0, len(starts), 256):
+        s, e = starts[k:k + 256], ends[k:k + 256]
+        d = e - s
+        length2 = numpy.maximum((d * d).sum(axis=1), 1e-300)
+        rel = points[:, None, :] - s[None, :, :]
+        t = numpy.clip((rel * d[None, :, :]).sum(axis=2) / length2[None, :], 0, 1)
+        gap = rel - t[:, :, None] * d[None, :, :]
+        nearest = numpy.minimum(nearest, numpy.sqrt((gap * gap).sum(axis=2)).min(axis=1))
+    return float(nearest.max())
 
 
 # DGN -------------------------------------------------------------------------------------------
