@@ -91,6 +91,10 @@ expect "$dgn/cells_library_member_type_zeroed.dgn" "is of no type the format def
 # chain, or the node, loses it.
 expect "$dgn/cells_library_chain_member_deleted.dgn" "is deleted, but the element holding it at byte 434"
 expect "$dgn/cells_library_text_node_member_deleted.dgn" "is deleted, but the element holding it at byte 634"
+# Cell libraries whose nested cell header was changed into a line, or a text node's text into an
+# arc: the attribute index does not meet the end of the geometry read.
+expect "$dgn/cells_library_cell_header_as_line.dgn" "type 3 at byte 272 has its attribute data at byte 92 but its geometry ends at byte 52"
+expect "$dgn/cells_library_text_as_arc.dgn" "type 16 at byte 678 has its attribute data at byte 62 but its geometry ends at byte 80"
 expect "$corpus/cut_after_code.dxf" "0090 File structure error .* as line 8"
 # Changed bytes of a drawing, found by the checks of its objects and object map.
 dwg="$2/tests/fuzz/corpus/dwg_read"
