@@ -382,8 +382,8 @@ TEST(DgnHostileFiles, ElementsOfAnotherLayoutThanTheirTypeAreReported) {
         SCOPED_TRACE(std::string(c.name) + (library ? " in a library" : " in a design"));
         Bytes damaged = sound;
         c.damage(damaged, at);
-        const CellsReading reading =
-            readWithWarnings(damaged, dir / ((library ? "library_" : "design_") + std::string(c.name) + ".dgn"));
+        const std::string name = (library ? "library_" : "design_") + std::string(c.name) + ".dgn";
+        const CellsReading reading = readWithWarnings(damaged, dir / name);
         EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
                                 [&](const std::string& _w) { return _w.find(warning) != std::string::npos; }))
             << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
@@ -429,7 +429,8 @@ TEST(DgnHostileFiles, ElementsOfAnotherLayoutThanTheirTypeAreReported) {
       SCOPED_TRACE("element " + std::to_string(r.element) + " as type " + std::to_string(r.type));
       Bytes damaged = sound;
       retyped(damaged, at[r.element], r.type);
-      const CellsReading reading = readWithWarnings(damaged, dir / (is3d ? "retyped_3d.dgn" : "retyped_2d.dgn"));
+      const CellsReading reading =
+          readWithWarnings(damaged, dir / (is3d ? "retyped_3d.dgn" : "retyped_2d.dgn"));
       EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
                               [&](const std::string& _w) { return _w.find(warning) != std::string::npos; }))
           << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
