@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "formats/raster/pixel_arith.h"
 #include "foundation/exception.h"
 #include "foundation/file_stream.h"
 #include "foundation/paths.h"
@@ -145,34 +144,4 @@ double TGIS_LayerPixel::ReadFileDoubleSwapped() {
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | bytes[i];
   return std::bit_cast<double>(bits);
-}
-
-using raster::RoundEven;
-using raster::Trunc;
-
-TGIS_Extent TGIS_LayerPixel::GetSourceBandExtent(int32_t _i) const {
-  const double h = (workSrcExtent.YMax - workSrcExtent.YMin) / std::max(rowsNr, 1);
-  const double yMin = workSrcExtent.YMin + _i * h;
-  return {workSrcExtent.XMin, yMin, workSrcExtent.XMax, yMin + h};
-}
-
-TGIS_Extent TGIS_LayerPixel::GetDestBandExtent(int32_t _i) const {
-  const double h = (workDestExtent.YMax - workDestExtent.YMin) / std::max(rowsNr, 1);
-  const double yMax = workDestExtent.YMax - _i * h;
-  return {workDestExtent.XMin, yMax - h, workDestExtent.XMax, yMax};
-}
-
-TRect TGIS_LayerPixel::GetSourceRect(int32_t _i) {
-  const TGIS_Extent e = GetSourceBandExtent(_i);
-  partSrcRect = {workSrcRect.Left, Trunc(e.YMin), workSrcRect.Right,
-                 RoundEven(e.YMax + 0.4999) - 1};
-  return partSrcRect;
-}
-
-TRect TGIS_LayerPixel::GetDestRect(int32_t _i) const {
-  const TGIS_Extent e = GetDestBandExtent(_i);
-  const int32_t t = workDestRect.Top;
-  const double y = workDestExtent.YMax;
-  return {workDestRect.Left, t + Trunc(y) - Trunc(e.YMax), workDestRect.Right,
-          t + RoundEven(y + 0.4999) - Trunc(e.YMin) - 1};
 }

@@ -136,8 +136,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   virtual void SetAntialias(bool _value);
   // A format with pages or overviews overrides it; the base has one page.
   virtual void SetCurrentPage(int32_t _value);
-  // The source rows and columns of drawing band `_i`; also kept in partSrcRect.
-  virtual TRect GetSourceRect(int32_t _i);
   // Chooses the decoding scale for a displayed width; the zoom that results. The base decodes at
   // full size and gives 1.
   virtual double SetFileScale(double _dwidth, double _swidth);
@@ -256,12 +254,14 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   virtual bool RenderToBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap,
                               double _turn = 0);
   // The same into a grid of the caller's size (row 0 at the north): values of a grid layer, or
-  // grey values of the colours of a picture. Source no-data leaves the cell as it was; cells of
-  // the written span that hold the layer's no-data value become -99999.
+  // grey values of the colours of a picture. Source no-data (a NaN too) leaves the cell as it
+  // was; cells of the written span that hold the layer's no-data value become -99999. True when
+  // a cell took a value.
   virtual bool RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid, double _turn = 0);
-  // Entry points in the viewer's units. On the direct path they answer True whatever the
-  // renderer found; they answer False for an extent that is not finite or is inverted, and on
-  // the warped path for an extent that misses the projected extent.
+  // Entry points in the viewer's units. They answer False for an extent that is not finite or
+  // is inverted, and on the warped path for an extent that misses the projected extent; GetGrid
+  // answers True only when a cell took a value (a window over no-data alone is empty), the
+  // bitmaps on the direct path whatever the renderer found.
   bool GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid) override;
   virtual bool GetBitmapInternal(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
   virtual bool GetBitmap(const TGIS_Extent& _extent, TGIS_PixelBuffer& _bitmap);
@@ -387,43 +387,30 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // positive, fits in kMaxInMemoryRasterBytes.
   void CheckInMemorySize(int64_t _width, int64_t _height, bool _grid) const;
 
-  // One band of a drawing: its screen rectangle D and source rectangle R, the size of its
-  // buffer (srcCols x srcRows), its size on the screen and the offsets of its first pixel.
+  // One band of a drawing: its screen rectangle D, whose pixels its buffer (srcCols x srcRows)
+  // holds one to one, and the source rectangle R it reads.
   struct TGIS_DrawBand {
     TRect D{};
     TRect R{};
     int32_t srcRows = 0;
     int32_t srcCols = 0;
-    int32_t destW = 0;
-    int32_t destH = 0;
-    double xOffset = 0;
-    double yOffset = 0;
-    // The screen row where the first source row's top edge lies, unrounded: an enlarged band is
-    // transferred from there, so that bands whose source starts inside a pixel stay in step.
-    double sourceTop = 0;
   };
   // Sets rowsNr from the work rectangles.
   void PrepareBandCount();
   // Ground distance of one drawn source column, for hill shading.
   void PrepareShadowSize(const TGIS_Extent& _extent, int32_t _cols);
-  // The work rectangles of a drawing from the source extent `_p` (pixels at full size) and the
-  // screen rectangle `_s`; false when the first band is less than two screen pixels either way.
-  bool PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s);
   // The buffer of a band, or none when memory is short.
   static std::unique_ptr<TGIS_PixelBuffer> TryBandBuffer(int32_t _width, int32_t _height,
                                                          bool _alpha);
   // Draws the extent `_extent` (cut to the picture) of a picture that needs no warping: each
   // screen pixel shows the source pixel under its centre. Whether anything was drawn.
   bool DrawDirect(const TGIS_Extent& _extent);
-  // Band `_i`'s geometry; the offsets carry over from band to band.
-  TGIS_DrawBand PlanBand(int32_t _i, double _xRatio, double _yRatio, double& _xOffset,
-                         double& _yOffset);
   // Hands a filled band to the device (mask and OR passes, or blending); false when the mask
   // buffer cannot be had.
   bool OutputBand(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
                   const TGIS_DrawBand& _b, bool _warp);
-  // Fills band `_b` through `_fill` (which may adjust the band's placement and answers whether
-  // the source has delivered the whole band) and hands it to the device, again and again while
+  // Fills band `_b` through `_fill` (which answers whether the source has delivered the whole
+  // band) and hands it to the device, again and again while
   // the source is still delivering, until it is whole or the user interrupts (`_interrupted`).
   // Sets `_drawn` when a fill reached the device; false when the device refused the band.
   bool DrawBandUntilWhole(const TGIS_PixelBuffer& _band, std::unique_ptr<TGIS_PixelBuffer>& _mask,
@@ -450,13 +437,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   bool PixelIsTransparent(const TGIS_PixelBuffer& _band, int32_t _row, int32_t _column,
                           bool _zones) const;
 
-  // Drawing-band geometry over workSrcExtent, workDestExtent and rowsNr.
-  TGIS_Extent GetSourceBandExtent(int32_t _i) const;
-  TGIS_Extent GetDestBandExtent(int32_t _i) const;
-  TRect GetDestRect(int32_t _i) const;
-
-  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area.
-  void RecalcCellGrid(bool _rotate);
+  // Recomputes FCellWidth, FCellHeight and the scales for a projected extent with area, the
+  // picture cut into the pieces of `_trans`.
+  void RecalcCellGrid(bool _rotate, const T_TransClass& _trans);
   // Hands a rectification's cutting polygon to the layer as text; text that does not read as
   // a polygon leaves the layer without one.
   void ApplyCuttingPolygon(const std::string& _wkt) override;
@@ -533,8 +516,6 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   TRect workDestRect{};
   TRect workSrcRect{};
   TRect partSrcRect{};
-  TGIS_Extent workDestExtent{};
-  TGIS_Extent workSrcExtent{};
 
   // --- Colour mapping and line reading: operations ---------------------------------------
   int32_t ReadPaletteLine1(uint8_t* _buffer, int32_t _linenr, int32_t _start, int32_t _bytes);
@@ -577,6 +558,9 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
   // Fills `_rows` x `_columns` pixels of `_buffer` (row 0 the band's top; its alpha plane too
   // when it has one and alpha is in force) from the rows of the inclusive source rectangle.
   void ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, int32_t _rows, int32_t _columns);
+  // Which of `_count` source pixels each of `_cells` band pixels spread evenly over them takes in
+  // ReadBand: the one under its centre.
+  static std::vector<int32_t> BandPixels(int64_t _count, int32_t _cells);
   // Fills `_buffer` (and its alpha plane, as ReadBand) with the source pixels `_samples` names.
   void ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_BandSamples& _samples);
   // Source row `_row`, `_width` pixels from column `_left`, into `_line` as drawing colours
@@ -585,12 +569,10 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
                          int64_t _width);
   // The colour corrections of drawing over a buffer row of `_columns` pixels.
   void CorrectBandRow(uint8_t* _row, int32_t _columns);
-  // One buffer row of `_dstCount` pixels from one 24-bit source row of `_srcCount` pixels.
-  void ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
-                   double _phase);
-  // One alpha row; nothing when `_target` is null.
-  void StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount, double _dstCount,
-                       double _phase);
+  // One buffer row of `_count` pixels from one 24-bit source row of `_width` pixels: pixel i
+  // takes source pixel `_columns`[i], through the band mapping.
+  void ResampleRow(const uint8_t* _source, int64_t _width, uint8_t* _target,
+                   const std::vector<int32_t>& _columns, int32_t _count);
 
   // Corrections in place over a line of blue, green, red triples, `_bytes` long; a trailing part
   // shorter than a pixel is left alone.
@@ -701,6 +683,8 @@ class TGIS_LayerPixel : public TGIS_LayerAbstract {
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    // The scale the source delivers its pixels at, which the columns and rows count.
+    double zoom = 1;
   };
   // False when the sizes give no usable plan, no cell falls on the picture or the source takes
   // no scale. With a `_turn` (a whole turn of longitude, either sign) the columns are those of

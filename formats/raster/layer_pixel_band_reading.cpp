@@ -9,6 +9,7 @@
 
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/pixel_arith.h"
+#include "formats/raster/pixel_render_plan.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
 #include "viewer/viewer.h"
@@ -84,32 +85,39 @@ void TGIS_LayerPixel::ReadBand(TGIS_PixelBuffer& _buffer, const TRect& _rect, in
   const int32_t rows = std::min(_rows, _buffer.Height());
   const int32_t columns = std::min(_columns, _buffer.Width());
   const int64_t w = static_cast<int64_t>(_rect.Right) - _rect.Left + 1;
-  if (rows <= 0 || columns <= 0 || w <= 0 || 3 * w > INT32_MAX || !getLineFunc) return;
-  const double step =
-      static_cast<double>(_rows) / (std::abs(static_cast<int64_t>(_rect.Bottom) - _rect.Top) + 1);
+  const int64_t h = std::abs(static_cast<int64_t>(_rect.Bottom) - _rect.Top) + 1;
+  if (rows <= 0 || columns <= 0 || w <= 0 || 3 * w > INT32_MAX || h > INT32_MAX || !getLineFunc)
+    return;
+  // Each buffer pixel takes the source pixel under its centre, the buffer spread evenly over the
+  // rectangle: where it lies is then known, and the warp looks it up there (BandPixels).
+  const std::vector<int32_t> sourceRows = BandPixels(h, _rows);
+  const std::vector<int32_t> sourceColumns = BandPixels(w, _columns);
   std::vector<uint8_t> line(static_cast<size_t>(3 * w));
   std::vector<uint8_t> alphaLine(isPartialTransparent ? static_cast<size_t>(w) : 0);
   const int32_t lastRow = std::max(_rect.Top, _rect.Bottom);
-
-  double acc = 1;
-  int32_t d = _rect.Top;
-  for (int32_t i = 0; i < rows;) {
-    if (acc < 1) {
-      acc += step;
-      ++d;
-      continue;
+  int32_t lineRow = -1;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t d = std::min(_rect.Top + sourceRows[static_cast<size_t>(i)], lastRow);
+    if (d != lineRow) {
+      lineRow = d;
+      ReadBandSourceRow(line.data(), isPartialTransparent ? alphaLine.data() : nullptr, d,
+                        _rect.Left, w);
     }
-    ReadBandSourceRow(line.data(), isPartialTransparent ? alphaLine.data() : nullptr,
-                      std::min(d, lastRow), _rect.Left, w);
-    if (isPartialTransparent)
-      StretchAlphaRow(alphaLine.data(), _buffer.HasAlpha() ? _buffer.AlphaRow(i) : nullptr,
-                      static_cast<double>(w), columns, 1);
+    if (isPartialTransparent && _buffer.HasAlpha()) {
+      uint8_t* alpha = _buffer.AlphaRow(i);
+      for (int32_t j = 0; j < columns; ++j)
+        alpha[j] = alphaLine[static_cast<size_t>(sourceColumns[static_cast<size_t>(j)])];
+    }
     uint8_t* row = _buffer.Row(i);
-    ResampleRow(line.data(), row, static_cast<double>(w), columns, 1);
+    ResampleRow(line.data(), w, row, sourceColumns, columns);
     CorrectBandRow(row, columns);
-    acc -= 1;
-    ++i;
   }
+}
+
+std::vector<int32_t> TGIS_LayerPixel::BandPixels(int64_t _count, int32_t _cells) {
+  return raster::NearestSourcePixelsOfWindow(0, static_cast<double>(_count), _cells, 0,
+                                             static_cast<double>(_count),
+                                             static_cast<int32_t>(_count));
 }
 
 void TGIS_LayerPixel::ReadBandSamples(TGIS_PixelBuffer& _buffer, const TGIS_BandSamples& _s) {
@@ -184,67 +192,27 @@ void TGIS_LayerPixel::TGIS_BandRemap::Pick(const uint8_t* _line, uint8_t* _targe
   }
 }
 
-void TGIS_LayerPixel::ResampleRow(const uint8_t* _source, uint8_t* _target, double _srcCount,
-                                  double _dstCount, double _phase) {
-  if (!(_srcCount >= 1) || !(_dstCount > 0)) return;
+void TGIS_LayerPixel::ResampleRow(const uint8_t* _source, int64_t _width, uint8_t* _target,
+                                  const std::vector<int32_t>& _columns, int32_t _count) {
   const TGIS_BandRemap remap = BandRemap();
-  const int64_t lastSource = static_cast<int64_t>(std::floor(_srcCount)) - 1;
   const auto output = [&](int64_t _j, int32_t _k) -> uint8_t {
     return remap.present[_k] ? _source[3 * _j + remap.source[_k]] : 0;
   };
-  const double x = _dstCount / _srcCount;
-  double acc = _phase;
-  int64_t i = 0;
-  int64_t j = 0;
-  if (realBitCount == 1) {
-    // A reduction keeps the darkest of the merged pixels, so thin black lines survive.
-    uint8_t darkest[3] = {255, 255, 255};
-    while (i < _dstCount) {
-      for (int32_t k = 0; k < 3; ++k) darkest[k] &= output(j, k);
-      if (acc >= 1) {
-        for (int32_t k = 0; k < 3; ++k) {
-          _target[3 * i + k] = darkest[k];
-          darkest[k] = 255;
-        }
-        acc -= 1;
-        ++i;
-      } else {
-        acc += x;
-        j = std::min(j + 1, lastSource);
+  for (int32_t i = 0; i < _count; ++i) {
+    const int32_t j = _columns[static_cast<size_t>(i)];
+    if (realBitCount == 1) {
+      // A reduction keeps the darkest of the pixels merged into this one (those nearer its own
+      // than its neighbours'), so thin black lines survive.
+      const int64_t from = i > 0 ? (int64_t{_columns[static_cast<size_t>(i - 1)]} + j) / 2 + 1 : 0;
+      const int64_t to =
+          i + 1 < _count ? (int64_t{j} + _columns[static_cast<size_t>(i + 1)]) / 2 : _width - 1;
+      for (int32_t k = 0; k < 3; ++k) {
+        uint8_t darkest = output(j, k);
+        for (int64_t m = from; m <= to; ++m) darkest &= output(m, k);
+        _target[3 * i + k] = darkest;
       }
+      continue;
     }
-    return;
-  }
-  while (i < _dstCount) {
-    if (acc >= 1) {
-      for (int32_t k = 0; k < 3; ++k) _target[3 * i + k] = output(j, k);
-      acc -= 1;
-      ++i;
-    } else {
-      acc += x;
-      j = std::min(j + 1, lastSource);
-    }
-  }
-}
-
-void TGIS_LayerPixel::StretchAlphaRow(const uint8_t* _source, uint8_t* _target, double _srcCount,
-                                      double _dstCount, double _phase) {
-  if (!_target || !(_srcCount >= 1) || !(_dstCount > 0)) return;
-  const double c = extZoom > 1 ? 1 / extZoom : 1;
-  const double stepIn = _dstCount / _srcCount;
-  // The source index stays within the row and the picture's width.
-  int64_t last = static_cast<int64_t>(std::floor(_srcCount)) - 1;
-  if (baseCellWidth > 0) last = std::min<int64_t>(last, baseCellWidth - 1);
-  double acc = _phase;
-  int64_t i = 0;
-  int64_t j = 0;
-  while (i < _dstCount) {
-    if (acc >= 1) {
-      _target[i++] = _source[j];
-      acc -= c;
-    } else {
-      j = std::min(j + 1, std::max<int64_t>(last, 0));
-      acc += stepIn;
-    }
+    for (int32_t k = 0; k < 3; ++k) _target[3 * i + k] = output(j, k);
   }
 }

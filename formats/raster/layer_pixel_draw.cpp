@@ -10,7 +10,6 @@
 #include "drawing/gis_gdi.h"
 #include "drawing/pixel_rows.h"
 #include "formats/raster/layer_pixel.h"
-#include "formats/raster/pixel_arith.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
 #include "platform/gdi/dib.h"
@@ -19,8 +18,6 @@
 #include "styling/params_section_pixel.h"
 #include "viewer/viewer.h"
 
-using raster::RoundEven;
-using raster::Trunc;
 
 namespace {
 
@@ -148,9 +145,8 @@ int32_t TGIS_LayerPixel::TransferBand(const TGIS_PixelBuffer& _pixels, const TGI
   TGIS_GDI* canvas = FViewer ? FViewer->Canvas() : nullptr;
   if (!canvas) return 0;
   tagBITMAPINFO info = DibOf(_pixels);
-  return canvas->StretchDIBits(_band.D.Left - RoundEven(_band.xOffset),
-                               RoundEven(_band.sourceTop), _band.destW, _band.destH, 0,
-                               0, _band.srcCols, _band.srcRows, _pixels.Row(0), info,
+  return canvas->StretchDIBits(_band.D.Left, _band.D.Top, _band.srcCols, _band.srcRows, 0, 0,
+                               _band.srcCols, _band.srcRows, _pixels.Row(0), info,
                                platform::gdi::kDibRgbColors, _rop);
 }
 
@@ -175,43 +171,23 @@ void TGIS_LayerPixel::BlendBand(const TGIS_PixelBuffer& _pixels, const TGIS_Pixe
     if (bpp < 3) return;
     const int32_t srcCols = _band.srcCols;
     const int32_t srcRows = _band.srcRows;
-    const int32_t destW = _band.destW;
-    const int32_t destH = _band.destH;
-    const double xScale = srcCols < destW ? static_cast<double>(srcCols) / destW : 1;
-    const double yScale = srcRows < destH ? static_cast<double>(srcRows) / destH : 1;
     const TRect& d = _band.D;
     const int32_t y0 = std::max(d.Top, 0);
-    const int32_t skipY = d.Top >= 0 ? 0 : -d.Top;
+    const int64_t skipY = int64_t{y0} - d.Top;
     const int32_t x0 = std::max(d.Left, 0);
-    const int32_t skipX = d.Left >= 0 ? 0 : -d.Left;
-    const int32_t height = _bitmap.Height;
-    const int32_t width = _bitmap.Width;
-    int32_t rows = destH;
-    if (int64_t{y0} + destH > height)
-      rows = height - y0;
-    else if (int64_t{destH} + skipY < height)
-      rows = destH - skipY;
-    int32_t cols = destW;
-    if (int64_t{x0} + destW > width)
-      cols = width - x0;
-    else if (int64_t{destW} + skipX < width)
-      cols = destW - skipX;
+    const int64_t skipX = int64_t{x0} - d.Left;
+    const int64_t rows = std::min<int64_t>(srcRows - skipY, int64_t{_bitmap.Height} - y0);
+    const int64_t cols = std::min<int64_t>(srcCols - skipX, int64_t{_bitmap.Width} - x0);
     const bool againstBlack = _bitmap.Transparent;
     for (int32_t k = 0; k < rows; ++k) {
-      if (y0 + k >= height) break;
       uint8_t* target = _bitmap.Row(y0 + k);
       if (!target) continue;
       target += static_cast<ptrdiff_t>(x0) * bpp;
-      // The band's rows counted from its bottom, as they reach the screen.
-      const int32_t fromBottom =
-          std::clamp(Trunc((destH - k - skipY - 1 - _band.yOffset) * yScale), 0, srcRows - 1);
-      const int32_t s = srcRows - 1 - fromBottom;
+      const auto s = static_cast<int32_t>(k + skipY);
       const uint8_t* row = _pixels.Row(s);
       const uint8_t* alphaRow = _alpha.HasAlpha() ? _alpha.AlphaRow(s) : nullptr;
-      for (int32_t j = 0; j < cols && x0 + j < width; ++j, target += bpp) {
-        const int32_t c = Trunc((j + _band.xOffset + skipX) * xScale);
-        if (c >= srcCols) break;
-        if (c < 0) continue;
+      for (int32_t j = 0; j < cols; ++j, target += bpp) {
+        const auto c = static_cast<int32_t>(j + skipX);
         const uint8_t* p = row + 3 * c;
         const bool inZone = zones && (redTransp[p[2]] & greenTransp[p[1]] & blueTransp[p[0]]) != 0;
         const int a = inZone ? 0 : (alphaRow ? alphaRow[c] : 255);

@@ -75,9 +75,8 @@ bool TGIS_LayerPixel::DrawDirect(const TGIS_Extent& _extent) {
     TGIS_DrawBand b;
     b.D = {workDestRect.Left, top + first, workDestRect.Right, top + last};
     b.R = {all.left, samples.rows.front(), all.left + all.width - 1, samples.rows.back()};
-    b.srcCols = b.destW = columns;
-    b.srcRows = b.destH = last - first + 1;
-    b.sourceTop = b.D.Top;
+    b.srcCols = columns;
+    b.srcRows = last - first + 1;
     infoHeader.Height = b.srcRows;
     infoHeader.Width = b.srcCols;
     partSrcRect = b.R;

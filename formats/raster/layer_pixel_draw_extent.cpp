@@ -1,5 +1,6 @@
 // The drawing of one map extent: preparation; a picture that needs no warping is drawn by
-// DrawDirect, a warped one here, by the geometry of its bands and the band loop.
+// DrawDirect, a warped one here, screen pixel by screen pixel; the loop that hands a band to the
+// device until the source has delivered it whole.
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 #include "viewer/viewer.h"
 
 using raster::RoundEven;
-using raster::Trunc;
 
 namespace {
 
@@ -35,66 +35,6 @@ std::unique_ptr<TGIS_PixelBuffer> TGIS_LayerPixel::TryBandBuffer(int32_t _width,
   } catch (const std::length_error&) {
     return nullptr;
   }
-}
-
-bool TGIS_LayerPixel::PrepareWorkRects(const TGIS_Extent& _p, const TRect& _s) {
-  const TGIS_Extent z{_p.XMin * extZoom, _p.YMin * extZoom, _p.XMax * extZoom, _p.YMax * extZoom};
-  workSrcRect = {Trunc(z.XMin), Trunc(z.YMin), RoundEven(z.XMax) - 1, RoundEven(z.YMax) - 1};
-  workDestRect = {_s.Left, _s.Top, _s.Right - 1, _s.Bottom - 1};
-  workSrcExtent = z;
-  workDestExtent = {static_cast<double>(_s.Left), static_cast<double>(_s.Top),
-                    static_cast<double>(_s.Right), static_cast<double>(_s.Bottom)};
-  PrepareBandCount();
-  const TRect d0 = GetDestRect(0);
-  return d0.Bottom > d0.Top && d0.Right > d0.Left;
-}
-
-TGIS_LayerPixel::TGIS_DrawBand TGIS_LayerPixel::PlanBand(int32_t _i, double _xRatio, double _yRatio,
-                                                         double& _xOffset, double& _yOffset) {
-  TGIS_DrawBand b;
-  b.D = GetDestRect(_i);
-  TRect r = GetSourceRect(_i);
-  const TGIS_Extent pi = GetSourceBandExtent(_i);
-  const auto columns = [&] { return int64_t{r.Right} - r.Left + 1; };
-  if (_yRatio >= 1) {
-    // Enlarged: the buffer holds source pixels and the device stretches them.
-    _yOffset = (pi.YMin - Trunc(pi.YMin)) * _yRatio;
-    r.Top = Trunc(std::min(std::abs(pi.YMin), std::abs(pi.YMax)));
-    if (r.Left > r.Right) r.Right = r.Left;
-    b.srcRows = r.Bottom - r.Top + 1;
-    b.destH = RoundEven(b.srcRows * _yRatio + 0.49);
-    if (_xRatio < 1) {
-      b.srcCols = RoundEven(static_cast<double>(columns()) * _xRatio);
-      b.destW = b.srcCols;
-    } else {
-      b.srcCols = static_cast<int32_t>(columns());
-      b.destW = RoundEven(_xRatio * b.srcCols + 0.49);
-    }
-  } else {
-    // Reduced: one buffer row per screen row, the reduction made while reading.
-    b.srcRows = b.destH = b.D.Bottom - b.D.Top + 1;
-    if (_xRatio >= 1) {
-      b.srcCols = static_cast<int32_t>(columns());
-      b.destW = RoundEven(b.srcCols * _xRatio);
-    } else {
-      b.srcCols = RoundEven(static_cast<double>(columns()) * _xRatio);
-      b.destW = b.srcCols;
-    }
-  }
-  // Sizes of a source pixel enlarged past the screen saturate here; the fill then stretches the
-  // pixel to the band instead.
-  if (_xOffset > 0 && r.Right < FBitWidth - 1) {
-    ++r.Right;
-    ++b.srcCols;
-    b.destW = RoundEven(static_cast<double>(b.destW) + RoundEven(_xRatio));
-  }
-  if (_yOffset > 0 && r.Bottom < FBitHeight - 1) {
-    ++r.Bottom;
-    ++b.srcRows;
-    b.destH = RoundEven(static_cast<double>(b.destH) + RoundEven(_yRatio));
-  }
-  b.R = r;
-  return b;
 }
 
 bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
@@ -123,81 +63,45 @@ bool TGIS_LayerPixel::DrawExtent(const TGIS_Extent& _extent) {
   e.YMax += std::abs(a.YMax - a.YMin);
   e = GisExtentIntersection(e, FProjectedExtent);
   if (!warp) return DrawDirect(e);
+
+  // A warped picture is filled screen pixel by screen pixel, each looked up where the conversion
+  // puts its own centre: the band holds exactly the screen rectangle of the extent and reaches
+  // the device one to one.
   const TRect s = FViewer->MapToScreenRect(e);
-  const TGIS_Extent pe = ProjectedExtent();
-  const TGIS_Extent p{(e.XMin - pe.XMin) / scaleX, (e.YMax - pe.YMax) / scaleY,
-                      (e.XMax - pe.XMin) / scaleX, (e.YMin - pe.YMax) / scaleY};
+  const int64_t columns = int64_t{s.Right} - s.Left;
+  const int64_t rows = int64_t{s.Bottom} - s.Top;
+  if (columns <= 0 || rows <= 0 || columns > INT32_MAX || rows > INT32_MAX) return false;
+  const TGIS_Extent screen = FViewer->ScreenToMapRect(s);
+  workDestRect = {s.Left, s.Top, s.Right - 1, s.Bottom - 1};
+  workSrcRect = workDestRect;
   extZoom = 1;
-  if (!PrepareWorkRects(p, s)) return false;
-
-  const TRect r0 = GetSourceRect(0);
-  const TRect d0 = GetDestRect(0);
-  const TGIS_Extent p0 = GetSourceBandExtent(0);
-  const int32_t srcW0 = std::max(r0.Right - r0.Left + 1, 1);
-  PrepareShadowSize(e, srcW0);
-  const double xRatio = (d0.Right - d0.Left + 1) / (p0.XMax - p0.XMin);
-  const double yRatio = -xRatio * scaleY / scaleX;
-  double xOffset = xRatio > 1 ? (p0.XMin - Trunc(p0.XMin)) * xRatio : 0;
-  double yOffset = 0;
-  if (!std::isfinite(xRatio) || !std::isfinite(yRatio)) return false;
-
-  // The buffer serves the largest band (later bands can be taller than the first).
-  int32_t maxRows = 0;
-  int32_t maxCols = 0;
-  {
-    double xo = xOffset;
-    double yo = yOffset;
-    for (int32_t i = 0; i < rowsNr; ++i) {
-      const TGIS_DrawBand b = PlanBand(i, xRatio, yRatio, xo, yo);
-      maxRows = std::max(maxRows, b.srcRows);
-      maxCols = std::max(maxCols, b.srcCols);
-    }
-  }
-  if (maxRows <= 0 || maxCols <= 0) return false;
+  PrepareBandCount();
+  PrepareShadowSize(e, std::max(1, RoundEven((e.XMax - e.XMin) / scaleX)));
+  TGIS_DrawBand b;
+  b.D = workDestRect;
+  b.srcCols = static_cast<int32_t>(columns);
+  b.srcRows = static_cast<int32_t>(rows);
   const std::unique_ptr<TGIS_PixelBuffer> band =
-      TryBandBuffer(maxCols, maxRows, isPartialTransparent);
+      TryBandBuffer(b.srcCols, b.srcRows, isPartialTransparent);
   if (!band) return false;
   std::unique_ptr<TGIS_PixelBuffer> mask;
-  const auto trans = std::make_unique<T_TransClass>(*this);
-
+  T_TransClass trans(*this);
+  infoHeader.Height = b.srcRows;
+  infoHeader.Width = b.srcCols;
+  bool first = false;
+  const auto fill = [&](TGIS_DrawBand& _b) {
+    // Black is what the warping leaves where no source pixel lands: a transparent colour.
+    redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
+    const bool done = isPartialTransparent
+                          ? trans.FillRGBAlpha(*band, screen, _b.srcCols, _b.srcRows, first)
+                          : trans.FillRGB(*band, screen, _b.srcCols, _b.srcRows, first);
+    first = true;
+    _b.R = trans.Request().in_img_rect;
+    return done;
+  };
   bool drawn = false;
   bool interrupted = false;
-  for (int32_t i = 0; i < rowsNr && !interrupted; ++i) {
-    TGIS_DrawBand b = PlanBand(i, xRatio, yRatio, xOffset, yOffset);
-    if (b.srcRows <= 0 || b.srcCols <= 0) continue;
-    infoHeader.Height = b.srcRows;
-    infoHeader.Width = b.srcCols;
-    bool first = false;
-    const auto fill = [&](TGIS_DrawBand& _b) {
-      // Black is what the warping leaves where no source pixel lands: a transparent colour.
-      redTransp[0] = greenTransp[0] = blueTransp[0] = 1;
-      const double h = (e.YMax - e.YMin) / rowsNr;
-      const double yMax = e.YMax - i * h;
-      const TGIS_Extent bandExtent{e.XMin, yMax - h, e.XMax, yMax};
-      const bool done = isPartialTransparent
-                            ? trans->FillRGBAlpha(*band, bandExtent, _b.srcCols, _b.srcRows, first)
-                            : trans->FillRGB(*band, bandExtent, _b.srcCols, _b.srcRows, first);
-      first = true;
-      // A source pixel wider (or taller) than the band is stretched to the band.
-      const int32_t w = _b.D.Right - _b.D.Left + 1;
-      if (xRatio > w) {
-        _b.destW = _b.srcCols * w;
-        xOffset = std::max(0.0, xOffset - xRatio + w);
-      }
-      const int32_t hd = _b.D.Bottom - _b.D.Top + 1;
-      if (yRatio > hd) {
-        _b.destH = _b.srcRows * hd;
-        yOffset = std::max(0.0, yOffset - yRatio + hd);
-      }
-      _b.xOffset = xOffset;
-      _b.yOffset = yOffset;
-      _b.sourceTop =
-          yRatio >= 1 ? workDestRect.Top + workDestExtent.YMax - GetDestBandExtent(i).YMax - yOffset
-                      : _b.D.Top - RoundEven(yOffset);
-      return done;
-    };
-    if (!DrawBandUntilWhole(*band, mask, b, true, fill, interrupted, drawn)) return drawn;
-  }
+  if (!DrawBandUntilWhole(*band, mask, b, true, fill, interrupted, drawn)) return drawn;
   if (isFromNet) Dormant();
   return drawn;
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "crs/coordinate_system.h"
 #include "crs/projected_coordinate_system.h"
@@ -55,7 +56,7 @@ void TGIS_LayerPixel::RecalcProjectedExtent() {
       FProjectedExtent = baseProjectedExtent;
     }
     // Only an extent with area gets a cell grid of its shape; another keeps the scales above.
-    if (HasArea(FProjectedExtent)) RecalcCellGrid(rotate);
+    if (HasArea(FProjectedExtent)) RecalcCellGrid(rotate, trans);
   } else {
     baseProjectedExtent = l;
     FProjectedExtent = l;
@@ -76,7 +77,7 @@ void TGIS_LayerPixel::RecalcProjectedExtent() {
 
 // Keeps the number of cells (only the share of the picture inside the viewer projection's valid
 // area counts) and gives them the shape of the projected extent.
-void TGIS_LayerPixel::RecalcCellGrid(bool _rotate) {
+void TGIS_LayerPixel::RecalcCellGrid(bool _rotate, const T_TransClass& _trans) {
   const TGIS_Extent& pe = FProjectedExtent;
   const double w = pe.XMax - pe.XMin;
   const double h = pe.YMax - pe.YMin;
@@ -84,7 +85,15 @@ void TGIS_LayerPixel::RecalcCellGrid(bool _rotate) {
   if (FViewer && !dynamic_cast<TGIS_CSUnknownCoordinateSystem*>(FCS) && !activeTransform &&
       dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(FViewer->CS())) {
     const TGIS_Extent v = FViewer->CS()->ValidityExtentWGS();
-    const TGIS_Extent g = FCS->ExtentToWGS(FExtent);
+    // A geographic picture reaching past the antimeridian is measured piece by piece, each in
+    // the world of longitudes where the viewer shows it.
+    const std::vector<T_TransPiece> pieces = _trans.Pieces(FExtent);
+    const auto wgs = [&](const T_TransPiece& _piece) {
+      return FCS->ExtentToWGS({_piece.area.XMin + _piece.turn, _piece.area.YMin,
+                               _piece.area.XMax + _piece.turn, _piece.area.YMax});
+    };
+    TGIS_Extent g = wgs(pieces.front());
+    for (size_t k = 1; k < pieces.size(); ++k) g = GisExtentUnion(g, wgs(pieces[k]));
     const TGIS_Extent i = GisExtentIntersection(v, g);
     if (i.XMax != i.XMin && g.XMax != g.XMin) ratioX = (i.XMax - i.XMin) / (g.XMax - g.XMin);
     if (i.YMax != i.YMin && g.YMax != g.YMin) ratioY = (i.YMax - i.YMin) / (g.YMax - g.YMin);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/raster/layer_pixel.h"
+#include "formats/raster/longitude_turn.h"
 #include "formats/raster/pixel_arith.h"
 #include "styling/params_pixel.h"
 #include "styling/params_section_pixel.h"
@@ -22,9 +23,22 @@ bool Inside(const TGIS_Extent& _e, const TGIS_Point& _p) {
 bool TGIS_LayerPixel::Locate(const TGIS_Point& _ptg, TGIS_PixelBGR& _rgbMapped,
                              TGIS_DoubleArray& _nativesVals, bool& _transparency) {
   if (!IsOpened()) Open();
-  if (!Inside(ProjectedExtent(), _ptg) || baseCellWidth == 0 || baseCellHeight == 0) return false;
-  const TGIS_Point p = Unproject(_ptg);
+  if (baseCellWidth == 0 || baseCellHeight == 0) return false;
+  // The projected extent leaves out a turn too small to draw, which still puts a point near an
+  // edge on one side of it: the point need only come within a pixel of that extent, and the
+  // picture's plane decides.
+  TGIS_Extent reach = ProjectedExtent();
+  const double padX = (reach.XMax - reach.XMin) / baseCellWidth;
+  const double padY = (reach.YMax - reach.YMin) / baseCellHeight;
+  reach = {reach.XMin - padX, reach.YMin - padY, reach.XMax + padX, reach.YMax + padY};
+  if (!Inside(reach, _ptg)) return false;
+  // The point in the picture's plane through the inverse of its whole placement, rotation terms
+  // too where the drawing leaves them out as too small to see; a longitude a turn away from a
+  // geographic picture is read there.
   const TGIS_Extent& e = FExtent;
+  TGIS_Point p = Unproject(_ptg);
+  p.X = raster::NearestTurn(p.X, (e.XMin + e.XMax) / 2, raster::LongitudeTurn(FCS));
+  p = MapToPlane(p);
   if (!Inside(e, p)) return false;
   const double cw = (e.XMax - e.XMin) / baseCellWidth;
   const double ch = (e.YMin - e.YMax) / baseCellHeight;

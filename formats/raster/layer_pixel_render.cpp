@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "crs/coordinate_system.h"
-#include "crs/geographic_coordinate_system.h"
 #include "formats/raster/layer_pixel.h"
+#include "formats/raster/longitude_turn.h"
 #include "formats/raster/pixel_render_plan.h"
 #include "formats/raster/trans_class.h"
-#include "geodesy/units.h"
 #include "geometry/wkt_reader.h"
 #include "shapes/shape_polygon.h"
 #include "viewer/layers/layer_transform.h"
@@ -18,18 +17,6 @@
 namespace {
 
 bool HasArea(const TGIS_Extent& _e) { return _e.XMin != _e.XMax && _e.YMin != _e.YMax; }
-
-// A whole turn of longitude in the units of a geographic system (360 for degrees, 400 for
-// grads, not their rounding through radians); 0 for any other system.
-double LongitudeTurn(TGIS_CSCoordinateSystem* _cs) {
-  const auto* geographic = dynamic_cast<const TGIS_CSGeographicCoordinateSystem*>(_cs);
-  if (geographic == nullptr || geographic->Units() == nullptr) return 0;
-  const double factor = geographic->Units()->Factor();
-  if (!(factor > 0)) return 0;
-  const double turn = 2 * M_PI / factor;
-  const double whole = std::round(turn);
-  return std::abs(turn - whole) <= 1e-9 * turn ? whole : turn;
-}
 
 }  // namespace
 
@@ -81,7 +68,7 @@ bool TGIS_LayerPixel::GetGrid(const TGIS_Extent& _extent, TGIS_GridArray& _grid)
     // A cell that falls off a geographic picture takes the pixel a turn east or west of its
     // centre, once either way, as warps of geographic sources do.
     bool filled = RenderToGrid(_extent, _grid);
-    if (const double turn = LongitudeTurn(FCS); turn > 0)
+    if (const double turn = raster::LongitudeTurn(FCS); turn > 0)
       for (const double shift : {-turn, turn}) filled = RenderToGrid(_extent, _grid, shift) || filled;
     return filled;
   }

@@ -3,6 +3,7 @@
 // rendered into a bitmap and turned into grey values.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -63,6 +64,7 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
     // (black arrives as (1, 1, 1)), so a black pixel was not painted: its cell stays as it was.
     TGIS_PixelBuffer colours(cols, rows);
     RenderToBitmap(_extent, colours, _turn);
+    bool valued = false;
     for (int32_t i = 0; i < rows; ++i) {
       TGIS_SingleArray& row = _grid[static_cast<size_t>(i)];
       const int32_t n = std::min<int64_t>(cols, static_cast<int64_t>(row.size()));
@@ -75,10 +77,11 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
           if (cell == FNoDataValue) cell = kNoData;
         } else {
           cell = static_cast<float>(0.35 * pixel.R + 0.45 * pixel.G + 0.2 * pixel.B);
+          valued = true;
         }
       }
     }
-    return true;
+    return valued;
   }
 
   Alive();
@@ -105,6 +108,7 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
   partSrcRect = {srcCol, sourceRows[static_cast<size_t>(r0)], srcCol + readCols - 1,
                  sourceRows[static_cast<size_t>(r1)]};
   StartAreaRead(partSrcRect);
+  bool valued = false;
   int32_t lineRow = -1;
   for (int32_t k = r0; k <= r1; ++k) {
     // Each source row is read once, for the run of grid rows it gives.
@@ -120,11 +124,14 @@ bool TGIS_LayerPixel::RenderToGrid(const TGIS_Extent& _extent, TGIS_GridArray& _
     for (int32_t c = c0; c <= last; ++c) {
       float& cell = target[static_cast<size_t>(c)];
       const float v = values[static_cast<size_t>(columns[static_cast<size_t>(c)] - srcCol)];
-      // A value without data leaves the cell as it was; a cell left holding the layer's own
-      // no-data value gets the grid's.
-      if (v != FNoDataValue) cell = v;
+      // A value without data (the layer's no-data value or NaN) leaves the cell as it was; a
+      // cell left holding the layer's own no-data value gets the grid's.
+      if (v != FNoDataValue && !std::isnan(v)) {
+        cell = v;
+        valued = true;
+      }
       if (cell == FNoDataValue) cell = kNoData;
     }
   }
-  return true;
+  return valued;
 }

@@ -40,6 +40,7 @@ bool TGIS_LayerPixel::PlanNearestPixels(const TGIS_Extent& _extent, int32_t _wid
                                                 _plan.columns[static_cast<size_t>(_plan.c0)] + 1);
   Alive();
   if (!(z > 0)) return false;
+  _plan.zoom = z;
   if (z != 1) {
     _plan.columns =
         raster::NearestDeliveredPixels(_extent.XMin, dx, FExtent.XMin, sx, _width, baseCellWidth,

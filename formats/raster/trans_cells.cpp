@@ -35,7 +35,7 @@ TGIS_Point Minus(const TGIS_Point& _a, const TGIS_Point& _b) { return {_a.X - _b
 }  // namespace
 
 T_TransClass::Corners T_TransClass::CellCorners(int32_t _row, int32_t _column) const {
-  const TGIS_Extent& ur = req.ur_up_extent;
+  const TGIS_Extent& ur = req.mesh;
   double x0 = ur.XMin + _column * req.cx;
   if (_column > 0) x0 -= req.w;
   double y0 = ur.YMin + _row * req.cy;
@@ -75,6 +75,9 @@ bool T_TransClass::SplitCell() {
   double b = -foundation::OrientationDeterminant(t[2], t[3], t[0]);
   int mode = 0;
   double d = 0;
+  // A cell turned against the rest of the mapping has corners on both sides of a seam.
+  if ((a > 0 && b > 0 && req.orientation < 0) || (a < 0 && b < 0 && req.orientation > 0))
+    return false;
   if (a > 0 && b > 0) {
     d = std::min(a, b) / std::max(a, b);
   } else if (a < 0 && b < 0) {
@@ -119,13 +122,13 @@ bool T_TransClass::SplitCell() {
   return true;
 }
 
-bool T_TransClass::PrepareCell(const Corners& _corners) {
+T_TransClass::CellUse T_TransClass::PrepareCell(const Corners& _corners) {
   inPoints = _corners;
   for (int k = 0; k < 4; ++k) {
     trPoints[k] = ProjectPoint(inPoints[k]);
-    if (RangeError) return false;
+    if (RangeError) return CellUse::Unmapped;
   }
-  if (!SplitCell()) return false;
+  if (!SplitCell()) return CellUse::Unmapped;
   double minX = trPoints[0].X, maxX = minX, minY = trPoints[0].Y, maxY = minY;
   for (const TGIS_Point& p : trPoints) {
     minX = std::min(minX, p.X);
@@ -134,7 +137,7 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
     maxY = std::max(maxY, p.Y);
   }
   const TGIS_Extent& r = req.r_p_extent;
-  if (minX >= r.XMax || minY >= r.YMax || maxX <= r.XMin || maxY <= r.YMin) return false;
+  if (minX >= r.XMax || minY >= r.YMax || maxX <= r.XMin || maxY <= r.YMin) return CellUse::Misses;
   // The differences are taken before the conversion, which saturates: two saturated rows could
   // not be subtracted.
   row_start = Trunc64(std::trunc(minY / req.ph) - std::trunc(req.dyy / req.ph));
@@ -153,7 +156,8 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
   lph = (maxY - minY) / static_cast<double>(std::abs(row_stop - row_start) + 1);
   // A window collapsed to a line is refused. The bound is in output units, but never above a
   // thousandth of an output pixel: far enlarged, a whole pixel is smaller than 1e-7 units.
-  if (lpw < std::min(1e-7, 1e-3 * req.pw) || lph < std::min(1e-7, 1e-3 * req.ph)) return false;
+  if (lpw < std::min(1e-7, 1e-3 * req.pw) || lph < std::min(1e-7, 1e-3 * req.ph))
+    return CellUse::Misses;
   const TGIS_Extent& ur = req.ur_up_extent;
   for (int k = 0; k < 4; ++k) {
     // Work pixel (c, r) covers c .. c + 1 from the source area's corner; its centre is the
@@ -162,13 +166,12 @@ bool T_TransClass::PrepareCell(const Corners& _corners) {
     trPoints[k] = {(trPoints[k].X - minX) / lpw, (trPoints[k].Y - minY) / lph};
   }
   ComputeMatrices();
-  return true;
+  return CellUse::Usable;
 }
 
 bool T_TransClass::CellFits(const Corners& _corners) {
   const TGIS_Extent& ur = req.ur_up_extent;
   const double x0 = _corners[0].X, x1 = _corners[2].X, y0 = _corners[0].Y, y1 = _corners[2].Y;
-  if ((x1 - x0) / req.w <= 1 && (y1 - y0) / req.h <= 1) return true;
   const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
   for (const TGIS_Point& p : {TGIS_Point{xm, ym}, TGIS_Point{x0, ym}, TGIS_Point{x1, ym},
                               TGIS_Point{xm, y0}, TGIS_Point{xm, y1}}) {

@@ -9,6 +9,7 @@
 #include "crs/coordinate_system.h"
 #include "crs/projected_coordinate_system.h"
 #include "formats/raster/pixel_arith.h"
+#include "foundation/orientation.h"
 #include "geodesy/projection.h"
 #include "shapes/shape_polygon.h"
 #include "viewer/layers/layer_transform.h"
@@ -41,6 +42,7 @@ T_TransClass::T_TransClass(TGIS_LayerPixel& _layer) : player(_layer) {
     player.SetRotationCentre(e.XMin + Width(e) / player.baseCellWidth / 2,
                              e.YMax - Height(e) / player.baseCellHeight / 2);
   }
+  FindCuts();
 }
 
 T_TransClass::~T_TransClass() = default;
@@ -48,6 +50,7 @@ T_TransClass::~T_TransClass() = default;
 TGIS_Point T_TransClass::ProjectPoint(const TGIS_Point& _ptg) {
   RangeError = false;
   TGIS_Point p = baseRotation ? player.PlaneToMap(_ptg) : _ptg;
+  p.X += turn;
   p = player.Project(p);
   // A failed conversion comes back as 1.7e308; NaN cannot be placed either.
   RangeError = !(std::abs(p.X) <= 1e30) || !(std::abs(p.Y) <= 1e30);
@@ -60,8 +63,17 @@ TGIS_Extent T_TransClass::ProjectExtent(const TGIS_Extent& _extent) {
   const TGIS_Extent e = baseRotation ? player.PlaneToMapExtent(_extent) : _extent;
   const TGIS_Extent t = player.TransformExtent(e, true);
   TGIS_CSCoordinateSystem* viewerCS = viewer->CS();
-  const TGIS_Extent c = viewerCS->ExtentFromCS(player.CS(), t);
-  return viewerCS->Error() == 0 ? c : t;
+  const auto convert = [&](const T_TransPiece& _piece) {
+    const TGIS_Extent a{_piece.area.XMin + _piece.turn, _piece.area.YMin,
+                        _piece.area.XMax + _piece.turn, _piece.area.YMax};
+    const TGIS_Extent c = viewerCS->ExtentFromCS(player.CS(), a);
+    return viewerCS->Error() == 0 ? c : a;
+  };
+  const std::vector<T_TransPiece> parts = Pieces(t);
+  if (parts.size() == 1) return convert(parts.front());
+  TGIS_Extent result = GisMakeEmptyExtent();
+  for (const T_TransPiece& piece : parts) result = GisExtentUnion(result, convert(piece));
+  return result;
 }
 
 TGIS_Extent T_TransClass::UnprojectExtent(const TGIS_Extent& _extent) {
@@ -79,6 +91,8 @@ void T_TransClass::Stop() {
 void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, int32_t _height,
                                   const TGIS_Point* _gridReach) {
   Stop();
+  pieces.clear();
+  turn = 0;
   const TGIS_Extent E = player.Extent();
   const TGIS_Extent PE = player.ProjectedExtent();
   const double sX = player.scaleX;
@@ -92,7 +106,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   TGIS_Viewer* viewer = player.Viewer();
   const TGIS_Transform* transform = player.Transform();
   const bool active = transform && transform->Active();
-  const bool needWarp = (viewer && player.CS()->CanConvert(viewer->CS())) || baseRotation || active;
+  needWarp = (viewer && player.CS()->CanConvert(viewer->CS())) || baseRotation || active;
   const bool viewerRotated = viewer && viewer->RotationAngle() != 0;
 
   req.r_p_extent = _extent;
@@ -103,52 +117,58 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   const int32_t B = RoundEven((PE.YMax - r.YMin) / -sY + 0.4999);
   // The layer's cells over the request: square in output space whatever the source pixels'
   // shape, so they are only the first estimate of the work raster's resolution (see below).
-  req.zoomX = std::min(1.0, static_cast<double>(_width) / (static_cast<double>(R) - L));
-  req.zoomY = std::min(1.0, static_cast<double>(_height) / (static_cast<double>(B) - T));
-  if (!(req.zoomX > 0) || !(req.zoomY > 0)) return;
+  cellZoomX = std::min(1.0, static_cast<double>(_width) / (static_cast<double>(R) - L));
+  cellZoomY = std::min(1.0, static_cast<double>(_height) / (static_cast<double>(B) - T));
+  if (!(cellZoomX > 0) || !(cellZoomY > 0)) return;
+  reqWidth = _width;
+  reqHeight = _height;
+  gridRequest = _gridReach != nullptr;
 
   TGIS_Extent U = r;
   if (viewerRotated)
     U = GisExtentIntersection(viewer->UnrotatedExtent(r), player.baseProjectedExtent);
 
-  TGIS_Extent& ur = req.ur_up_extent;
   if (needWarp) {
-    ur = UnprojectExtent(U);
+    const TGIS_Extent ur = UnprojectExtent(U);
     if (!(ur.XMin <= ur.XMax)) return;
-    double cm = 0;
-    if (viewer) {
-      if (auto* projected = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(viewer->CS())) {
-        const TGIS_CSProjAbstract* projection = projected->Projection();
-        const double meridian = projection ? projection->CentralMeridian() : 0;
-        if (!std::isnan(meridian) && meridian != 0 && std::abs(E.XMin) <= 189 &&
-            std::abs(E.XMax) <= 189)
-          cm = meridian * 180 / M_PI;
-      }
-    }
     double dw = Width(ur) * 0.1;
     double dh = Height(ur) * 0.1;
     if (_gridReach) {
       dw += _gridReach->X * Width(E) / player.baseCellWidth;
       dh += _gridReach->Y * Height(E) / player.baseCellHeight;
     }
-    ur = {ur.XMin - dw, ur.YMin - dh, ur.XMax + dw, ur.YMax + dh};
-    if (cm != 0) {
-      ur.XMin = std::max(ur.XMin, cm - 180);
-      ur.XMax = std::min(ur.XMax, cm + 180);
-    }
-    ur = GisExtentIntersection(E, ur);
-    if (active) {
-      for (int pass = 0; pass < 10; ++pass)
-        if (ExtendForTransform(r, E)) break;
-      ur = GisExtentIntersection(E, ur);
-    }
+    pieces = RequestPieces({ur.XMin - dw, ur.YMin - dh, ur.XMax + dw, ur.YMax + dh});
+    if (active)
+      for (T_TransPiece& piece : pieces) {
+        req.ur_up_extent = piece.area;
+        for (int pass = 0; pass < 10; ++pass)
+          if (ExtendForTransform(r, E)) break;
+        piece.area = GisExtentIntersection(E, req.ur_up_extent);
+      }
   } else {
-    ur = U;
+    pieces = {T_TransPiece{U}};
   }
+  if (!pieces.empty()) PreparePiece(0);
+}
+
+void T_TransClass::PreparePiece(int32_t _piece) {
+  Stop();
+  if (_piece < 0 || _piece >= PieceCount()) return;
+  const T_TransPiece& piece = pieces[static_cast<size_t>(_piece)];
+  turn = piece.turn;
+  req.zoomX = cellZoomX;
+  req.zoomY = cellZoomY;
+  const TGIS_Extent E = player.Extent();
+  const TGIS_Extent PE = player.ProjectedExtent();
+  TGIS_Viewer* viewer = player.Viewer();
+  const bool viewerRotated = viewer && viewer->RotationAngle() != 0;
+  const TGIS_Extent& r = req.r_p_extent;
+  TGIS_Extent& ur = req.ur_up_extent;
+  ur = piece.area;
   AlignSourceExtent(E);
 
-  req.pw = Width(r) / _width;
-  req.ph = Height(r) / _height;
+  req.pw = Width(r) / reqWidth;
+  req.ph = Height(r) / reqHeight;
 
   double w = player.baseCellWidth / Width(E);
   double h = player.baseCellHeight / Height(E);
@@ -170,28 +190,36 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   if (std::max({std::abs(left), std::abs(top), std::abs(right), std::abs(bottom)}) < kCounted)
     ur = {E.XMin + rect.Left / w, E.YMax - (rect.Bottom + 1) / h, E.XMin + (rect.Right + 1) / w,
           E.YMax - rect.Top / h};
+  // The mesh keeps a hair off the piece's cuts, so that no corner lands on the far side of one
+  // through the rounding of its conversion.
+  const double hair = 1e-11 * lonTurn;
+  req.mesh = {std::max(ur.XMin, piece.westCut + hair), ur.YMin,
+              std::min(ur.XMax, piece.eastCut - hair), ur.YMax};
+  const TGIS_Extent& mesh = req.mesh;
+  if (!(mesh.XMin < mesh.XMax)) return;
 
-  TGIS_Extent P = needWarp ? GisExtentIntersection(ProjectExtent(ur), player.baseProjectedExtent)
-                           : ur;
+  TGIS_Extent P = needWarp
+                      ? GisExtentIntersection(ProjectExtent(mesh), player.baseProjectedExtent)
+                      : ur;
   if (viewerRotated) P = GisExtentIntersection(viewer->RotatedExtent(P), PE);
   req.dxx = P.XMin;
   req.dyy = P.YMin;
 
-  RaiseZoomToSourcePixels(E, _width, _height);
+  RaiseZoomToSourcePixels(E, reqWidth, reqHeight);
   // The mesh follows the output's resolution: a grid's raster of whole source pixels would only
   // multiply cells that each cover a fraction of an output pixel (the cells are quartered where
   // their triangles stray from the conversion all the same).
-  req.pcols_max = RoundEven(RoundEven(Width(ur) * w * req.zoomX) / 10.0);
-  req.prows_max = RoundEven(RoundEven(Height(ur) * h * req.zoomY) / 3.0);
-  if (_gridReach) KeepWholePixels(E);
+  req.pcols_max = RoundEven(RoundEven(Width(mesh) * w * req.zoomX) / 10.0);
+  req.prows_max = RoundEven(RoundEven(Height(mesh) * h * req.zoomY) / 3.0);
+  if (gridRequest) KeepWholePixels(E);
   const int32_t iowidth = RoundEven(Width(ur) * w * req.zoomX);
   const int32_t ioheight = RoundEven(Height(ur) * h * req.zoomY);
   if (NearlyEqual(req.pw, 0) || NearlyEqual(req.ph, 0)) return;
   req.ix = raster::RoundEven64((r.XMin - req.dxx) / req.pw);
   req.iy = raster::Trunc64(std::trunc(r.YMin / req.ph) - std::trunc(req.dyy / req.ph));
   if (req.prows_max == -1 || req.pcols_max == -1) return;
-  req.cy = Height(ur) / (req.prows_max + 1);
-  req.cx = Width(ur) / (req.pcols_max + 1);
+  req.cy = Height(mesh) / (req.prows_max + 1);
+  req.cx = Width(mesh) / (req.pcols_max + 1);
   if (ioheight <= 0 || iowidth <= 0) return;
   // A work raster beyond what an in-memory picture may hold is refused rather than allocated.
   if (static_cast<double>(iowidth) * ioheight * 4 >
@@ -201,6 +229,7 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.w = Width(ur) / iowidth;
   req.maxrow_out = raster::RoundEven64(Height(P) / req.ph);
   req.maxcol_out = raster::RoundEven64(Width(P) / req.pw);
+  req.orientation = MappedOrientation();
 
   const TRect kept = player.workSrcRect;
   const double z = player.SetFileScale(iowidth, rect.Right - rect.Left + 1);
@@ -223,18 +252,33 @@ void T_TransClass::PrepareRequest(const TGIS_Extent& _extent, int32_t _width, in
   req.ioheight = ioheight;
 }
 
+int T_TransClass::MappedOrientation() {
+  const TGIS_Extent& mesh = req.mesh;
+  const TGIS_Point c{(mesh.XMin + mesh.XMax) / 2, (mesh.YMin + mesh.YMax) / 2};
+  const TGIS_Point a = ProjectPoint(c);
+  const bool placed = !RangeError;
+  const TGIS_Point b = ProjectPoint({c.X + req.cx / 2, c.Y});
+  const bool placedB = !RangeError;
+  const TGIS_Point d = ProjectPoint({c.X, c.Y + req.cy / 2});
+  const bool placedD = !RangeError;
+  RangeError = false;
+  if (!placed || !placedB || !placedD) return 0;
+  const double turn = foundation::OrientationDeterminant(a, b, d);
+  return std::isfinite(turn) ? (turn > 0) - (turn < 0) : 0;
+}
+
 void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width,
                                            int32_t _height) {
   // How many output pixels one source column and one source row span, at nine places of the
   // source area: a picture whose pixels are far wider than high, or turned, spans many output
   // pixels with each column even where the layer's square cells say otherwise, and a work raster
   // that merges its columns would repeat them over the drawing.
-  const TGIS_Extent& ur = req.ur_up_extent;
+  const TGIS_Extent& mesh = req.mesh;
   const double pw = Width(req.r_p_extent) / _width;
   const double ph = Height(req.r_p_extent) / _height;
   const double column = Width(_e) / player.baseCellWidth;
   const double row = Height(_e) / player.baseCellHeight;
-  if (!(pw > 0) || !(ph > 0) || !(Width(ur) >= 0) || !(Height(ur) >= 0)) return;
+  if (!(pw > 0) || !(ph > 0) || !(Width(mesh) >= 0) || !(Height(mesh) >= 0)) return;
   const auto span = [&](const TGIS_Point& _from, const TGIS_Point& _step) {
     const TGIS_Point a = ProjectPoint(_from);
     if (RangeError) return 0.0;
@@ -246,7 +290,7 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
   const double firstX = req.zoomX, firstY = req.zoomY;
   for (const double fx : {0.0, 0.5, 1.0})
     for (const double fy : {0.0, 0.5, 1.0}) {
-      const TGIS_Point p{ur.XMin + fx * Width(ur), ur.YMin + fy * Height(ur)};
+      const TGIS_Point p{mesh.XMin + fx * Width(mesh), mesh.YMin + fy * Height(mesh)};
       req.zoomX = std::min(1.0, std::max(req.zoomX, span(p, {fx < 1 ? column : -column, 0})));
       req.zoomY = std::min(1.0, std::max(req.zoomY, span(p, {0, fy < 1 ? row : -row})));
     }
@@ -256,6 +300,7 @@ void T_TransClass::RaiseZoomToSourcePixels(const TGIS_Extent& _e, int32_t _width
   // four million pixels (the source area reaches past a small output's window), or what the
   // square cells asked for when that is more.
   constexpr double kRaisedPixels = 4 << 20;
+  const TGIS_Extent& ur = req.ur_up_extent;
   const double columns = Width(ur) / column, rows = Height(ur) / row;
   const double limit = std::max({4.0 * _width * _height, kRaisedPixels,
                                  columns * firstX * rows * firstY});

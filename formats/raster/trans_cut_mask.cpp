@@ -51,6 +51,8 @@ void DrawOutline(foundation::ByteGrid& _grid, TGIS_Point _a, TGIS_Point _b) {
 void T_TransClass::BuildCutMask(const TGIS_Extent& _extent, int32_t _width, int32_t _height) {
   cutMask.reset();
   if (!cutpolygon || _width <= 0 || _height <= 0) return;
+  // The polygon's points are taken as they stand, in no piece's turn.
+  turn = 0;
   const double ew = _extent.XMax - _extent.XMin;
   const double eh = _extent.YMax - _extent.YMin;
   if (ew == 0 || eh == 0 || !std::isfinite(ew) || !std::isfinite(eh)) return;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "crs/geographic_coordinate_system.h"
+#include "formats/raster/longitude_turn.h"
 #include "formats/raster/reduction_kernel.h"
 #include "formats/raster/trans_class.h"
 
@@ -14,11 +14,8 @@ TGIS_Point T_TransClass::SourcePlane(const TGIS_Point& _output) {
   // A longitude is read within half a turn of the picture's middle: a window reaching past the
   // 180th meridian beside a picture that ends there then measures what it covers, rather than
   // the whole way round to the picture's other side.
-  if (dynamic_cast<TGIS_CSGeographicCoordinateSystem*>(player.CS()) && std::isfinite(p.X)) {
-    const TGIS_Extent& e = player.Extent();
-    const double middle = (e.XMin + e.XMax) / 2;
-    p.X = middle + std::remainder(p.X - middle, 360.0);
-  }
+  const TGIS_Extent& e = player.Extent();
+  p.X = raster::NearestTurn(p.X, (e.XMin + e.XMax) / 2, raster::LongitudeTurn(player.CS()));
   return baseRotation ? player.MapToPlane(p) : p;
 }
 

@@ -26,16 +26,20 @@ data):
   into source pixels at 21 points a side, spans more pixels than cells on an axis (see
   reduction_scale; across by the outline's whole length where the window is a hundred times
   finer down than across; both axes reduced to 0.95 or more are read bilinearly), and else
-  reads the four pixels about the centre, bilinearly. Every cell whose centre lies on the picture holds,
-  within 1 % of the spread of the values under the filter (reaching 1e-3 pixel further, the
-  bound of our mesh's places) and the rounding of single precision, and without data where
-  that is expected: reduced, gdalwarp -r bilinear -et 0's value; not reduced (pixels without
+  reads the four pixels about the centre, bilinearly. Every cell whose centre lies on the
+  picture holds, within 1 % of the spread of the values the filter weighs, the weight a place
+  1e-3 pixel off (the bound of our mesh's places) gives a pixel under the filter's edge, and the
+  rounding of single precision, and without data where that is expected: reduced, gdalwarp -r
+  bilinear -et 0's value; not reduced (pixels without
   data beside the centre's or not), the filter's value at the place PROJ gives the centre
   (gdaltransform). How often gdalwarp gives the filter's value at PROJ's place, and how often
   ours gives gdalwarp's, is counted apart for reduced cells, cells not reduced beside a pixel
   without data, on pictures one pixel wide or high, and the others. Cells whose centre lies
   over a pixel outside the picture must stay without data. --warped takes every case's picture
-  warped, of the sizes given in turn.
+  warped, of the sizes given in turn. --seams draws geographic pictures across the seams of the
+  globe instead (SeamCase): round the world or from 0 to 360 in polar systems of every central
+  meridian, and from 0 to 360 or across the 180th meridian in web and Pacific Mercator and in
+  their own system, the warped windows enlarged.
 GDAL's tools (gdal_translate, gdalinfo, gdalwarp, gdaltransform) run in this process: the
 library calls they wrap, with their options (tests/support/gdal_in_process.py).
 A grid whose import reports success must hold a value somewhere, and one that holds values must
@@ -141,6 +145,11 @@ class Case:
         if self.warped and holes.random() < 1 / 3:
             share = holes.uniform(0.05, 0.5)
             self.values = [NO_DATA if holes.random() < share else v for v in self.values]
+        self.write(scratch, (x0, y1, x1, y0))
+
+    def write(self, scratch, corners):
+        """The GeoTIFF of the values over `corners` (west, north, east, south), as gdal_translate
+        writes it from raw single-precision rows, and GDAL's geotransform of it."""
         raw = os.path.join(scratch, "s.raw")
         with open(raw, "wb") as out:
             out.write(struct.pack("<%df" % len(self.values), *self.values))
@@ -153,7 +162,7 @@ class Case:
             os.remove(self.path)
         gdal_in_process.translate(raw, self.path, [
             "-q", "-of", "GTiff", "-a_srs", "EPSG:%d" % self.crs, "-a_nodata", "%g" % NO_DATA,
-            "-a_ullr"] + ["%.17g" % v for v in (x0, y1, x1, y0)])
+            "-a_ullr"] + ["%.17g" % v for v in corners])
         self.gt = geotransform(self.path)
         # gdalinfo's text rounds the numbers; the tags hold them whole.
         stated = json.loads(gdal_in_process.info_json(self.path))["geoTransform"]
@@ -164,6 +173,76 @@ class Case:
 
     def value(self, col, row):
         return self.values[row * self.width + col]
+
+
+# Polar systems of either hemisphere, with central meridians all round.
+NORTH_POLAR = [3413, 3571, 3572, 3573, 3574, 3575, 3576, 3995, 5936, 5937, 5938, 5939, 5940,
+               32661]
+SOUTH_POLAR = [3031, 3032, 3275, 3276, 3277, 3278, 3279, 3280, 3281, 3282, 3283, 3284, 3285, 3286,
+               3287, 3288, 3289, 3290, 3291, 3292, 3293, 3976, 32761]
+
+
+class SeamCase(Case):
+    """A geographic grid across the seams of the globe: round the world (-180 to 180, or 0 to
+    360) in a band reaching a pole, seen in a polar system of that hemisphere; or round the world
+    from 0 to 360, or across the 180th meridian (from 120 to 175 on to 190 to 265), in a band about
+    the equator, seen in web or Pacific Mercator or in its own system."""
+
+    def __init__(self, scratch, rng, holes):
+        self.warped = True
+        self.width = rng.randint(36, 120)
+        self.height = rng.randint(6, max(6, min(40, 3000 // self.width)))
+        self.polar = rng.random() < 0.5
+        if self.polar:
+            west, span = rng.choice([-180.0, 0.0]), 360.0
+            north = rng.random() < 0.5
+            edge = rng.uniform(20, 70)
+            top, bottom = (90.0, edge) if north else (-edge, -90.0)
+            self.targets = NORTH_POLAR if north else SOUTH_POLAR
+        else:
+            west, span = ((0.0, 360.0) if rng.random() < 0.5 else
+                          (rng.uniform(120, 175), rng.uniform(20, 90)))
+            top, bottom = rng.uniform(5, 70), -rng.uniform(5, 70)
+            self.targets = [3857, 3832, 4326]
+        self.crs = 4326
+        self.values = [f32(rng.uniform(-500, 500)) for _ in range(self.width * self.height)]
+        if holes.random() < 1 / 3:
+            share = holes.uniform(0.05, 0.5)
+            self.values = [NO_DATA if holes.random() < share else v for v in self.values]
+        self.write(scratch, (west, top, west + span, bottom))
+
+
+def seam_window(case, rng):
+    """A window of a seam case: about the pole (off it now and then) of a polar system, or a
+    part of a Mercator's map, each with cells finer than the pixels across it (gdalwarp reads them
+    bilinearly); or a window in the picture's own system between -180 and 180, reduced or
+    enlarged, as direct_window draws them."""
+    target = rng.choice(case.targets)
+    gt = case.gt
+    west, east = gt[0], gt[0] + gt[1] * case.width
+    top, bottom = gt[3], gt[3] + gt[5] * case.height
+    if target == 4326:
+        te, w, h, _ = direct_window(case, rng)
+        shift = rng.choice([-360.0, 0.0]) if te[0] > 0 else 0.0
+        return (te[0] + shift, te[1], te[2] + shift, te[3]), w, h, None
+    if case.polar:
+        pole, edge = transform(4326, target, [(0, 90 if top == 90 else -90),
+                                              (0, bottom if top == 90 else top)])
+        radius = math.hypot(edge[0] - pole[0], edge[1] - pole[1])
+        reach = radius * rng.uniform(0.2, 1.2)
+        cx = pole[0] + radius * rng.uniform(-0.5, 0.5)
+        cy = pole[1] + radius * rng.uniform(-0.5, 0.5)
+        cells = max(case.width, case.height)
+    else:
+        corners = transform(4326, target, [(west, bottom), (min(east, west + 359.999), top)])
+        south, north = corners[0][1], corners[1][1]
+        reach = (north - south) / 2 * rng.uniform(0.3, 1)
+        cx = rng.uniform(-2.0037508e7 + reach, 2.0037508e7 - reach)
+        cy = rng.uniform(south + reach, north - reach)
+        cells = case.width * min(1.0, 2 * reach / 4.0075016e7 * 360 / (east - west))
+        cells = max(cells, case.height * 2 * reach / (north - south))
+    size = max(8, min(160, int(cells * rng.uniform(1.1, 1.4)) + 2))
+    return (cx - reach, cy - reach, cx + reach, cy + reach), size, size, target
 
 
 def direct_window(case, rng):
@@ -253,14 +332,16 @@ def filtered_value(case, u, v, scale_x, scale_y):
     centre of the first pixel, scale cells a pixel along each axis (1 where not reduced): the
     triangle filter 1 / scale pixels wide on each side (the bilinear lookup at 1), over the pixels
     with data, weights normalised; none when the pixel under the centre has no data, and a
-    picture one pixel wide or high read by its nearest pixel. With the spread of the values under
-    the filter, or under it within 1e-3 pixel of its edge: a place off by as much (our mesh's
-    bound) gives such a pixel that much of a weight; and whether a pixel without data lies there.
-    None for the value where there is none."""
+    picture one pixel wide or high read by its nearest pixel. With how far a value may lie from
+    it: 1 % of the spread of the values the filter weighs, and, for a pixel with data that lies
+    under the filter's edge within 1e-3 pixel (our mesh's bound on a place), the weight a place
+    that far off gives it, at most 1e-3 of its difference from the filter's value; and whether a
+    pixel without data lies within that reach. None for the value where there is none."""
     col, row = math.floor(u + 0.5), math.floor(v + 0.5)
     span_x, span_y = 1 / scale_x, 1 / scale_y
     total = weight = 0.0
-    seen = []
+    weighed = []
+    beside = []
     holes = False
     for r in range(max(0, math.floor(v - span_y) - 1), min(case.height, math.ceil(v + span_y) + 2)):
         wy = max(0.0, 1 - abs(r - v) / span_y)
@@ -274,14 +355,17 @@ def filtered_value(case, u, v, scale_x, scale_y):
             if wx * wy > 0:
                 total += wx * wy * value
                 weight += wx * wy
-            if near:
-                seen.append(value)
+                weighed.append(value)
+            elif near:
+                beside.append(value)
     if case.value(col, row) == NO_DATA:
         return None, 0.0, holes
     if case.width == 1 or case.height == 1:
         # gdalwarp reads a picture one pixel wide or high by its nearest pixel.
         return case.value(col, row), 0.0, holes
-    return total / weight, max(seen) - min(seen), holes
+    exact = total / weight
+    return exact, 0.01 * (max(weighed) - min(weighed)) + 1e-3 * max(
+        [abs(b - exact) for b in beside], default=0.0), holes
 
 
 def ours(rasterdump, case, te, w, h, crs):
@@ -414,6 +498,11 @@ class Sweep:
         if places is None:
             return self.fail("%s: gdaltransform failed" % name)
         gt = case.gt
+        if case.crs == 4326:
+            # gdalwarp reads a longitude within half a turn of the picture's middle: a picture
+            # reaching past the 180th meridian (0 to 360, say) has its places there too.
+            middle = gt[0] + gt[1] * case.width / 2
+            places = [(middle + math.remainder(x - middle, 360), y) for x, y in places]
         # Each centre on the picture, in pixels from the centre of its first pixel.
         pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
         # gdalwarp's reduction along each axis, from 21 points on each side of the window.
@@ -456,10 +545,10 @@ class Sweep:
             if not (-0.5 + 1e-6 <= u <= case.width - 0.5 - 1e-6 and
                     -0.5 + 1e-6 <= v <= case.height - 0.5 - 1e-6):
                 continue
-            exact, spread, holes = filtered_value(case, u, v, scale_x, scale_y)
+            exact, allowed, holes = filtered_value(case, u, v, scale_x, scale_y)
             kind = WARPED_KINDS[3 if reduced else 2 if case.width == 1 or case.height == 1 else
                                 1 if holes else 0]
-            limit = 0.01 * spread + 1e-5 * max(1.0, abs(exact or 0.0))
+            limit = allowed + 1e-5 * max(1.0, abs(exact or 0.0))
 
             def agree(value):
                 if exact is None or value == NO_DATA:
@@ -504,6 +593,9 @@ def sizes_option(argv):
 def main():
     given = seed_option(sys.argv)
     sizes_text, sizes = sizes_option(sys.argv)
+    seams = "--seams" in sys.argv
+    if seams:
+        sys.argv.remove("--seams")
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     if gdal_in_process.missing():
@@ -513,7 +605,7 @@ def main():
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 12
     seed = sweep_seed(given, sys.argv[3] if len(sys.argv) > 3 else None,
                       repeat=" ".join(sys.argv) + (" --warped " + sizes_text if sizes else "") +
-                      " --seed {seed}")
+                      (" --seams" if seams else "") + " --seed {seed}")
     # Each case draws from a stream of its own, so a case named beyond the run's count (a seed
     # kept from a longer run) is drawn as that run drew it.
     if ONLY_CASES:
@@ -524,14 +616,17 @@ def main():
             if ONLY_CASES and n not in ONLY_CASES:
                 continue
             rng = random.Random(seed * 1000003 + n)
-            case = Case(scratch, rng, random.Random(seed * 1000003 + n + 0x5eed),
-                        sizes[n % len(sizes)] if sizes else None)
+            holes = random.Random(seed * 1000003 + n + 0x5eed)
+            case = (SeamCase(scratch, rng, holes) if seams else
+                    Case(scratch, rng, holes, sizes[n % len(sizes)] if sizes else None))
             sweep.cases += 1
             # A geographic picture imported as it stands gets a fourth window a turn east or west
             # (drawn from a stream of its own, so the first three stay as they were drawn).
             turned = not case.warped and case.crs == 4326
             for k in range(4 if turned else 3):
-                if case.warped:
+                if seams:
+                    window = seam_window(case, rng)
+                elif case.warped:
                     window = warped_window(case, rng)
                     if window is None:
                         sweep.fail("case %d (seed %d) %s: gdaltransform failed" % (n, seed, case.text))
@@ -555,7 +650,8 @@ def main():
         print("only case %s of %d run" % (",".join(map(str, sorted(ONLY_CASES))), cases))
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
           "exactly near a pixel edge); warped imports, cells whose centre lies on the picture, "
-          "ours held (within 1 %% of the spread under the filter; no data where the pixel under "
+          "ours held (within 1 %% of the spread under the filter and 1e-3 of a pixel's weight "
+          "beside it; no data where the pixel under "
           "the centre has none) to the filter's value at PROJ's place, reduced ones to gdalwarp "
           "-r bilinear -et 0's, held / gdalwarp's at the filter's value of all, ours at "
           "gdalwarp's: %s; %d cells over a pixel off the picture" % (

@@ -96,7 +96,7 @@ TEST(PixelLines, ReducingAOneBitRowKeepsItsBlackPixel) {
   EXPECT_EQ(band.Pixel(0, 0), (TGIS_PixelBGR{255, 255, 255}));
 }
 
-TEST(PixelLines, BandReadingStepsRowsAndColumnsByNearestPixel) {
+TEST(PixelLines, BandReadingTakesThePixelUnderEachCentre) {
   // Four rows of four greys (row r, column c = 10·r + c + 1) into a band of two by two.
   std::vector<std::vector<uint8_t>> rows;
   for (uint8_t r = 0; r < 4; ++r) {
@@ -109,15 +109,17 @@ TEST(PixelLines, BandReadingStepsRowsAndColumnsByNearestPixel) {
   layer.PrepareBands();
   TGIS_PixelBuffer band(2, 2);
   EXPECT_TRUE(layer.ReadBandWhenReady(band, {0, 0, 3, 3}, 2, 2));
-  EXPECT_EQ(band.Pixel(0, 0).R, 1);
-  EXPECT_EQ(band.Pixel(1, 0).R, 3);
-  EXPECT_EQ(band.Pixel(0, 1).R, 21);
-  EXPECT_EQ(band.Pixel(1, 1).R, 23);
-  // Enlarging repeats pixels, the stepping starting on the first; a buffer smaller than asked
-  // is filled only as far as it goes.
+  // Each band pixel covers two by two source pixels and takes the one under its centre (on
+  // the boundary of two, the later), so that it stands where the warp looks it up.
+  EXPECT_EQ(band.Pixel(0, 0).R, 12);
+  EXPECT_EQ(band.Pixel(1, 0).R, 14);
+  EXPECT_EQ(band.Pixel(0, 1).R, 32);
+  EXPECT_EQ(band.Pixel(1, 1).R, 34);
+  // Enlarging repeats each pixel evenly; a buffer smaller than asked is filled only as far as
+  // it goes.
   TGIS_PixelBuffer large(8, 1);
   layer.ReadBand(large, {0, 1, 3, 1}, 1, 8);
-  const uint8_t enlarged[8] = {11, 12, 12, 13, 13, 14, 14, 14};
+  const uint8_t enlarged[8] = {11, 11, 12, 12, 13, 13, 14, 14};
   for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(large.Pixel(x, 0).R, enlarged[x]) << x;
   TGIS_PixelBuffer small(1, 1);
   layer.ReadBand(small, {0, 0, 3, 3}, 4, 4);
@@ -234,13 +236,23 @@ TEST(PixelLines, AlphaRowsAndAlphaOutsideThePlane) {
   EXPECT_EQ(alpha[1], 5);
   EXPECT_EQ(alpha[2], 255);
 
-  uint8_t stretched[4] = {};
-  layer.StretchAlphaRow(line, stretched, 2, 4, 1);
-  EXPECT_EQ(stretched[0], 1);
-  EXPECT_EQ(stretched[1], 2);
-  EXPECT_EQ(stretched[2], 2);
-  EXPECT_EQ(stretched[3], 2);
-  layer.StretchAlphaRow(line, nullptr, 2, 4, 1);
+  layer.workAlpha = nullptr;
+  layer.workAlphaBytes = 0;
+
+  // A band read enlarged or reduced: each of its pixels takes the alpha of the source pixel
+  // under its centre, as its colour does.
+  layer.defaultPartialTransparent = true;
+  const struct {
+    int32_t columns;
+    std::vector<uint8_t> alphas;
+  } bands[] = {{6, {10, 10, 20, 20, 30, 30}}, {3, {10, 20, 30}}, {1, {20}}, {2, {10, 30}}};
+  for (const auto& band : bands) {
+    TGIS_PixelBuffer buffer(band.columns, 1, true);
+    layer.ReadBand(buffer, {0, 0, 2, 0}, 1, band.columns);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.AlphaRow(0), buffer.AlphaRow(0) + band.columns),
+              band.alphas)
+        << band.columns;
+  }
 }
 
 TEST(PixelLines, HistogramIsCountedAndSharedTowardTheLayerWithout) {

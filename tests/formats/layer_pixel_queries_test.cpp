@@ -82,6 +82,45 @@ TEST(PixelQueries, LocateGivesNativeBytesAndTheDisplayedColour) {
   EXPECT_TRUE(transparent);
 }
 
+TEST(PixelQueries, LocateFollowsATurnTooSmallToDraw) {
+  // Ten by ten values (row * 10 + column), the upper-left corner at (0, 0), a pixel a unit: the
+  // x rotation term moves the bottom corners 5e-5 pixel east, which the drawing leaves out, but
+  // a point that close to an edge is on one side of it.
+  TGIS_Viewer viewer;
+  auto grid = std::make_unique<MemoryLayer>(10, 10, 24);
+  for (int r = 0; r < 10; ++r) {
+    grid->impGrid.emplace_back();
+    for (int c = 0; c < 10; ++c) grid->impGrid.back().push_back(static_cast<float>(10 * r + c));
+  }
+  grid->FIsGridImage = grid->FIsNativeGridImage = true;
+  MemoryLayer& layer = Held(viewer, std::move(grid));
+  constexpr double b = 5e-6;
+  layer.SetWorld(1, 0, b, -1, 0.5, -0.5);
+  layer.SetUp();
+  layer.RecalcProjectedExtent();
+  ASSERT_EQ(layer.Extent().XMax, 10);
+  ASSERT_FALSE(layer.BaseRotation());
+  // Picture edge coordinates (u across, v down) on the map.
+  const auto at = [&](double _u, double _v) { return TGIS_Point{_u + b * (_v - 0.5), -_v}; };
+  const struct {
+    TGIS_Point at;
+    double value;  // -1: none
+  } cases[] = {
+      {at(10 - 1e-5, 5.5), 59},  // east of the drawn edge, inside the picture
+      {at(10 + 1e-5, 0.2), -1},  // west of the drawn edge, outside the picture
+      {at(1e-5, 9.9), 90},
+      {at(-1e-5, 9.9), -1},
+  };
+  for (const auto& c : cases) {
+    TGIS_PixelBGR shown{};
+    TGIS_DoubleArray natives;
+    bool transparent = false;
+    ASSERT_EQ(layer.Locate(c.at, shown, natives, transparent), c.value >= 0)
+        << c.at.X << " " << c.at.Y;
+    if (c.value >= 0) EXPECT_EQ(natives, (std::vector<double>{c.value}));
+  }
+}
+
 TEST(PixelQueries, LocateOnAGridGivesItsValueAndRampColour) {
   TGIS_Viewer viewer;
   auto grid = std::make_unique<MemoryLayer>(2, 1, 24);

@@ -237,6 +237,37 @@ TEST(PixelRender, GridNoDataLeavesCellsAndTheLayersNoDataBecomesTheMarker) {
   EXPECT_EQ(marked[0], (TGIS_SingleArray{kNoData, 2}));
 }
 
+TEST(PixelRender, AGridWindowWithoutAValueIsEmpty) {
+  // A grid import reports a window filled only when a cell took a value: the layer's no-data
+  // value and NaN are none, on the direct path and through the warp of a rotated viewer.
+  const float nan = std::nanf("");
+  const struct {
+    TGIS_SingleArray values;
+    bool filled;
+  } cases[] = {
+      {{0, 0, 0}, false},
+      {{nan, nan, nan}, false},
+      {{0, nan, 0}, false},
+      {{0, nan, 5}, true},
+  };
+  for (const auto& c : cases)
+    for (const bool warped : {false, true}) {
+      TGIS_Viewer viewer;
+      auto owned = Grid({c.values, c.values, c.values}, {0, 0, 3, 3});
+      PixelProbe& layer = *owned;
+      layer.SetNoDataValue(0);
+      viewer.Add(std::move(owned));
+      if (warped) viewer.SetRotationAngle(0.5);
+      layer.RecalcProjectedExtent();
+      ASSERT_EQ(layer.NeedsWarping(), warped);
+      TGIS_GridArray cells(6, TGIS_SingleArray(6, kNoData));
+      EXPECT_EQ(layer.GetGrid(layer.ProjectedExtent(), cells), c.filled)
+          << c.values[0] << " " << c.values[1] << " " << c.values[2] << (warped ? " warped" : "");
+      for (const TGIS_SingleArray& row : cells)
+        for (const float v : row) EXPECT_TRUE(v == kNoData || v == 5) << v;
+    }
+}
+
 TEST(PixelRender, GridRowsAndColumnsFollowTheExtent) {
   // 2 x 2 values rendered into 4 x 4: each value a 2 x 2 block.
   auto layer = Grid({{1, 2}, {3, 4}}, {0, 0, 2, 2});

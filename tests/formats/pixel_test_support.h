@@ -62,11 +62,9 @@ class PixelProbe : public TGIS_LayerPixel {
   using TGIS_LayerPixel::ReadWorldFile;
   using TGIS_LayerPixel::realBitCount;
   using TGIS_LayerPixel::redTransp;
-  using TGIS_LayerPixel::ResampleRow;
   using TGIS_LayerPixel::scaleXFactor;
   using TGIS_LayerPixel::scaleYFactor;
   using TGIS_LayerPixel::SetShadow;
-  using TGIS_LayerPixel::StretchAlphaRow;
   using TGIS_LayerPixel::workAlpha;
   using TGIS_LayerPixel::workAlphaBytes;
   using TGIS_LayerPixel::xRotDivSc;

@@ -29,11 +29,15 @@ add_test(NAME formats.jpeg_djpeg_sweep
                  1:12 130:12 4:12 21:12)
 set_tests_properties(formats.jpeg_djpeg_sweep PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 
-# Rotated, sheared, mirrored and transposed placements against gdalinfo's corners and gdalwarp's
-# nearest-neighbour drawing, and north-up pictures drawn into windows at odd offsets and scales
-# against gdalwarp pixel by pixel (skipped without GDAL's Python bindings), from a fresh seed each run,
-# printed. A wider sweep, or a run repeated, by hand: raster_rotation_gdal.py RASTERDUMP
-# SOURCE_DIR CASES --seed SEED.
+# Rotated, sheared, mirrored and transposed placements (and pictures turned 0.1 to 80 degrees with
+# pixels up to ten times wider than high) against gdalinfo's corners and GDAL's placement, drawn
+# around the picture, into a random reduced or enlarged window and on the chart's export (read back
+# with GDAL); north-up pictures drawn into windows at odd offsets and scales against gdalwarp pixel
+# by pixel; Locate against gdallocationinfo on all of them and on the rotated sample; and world
+# pictures (round the world or 0 to 360) on charts in polar systems of every central meridian and
+# in web and Pacific Mercator, placed by PROJ (skipped without GDAL's Python bindings), from a
+# fresh seed each run, printed. A wider sweep, or a run repeated, by hand:
+# raster_rotation_gdal.py RASTERDUMP SOURCE_DIR CASES --seed SEED.
 add_test(NAME formats.raster_rotation_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/raster_rotation_gdal.py
                  $<TARGET_FILE:rasterdump> ${CMAKE_SOURCE_DIR})
@@ -73,6 +77,14 @@ add_test(NAME formats.grid_import_gdal
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
                  $<TARGET_FILE:rasterdump> 12)
 set_tests_properties(formats.grid_import_gdal PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
+# The same across the seams of the globe: geographic grids round the world (or 0 to 360) in polar
+# systems of every central meridian, and from 0 to 360 or across the 180th meridian in web and
+# Pacific Mercator and in their own system (ours once lost the part past half a turn from the
+# viewer's central meridian, and gave nothing of a 0-360 grid in Mercator).
+add_test(NAME formats.grid_import_gdal_seams
+         COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
+                 $<TARGET_FILE:rasterdump> 4 --seams)
+set_tests_properties(formats.grid_import_gdal_seams PROPERTIES SKIP_RETURN_CODE 77 LABELS formats)
 # The same, warped, on pictures of one pixel, one pixel wide and one pixel high, which a draw
 # seldom gives: gdalwarp reads them by the nearest pixel, enlarged too (ours once blended the
 # pixels along the longer side).

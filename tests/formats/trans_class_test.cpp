@@ -98,7 +98,7 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
   for (int32_t i = 0; i <= r.prows_max; ++i)
     for (int32_t k = 0; k <= r.pcols_max; ++k) {
       const T_TransClass::Corners corners = trans.CellCorners(i, k);
-      if (!trans.PrepareCell(corners)) continue;
+      if (trans.PrepareCell(corners) != T_TransClass::CellUse::Usable) continue;
       ++cells;
       // Every output pixel of the window lands where the inverse placement puts it.
       for (int64_t row = trans.RowStart(); row <= trans.RowStop(); ++row)
@@ -124,6 +124,50 @@ TEST(TransClass, TrianglesReproduceAnAffineMappingAtCellCorners) {
         }
     }
   EXPECT_GT(cells, 0);
+}
+
+TEST(TransClass, CellsAcrossASeamArePulledBackOrLeftToTheirQuarters) {
+  // A rectification that throws part of the plane west of x = 0 (below y = 0 too, with
+  // `lowOnly`) a hundred units east, as a map throws a place across its seam.
+  class Seam : public TGIS_Transform {
+   public:
+    explicit Seam(bool _lowOnly) : lowOnly(_lowOnly) {}
+    bool MustSave() const override { return false; }
+    void Transform3D_Ref(TGIS_Point3D& _ptg) override {
+      if (_ptg.X < 0 && (!lowOnly || _ptg.Y < 0)) _ptg.X += 100;
+    }
+    void Untransform3D_Ref(TGIS_Point3D& _ptg) override {
+      if (_ptg.X > 50) _ptg.X -= 100;
+    }
+    void SaveToFile(const std::string&) override {}
+
+   private:
+    bool lowOnly;
+  };
+  const T_TransClass::Corners across{TGIS_Point{-1, -1}, TGIS_Point{-1, 2}, TGIS_Point{1, 2},
+                                     TGIS_Point{1, -1}};
+  struct Case {
+    bool lowOnly;
+    T_TransClass::CellUse use;
+  };
+  // One corner thrown: the cell folds, and that corner is pulled along the bottom side towards
+  // the lower right, a twentieth at a time, until its place comes back to its side of x = 0 (at
+  // x = 0): the cell then spans two units of the output, not a hundred. Both western corners
+  // thrown: the cell turns against the rest of the mapping, which is no mirror but a jump, and
+  // is left to its quarters.
+  for (const Case c : {Case{true, T_TransClass::CellUse::Usable},
+                       Case{false, T_TransClass::CellUse::Unmapped}}) {
+    SCOPED_TRACE(c.lowOnly);
+    auto layer = Ramp(40, 40, {-20, -20, 20, 20});
+    layer->SetTransform(std::make_unique<Seam>(c.lowOnly));
+    layer->Transform()->SetActive(true);
+    T_TransClass trans(*layer);
+    trans.PrepareRequest({-20, -20, 20, 20}, 40, 40);
+    ASSERT_GT(trans.Request().iowidth, 0);
+    ASSERT_EQ(trans.Request().orientation, 1);
+    ASSERT_EQ(trans.PrepareCell(across), c.use);
+    if (c.use == T_TransClass::CellUse::Usable) EXPECT_LE(trans.ColStop() - trans.ColStart(), 3);
+  }
 }
 
 TEST(TransClass, GridFillWeighsThePixelsWithDataAsGdalwarpDoes) {
@@ -214,9 +258,9 @@ TEST(TransClass, ProjectedCellGridKeepsTheCellCount) {
   EXPECT_NE(layer->CellWidth(), 707);
 }
 
-TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian) {
+TEST(TransClass, GeographicSourceIsSplitWhereTheViewersMapIsCutAndReadWhole) {
   // A world in tenths of a degree; the request spans 341 degrees of a Mercator around its
-  // meridian, so that the widened source area would pass the antimeridian.
+  // meridian, so that the widened source area reaches round the world.
   const auto mercator = [](int _meridian) {
     return "PROJCS[\"Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\","
            "6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
@@ -227,11 +271,11 @@ TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian)
   };
   struct Case {
     int meridian;
-    double west;
+    // Where the map is cut inside the picture, or none.
+    std::vector<double> cuts;
   };
-  // Under meridian 20 the source begins at -160, less the margin of AlignSourceExtent (one
-  // block of 10 pixels); under meridian 0 nothing is cut.
-  for (const Case c : {Case{20, -161}, Case{0, -180}}) {
+  for (const Case& c : {Case{20, {-160}}, Case{-100, {80}}, Case{0, {}}}) {
+    SCOPED_TRACE(c.meridian);
     TestViewer viewer;
     viewer.SetCSByWKT(mercator(c.meridian));
     auto owned = Ramp(3600, 10, {-180, -60, 180, 60});
@@ -242,9 +286,22 @@ TEST(TransClass, GeographicSourceIsCutHalfAWorldAroundTheViewersCentralMeridian)
     ASSERT_GT(viewer.CS()->EPSG(), 0);
     T_TransClass trans(*layer);
     trans.PrepareRequest({-1.9e7, -5e6, 1.9e7, 5e6}, 400, 300);
-    ASSERT_GT(trans.Request().iowidth, 0) << c.meridian;
-    EXPECT_NEAR(trans.Request().ur_up_extent.XMin, c.west, 1e-9) << c.meridian;
-    EXPECT_NEAR(trans.Request().ur_up_extent.XMax, 180, 1e-9) << c.meridian;
+    ASSERT_EQ(trans.PieceCount(), static_cast<int32_t>(c.cuts.size()) + 1);
+    // The meshes of the pieces meet at the cuts, a hair apart, and cover the picture between.
+    double covered = 0;
+    for (int32_t k = 0; k < trans.PieceCount(); ++k) {
+      trans.PreparePiece(k);
+      const T_TransRequest& r = trans.Request();
+      ASSERT_GT(r.iowidth, 0) << k;
+      covered += r.mesh.XMax - r.mesh.XMin;
+      for (const double cut : c.cuts) {
+        EXPECT_FALSE(r.mesh.XMin < cut && cut < r.mesh.XMax) << k;
+        // The work raster reaches past a cut, for the lookups beside it.
+        if (std::abs(r.mesh.XMin - cut) < 1e-6) EXPECT_LT(r.ur_up_extent.XMin, cut - 0.4) << k;
+        if (std::abs(r.mesh.XMax - cut) < 1e-6) EXPECT_GT(r.ur_up_extent.XMax, cut + 0.4) << k;
+      }
+    }
+    EXPECT_NEAR(covered, 360, 1e-6);
   }
 }
 

@@ -1,10 +1,12 @@
-"""GDAL's command-line tools run in this process: gdal_translate, gdalinfo, gdalwarp and
-gdaltransform are thin wrappers around library functions that the Python bindings call with the
-same options, so each call gives what the tool gives without starting a process. GDAL's messages
-are gathered, not printed, as a tool's captured stderr was. A call fails where the tool exits
-non-zero: its options refused, its source unreadable, or no dataset made. Python exceptions are
-kept off: with them on, the bindings raise on any error GDAL reports, even where the tool made
-its output and succeeded."""
+"""GDAL's command-line tools run in this process: gdal_translate, gdalinfo, gdalwarp,
+gdaltransform and gdallocationinfo are thin wrappers around library functions that the Python
+bindings call with the same options, so each call gives what the tool gives without starting a
+process. GDAL's messages are gathered, not printed, as a tool's captured stderr was. A call fails
+where the tool exits non-zero: its options refused, its source unreadable, or no dataset made.
+Python exceptions are kept off: with them on, the bindings raise on any error GDAL reports, even
+where the tool made its output and succeeded."""
+import math
+
 try:
     from osgeo import gdal
     gdal.DontUseExceptions()
@@ -92,3 +94,25 @@ def transform(source, target, points):
         moved, success = transformer.TransformPoints(0, list(points))
     return [(float("%.15g" % x), float("%.15g" % y)) if ok else None
             for (x, y, _), ok in zip(moved, success)]
+
+
+def location_info(path, points):
+    """gdallocationinfo -geoloc PATH X Y over (x, y) points of the picture's georeferencing: for
+    each, the pixel the tool reads ((column, row), the inverse geotransform's place cut down to
+    whole pixels) and its value in every band, or None where the place lies off the picture."""
+    with _Messages("gdallocationinfo") as said:
+        opened = gdal.Open(path)
+        if opened is None:
+            raise said.failed("cannot open %s" % path)
+        inverse = gdal.InvGeoTransform(opened.GetGeoTransform())
+        bands = [opened.GetRasterBand(k + 1) for k in range(opened.RasterCount)]
+        found = []
+        for x, y in points:
+            u, v = gdal.ApplyGeoTransform(inverse, x, y)
+            col, row = math.floor(u), math.floor(v)
+            if not (0 <= col < opened.RasterXSize and 0 <= row < opened.RasterYSize):
+                found.append(None)
+                continue
+            found.append(((col, row), [band.ReadAsArray(col, row, 1, 1)[0][0].item()
+                                       for band in bands]))
+        return found

@@ -11,6 +11,10 @@
 // layer gives for a window, as an import takes them (by rasterdump-grid beside this tool).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
+// rasterdump FILE --export OUT --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]: the chart
+// export of a window, written to OUT (by rasterdump-grid beside this tool).
+// rasterdump FILE --locate: the pixels the layer locates at points read from standard input
+// (locate_dump.h).
 // rasterdump --copy IN OUT [IN OUT ...]: the layer of each IN saved through the engine's writer of
 // its OUT's extension (layer_copy.h), all in one start.
 // Metafiles (.emf, .wmf), without --scale or --window, are written or described by
@@ -36,6 +40,7 @@
 #include "tools/rasterdump/info_dump.h"
 #include "tools/rasterdump/layer_copy.h"
 #include "tools/rasterdump/layer_picture_dump.h"
+#include "tools/rasterdump/locate_dump.h"
 #include "tools/sibling_tool/sibling_tool.h"
 
 namespace {
@@ -52,6 +57,9 @@ int Usage() {
              "       rasterdump FILE --values\n"
              "       rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]\n"
              "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n"
+             "       rasterdump FILE --export OUT --window XMIN YMIN XMAX YMAX --size W H "
+             "[--crs CODE]\n"
+             "       rasterdump FILE --locate   (\"X Y\" lines on standard input)\n"
              "       rasterdump --copy IN OUT [IN OUT ...]   (each IN saved through the engine's\n"
              "         writer of its OUT's extension; the exit code is the highest of the pairs')\n",
              stderr);
@@ -91,6 +99,8 @@ int main(int argc, char** argv) {
   int32_t scale = 1;
   bool info = false;
   bool values = false;
+  bool locate = false;
+  std::string exportPath;
   bool scaled = false;
   double window[4] = {0, 0, 0, 0};
   double size[2] = {0, 0};
@@ -112,6 +122,11 @@ int main(int argc, char** argv) {
           crs != std::floor(crs) || crs > 999999)
         return Usage();
       ++i;
+    } else if (arg == "--export") {
+      if (i + 1 >= argc || !exportPath.empty() || argv[i + 1][0] == '\0') return Usage();
+      exportPath = argv[++i];
+    } else if (arg == "--locate") {
+      locate = true;
     } else if (arg == "--info") {
       info = true;
     } else if (arg == "--values") {
@@ -132,13 +147,19 @@ int main(int argc, char** argv) {
       return platform::image::PictureFormatOfPath(_path) ==
              platform::image::PictureFormat::Metafile;
     });
-    if (!info || scaled || values || windowed || sized || crs != 0 || metafile) return Usage();
+    if (!info || scaled || values || windowed || sized || crs != 0 || metafile || locate ||
+        !exportPath.empty())
+      return Usage();
     return DumpRasterInfos(paths);
   }
   const std::string path = paths.empty() ? std::string() : paths.front();
+  const bool exporting = !exportPath.empty();
   if (path.empty() || (info && scaled) || windowed != sized || (windowed && (info || scaled)) ||
-      (values && (info || scaled)) || (crs != 0 && !(values && windowed)))
+      (values && (info || scaled)) || (crs != 0 && !((values || exporting) && windowed)) ||
+      (exporting && (values || !windowed)) ||
+      (locate && (info || scaled || values || windowed || exporting)))
     return Usage();
+  if (locate) return DumpLocations(path);
   if (values && !windowed) return DumpGridValues(path);
   // A metafile is drawn by the record player, which paints through the drawing toolkit that
   // this tool never loads.
@@ -152,8 +173,10 @@ int main(int argc, char** argv) {
         size[0] > kMaxSide || size[1] > kMaxSide || size[0] != std::floor(size[0]) ||
         size[1] != std::floor(size[1]))
       return Usage();
-    // A grid import places the layer in a viewer, which links the drawing toolkit.
+    // A grid import and a chart export place the layer in a viewer, which links the drawing
+    // toolkit.
     if (values) return RunSiblingTool("rasterdump-grid", argv, "rasterdump", "a grid import");
+    if (exporting) return RunSiblingTool("rasterdump-grid", argv, "rasterdump", "a chart export");
     return DumpLayerWindow(path, {window[0], window[1], window[2], window[3]},
                            static_cast<int32_t>(size[0]), static_cast<int32_t>(size[1]));
   }
