@@ -82,7 +82,8 @@ bool T_jpegDecoder::firstScanInterleaved() {
 
 JpegInk T_jpegDecoder::ink() const {
   if (stDecoder->nComponentsFrame != 4) return JpegInk::None;
-  return colourMarkers.adobeTransform <= 0 ? JpegInk::Cmyk : JpegInk::Ycck;
+  if (colourMarkers.adobeTransform <= 0) return plainInks ? JpegInk::PlainCmyk : JpegInk::Cmyk;
+  return plainInks ? JpegInk::PlainYcck : JpegInk::Ycck;
 }
 
 T_fnWrite T_jpegDecoder::writerFor(int32_t _step) const {

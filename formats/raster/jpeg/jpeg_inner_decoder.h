@@ -66,6 +66,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     componentsJpegSet = true;
   }
   void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
+  // Whether the inks of a four-component frame are stored as they are (the strips of a TIFF
+  // page) rather than inverted, as standalone files hold them.
+  void SetPlainInks(bool _value) { plainInks = _value; }
   bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
 
   // What stopped the header and scan reading that the last decode started (0 for none or EOI);
@@ -128,10 +131,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // says is untransformed or whose components are named 'R', 'G', 'B' without a JFIF header,
   // else 0 (YCbCr).
   int32_t storedColourConversion() const;
-  // The MCU writer at `_step` for the frame's layout and, in four-component frames, for what the
-  // Adobe marker says the samples are (none or 0: ink amounts; another transform: YCCK).
-  // What the samples of a four-component frame are (None for the others).
+  // What the samples of a four-component frame are (None for the others): ink amounts when the
+  // Adobe marker is missing or says 0, else YCCK; plain or inverted as SetPlainInks says.
   JpegInk ink() const;
+  // The MCU writer at `_step` for the frame's layout and, in four-component frames, its inks.
   T_fnWrite writerFor(int32_t _step) const;
   int32_t planMemory();
   void forgetFrame();
@@ -224,6 +227,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     int32_t adobeTransform = -1;  // -1: no Adobe marker
   };
   ColourMarkers colourMarkers;
+  bool plainInks = false;
   int32_t FDecodeMode = 1;
   std::vector<int32_t> arMcu;
   // Per block of arMcu: the zig-zag index past which its coefficients are all zero.
