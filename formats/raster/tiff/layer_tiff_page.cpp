@@ -270,6 +270,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         isValid = false;  // a transparency mask: never shown
         realBitCount = 1;
       }
+      // Floating-point samples are values, never colours: only a grid of one band reads them.
+      if (isValid && !likeGrid && TagNumber(kTagSampleFormat, 1) == 3) Unsupported();
     }
     if (alphaAssociated) {
       if (realBitCount == 8) {

@@ -26,7 +26,6 @@ uint8_t ToByte(uint32_t _sample, double _divider) {
 
 int32_t TGIS_LayerTIFF::StoredPixelBytes() const {
   if (compressionType == gisCompressionTypeJPEG) return 3;
-  if (likeGrid) return gridBits / 8;
   const int32_t samples = isPlanar1 ? samplesPerPixel : 1;
   return samples * bitsPerSample / 8;
 }
@@ -34,7 +33,6 @@ int32_t TGIS_LayerTIFF::StoredPixelBytes() const {
 int64_t TGIS_LayerTIFF::StoredRowBytes() const {
   const int64_t pixels = isTiled ? tileWidth : actualBitWidth;
   if (compressionType == gisCompressionTypeJPEG) return 3 * pixels;
-  if (likeGrid) return pixels * gridBits / 8;
   const int64_t samples = isPlanar1 ? samplesPerPixel : 1;
   return (pixels * samples * bitsPerSample + 7) / 8;
 }
