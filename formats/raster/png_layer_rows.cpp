@@ -47,10 +47,8 @@ void TGIS_PngLayerRows::Place(const platform::image::PngRowReader::RowSpan& _spa
       out[0] = static_cast<uint8_t>(key >> 16);
       out[1] = static_cast<uint8_t>(key >> 8);
       out[2] = static_cast<uint8_t>(key);
-    } else if (conv.partial && a != 255) {
-      // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
-      for (int32_t k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
     } else {
+      // Partly transparent pixels keep their own colour: drawing applies the alpha rows.
       std::memcpy(out, p, 3);
     }
   }

@@ -8,9 +8,9 @@
 
 #include "platform/image/png_row_reader.h"
 
-// The rows of a PNG as the PNG layer serves them: blue, green and red bytes (drawn over black
-// where partly transparent, of the key's colour where transparent under a colour key) and, when
-// asked for, one alpha byte a pixel. The whole picture is never held: a plain picture is decoded
+// The rows of a PNG as the PNG layer serves them: blue, green and red bytes (each pixel's own
+// colour, whatever its alpha, which drawing applies once; the key's colour where transparent
+// under a colour key) and, when asked for, one alpha byte a pixel. The whole picture is never held: a plain picture is decoded
 // again as its rows are asked for, a window of recent rows kept; an interlaced one keeps its
 // even rows (pieced together from six passes) and decodes the odd rows, which its last pass
 // holds whole, in the same way. Reading backwards past the window starts the decoding over.
@@ -20,8 +20,6 @@ class TGIS_PngLayerRows {
     // Transparent pixels take the transparent colour (red + green·256 + blue·65536).
     bool keyed = false;
     uint32_t transparentColor = 0;
-    // Partly transparent pixels are drawn over black.
-    bool partial = false;
     bool keepAlpha = false;
   };
 

@@ -13,9 +13,10 @@ with tRNS, Adam7 interlacing, and grey or palette transparency.
 Compared: the picture's size; the values of grids (rasterdump --values) against GDAL's in
 single precision (infinite and undefined floats read as missing); every pixel, byte for byte
 (JPEG pages too, YCbCr and CMYK ones against tiff2rgba as well), of 8-bit and
-fewer-bit pictures (grey and palette as their colours, alpha composed over black as the raster
-layers draw, pure black written as (1, 1, 1); the pixels a PNG's colour key makes transparent
-left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
+fewer-bit pictures (grey and palette as their colours; partly transparent pixels in their own
+colour, the alpha being the drawing's to apply, which tests/formats/partial_alpha_chart_test.cpp
+holds to ImageMagick; pure black written as (1, 1, 1); the pixels a PNG's colour key makes
+transparent left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
 rasterdump --info against GDAL's geotransform and coordinate system. Hostile copies (cut short,
 a chunk's CRC or length broken, a strip offset past the end) must end with 0 or 1, never a crash
 or a hang.
@@ -289,7 +290,6 @@ def gdal_rgb(path, png_transparency):
             alpha = png_key_alpha(ds, bands, table, samples, i, alpha)
             alphas.append(alpha)
             colours.append(rgb)
-        rgb = [(c * alpha + 127) // 255 for c in rgb]
         if rgb == [0, 0, 0]:
             rgb = [1, 1, 1]
         out[3 * i:3 * i + 3] = bytes(rgb)
@@ -297,13 +297,13 @@ def gdal_rgb(path, png_transparency):
         # Transparency of a colour (a grey or RGB key, palette entries only fully transparent
         # or opaque) is a colour key: its pixels are left unpainted, black. Only when the key's
         # colour is also that of an opaque pixel does the picture's alpha serve instead, and its
-        # transparent pixels are drawn black over black, as (1, 1, 1).
+        # transparent pixels keep their colour as every pixel under alpha does.
         key = png_key_colour(ds, bands, table, colours, alphas)
         raised = lambda c: [max(v, 1) for v in c]
         collides = any(a == 255 and raised(c) == raised(key) for a, c in zip(alphas, colours))
         for i, a in enumerate(alphas):
-            if a == 0:
-                out[3 * i:3 * i + 3] = bytes([1, 1, 1] if collides else [0, 0, 0])
+            if a == 0 and not collides:
+                out[3 * i:3 * i + 3] = bytes([0, 0, 0])
     return w, h, bytes(out)
 
 
