@@ -422,12 +422,12 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
       }
     }
     ++codedUnitsDecoded;
-    if (d.reader.RanOut()) {
-      dataEndedEarly = true;
-      // Without restarts to resume at, the rest of the scan has no data: its coefficients stay
-      // as earlier scans left them.
-      if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
-    }
+    const bool ranOut = d.reader.RanOut();
+    dataEndedEarly = dataEndedEarly || ranOut;
+    noteDamageRow(m / d.nHorzMcu);
+    // Without restarts to resume at, the rest of the scan has no data: its coefficients stay as
+    // earlier scans left them.
+    if (ranOut && (d.nRestartInterval <= 0 || scanDataOver)) return kOk;
     if (restartDue(m, mcuCount - 1)) processRestart();
   }
   return kOk;
@@ -489,10 +489,10 @@ int32_t T_jpegDecoder::decodeScanComponent() {
         return r;
       }
       ++codedUnitsDecoded;
-      if (d.reader.RanOut()) {
-        dataEndedEarly = true;
-        if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
-      }
+      const bool ranOut = d.reader.RanOut();
+      dataEndedEarly = dataEndedEarly || ranOut;
+      noteDamageRow(row / vi);
+      if (ranOut && (d.nRestartInterval <= 0 || scanDataOver)) return kOk;
       if (restartDue(row * across + col, last)) processRestart();
     }
   }
@@ -597,8 +597,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       }
       ++codedUnitsDecoded;
       if (s == _strip) renderMcu(arMcu.data(), nPartOffset + col * mcuStride, dequantized);
+      if (d.reader.RanOut()) dataEndedEarly = true;
+      noteDamageRow(s);
       if (d.reader.RanOut()) {
-        dataEndedEarly = true;
         // Without restarts the MCU the data ended in is kept as decoded; everything after it is
         // filled. With them, the data resumes at the next restart marker that is found in turn.
         if (d.nRestartInterval <= 0 || scanDataOver) {
@@ -616,7 +617,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       // decoder does (and noted): the data after them is still decoded.
       const int64_t unit = static_cast<int64_t>(s) * d.nHorzMcu + col;
       if (restartDue(unit, lastMcu)) processRestart();
-      if (unit == lastMcu) checkScanEnd();
+      if (unit == lastMcu) {
+        checkScanEnd();
+        noteDamageRow(d.nVertMcu);  // damage after the last unit lies below every row
+      }
     }
   }
   nPart = _strip;

@@ -157,6 +157,7 @@ void T_jpegDecoder::forgetEntropyDamage() {
   bytesAfterScan = false;
   endMarkerMissing = false;
   coefficientsOutOfRange = false;
+  firstDamagedRow = -1;
 }
 
 int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     return stDecoder->reader.BadCode() || restartMissing || bytesAfterScan ||
            coefficientsOutOfRange;
   }
+  // The first picture row (at full size) of the MCU row in which the decoding first found the
+  // coded data damaged or ended: the rows above it are decoded as a sound stream would give them;
+  // the picture's height for damage past its last coded unit, -1 when none was found.
+  int32_t FirstDamagedRow() const { return firstDamagedRow; }
   // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
   int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
@@ -120,6 +125,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t readNextMarker();
   int32_t readFrameHeader();
   int32_t readHuffmanTables();
+  // Defines Huffman table `_id` (0 or 1) of the class (0 DC, 1 AC) from the standard tables,
+  // luminance for 0 and chrominance for 1, where the stream has not defined it: a scan that names
+  // a table the stream leaves out (as motion pictures' frames do) is read as libjpeg reads it.
+  void defineMissingTable(int32_t _tableClass, int32_t _id);
   int32_t readQuantizationTables();
   int32_t readRestartInterval();
   int32_t readScanHeader();
@@ -191,9 +200,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // stores them, with their last places in arMcuLast.
   void dequantizeMcu(const int16_t* _stored);
   void renderWholeImage();
-  // Notes coefficientsOutOfRange when a coefficient of the stored MCU dequantises past what the
-  // transforms take.
-  void noteCoefficientRange(const int16_t* _stored);
+  // Notes coefficientsOutOfRange, and MCU row `_mcuRow` as the first damaged one, when a
+  // coefficient of the stored MCU, which lies above the rows found damaged so far, dequantises
+  // past what the transforms take.
+  void noteCoefficientRange(const int16_t* _stored, int32_t _mcuRow);
   void continueDecoding();
   int32_t switchToWholeImage();
   void markWholeImageStart();
@@ -295,6 +305,14 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t scansRead = 0;
   // Clears the notes of damage in the coded data, for a decoding from its start.
   void forgetEntropyDamage();
+  // Notes MCU row `_mcuRow` as where damage was first found, when some was found and none before
+  // (a few loads an MCU while nothing is).
+  void noteDamageRow(int64_t _mcuRow) {
+    if (firstDamagedRow >= 0 || !(dataEndedEarly || EntropyDataDamaged())) return;
+    firstDamagedRow = static_cast<int32_t>(
+        std::min<int64_t>(_mcuRow * stDecoder->arRows, stDecoder->iHeight));
+  }
+  int32_t firstDamagedRow = -1;
   // After a baseline frame's last MCU: whether bytes stand before the marker that follows, or
   // the stream ends there, or inside a segment after it, without the end marker.
   void checkScanEnd();
