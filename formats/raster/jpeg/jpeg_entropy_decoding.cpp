@@ -370,8 +370,14 @@ int32_t T_jpegDecoder::decodeScan() {
   scanDataOver = false;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
   d.reader.ClearRanOut();
-  const bool damagedBefore = restartMissing;
+  // The scan sees only its own damage, so that it notes the first row it damages; what earlier
+  // scans found is put back after it.
+  const bool damagedBefore = restartMissing, endedBefore = dataEndedEarly,
+             badBefore = d.reader.BadCode();
   restartMissing = false;
+  dataEndedEarly = false;
+  d.reader.ClearBadCode();
+  passDamageNoted = false;
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
   const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
   d.reader.GiveBack();
@@ -386,6 +392,8 @@ int32_t T_jpegDecoder::decodeScan() {
     if (marker >= 0) d.reader.Restore(at);
   }
   restartMissing = restartMissing || damagedBefore;
+  dataEndedEarly = dataEndedEarly || endedBefore;
+  if (badBefore) d.reader.NoteBadCode();
   oStream->SetPosition(d.reader.Position());
   return r;
 }

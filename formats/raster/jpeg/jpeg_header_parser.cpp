@@ -22,6 +22,8 @@ int32_t T_jpegDecoder::readByte() {
   uint8_t b = 0;
   if (oStream->Read(&b, 1) == 1) return b;
   dataEndedEarly = true;
+  // Whatever the rest of the stream held (later scans) is missing from every row.
+  firstDamagedRow = 0;
   return -1;
 }
 
@@ -311,11 +313,12 @@ int32_t T_jpegDecoder::readScanHeader() {
   const int32_t ah = a >> 4, al = a & 15;
   if ((!progressive && ah != 0) || ah > 13) return kApproxHigh;
   if ((!progressive && al != 0) || al > 13) return kApproxLow;
-  // The tables the scan decodes with: a progressive scan takes its DC table only in the first
-  // pass over DC, its AC table only over AC.
-  for (int32_t i = 0; i < ns; ++i) {
-    if (!progressive || (ss == 0 && ah == 0)) defineMissingTable(0, d.nEntropyDestSelDC[i]);
-    if (!progressive || ss > 0) defineMissingTable(1, d.nEntropyDestSelAC[i]);
+  // A sequential scan that names a table the stream leaves out takes the standard one, as
+  // libjpeg does; a progressive one has none to take (libjpeg refuses it), and its codes are
+  // found bad.
+  for (int32_t i = 0; i < ns && !progressive; ++i) {
+    defineMissingTable(0, d.nEntropyDestSelDC[i]);
+    defineMissingTable(1, d.nEntropyDestSelAC[i]);
   }
   d.nSpectralSelStart = static_cast<uint8_t>(ss);
   d.nSpectralSelEnd = static_cast<uint8_t>(se);

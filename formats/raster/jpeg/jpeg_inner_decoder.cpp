@@ -158,6 +158,18 @@ void T_jpegDecoder::forgetEntropyDamage() {
   endMarkerMissing = false;
   coefficientsOutOfRange = false;
   firstDamagedRow = -1;
+  passDamageNoted = false;
+}
+
+int32_t T_jpegDecoder::FirstDamagedRow() const {
+  if (decodeResult != 0) return 0;
+  const T_stDecoder& d = *stDecoder;
+  if (firstDamagedRow <= 0 || firstDamagedRow >= d.iHeight) return firstDamagedRow;
+  const auto sampling = d.arVertSampling.begin();
+  const bool interpolatedDown =
+      *std::max_element(sampling, sampling + d.nComponentsFrame) >
+      *std::min_element(sampling, sampling + d.nComponentsFrame);
+  return interpolatedDown ? firstDamagedRow - 1 : firstDamagedRow;
 }
 
 int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {

@@ -96,10 +96,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     return stDecoder->reader.BadCode() || restartMissing || bytesAfterScan ||
            coefficientsOutOfRange;
   }
-  // The first picture row (at full size) of the MCU row in which the decoding first found the
-  // coded data damaged or ended: the rows above it are decoded as a sound stream would give them;
-  // the picture's height for damage past its last coded unit, -1 when none was found.
-  int32_t FirstDamagedRow() const { return firstDamagedRow; }
+  // The first picture row (at full size) that damage or an early end of the coded data reaches:
+  // the rows above it are decoded from the coded data as it stands (damage that went unnoticed
+  // before decodes as valid codes do). That is the top of the MCU row where the decoding found
+  // it, or the row above where chroma is interpolated down the picture; 0 when the decoding
+  // stopped or the stream ended outside a scan's data (the scans after it are missing from every
+  // row), the picture's height for damage past its last coded unit, -1 when none was found.
+  int32_t FirstDamagedRow() const;
   // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
   int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
@@ -126,8 +129,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t readFrameHeader();
   int32_t readHuffmanTables();
   // Defines Huffman table `_id` (0 or 1) of the class (0 DC, 1 AC) from the standard tables,
-  // luminance for 0 and chrominance for 1, where the stream has not defined it: a scan that names
-  // a table the stream leaves out (as motion pictures' frames do) is read as libjpeg reads it.
+  // luminance for 0 and chrominance for 1, where the stream has not defined it: a sequential scan
+  // that names a table the stream leaves out (as motion pictures' frames do) is read as libjpeg
+  // reads it.
   void defineMissingTable(int32_t _tableClass, int32_t _id);
   int32_t readQuantizationTables();
   int32_t readRestartInterval();
@@ -305,13 +309,17 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t scansRead = 0;
   // Clears the notes of damage in the coded data, for a decoding from its start.
   void forgetEntropyDamage();
-  // Notes MCU row `_mcuRow` as where damage was first found, when some was found and none before
-  // (a few loads an MCU while nothing is).
+  // Notes MCU row `_mcuRow` as damaged when damage has been found in the coded data and none was
+  // noted before in this pass over it (a baseline frame's strips are one pass, each scan of a
+  // frame decoded whole is one, which sees only its own damage): the least row noted stands.
   void noteDamageRow(int64_t _mcuRow) {
-    if (firstDamagedRow >= 0 || !(dataEndedEarly || EntropyDataDamaged())) return;
-    firstDamagedRow = static_cast<int32_t>(
+    if (passDamageNoted || !(dataEndedEarly || EntropyDataDamaged())) return;
+    passDamageNoted = true;
+    const auto at = static_cast<int32_t>(
         std::min<int64_t>(_mcuRow * stDecoder->arRows, stDecoder->iHeight));
+    firstDamagedRow = firstDamagedRow < 0 ? at : std::min(firstDamagedRow, at);
   }
+  bool passDamageNoted = false;
   int32_t firstDamagedRow = -1;
   // After a baseline frame's last MCU: whether bytes stand before the marker that follows, or
   // the stream ends there, or inside a segment after it, without the end marker.
