@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "formats/raster/layer_pixel.h"
 #include "formats/raster/raster_layers.h"
@@ -26,10 +27,13 @@ int DumpGridWindow(const std::string& _path, const TGIS_Extent& _window, int32_t
     return 2;
   }
   created->SetPath(_path);
-  TGIS_GridArray grid(static_cast<size_t>(_height),
-                      TGIS_SingleArray(static_cast<size_t>(_width), kNoData));
+  TGIS_GridArray grid;
   bool filled = false;
   try {
+    // The grid is the caller's size, however large: memory that runs out is a refusal with a
+    // message, never an abort.
+    grid.assign(static_cast<size_t>(_height),
+                TGIS_SingleArray(static_cast<size_t>(_width), kNoData));
     // The viewer opens the layer and, given a system, places it there.
     TGIS_Viewer viewer;
     if (_crs > 0) viewer.SetCSByEPSG(_crs);
@@ -41,6 +45,10 @@ int DumpGridWindow(const std::string& _path, const TGIS_Extent& _window, int32_t
     pixel->RecalcProjectedExtent();
     pixel->Alive();
     filled = pixel->GetGrid(_window, grid);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "rasterdump: %s: a grid of %d x %d cells does not fit in memory\n",
+                 _path.c_str(), _width, _height);
+    return 1;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
     return 1;
