@@ -191,6 +191,17 @@ TEST(PolygonPointOnShape, CentroidInAHoleGivesAPointInTheFrame) {
   EXPECT_DOUBLE_EQ(p.Y, 5);
 }
 
+// Two islands apart at the middle height of the whole box, the centroid between them: the point
+// lies in the first island, where GEOS's representative point (0.5, 0.5) is, not on a corner.
+TEST(PolygonPointOnShape, IslandsApartAtTheMiddleHeightEachHaveALine) {
+  TGIS_ShapePolygon islands;
+  AddRing(islands, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  AddRing(islands, {{10, 10}, {11, 10}, {11, 11}, {10, 11}});
+  const TGIS_Point p = islands.PointOnShape();
+  EXPECT_DOUBLE_EQ(p.X, 0.5);
+  EXPECT_DOUBLE_EQ(p.Y, 0.5);
+}
+
 TEST(PolygonDistance, InsidePointsCountSlightlyNearer) {
   TGIS_ShapePolygon square;
   AddRing(square, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
