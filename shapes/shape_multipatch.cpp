@@ -130,7 +130,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipToExtent3D(const TGIS_Exte
   return ClipWithTypes(_extent, _internal, true);
 }
 
-double TGIS_ShapeMultiPatch::ShoelaceArea(
+double TGIS_ShapeMultiPatch::AreaOver(
     const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
   // Sums are taken about the first usable point, so that far-off coordinates keep their digits.
   bool haveOrigin = false;

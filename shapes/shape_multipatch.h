@@ -65,7 +65,7 @@ class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
                                           TGIS_DimensionType _dim) const override;
   // The sum of the faces' areas: each triangle's, and each ring polygon's outer ring less its
   // holes (none below zero), whichever way the rings run.
-  double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const override;
+  double AreaOver(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const override;
 
  private:
   // The multipatch half of re-creation: its own type, a part type per part, fresh data sets.

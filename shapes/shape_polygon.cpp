@@ -350,42 +350,23 @@ TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
   return lockedHere && FLayer ? FLayer->Project(result) : result;
 }
 
-double TGIS_ShapePolygon::ShoelaceArea(
+double TGIS_ShapePolygon::AreaOver(
     const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
-  const std::vector<int> outer = shapes::PolygonOuterRings(*this);
-  bool haveOrigin = false;
-  TGIS_Point origin;
-  // Each group's area: its outer ring's less its holes'.
-  std::vector<double> groupArea(outer.size(), 0);
+  std::vector<std::vector<TGIS_Point>> rings;
+  rings.reserve(static_cast<std::size_t>(GetNumParts()));
   for (int part = 0; part < GetNumParts(); ++part) {
-    const int n = GetPartSize(part);
-    if (n < 2 || outer[static_cast<std::size_t>(part)] < 0) continue;
-    double sum = 0;
-    const TGIS_Point first = _convert(GetPoint(part, 0));
-    TGIS_Point a = first;
-    // The edge back to the first point closes a ring that is not stored closed.
-    for (int pos = 1; pos <= n; ++pos) {
-      const TGIS_Point b = pos < n ? _convert(GetPoint(part, pos)) : first;
-      if (!haveOrigin && !shapes::IsUnusable(a)) origin = a, haveOrigin = true;
-      if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
-        const TGIS_Point p = GisPointSubtract(a, origin);
-        const TGIS_Point q = GisPointSubtract(b, origin);
-        sum += foundation::Cross(p, q) / 2;
-      }
-      a = b;
+    std::vector<TGIS_Point>& ring = rings.emplace_back();
+    for (int pos = 0; pos < GetPartSize(part); ++pos) {
+      const TGIS_Point p = _convert(GetPoint(part, pos));
+      // A point that could not be projected or converted is left out of its ring.
+      if (!shapes::IsUnusable(p) && std::isfinite(p.X) && std::isfinite(p.Y)) ring.push_back(p);
     }
-    const auto group = static_cast<std::size_t>(outer[static_cast<std::size_t>(part)]);
-    groupArea[group] += group == static_cast<std::size_t>(part) ? std::fabs(sum) : -std::fabs(sum);
   }
-  // Rings that cross one another can leave holes larger than their outer ring: such a group
-  // covers nothing rather than a negative area.
-  double area = 0;
-  for (const double group : groupArea) area += std::max(group, 0.0);
-  return area;
+  return shapes::EvenOddArea(rings);
 }
 
 double TGIS_ShapePolygon::Area() const {
-  return ShoelaceArea([](const TGIS_Point& p) { return p; });
+  return AreaOver([](const TGIS_Point& p) { return p; });
 }
 
 double TGIS_ShapePolygon::Length() const {

@@ -81,9 +81,9 @@ class TGIS_ShapePolygon : public TGIS_Shape {
 
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
-  // The even-odd area of the rings over the points as `_convert` gives them: each outer ring's
-  // shoelace area less its holes', whichever way each runs; unusable points are skipped.
-  virtual double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
+  // The area of the region the rings bound by the even-odd rule (rings that cross themselves or
+  // each other too) over the points as `_convert` gives them; unusable points are left out.
+  virtual double AreaOver(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
 
  private:
   // Where the point lies to the polygon, every ring counted by the even-odd rule.

@@ -19,6 +19,7 @@ import sys
 from fractions import Fraction
 
 from geomop_batch import area_apart, command_line, geomop as run_geomop, report, ring_text
+from geomop_even_odd import even_odd_area
 from sweep_seed import refuse_cases_beyond, sweep_cases
 
 
@@ -79,41 +80,6 @@ def one_stroke_star(rnd):
     return f"star {corners}/{skip}", [
         (round(cx + r * math.cos(2 * math.pi * i * skip / corners), 6),
          round(cy + r * math.sin(2 * math.pi * i * skip / corners), 6)) for i in range(corners)]
-
-
-def even_odd_area(ring):
-    """The area inside an odd number of the ring's edges, by vertical slabs between every corner
-    and crossing: inside a slab no edges cross, so the edges met at its middle, sorted, bound
-    trapezoids in turn (an edge run twice is met twice)."""
-    segs = [(a, b) if a[0] < b[0] else (b, a)
-            for a, b in zip(ring, ring[1:] + ring[:1]) if a[0] != b[0]]
-    if not segs:
-        return 0.0
-    s = np.array([(a[0], a[1], b[0], b[1]) for a, b in segs], dtype=float)
-    ax, ay, bx, by = s[:, 0], s[:, 1], s[:, 2], s[:, 3]
-    A, B, C, D = ax[:, None], ay[:, None], bx[:, None], by[:, None]
-    den = (C - A) * (by - ay)[None, :] - (D - B) * (bx - ax)[None, :]
-    with np.errstate(divide="ignore", invalid="ignore"):
-        t = ((ax[None, :] - A) * (by - ay)[None, :] - (ay[None, :] - B) * (bx - ax)[None, :]) / den
-        u = ((ax[None, :] - A) * (D - B) - (ay[None, :] - B) * (C - A)) / den
-        crossing = (den != 0) & (t > 0) & (t < 1) & (u > 0) & (u < 1)
-        xs = np.unique(np.concatenate([ax, bx, (A + t * (C - A))[crossing]]))
-    area = 0.0
-    for k in range(0, len(xs) - 1, 512):
-        x0, x1 = xs[k:k + 512], xs[k + 1:k + 513]
-        m = ((x0[:len(x1)] + x1) / 2)[:, None]
-        met = (ax[None, :] < m) & (m < bx[None, :])
-        with np.errstate(invalid="ignore"):
-            ys = np.where(met, ay + (by - ay) * (m - ax) / (bx - ax), np.inf)
-        ys.sort(axis=1)
-        if ys.shape[1] < 2:
-            continue
-        with np.errstate(invalid="ignore"):
-            gaps = ys[:, 1:] - ys[:, :-1]
-        column = np.arange(gaps.shape[1])[None, :]
-        inside = (column % 2 == 0) & (column + 1 < met.sum(axis=1)[:, None])
-        area += float((np.where(inside, gaps, 0.0).sum(axis=1) * (x1 - x0[:len(x1)])).sum())
-    return area
 
 
 def runs_over_itself(ring):
@@ -273,7 +239,7 @@ def main():
         if not ours.is_valid:
             failures.append(f"{kind}: {explain_validity(ours)}\n  {text}")
             continue
-        expected = even_odd_area(pts)
+        expected = even_odd_area([pts])
         scale = max(expected, 1e-300)
         if abs(float(area) - expected) > RELATIVE * scale:
             failures.append(f"{kind}: area {area}, even-odd {expected!r}\n  {text}")
