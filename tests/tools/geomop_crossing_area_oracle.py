@@ -27,7 +27,7 @@ from sweep_seed import refuse_cases_beyond, sweep_cases
 try:
     from shapely.geometry import Polygon
 
-    from geomop_even_odd import even_odd_area
+    from geomop_even_odd import even_odd_area, even_odd_region
 except ImportError:
     print("shapely not installed: skipped")
     sys.exit(77)
@@ -94,20 +94,6 @@ def crosses(rings):
     return not Polygon(rings[0], rings[1:]).is_valid
 
 
-def fanned(rings):
-    """The region the rings bound by the even-odd rule, by GEOS: the symmetric difference of
-    every ring's fan of triangles, relative to the first corner."""
-    ox, oy = rings[0][0]
-    region = Polygon()
-    for ring in rings:
-        r = [(x - ox, y - oy) for x, y in ring]
-        for a, b in zip(r[1:], r[2:]):
-            triangle = Polygon([r[0], a, b])
-            if triangle.area > 0:
-                region = region.symmetric_difference(triangle)
-    return region
-
-
 def typed(rings, starts, forward, multi):
     """The rings each started at its own corner and run either way, as our input text."""
     turned = []
@@ -145,7 +131,7 @@ def main():
     for number, (kind, rings, multi, starts) in numbered:
         own = even_odd_area(rings)
         try:
-            theirs = fanned(rings).area
+            theirs = even_odd_region(rings, rings[0][0]).area
         except Exception:  # shapely 1 raises TopologicalError, shapely 2 GEOSException
             theirs = None
         expected = theirs

@@ -1,5 +1,5 @@
-"""The area rings bound by the even-odd rule, counted here on its own for the oracles that hold
-geomop's areas and repairs to it."""
+"""The region rings bound by the even-odd rule, as GEOS gives it and as counted here on its own,
+for the oracles that hold geomop's areas, repairs and overlays to it."""
 import numpy as np
 
 
@@ -40,3 +40,22 @@ def even_odd_area(rings):
         inside = (column % 2 == 0) & (column + 1 < met.sum(axis=1)[:, None])
         area += float((np.where(inside, gaps, 0.0).sum(axis=1) * (x1 - x0[:len(x1)])).sum())
     return area
+
+
+def even_odd_region(rings, origin):
+    """The region the rings bound by the even-odd rule, by GEOS: the symmetric difference of the
+    triangles that fan out from each ring's first corner (a point lies inside the rings an odd
+    number of times exactly where it lies in an odd number of them, a stretch run twice bounding
+    nothing), with every corner taken relative to `origin`, so that GEOS's crossings keep the
+    digits of the shape's size and not of its place. GEOS's make_valid takes the rings' lines as
+    a set instead, and lets a stretch run twice bound something."""
+    from shapely.geometry import Polygon
+    ox, oy = origin
+    region = Polygon()
+    for ring in rings:
+        r = [(x - ox, y - oy) for x, y in ring]
+        for a, b in zip(r[1:], r[2:]):
+            triangle = Polygon([r[0], a, b])
+            if triangle.area > 0:
+                region = region.symmetric_difference(triangle)
+    return region
