@@ -18,6 +18,7 @@
 #include "geodesy/prime_meridian.h"
 #include "geodesy/projection.h"
 #include "geodesy/projection_list.h"
+#include "geodesy/projections/mercator.h"
 #include "geodesy/projections/stereographic.h"
 #include "geodesy/units.h"
 
@@ -39,6 +40,15 @@ constexpr int kHotineAzimuthCenter = 810132;
 constexpr int kMapInfoSwissObliqueMercator = 25;
 constexpr int kMapInfoStereographic = 20;
 constexpr int kMapInfoHotine = 7;
+constexpr int kMapInfoMercator = 10;
+constexpr int kMapInfoKrovak = 32;
+// The datum number GDAL writes and reads for the web maps' Mercator: WGS 84 longitudes and
+// latitudes on the sphere of its semi-major axis.
+constexpr int kMapInfoPseudoMercatorDatum = 157;
+constexpr int kWgs84 = 4326;
+constexpr int kPopularVisualisationDatum = 6055;
+constexpr int kMercatorAuxiliarySphere = 810133;
+constexpr int kMetre = 9001;
 constexpr int kStereographic = 810054;
 constexpr int kPolarStereographicA = 9810;
 constexpr int kPolarStereographicB = 9829;
@@ -127,6 +137,28 @@ bool isSwissForm(TGIS_CSProjAbstract& _proj) {
   const double rotation = _proj.XYPlaneRotation();
   return std::fabs(_proj.Azimuth() - kHalfPi) < 1e-9 && _proj.ScaleFactor() == 1 &&
          (std::isnan(rotation) || std::fabs(rotation - kHalfPi) < 1e-9);
+}
+
+// The web maps' Mercator: the sphere's formulas on WGS 84 longitudes and latitudes (the popular
+// visualisation sphere's are WGS 84's), centred on Greenwich in metres, as GDAL writes and reads
+// the Mercator type on datum 157 (which keeps no central meridian or false origin).
+bool isPseudoMercator(const TGIS_CSProjectedCoordinateSystem& _pcs, TGIS_CSProjAbstract& _proj) {
+  const TGIS_CSGeographicCoordinateSystem& geocs = *_pcs.Geocs();
+  const bool sphericalOnWgs84 =
+      dynamic_cast<TGIS_CSProjMercator_1SP_Spherical*>(&_proj) != nullptr && geocs.EPSG() == kWgs84;
+  const bool onTheSphere = dynamic_cast<TGIS_CSProjMercator*>(&_proj) != nullptr &&
+                           geocs.Datum()->EPSG() == kPopularVisualisationDatum &&
+                           _proj.ScaleFactor() == 1 && _proj.StandardParallel_1() == 0;
+  return (sphericalOnWgs84 || onTheSphere) && _pcs.Units()->EPSG() == kMetre &&
+         _proj.CentralMeridian() == 0 && _proj.FalseEasting() == 0 && _proj.FalseNorthing() == 0;
+}
+
+// Krovak's type is read with the axes turned to the east and the north (negative numbers), by
+// GDAL and the engine alike: a Krovak giving southing and westing, as the method states them,
+// has no type.
+bool isEastNorthKrovak(TGIS_CSProjAbstract& _proj) {
+  return _proj.XScale() == -1 && _proj.YScale() == 1 &&
+         std::fabs(_proj.XYPlaneRotation() - kHalfPi) < 1e-12;
 }
 
 // The polar stereographic as the clause's stereographic type states it: an origin at the pole
@@ -377,6 +409,8 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     if (_result.ProjectionType == kMapInfoHotine &&
         !(std::fabs(proj.XYPlaneRotation() - kHalfPi) < 1e-12))
       _result.ProjectionType = 0;
+    if (_result.ProjectionType == kMapInfoKrovak && !isEastNorthKrovak(proj))
+      _result.ProjectionType = 0;
     // A unit without a MapInfo number is written as metres, the parameters converted: the
     // nearest MapInfo unit would move the data by the difference.
     const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByEPSG(pcs->Units()->EPSG());
@@ -387,8 +421,12 @@ void CSToMapInfoParams(TGIS_CSCoordinateSystem& _cs, TGIS_MapInfoParams& _result
     if (const TGIS_CSAbstract* row = GisCSMapinfoEllipsoidMap()->ByEPSG(ellipsoid->EPSG()))
       _result.Ellipsoid = numberOf(row);
     fillDatumValues(*geocs.Datum(), _result.DatumValues);
-    if (polarStereographicParams(proj, std::sqrt(ellipsoid->EcntrMajor()), unit,
-                                 _result.Params)) {
+    if (isPseudoMercator(*pcs, proj)) {
+      _result.ProjectionType = kMapInfoMercator;
+      _result.Datum = kMapInfoPseudoMercatorDatum;
+      _result.Params = {0};
+    } else if (polarStereographicParams(proj, std::sqrt(ellipsoid->EcntrMajor()), unit,
+                                        _result.Params)) {
       _result.ProjectionType = kMapInfoStereographic;
     } else if (_result.ProjectionType != 0) {
       _result.Params =
@@ -478,9 +516,13 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
               values.begin());
   // The stereographic type with its origin at a pole is the polar aspect defined by its scale
   // factor there, as every reader of a clause takes it.
+  const bool pseudoMercator =
+      layoutType(_type) == kMapInfoMercator && _datum == kMapInfoPseudoMercatorDatum;
   const int projCode = _type == kMapInfoStereographic && std::fabs(std::fabs(values[1]) - 90) < 1e-9
                            ? kPolarStereographicA
-                           : projRow ? projRow->EPSG() : 0;
+                       : pseudoMercator ? kMercatorAuxiliarySphere
+                       : projRow        ? projRow->EPSG()
+                                        : 0;
   TGIS_CSProjParameters record =
       projCode ? TGIS_CSProjectedCoordinateSystemList::DefaultParams(projCode)
                : TGIS_CSProjectedCoordinateSystemList::EmptyParams();
@@ -508,7 +550,9 @@ TGIS_CSCoordinateSystem* MapInfoParamsToCS(int _type, int _datum, int _ellipsoid
       (std::fabs(values[2]) >= 90 || std::fabs(values[3]) >= 90))
     throw EConvertError("CoordSys clause: a standard parallel of the cone lies at a pole");
 
-  TGIS_CSGeographicCoordinateSystem* gcs = datumGeocs(_type, _datum, _ellipsoid, _datum_values);
+  TGIS_CSGeographicCoordinateSystem* gcs =
+      pseudoMercator ? GisCSGeographicCoordinateSystemList()->ByEPSG(kWgs84)
+                     : datumGeocs(_type, _datum, _ellipsoid, _datum_values);
   const TGIS_CSAbstract* unitRow = GisCSMapinfoUnits2Map()->ByWKT(_unit);
   if (!unitRow) unitRow = GisCSMapinfoUnitsMap()->ByWKT(_unit);
   if (!gcs || !unitRow || !projRow) return unknown;

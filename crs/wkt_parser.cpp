@@ -33,6 +33,8 @@ constexpr int kObliqueStereographic = 9809;
 constexpr int kLambertConic1SP = 9801;
 constexpr int kBonne = 9827;
 constexpr int kBonneSouthOriented = 9828;
+// Metres or radians: the smallest unit factor a text may give.
+constexpr double kSmallestUnit = 1e-9;
 
 // Typographic quotation marks stand for the plain double quote.
 constexpr std::string_view kLeftQuote = "\xE2\x80\x9C";
@@ -411,9 +413,12 @@ void T_Parser::parseUNIT(T_Units& _units) {
     if (t.SubType == tknString) {
       _units.WKT = t.Text;
       _units.Factor = requireNumber();
-      // A unit of no size, a negative one or none that is a number measures nothing.
+      // A unit of no size, a negative one or none that is a number measures nothing; one below
+      // a billionth of a metre or radian is no unit of any map, and PROJ converts none.
       if (!(_units.Factor > 0) || !std::isfinite(_units.Factor))
         refuseText("its UNIT \"" + _units.WKT + "\" is not a positive size");
+      if (_units.Factor < kSmallestUnit)
+        refuseText("its UNIT \"" + _units.WKT + "\" is too small to measure anything");
     } else if (t.SubType == tknSection) {
       t.Text == "AUTHORITY" ? parseAUTHORITY(&_units.EPSG) : parseUNKNOWN();
     }
@@ -460,6 +465,7 @@ void T_Parser::parsePROJCS_PROJECTION() {
 void T_Parser::parsePROJCS_PARAMETER() {
   std::string name;
   double value = 0;
+  bool valued = false;
   {
     const NestingGuard guard(iDepth, kMaxNesting);
     for (;;) {
@@ -468,6 +474,10 @@ void T_Parser::parsePROJCS_PARAMETER() {
       if (t.SubType == tknString) {
         name = t.Text;
         value = requireNumber();
+        valued = true;
+      } else if (t.SubType == tknFloat && valued) {
+        // A parameter has one value: a second number leaves which one was meant unknown.
+        refuseText("its PARAMETER \"" + name + "\" holds more than one number");
       } else if (t.SubType == tknSection) {
         t.Text == "AUTHORITY" ? parseAUTHORITY(nullptr) : parseUNKNOWN();
       }
@@ -642,7 +652,8 @@ void T_Parser::resolvePROJCS() {
     const double given = params.Get(id);
     if (std::isnan(given))
       params.Set(id, defaults.Get(id));
-    else if (kind == wkt_names::ParameterClass::Angular)
+    else if (kind == wkt_names::ParameterClass::Angular ||
+             kind == wkt_names::ParameterClass::Longitude)
       params.Set(id, given * Geogcs.Units.Factor);
     else if (kind == wkt_names::ParameterClass::Linear)
       params.Set(id, given * p.Units.Factor);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "foundation/code_page_tables.h"
 #include "foundation/utf8.h"
 
 namespace {
@@ -24,11 +25,12 @@ std::atomic<int> g_system_code_page{kDefaultSystemCodePage};
 
 struct CodePageName {
   int codePage;
-  const char* iconvName;
+  const char* iconvName;  // null: a single-byte page whose table is held as data
   bool singleByte;
 };
 
-// Code pages served through iconv. Single-byte pages are turned into tables once.
+// Code pages served through iconv, or as data where iconv lacks the page or holds another
+// table under its name. Single-byte pages are turned into tables once.
 constexpr CodePageName kCodePages[] = {
     {437, "CP437", true},        {737, "CP737", true},        {775, "CP775", true},
     {850, "CP850", true},        {852, "CP852", true},        {855, "CP855", true},
@@ -50,6 +52,8 @@ constexpr CodePageName kCodePages[] = {
     {20932, "EUC-JP", false},    {51932, "EUC-JP", false},    {51936, "GB2312", false},
     {51949, "EUC-KR", false},    {54936, "GB18030", false},   {50220, "ISO-2022-JP", false},
     {65000, "UTF-7", false},     {12000, "UTF-32LE", false},  {12001, "UTF-32BE", false},
+    {708, "ISO-8859-6", true},   {720, nullptr, true},        {10006, nullptr, true},
+    {10029, "MAC-CENTRALEUROPE", true}, {10079, nullptr, true}, {10081, nullptr, true},
 };
 
 const CodePageName* FindCodePage(int codePage) {
@@ -126,10 +130,10 @@ constexpr TableCorrection kTableCorrections[] = {
     {10000, 0xF0, U'\uF8FF'},
 };
 
-std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* iconvName) {
+// The bytes of a single-byte page as iconv decodes them; false when iconv lacks the page.
+bool FillFromIconv(SingleByteTable& table, const char* iconvName) {
   Iconv conv("UTF-32LE", iconvName);
-  if (!conv.valid()) return nullptr;
-  auto table = std::make_unique<SingleByteTable>();
+  if (!conv.valid()) return false;
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
     const char* in = &byte;
@@ -143,7 +147,22 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* 
                                  static_cast<std::uint8_t>(out[2]) << 16 |
                                  static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[3])) << 24);
     }
-    table->toUnicode[static_cast<size_t>(b)] = cp;
+    table.toUnicode[static_cast<size_t>(b)] = cp;
+  }
+  return true;
+}
+
+std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* iconvName) {
+  auto table = std::make_unique<SingleByteTable>();
+  if (iconvName == nullptr) {
+    const foundation::UpperHalf* upper = foundation::GeneratedUpperHalf(codePage);
+    if (upper == nullptr) return nullptr;
+    for (int b = 0; b < 128; ++b)
+      table->toUnicode[static_cast<size_t>(b)] = static_cast<char32_t>(b);
+    for (int b = 128; b < 256; ++b)
+      table->toUnicode[static_cast<size_t>(b)] = (*upper)[static_cast<size_t>(b - 128)];
+  } else if (!FillFromIconv(*table, iconvName)) {
+    return nullptr;
   }
   for (const TableCorrection& correction : kTableCorrections)
     if (correction.codePage == codePage) table->toUnicode[correction.byte] = correction.unicode;
@@ -172,6 +191,7 @@ const SingleByteTable* SingleByteTableFor(const CodePageName& entry) {
 }
 
 bool IconvAvailable(const CodePageName& entry) {
+  if (entry.iconvName == nullptr) return foundation::GeneratedUpperHalf(entry.codePage) != nullptr;
   static std::mutex mutex;
   static std::map<int, bool> known;
   std::lock_guard lock(mutex);
@@ -221,9 +241,30 @@ std::string EncodeUtf16(std::string_view text, bool bigEndian) {
   return out;
 }
 
+// The bytes of a code page that cannot be decoded: ASCII stays, every other byte becomes the
+// replacement character, so that what is readable is read and the rest shows as lost.
+std::string DecodeAsciiOnly(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    if (static_cast<std::uint8_t>(c) < 0x80) {
+      out.push_back(c);
+    } else {
+      foundation::AppendUtf8(out, foundation::kReplacementCharacter);
+    }
+  }
+  return out;
+}
+
+// A text for a code page that cannot be encoded: its ASCII, "?" for anything else.
+std::string EncodeAsciiOnly(std::string_view text) {
+  const std::vector<std::uint8_t> bytes = GisStrToAsciiBytes(text);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::string DecodeWithIconv(std::string_view bytes, const char* iconvName) {
   Iconv conv("UTF-8", iconvName);
-  if (!conv.valid()) return {};
+  if (!conv.valid()) return DecodeAsciiOnly(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   const char* in = bytes.data();
@@ -242,7 +283,7 @@ std::string DecodeWithIconv(std::string_view bytes, const char* iconvName) {
 
 std::string EncodeWithIconv(std::string_view text, const char* iconvName) {
   Iconv conv(iconvName, "UTF-8");
-  if (!conv.valid()) return {};
+  if (!conv.valid()) return EncodeAsciiOnly(text);
   const std::string clean = foundation::SanitizeUtf8(text);
   std::string out;
   out.reserve(clean.size());
@@ -324,10 +365,10 @@ std::string GisAnsiToWideCP(std::string_view bytes, int codePage) {
   if (codePage == kUtf8) return foundation::SanitizeUtf8(bytes);
   if (codePage == kUtf16LE || codePage == kUtf16BE) return DecodeUtf16(bytes, codePage == kUtf16BE);
   const CodePageName* entry = FindCodePage(codePage);
-  if (entry == nullptr) return {};
+  if (entry == nullptr) return DecodeAsciiOnly(bytes);
   if (!entry->singleByte) return DecodeWithIconv(bytes, entry->iconvName);
   const SingleByteTable* table = SingleByteTableFor(*entry);
-  if (table == nullptr) return {};
+  if (table == nullptr) return DecodeAsciiOnly(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (char c : bytes) {
@@ -347,10 +388,10 @@ std::string GisWideToAnsiCP(std::string_view text, int codePage) {
   if (codePage == kUtf8) return foundation::SanitizeUtf8(text);
   if (codePage == kUtf16LE || codePage == kUtf16BE) return EncodeUtf16(text, codePage == kUtf16BE);
   const CodePageName* entry = FindCodePage(codePage);
-  if (entry == nullptr) return {};
+  if (entry == nullptr) return EncodeAsciiOnly(text);
   if (!entry->singleByte) return EncodeWithIconv(text, entry->iconvName);
   const SingleByteTable* table = SingleByteTableFor(*entry);
-  if (table == nullptr) return {};
+  if (table == nullptr) return EncodeAsciiOnly(text);
   std::string out;
   out.reserve(text.size());
   foundation::ForEachCodePoint(text, [&](char32_t cp) {

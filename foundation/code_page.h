@@ -9,7 +9,8 @@
 // Code-page conversions at byte boundaries. Texts inside the engine are UTF-8; "8-bit texts"
 // are raw bytes in a code page. Code pages follow the usual Windows numbering: 65001 UTF-8,
 // 1200/1201 UTF-16 LE/BE, 1250..1258, 874, 437, 850, 866, 28591.. (ISO 8859), 20866 KOI8-R,
-// 932/936/949/950 and others that the C library's iconv offers. Code page 0 (and 3) stands for
+// 932/936/949/950 and others that the C library's iconv offers, 708 and 720 (Arabic) and the
+// Mac pages 10000, 10006, 10007, 10029, 10079 and 10081. Code page 0 (and 3) stands for
 // GisSystemCodePage(), 1 for the OEM page 437 and 2 for 10000 (Mac Roman).
 
 // The process's "ANSI" code page; 1252 unless changed with GisSetSystemCodePage.
@@ -26,12 +27,13 @@ int GisCodePageToCharset(int codePage);
 
 // Decodes bytes in a code page to UTF-8. Bytes that are not valid in the code page become
 // U+FFFD (UTF-8 and the multi-byte pages); unassigned bytes of single-byte pages keep their
-// value as a code point, so such texts survive a round trip. An unsupported code page gives an
-// empty text.
+// value as a code point, so such texts survive a round trip. In a code page that is not
+// supported (GisCodePageSupported) ASCII bytes are read as ASCII and every other byte becomes
+// U+FFFD: a text is never lost whole, and what is lost shows.
 std::string GisAnsiToWideCP(std::string_view bytes, int codePage);
 
-// Encodes UTF-8 text to a code page; characters the code page cannot hold become "?".
-// An unsupported code page gives an empty text.
+// Encodes UTF-8 text to a code page; characters the code page cannot hold become "?". A code
+// page that is not supported is written as ASCII, "?" for every other character.
 std::string GisWideToAnsiCP(std::string_view text, int codePage);
 
 // The text as ASCII bytes; every character outside ASCII becomes "?" (one per UTF-16 unit, so

@@ -20,7 +20,7 @@ constexpr MeridianRow kMeridians[] = {
     {8902, "Lisbon", -9.1319061111111},
     {8903, "Paris", 2.33722917},
     {8904, "Bogota", -74.0809166666667},
-    {8905, "Madrid", -3.6879388888888},
+    {8905, "Madrid", -3.687375},
     {8906, "Rome", 12.4523333333333},
     {8907, "Bern", 7.4395833333333},
     {8908, "Jakarta", 106.8077194444444},
@@ -29,12 +29,8 @@ constexpr MeridianRow kMeridians[] = {
     {8911, "Stockholm", 18.058277777777},
     {8912, "Athens", 23.7163375},
     {8913, "Oslo", 10.722916666666},
+    {8914, "Paris_RGS", 2.3372083333333333},
 };
-
-// An alternative code registered after the meridians.
-constexpr int kParisRgs = 8914;
-constexpr const char* kParisRgsName = "Paris_RGS";
-constexpr int kParis = 8903;
 
 double radians(const MeridianRow& _row) { return _row.degrees * std::numbers::pi / 180; }
 
@@ -109,11 +105,9 @@ void TGIS_CSPrimeMeridianList::FinishFill() {
   if (!TakeDeferredFill()) return;
   for (const MeridianRow& r : kMeridians)
     if (!AdoptEarly(r.code)) Add(r.code, r.name, radians(r));
-  if (!AdoptEarly(kParisRgs)) AddAlias(kParisRgs, kParisRgsName, kParis);
 }
 
 std::unique_ptr<TGIS_CSAbstract> TGIS_CSPrimeMeridianList::BuildEarly(int _epsg) {
-  if (_epsg == kParisRgs) return MakeAlias(kParisRgs, kParisRgsName, kParis);
   const auto r = std::ranges::find(kMeridians, _epsg, &MeridianRow::code);
   if (r == std::end(kMeridians)) return nullptr;
   return std::make_unique<TGIS_CSPrimeMeridian>(r->code, r->name, radians(*r));

@@ -440,7 +440,7 @@ constexpr GeographicRow kEpsgRows[] = {
     {GeographicRowKind::Add, 4821, "Voirol_1879_Paris", 6821, 8903, 9105, true, 1365, 0},
     {GeographicRowKind::Add, 4823, "Sao_Tome", 1044, 8901, 9122, true, 3645, 0},
     {GeographicRowKind::Add, 4824, "Principe", 1046, 8901, 9122, true, 3646, 0},
-    {GeographicRowKind::Add, 4901, "ATF_Paris", 6901, 8903, 9105, true, 1326, 0},
+    {GeographicRowKind::Add, 4901, "ATF_Paris", 6901, 8914, 9105, true, 1326, 0},
     {GeographicRowKind::Add, 4902, "NDG_Paris", 6902, 8903, 9105, true, 1369, 0},
     {GeographicRowKind::Add, 4903, "Madrid_1870_Madrid", 6903, 8905, 9122, true, 2366, 0},
     {GeographicRowKind::Add, 4904, "Lisbon_1890_Lisbon", 6904, 8902, 9122, true, 1294, 0},

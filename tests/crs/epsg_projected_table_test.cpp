@@ -136,8 +136,9 @@ TEST(EpsgProjectedTable, RowValues) {
   EXPECT_EQ(krovak.geogcs, 4818);
   EXPECT_EQ(krovak.parameters.longitude_of_center, 42.5);
   EXPECT_EQ(krovak.parameters.azimuth, 30.2881397222222);
-  EXPECT_EQ(krovak.parameters.x_scale, -1);
-  EXPECT_EQ(krovak.parameters.xy_plane_rotation, 90);
+  // The EPSG dataset's axes, to the south and the west.
+  EXPECT_EQ(krovak.parameters.x_scale, 1);
+  EXPECT_EQ(krovak.parameters.xy_plane_rotation, 0);
   const registry::EpsgProjectedRow swiss = rowOf(2056);
   EXPECT_EQ(swiss.projection, 810132);
   EXPECT_EQ(swiss.parameters.xy_plane_rotation, 0);

@@ -64,7 +64,7 @@ constexpr Spot kSpots[] = {
     {Registry::Units, 9102, "Degree", 9122},  // turned into an alternative code of 9122
     {Registry::Units, 904201, "Metric", 904201},
     {Registry::Meridians, 8901, "GREENWICH", 8901},
-    {Registry::Meridians, 8914, "Paris_RGS", 8903},
+    {Registry::Meridians, 8914, "Paris_RGS", 8914},
     {Registry::Ellipsoids, 7022, "Hayford_1909", 7022},
     {Registry::Ellipsoids, 7031, "WGS84", 7030},  // alternative code of 7030
     {Registry::Ellipsoids, 1024, "GRS_1980", 7019},

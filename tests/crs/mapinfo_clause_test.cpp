@@ -67,6 +67,26 @@ TEST(MapinfoClause, WrittenClauses) {
             " CoordSys NonEarth Units \"m\"");
 }
 
+// The web maps' Mercator goes as GDAL writes it, the Mercator type on datum 157, and reads back
+// as the sphere's formulas on WGS 84: a point 60 degrees north lands where 3857 puts it. Moved
+// off Greenwich, it has no clause (GDAL's reading of datum 157 keeps no central meridian).
+TEST(MapinfoClause, WebMercatorAsGdalWritesIt) {
+  const std::string clause = " CoordSys Earth Projection 10, 157, \"m\", 0";
+  for (int code : {3857, 3785}) EXPECT_EQ(ClauseOf(code), clause);
+  TGIS_CSCoordinateSystem* back = GisMapInfoCoordSysToCS(clause);
+  TGIS_CSCoordinateSystem* web = TGIS_CSFactory::ByEPSG(3857);
+  TGIS_Point3D a = GisMakePoint3D(12 * kDeg, 60 * kDeg, 0), b = a;
+  back->FromWGS3D_Ref(a);
+  web->FromWGS3D_Ref(b);
+  EXPECT_NEAR(a.X, b.X, 1e-6);
+  EXPECT_NEAR(a.Y, b.Y, 1e-6);
+  TGIS_CSProjParameters params = TGIS_CSProjectedCoordinateSystemList::DefaultParams(1024);
+  params.CentralMeridian = 10 * kDeg;
+  TGIS_CSProjectedCoordinateSystem* moved = GisCSProjectedCoordinateSystemList()->Prepare(
+      -1, "Mapinfo_Test_Web_Mercator_10E", 4326, 9001, 1024, params);
+  EXPECT_EQ(GisCSToMapInfoCoordSys(*moved), " CoordSys NonEarth Units \"m\"");
+}
+
 TEST(MapinfoClause, UnitsOfProjectedSystems) {
   auto* pcs = GisCSProjectedCoordinateSystemList();
   // US survey feet: the unit by the name MapInfo reads ("survey ft"), false easting in feet.
@@ -364,7 +384,7 @@ TEST(MapinfoClause, ClausesThatKeepThePlace) {
       // Madrid 1870 counts from Madrid: a custom datum on its ellipsoid (Struve, 47), whose
       // longitudes count from Greenwich as the engine's do.
       {2062,
-       " CoordSys Earth Projection 3, 999, 47, 0,0,0, \"m\", -3.6879388888888,40,"
+       " CoordSys Earth Projection 3, 999, 47, 0,0,0, \"m\", -3.687375,40,"
        "37.1779838189295,42.7830326356105,600000,600000"},
       // Maracaibo has neither a datum row nor a shift: its ellipsoid (International, 4) without
       // one, where WGS 84 would move it by 200 m.
@@ -517,25 +537,19 @@ TEST(MapinfoClause, RoundTripOverTheRegistries) {
 }
 
 // Krovak's origin is the centre of its oblique cone and its standard parallel the pseudo one:
-// the clause carries those (the parameters GDAL writes) and reads back into the same fields.
-// S-JTSK on Ferro (datum 146 to a reader, which counts clause longitudes from Ferro) is written
-// as a custom datum counted from Greenwich.
+// the clause carries those (the parameters GDAL writes) and reads back into the same fields,
+// the axes turned to the east and the north as GDAL reads the type. S-JTSK on Ferro (datum 146
+// to a reader, which counts clause longitudes from Ferro) is written as a custom datum counted
+// from Greenwich.
 TEST(MapinfoClause, KrovakCentreAndPseudoStandardParallel) {
-  // 5513's S-JTSK has no datum row: its shift goes as a custom datum on Bessel (10).
-  ExpectSameClause(ClauseOf(5513),
-                   " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,"
-                   "-5.261,3.56,0, \"m\", "
-                   "24.8333333333333,49.5,78.5,30.2881397527778,0,0",
-                   5513);
-  ExpectSameClause(ClauseOf(2065),
-                   " CoordSys Earth Projection 32, 9999, 10, 570.8,85.7,462.8,-4.998,-1.587,"
-                   "-5.261,3.56,0, \"m\", 24.8333333333333,49.5,78.5,30.2881397222222,0,0",
-                   2065);
+  // The EPSG grids give southing and westing, which the type cannot say.
+  for (int code : {5513, 2065, 5514}) EXPECT_EQ(ClauseOf(code), " CoordSys NonEarth Units \"m\"");
   auto* back = dynamic_cast<TGIS_CSProjectedCoordinateSystem*>(GisMapInfoCoordSysToCS(
       " CoordSys Earth Projection 32, 146, \"m\", 17,48,78,30,1000,2000"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->ProjectionEPSG(), 9819);
   TGIS_CSProjAbstract* proj = back->Projection();
+  EXPECT_EQ(proj->XScale(), -1);
   EXPECT_NEAR(proj->LongitudeOfCenter(), 17 * kDeg, 1e-12);
   EXPECT_NEAR(proj->LatitudeOfCenter(), 48 * kDeg, 1e-12);
   EXPECT_NEAR(proj->PseudoStandardParallel_1(), 78 * kDeg, 1e-12);

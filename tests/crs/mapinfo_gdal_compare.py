@@ -36,15 +36,15 @@ REASONS = {
     'krovak-north': ('c', "the north-oriented Krovak has no type of its own; GDAL writes it as "
                           "type 32, which reads back as the south-west oriented Krovak, the axes "
                           "turned; the engine writes NonEarth"),
+    'krovak-south-west': ('c', "the Krovak grid gives southing and westing; GDAL writes it as "
+                               "type 32, which it reads back turned to the east and the north; "
+                               "the engine writes NonEarth"),
     'unit-no-name': ('c', "the unit has no MapInfo name (Gold Coast, Clarke's or Sears' foot, "
                           "Indian or Sears' yard), so the engine writes NonEarth; GDAL writes "
                           "\"m\" beside numbers still in that unit"),
     'international-link': ('b', "the tables name Clarke's link \"li\" and the International link "
                                 "not at all (9 ppm apart, 1 m at this system's false origin), so "
                                 "the engine writes NonEarth; GDAL writes \"li\""),
-    'no-sphere-datum': ('b', "the datum table holds no number for the popular-visualisation "
-                             "sphere (GDAL writes 157), so the engine writes NonEarth for the "
-                             "spherical Mercator"),
     'unit-fallback': ('c', "GDAL has no MapInfo name for the unit (link, Clarke's yard or foot) "
                            "and writes \"m\" beside numbers still in that unit"),
     'gdal-fallback': ('c', "GDAL writes WGS 84 (104) for a datum that the tables hold by its own "
@@ -69,10 +69,10 @@ REASONS = {
 
 # Differences that only a code's own story explains.
 KNOWN = {
-    2065: 'gdal-meridian', 21500: 'gdal-meridian', 2163: 'sphere', 3366: 'unit-fallback',
+    2065: 'krovak-south-west', 5513: 'krovak-south-west', 21500: 'gdal-meridian', 2163: 'sphere', 3366: 'unit-fallback',
     5466: 'unit-fallback', 26811: 'gdal-no-clause', 26812: 'gdal-no-clause',
     26813: 'gdal-no-clause', 31370: 'same-spot', 3140: 'international-link',
-    3857: 'no-sphere-datum', 5221: 'krovak-north', 5514: 'krovak-north',
+    5221: 'krovak-north', 5514: 'krovak-north',
 }
 KNOWN.update({code: 'hotine-angle' for code in (3078, 3079, 3167, 3168, 3375, 3376, 3468, 3591,
                                                  5247, 24571, 26731, 26931)})
@@ -169,7 +169,7 @@ def parallels_sorted(t):
 
 
 # Longitudes of the non-Greenwich prime meridians of projected systems (Paris, Madrid).
-PRIME_MERIDIANS = (2.33722917, -3.68793888888889)
+PRIME_MERIDIANS = (2.33722917, -3.687375)
 
 
 def counted_from_own_meridian(a, b):

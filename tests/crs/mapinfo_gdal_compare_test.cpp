@@ -89,8 +89,8 @@ const std::map<int, const char*> kReadAsAnother = {
      "read as 103300, whose false origin differs by 3 mm, below the registry's matching "
      "tolerance"},
     {102065,
-     "read as 5513, whose row turns the axes to south and west, which the registry's "
-     "matching does not compare"},
+     "read as 5513, whose azimuth differs by 3e-8 degree (3 mm), below the registry's matching "
+     "tolerance"},
 };
 
 template <class System>

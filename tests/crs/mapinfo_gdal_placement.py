@@ -29,8 +29,6 @@ REQUIRED_SHARE = 0.98
 
 # Why a clause cannot place the data where the EPSG system does, with the codes it explains.
 KNOWN = {
-    "a geographic system counted from the Paris meridian of the French triangulation (0.075 "
-    "seconds west of the one the registry gives it)": (4901,),
     "a geographic system on Madrid whose Struve 1860 ellipsoid no MapInfo number states (the "
     "nearest is 1.3 m longer)": (4903,),
     "axes pointing west and south (south-oriented transverse Mercator): a clause has no axis "
@@ -41,18 +39,17 @@ KNOWN = {
     "and GDAL reads it as 90 degrees (the grid turned by tens of degrees), so the engine writes "
     "NonEarth": (3078, 3079, 3167, 3168, 3375, 3376, 3468, 3591, 5247, 23700, 24571, 26731,
                  26931, 29700, 29702, 29871, 29872, 29873),
-    "the north-oriented Krovak: no type of its own (type 32 reads as the south-west oriented "
-    "one), so the engine writes NonEarth": (5221, 5514),
-    "the popular-visualisation sphere: no datum number names it, so the engine writes "
-    "NonEarth": (3857,),
+    "the Krovak grids: GDAL reads type 32 turned to the east and the north with a scale factor "
+    "of 1, so the engine writes NonEarth for the grids giving southing and westing (the "
+    "method's own axes) and for the north-oriented method, which has no type": (2065, 5221,
+                                                                                 5513, 5514),
     "a false origin on a Mercator or Lambert azimuthal type, whose parameters carry none":
         (2934, 3000, 3001, 3002, 3035, 5329, 5330, 5331, 5633, 5635, 5636, 5638, 5641, 21100,
          25700),
     "the MapInfo ellipsoid nearest the system's differs from it in its axes (2 cm to 50 m)":
-        (2062, 2136, 2137, 2159, 2160, 4028, 4029, 4168, 4174, 27500),
+        (2062, 2136, 2137, 2159, 2160, 4028, 4029, 4168, 4174),
     "the datum number of the system's geographic system is on another ellipsoid in GDAL's "
     "reading, and GDAL writes another number for the system": (3140, 4129, 4304, 4752),
-    "the south-west oriented Krovak: GDAL's reading of type 32 turns the axes": (2065, 5513),
 }
 
 def load():

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
-from proj_in_process import Coord, load_proj  # noqa: E402
+from proj_in_process import PJ_TYPE_BOUND_CRS, Coord, load_proj  # noqa: E402
 
 # Differences that come from the rows themselves or from methods PROJ treats otherwise.
 KNOWN = {
@@ -43,7 +43,22 @@ def reference(lib, ctx, code, lon, lat):
 def reference_of(lib, ctx, definition, lon, lat):
     """PROJ's easting and northing in metres of the point in the system that `definition` (bytes:
     a code string or well-known text) describes, or None."""
+    found = planes_of(lib, ctx, definition, [(lon, lat)], degrees=False)
+    return found[0] if found else None
+
+
+def planes_of(lib, ctx, definition, places, degrees=True):
+    """PROJ's easting and northing in metres of each place in the system that `definition`
+    (bytes: a code string or well-known text) describes, through the system's own geographic base
+    (no datum shift): a list with None for a place PROJ does not take, or None when PROJ makes no
+    system of the text or no conversion from its base. A place is its longitude from Greenwich and
+    latitude in degrees, or with `degrees` false the two numbers as the base takes them once its
+    prime meridian's degrees are taken off the longitude (the table's rows give them so)."""
     crs = lib.proj_create(ctx, definition)
+    if crs and lib.proj_get_type(crs) == PJ_TYPE_BOUND_CRS:
+        # A text with TOWGS84: the system it binds to WGS 84.
+        bound, crs = crs, lib.proj_get_source_crs(ctx, crs)
+        lib.proj_destroy(bound)
     if not crs:
         return None
     base = lib.proj_crs_get_geodetic_crs(ctx, crs)
@@ -54,16 +69,23 @@ def reference_of(lib, ctx, definition, lon, lat):
     cs = lib.proj_crs_get_coordinate_system(ctx, crs)
     unit = ctypes.c_double()
     lib.proj_cs_get_axis_info(ctx, cs, 0, None, None, None, ctypes.byref(unit), None, None, None)
+    base_cs = lib.proj_crs_get_coordinate_system(ctx, base)
+    angle = ctypes.c_double()
+    lib.proj_cs_get_axis_info(ctx, base_cs, 0, None, None, None, ctypes.byref(angle), None, None,
+                              None)
     op = lib.proj_create_crs_to_crs_from_pj(ctx, base, crs, None, None)
     norm = lib.proj_normalize_for_visualization(ctx, op) if op else None
     result = None
     if norm:
         # The base system counts longitudes from its own prime meridian (factor: to radians).
         pm_degrees = meridian.value * factor.value * 180 / 3.141592653589793
-        out = lib.proj_trans(norm, 1, Coord(lon - pm_degrees, lat, 0, 0))
-        if abs(out.x) < 1e300:
-            result = (out.x * unit.value, out.y * unit.value)
-    for obj in (norm, op, cs, pm, base, crs):
+        per_degree = 3.141592653589793 / 180 / angle.value if degrees else 1
+        result = []
+        for lon, lat in places:
+            out = lib.proj_trans(norm, 1, Coord((lon - pm_degrees) * per_degree, lat * per_degree,
+                                                0, 0))
+            result.append((out.x * unit.value, out.y * unit.value) if abs(out.x) < 1e300 else None)
+    for obj in (norm, op, base_cs, cs, pm, base, crs):
         if obj:
             lib.proj_destroy(obj)
     return result

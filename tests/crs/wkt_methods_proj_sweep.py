@@ -91,20 +91,68 @@ SYSTEMS = [
 ]
 
 
-# Where the engine still answers otherwise at some places, with the reason: these are printed
-# and counted apart (as agreeing where a run's places all agree), and do not fail the run.
+# Where the engine still answers otherwise at some places: the kind of difference allowed, with
+# the reason. A place differing in another way fails the run like any other; the rest are printed
+# and counted apart (as agreeing where a run's places all agree).
+# - RADIUS: both ways agree with PROJ once PROJ's plane is scaled from the authalic radius to the
+#   semi-major axis;
+# - FORWARD_ONLY: the engine refuses points back and agrees ahead;
+# - POLE_INVERSE: ahead agrees everywhere; back may differ or be refused only at places beyond
+#   60 degrees of latitude and 90 degrees from the central meridian;
+# - REFUSED_FAR: a place may be refused both ways, only 90 degrees or more from the central
+#   meridian; a place the engine converts agrees.
+RADIUS, FORWARD_ONLY, POLE_INVERSE, REFUSED_FAR = "radius", "forward", "pole", "far"
 KNOWN = {
-    54003: "PROJ reads the dialect's Miller on the ellipsoid with the authalic radius, the engine "
-           "with the semi-major axis",
-    54029: "PROJ reads the dialect's van der Grinten on the ellipsoid with the authalic radius, the "
-           "engine with the semi-major axis",
-    54019: "Winkel II has no inverse in the engine",
-    54042: "Winkel tripel's inverse (Newton's steps on the forward) does not settle at some "
-           "places next to the poles far from the central meridian",
-    54043: "Aitoff's inverse (Newton's steps on the forward) does not settle at some places next "
-           "to the poles far from the central meridian",
-    54028: "the ellipsoidal Cassini refuses places far from its meridian that PROJ takes",
+    54003: (RADIUS, "PROJ reads the dialect's Miller on the ellipsoid with the authalic radius, "
+                    "the engine with the semi-major axis"),
+    54029: (RADIUS, "PROJ reads the dialect's van der Grinten on the ellipsoid with the authalic "
+                    "radius, the engine with the semi-major axis"),
+    54019: (FORWARD_ONLY, "Winkel II has no inverse in the engine"),
+    54042: (POLE_INVERSE, "Winkel tripel's inverse (Newton's steps on the forward) does not "
+                          "settle at some places next to the poles far from the central meridian"),
+    54043: (POLE_INVERSE, "Aitoff's inverse (Newton's steps on the forward) does not settle at "
+                          "some places next to the poles far from the central meridian"),
+    54028: (REFUSED_FAR, "the ellipsoidal Cassini refuses places far from its meridian that PROJ "
+                         "takes"),
 }
+
+
+def authalic_ratio(srs):
+    """The semi-major axis over the radius of the sphere of the same area."""
+    a, b = srs.GetSemiMajor(), srs.GetSemiMinor()
+    e = math.sqrt(1 - (b / a) ** 2)
+    if e == 0:
+        return 1.0
+    radius = a * math.sqrt((1 + (1 - e * e) / (2 * e) * math.log((1 + e) / (1 - e))) / 2)
+    return a / radius
+
+
+def far_from_meridian(lon):
+    return abs((lon + 180) % 360 - 180) >= 90
+
+
+def place_fault(kind, case, back, ahead, unit):
+    """What is wrong at a place, or None when it agrees or differs as its kind (None: no
+    difference allowed) allows. `case` is (lon, lat, x, y, back lon, back lat, scale): PROJ's
+    plane point of the place, the place PROJ's plane point stands for to the engine (the place
+    itself, or for RADIUS PROJ's place of the point scaled to the authalic radius) and the
+    engine's scale of PROJ's plane; `back` and `ahead` are the engine's answers or None."""
+    lon, lat, x, y, want_lon, want_lat, scale = case
+    if kind != RADIUS:
+        want_lon, want_lat, scale = lon, lat, 1.0
+    pole = kind == POLE_INVERSE and abs(lat) >= 60 and far_from_meridian(lon)
+    if ahead is None and back is None and kind == REFUSED_FAR and far_from_meridian(lon):
+        return None
+    if ahead is None or (back is None and kind != FORWARD_ONLY and not pole):
+        return f"{lon} {lat}: refused"
+    plane_m = math.hypot(ahead[0] - x * scale, ahead[1] - y * scale) * unit
+    geo_m = 0.0
+    if back is not None:
+        dlon = ((back[0] - want_lon + 180) % 360 - 180) * math.cos(math.radians(want_lat))
+        geo_m = math.hypot(dlon, back[1] - want_lat) * 111320
+    if plane_m > 0.01 or (geo_m > 0.01 and not pole):
+        return f"{lon} {lat}: {geo_m:.3f} m back, {plane_m:.3f} m ahead"
+    return None
 
 
 def srs_of(code):
@@ -155,7 +203,8 @@ def numbers(line):
 def setups(rng):
     """Every text GDAL writes of the systems, as (code, flavour, text, geographic code, cases,
     linear unit, system): cases are the places PROJ takes both ways (degrees) with PROJ's plane
-    point of each."""
+    point of each, the place that plane point stands for to the engine and the engine's scale of
+    PROJ's plane (place_fault)."""
     out = []
     for code, geog_code in SYSTEMS:
         try:
@@ -183,12 +232,17 @@ def setups(rng):
                     continue
                 if abs(blat - lat) > 1e-8 or abs(((blon - lon + 180) % 360) - 180) > 1e-8:
                     continue
-                cases.append((lon, lat, x, y))
+                scale, wlon, wlat = 1.0, lon, lat
+                if KNOWN.get(code, (None,))[0] == RADIUS:
+                    scale = authalic_ratio(read)
+                    wlon, wlat, _ = inv.TransformPoint(x / scale, y / scale)
+                cases.append((lon, lat, x, y, wlon, wlat, scale))
             unit = read.GetLinearUnits()
             # PROJ's geographic values are in the system's angular unit (grads from Paris, say),
             # crsconv's in degrees (from the same meridian).
             degrees = geog.GetAngularUnits() * 180 / math.pi
-            cases = [(lon * degrees, lat * degrees, x, y) for lon, lat, x, y in cases]
+            cases = [(lon * degrees, lat * degrees, x, y, wlon * degrees, wlat * degrees, scale)
+                     for lon, lat, x, y, wlon, wlat, scale in cases]
             out.append((code, flavour, wkt, geog_code, cases, unit, srs))
     return out
 
@@ -197,9 +251,9 @@ def conversions(crsconv, wkt, geog_code, cases):
     """The commands that take a text's plane points back to its geographic system and its
     places ahead, with their input lines: crsconv's argument lists, the text named by `wkt`."""
     return [([crsconv, "--from", wkt, "--to", str(geog_code), "-f", "%.10f"],
-             [f"{x!r} {y!r}" for _, _, x, y in cases]),
+             [f"{c[2]!r} {c[3]!r}" for c in cases]),
             ([crsconv, "--from", str(geog_code), "--to", wkt, "-f", "%.6f"],
-             [f"{lon!r} {lat!r}" for lon, lat, _, _ in cases])]
+             [f"{c[0]!r} {c[1]!r}" for c in cases])]
 
 
 def main(argv):
@@ -231,29 +285,24 @@ def main(argv):
                                                                      cases))
             faults.append(f"{code} {flavour}: not read ({why or why2})")
             continue
-        bad = []
-        for (lon, lat, x, y), b, a in zip(cases, back, ahead):
-            p, q = numbers(b), numbers(a)
-            if p is None or q is None:
-                bad.append(f"{lon} {lat}: refused")
-                continue
-            dlon = ((p[0] - lon + 180) % 360 - 180) * math.cos(math.radians(lat))
-            geo_m = math.hypot(dlon, p[1] - lat) * 111320
-            plane_m = math.hypot(q[0] - x, q[1] - y) * unit
-            if geo_m > 0.01 or plane_m > 0.01:
-                bad.append(f"{lon} {lat}: {geo_m:.3f} m back, {plane_m:.3f} m ahead")
-        if bad and code in KNOWN:
-            known.append(f"{code} {flavour}: {len(bad)} of {len(cases)} places off "
-                         f"({KNOWN[code]})")
-        elif bad:
+        kind, why = KNOWN.get(code, (None, None))
+        # The differences the kind allows, counted; any other fails.
+        allowed = sum(place_fault(None, c, numbers(b), numbers(a), unit) is not None
+                      for c, b, a in zip(cases, back, ahead)) if kind else 0
+        bad = [f for f in (place_fault(kind, c, numbers(b), numbers(a), unit)
+                           for c, b, a in zip(cases, back, ahead)) if f]
+        if bad:
             faults.append(f"{code} {flavour} ({srs.GetAttrValue('PROJECTION')}): {len(bad)} of "
-                          f"{len(cases)} places off, e.g. {bad[0]}")
-        elif code in KNOWN:
-            agreed += 1
-            known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
-                         f"(known: {KNOWN[code]})")
+                          f"{len(cases)} places off" + (f" beyond the known kind ({why})"
+                                                        if kind else "") + f", e.g. {bad[0]}")
+        elif allowed:
+            known.append(f"{code} {flavour}: {allowed} of {len(cases)} places differ as known "
+                         f"({why})")
         else:
             agreed += 1
+            if kind:
+                known.append(f"{code} {flavour}: all {len(cases)} places agree in this run "
+                             f"(known: {why})")
     for line in known + faults:
         print(line)
     print(f"{agreed} of {len(drawn)} texts agree with PROJ at every place of this run "

@@ -326,6 +326,19 @@ TEST(WktParser, DamagedTextsAreRefusedWithWhy) {
       {changed("\"Meter\",1", "\"Meter\",-1"), "its UNIT \"Meter\" is not a positive size"},
       {changed("0.017453292519943295", "0"), "its UNIT \"Degree\" is not a positive size"},
       {changed("\"Meter\",1", "\"Meter\",nan"), "a name without its finite number"},
+      // Units below a billionth of a metre or radian, which PROJ converts with no unit.
+      {changed("\"Meter\",1", "\"Meter\",1e-12"),
+       "its UNIT \"Meter\" is too small to measure anything"},
+      {changed("\"Meter\",1", "\"Meter\",1e-308"),
+       "its UNIT \"Meter\" is too small to measure anything"},
+      {changed("0.017453292519943295", "9.9e-10"),
+       "its UNIT \"Degree\" is too small to measure anything"},
+      {changed("\"Meter\",1", "\"Meter\",1e-9"), nullptr},
+      // A parameter of two values: which one was meant is unknown (PROJ's grammar refuses it).
+      {changed("\"false_northing\",0", "\"false_northing\",0,5"),
+       "its PARAMETER \"false_northing\" holds more than one number"},
+      {changed("\"false_northing\",0", "\"false_northing\",0,AUTHORITY[\"EPSG\",\"8807\"]"),
+       nullptr},
       // Datum shifts that are no number, or no datum's.
       {changed("298.257223563]", "298.257223563],TOWGS84[1e300,0,0,0,0,0,0]"),
        "its TOWGS84 holds a value no datum's shift has"},

@@ -21,7 +21,7 @@ constexpr double kArcSecond = kDeg / 3600;
 
 const char* const kWgs84Wkt =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"World_Geodetic_System_1984\",SPHEROID[\"WGS_1984\",6378137,"
-    "298.257223563],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+    "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
     "0.0174532925199433]]";
 
 TGIS_CSGeographicCoordinateSystem* Geographic(int _code) {
@@ -150,8 +150,7 @@ TEST(WktWriter, PrettyLayout) {
   const std::string expected =
       "GEOGCS[\r\n    \"GCS_WGS_1984\",\r\n    DATUM[\r\n      \"World_Geodetic_System_1984\",\r\n"
       "      SPHEROID[\r\n        \"WGS_1984\",\r\n        6378137,\r\n        298.257223563\r\n"
-      "      ],\r\n      TOWGS84[\r\n        0,\r\n        0,\r\n        0,\r\n        0,\r\n"
-      "        0,\r\n        0,\r\n        0\r\n      ]\r\n    ],\r\n    PRIMEM[\r\n"
+      "      ]\r\n    ],\r\n    PRIMEM[\r\n"
       "      \"Greenwich\",\r\n      0\r\n    ],\r\n    UNIT[\r\n      \"Degree\",\r\n"
       "      0.0174532925199433\r\n    ]\r\n  ]";
   EXPECT_EQ(Geographic(4326)->PrettyWKT(), expected);

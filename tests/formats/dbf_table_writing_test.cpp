@@ -22,25 +22,46 @@ void addField(shp::FieldTable& fields, const std::string& name, TGIS_FieldType t
   fields.Field(fields.FieldCount() - 1).SetExportName(name);
 }
 
+// A value too wide for its column gives up decimals before it gives up the value; it counts as
+// rounded only where digits other than zeros went.
 TEST(DbfValueText, NumbersFitTheirColumns) {
   struct Case {
     TGIS_Variant value;
     int size;
     int decimal;
     const char* text;  // null: too wide for the column
+    bool rounded;
   };
   const Case cases[] = {
-      {12.345, 6, 2, " 12.35"},       {123456.0, 6, 2, nullptr}, {-123456.0, 6, 2, nullptr},
-      {12345.678, 6, 2, nullptr},     {123456, 4, 0, nullptr},   {-123456, 4, 0, nullptr},
-      {-999, 4, 0, "-999"},           {-42, 5, 0, "  -42"},      {TGIS_VarNull{}, 3, 0, "   "},
-      {TGIS_Variant(), 4, 1, " 0.0"}, {"abc", 4, 1, " 0.0"},     {"2.5", 5, 2, " 2.50"},
-      {true, 4, 1, "-1.0"},
+      {12.345, 6, 2, " 12.35", false},
+      {123456.0, 6, 2, "123456", false},
+      {-123456.0, 6, 2, nullptr, false},
+      {12345.678, 6, 2, " 12346", true},
+      {123456, 4, 0, nullptr, false},
+      {-123456, 4, 0, nullptr, false},
+      {-999, 4, 0, "-999", false},
+      {-42, 5, 0, "  -42", false},
+      {TGIS_VarNull{}, 3, 0, "   ", false},
+      {TGIS_Variant(), 4, 1, " 0.0", false},
+      {"abc", 4, 1, " 0.0", false},
+      {"2.5", 5, 2, " 2.50", false},
+      {true, 4, 1, "-1.0", false},
+      // OGR's columns and the values they hold.
+      {-3.5e12, 20, 6, "-3500000000000.00000", false},
+      {99999999999999.5, 20, 6, "99999999999999.50000", false},
+      {1.25e-13, 24, 15, "       0.000000000000125", false},
+      {5e-06, 33, 6, "                         0.000005", false},
+      {1e20, 20, 6, nullptr, false},
+      // A carry into a new digit: the column's own decimals were zeros.
+      {9.9996, 5, 3, "10.00", false},
+      {1234567.123456, 12, 6, "1234567.1235", true},
   };
   for (const Case& c : cases) {
-    const std::optional<std::string> text = shp::DbfNumberText(c.value, c.size, c.decimal);
-    EXPECT_EQ(text.has_value(), c.text != nullptr) << GisVarToStrOrEmpty(c.value);
-    if (text && c.text) {
-      EXPECT_EQ(*text, c.text);
+    const std::optional<shp::DbfNumber> number = shp::DbfNumberText(c.value, c.size, c.decimal);
+    EXPECT_EQ(number.has_value(), c.text != nullptr) << GisVarToStrOrEmpty(c.value);
+    if (number && c.text) {
+      EXPECT_EQ(number->Text, c.text);
+      EXPECT_EQ(number->Rounded, c.rounded) << c.text;
     }
   }
 }
@@ -79,7 +100,7 @@ TEST(DbfTableWriting, WrittenTableReadsBack) {
   addField(fields, "GONE", gisFieldTypeString, 5, 0);
   fields.Field(6).SetDeleted(true);
   const std::vector<std::map<std::string, TGIS_Variant>> rows = {
-      {{"NAME_OF_TWELVE", "\u017e\u00e1k"}, {"amount", 1234.5}, {"COUNT", 7}, {"RATIO", 0.25},
+      {{"NAME_OF_TWELVE", "\u017e\u00e1k"}, {"amount", -123456.5}, {"COUNT", 7}, {"RATIO", 0.25},
        {"OK", true}, {"WHEN", TGIS_VarDate{45351.5}}},
       {{"NAME_OF_TWELVE", TGIS_VarNull{}}, {"amount", TGIS_VarNull{}}, {"COUNT", 123456789012LL},
        {"RATIO", TGIS_VarNull{}}, {"OK", "n"}, {"WHEN", TGIS_VarNull{}}},
@@ -95,12 +116,13 @@ TEST(DbfTableWriting, WrittenTableReadsBack) {
         return it == row.end() ? TGIS_Variant() : it->second;
       });
     EXPECT_EQ(table.NumbersTooWide(), 1);
+    EXPECT_EQ(table.NumbersRounded(), 0);
     table.WriteHeader();
   }
-  // Widths and decimals brought to what the columns hold.
+  // Widths and decimals brought to what the columns hold; a number column keeps its width.
   EXPECT_EQ(fields.Field(0).NewWidth(), 254);
   EXPECT_EQ(fields.Field(1).NewDecimal(), 4);
-  EXPECT_EQ(fields.Field(2).NewWidth(), 20);
+  EXPECT_EQ(fields.Field(2).NewWidth(), 25);
   EXPECT_EQ(fields.Field(3).NewWidth(), 20);
 
   const auto bytes = shp_test::ReadBytes(path);
@@ -129,8 +151,10 @@ TEST(DbfTableWriting, WrittenTableReadsBack) {
   EXPECT_TRUE(table.GetField(2, "WHEN", -1).IsNull());
 }
 
-TEST(DbfTableWriting, LayerWithoutFieldsGetsThePlaceholderColumn) {
-  const auto dir = shp_test::ScratchDir("dbf_dummy");
+// A layer without fields gets no column: its rows hold their deletion flags alone, as other
+// writers leave them, where a placeholder column would show as a field in every other reader.
+TEST(DbfTableWriting, LayerWithoutFieldsGetsNoColumn) {
+  const auto dir = shp_test::ScratchDir("dbf_no_fields");
   const std::string path = (dir / "t.dbf").string();
   shp::FieldTable fields;
   fields.SetCodePage(65001);
@@ -141,16 +165,14 @@ TEST(DbfTableWriting, LayerWithoutFieldsGetsThePlaceholderColumn) {
     table.WriteHeader();
   }
   auto bytes = shp_test::ReadBytes(path);
-  // Header, one descriptor, the terminator and the end marker straight after it.
-  ASSERT_EQ(bytes.size(), 32u + 32u + 2u);
+  // Header, the terminator and the end marker straight after it.
+  ASSERT_EQ(bytes.size(), 32u + 2u);
   EXPECT_EQ(bytes[29], 0);  // UTF-8 has no language-driver byte
-  EXPECT_EQ(bytes[64], 13);
-  EXPECT_EQ(bytes[65], 26);
+  EXPECT_EQ(bytes[32], 13);
+  EXPECT_EQ(bytes[33], 26);
   {
     // Appended rows start where the last row ended, over the old end marker.
     shp::FieldTable appendFields;
-    appendFields.AddFieldInternal("_DUMMY", gisFieldTypeString, 1, 0);
-    appendFields.Field(0).SetDeleted(true);
     TGIS_FileDBF table(path, appendFields, gisStreamAppend);
     table.ReadHeader(false);
     table.AddRecord([](const std::string&) { return TGIS_Variant(); });
@@ -158,12 +180,12 @@ TEST(DbfTableWriting, LayerWithoutFieldsGetsThePlaceholderColumn) {
     table.WriteHeader();
   }
   bytes = shp_test::ReadBytes(path);
-  EXPECT_EQ(std::string(bytes.begin() + 65, bytes.end()), "    \x1a");
+  EXPECT_EQ(std::string(bytes.begin() + 33, bytes.end()), "  \x1a");
   shp::FieldTable read;
   TGIS_FileDBF table(path, read);
   EXPECT_EQ(table.RecordsCount(), 2);
-  ASSERT_EQ(read.FieldCount(), 1);
-  EXPECT_TRUE(read.Field(0).Deleted());
+  EXPECT_EQ(table.Header().RecordSize, 1);
+  EXPECT_EQ(read.FieldCount(), 0);
 }
 
 TEST(DbfTableWriting, CopiedRowsFollowTheTargetFields) {

@@ -3,6 +3,8 @@
 # - its CSV equals ogr2ogr's feature by feature (layerdump_compare.py): field names, geometry
 #   types with their Z and M, coordinates within 1e-9 relative, attribute values;
 # - --info gives the feature count and the coordinate system each .prj names;
+# - --copy saves every sample through the shapefile writer, and OGR reads each copy as it reads
+#   the sample (ogr_copy_compare.py: fields, geometry byte for byte, every value);
 # - copies cut short or with a count overwritten are refused with exit 1 and the corrupt-file
 #   message, never a crash (the tool runs under the sanitizers in test builds);
 # - a usage error and a file that no layer reads exit 2.
@@ -74,6 +76,22 @@ for k in "${!names[@]}"; do
   grep -qx "file: ArcView Shape Files (SHP) 3D" "$work/info.$k" || fail "storms_xyz --info: not a 3D file"
 done
 
+# Every sample saved through the shapefile writer in one start, without a word.
+pairs=()
+checks=()
+for k in "${!names[@]}"; do
+  pairs+=("${shapes[k]}" "$work/copy$k.shp")
+  checks+=("${shapes[k]}" "$work/copy$k.shp" "${names[k]} copied")
+done
+status=0
+"$layerdump" --copy "${pairs[@]}" 2>"$work/copy.err" || status=$?
+[ "$status" = 0 ] && [ ! -s "$work/copy.err" ] ||
+  fail "--copy of the samples: exit $status, $(head -c 300 "$work/copy.err")"
+if [ "$have_ogr" = 1 ]; then
+  /usr/bin/python3 "$here/ogr_copy_compare.py" "${checks[@]}" >"$work/copy.cmp" ||
+    fail "copies OGR reads otherwise: $(grep FAIL "$work/copy.cmp" | head -c 600)"
+fi
+
 # Damaged copies of one sample: each must be refused as corrupt (exit 1), never crash. Each is a
 # copy of its own (d<k>/NAME.shp, .shx, .dbf), all of them given to one run of the tool. The
 # copies are made from writable copies of the (read-only) samples, with one cp each.
@@ -140,6 +158,9 @@ status=0
 "$layerdump" >/dev/null 2>&1; [ $? = 2 ] || fail "no argument: exit is not 2"
 "$layerdump" --bogus "$samples/nc.shp" >/dev/null 2>&1; [ $? = 2 ] || fail "unknown option: exit is not 2"
 "$layerdump" "$work/none.shp" >/dev/null 2>&1; [ $? = 2 ] || fail "missing file: exit is not 2"
+"$layerdump" --copy "$samples/nc.shp" >/dev/null 2>&1; [ $? = 2 ] || fail "--copy IN alone: exit is not 2"
+"$layerdump" --copy "$samples/nc.shp" "$work/nc.txt" >/dev/null 2>&1; [ $? = 2 ] ||
+  fail "--copy to a file no layer writes: exit is not 2"
 echo "x" >"$work/notes.txt"
 "$layerdump" "$work/notes.txt" >/dev/null 2>&1; [ $? = 2 ] || fail "unread file: exit is not 2"
 

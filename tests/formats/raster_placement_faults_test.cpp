@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "crs/coordinate_system.h"
+#include "crs/cs_factory.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "tests/formats/pixel_test_support.h"
 #include "tests/formats/tiff_layer_builder.h"
@@ -23,13 +24,15 @@ void Write(const std::string& _path, const std::string& _text) {
 
 // A 4 x 4 GeoTIFF placed by its tags at (500000, 4100000) with 30 m pixels, with the keys.
 std::vector<uint8_t> GeoTiff(const std::vector<uint64_t>& _keys = {1024, 0, 1, 1, 3072, 0, 1, 32633},
-                             const std::vector<double>& _doubles = {}) {
+                             const std::vector<double>& _doubles = {},
+                             const std::string& _ascii = {}) {
   std::vector<uint64_t> dir = {1, 1, 0, _keys.size() / 4};
   dir.insert(dir.end(), _keys.begin(), _keys.end());
   std::vector<Entry> extra = {{33550, 12, {}, {30, 30, 0}, {}},
                               {33922, 12, {}, {0, 0, 0, 500000, 4100000, 0}, {}},
                               {34735, 3, dir, {}, {}}};
   if (!_doubles.empty()) extra.push_back({34736, 12, {}, _doubles, {}});
+  if (!_ascii.empty()) extra.push_back({34737, 2, {}, {}, _ascii});
   return BuildTiff({PlainPage(4, 4, 1, 8, extra)});
 }
 
@@ -152,6 +155,7 @@ TEST(RasterPlacementFaults, GeoKeysDefiningNoUsableSystemAreReported) {
     std::vector<uint64_t> keys;
     std::vector<double> doubles;
     const char* reason;
+    std::string ascii = {};
   };
   // A transverse Mercator of its own on WGS 84; the doubles are its origin, false origin, scale.
   const std::vector<uint64_t> tm = {1024, 0,     1, 1, 2048, 0,     1, 4326, 3072, 0,     1, 32767,
@@ -174,12 +178,31 @@ TEST(RasterPlacementFaults, GeoKeysDefiningNoUsableSystemAreReported) {
       {"unknown linear unit",
        {1024, 0, 1, 1, 2048, 0, 1, 4326, 3072, 0, 1, 32767, 3075, 0, 1, 1, 3076, 0, 1, 9}, {},
        "ProjLinearUnitsGeoKey 9"},
+      // Keys whose values lie past their parameters, or that a definition cannot do without: read
+      // at a default, each would move the picture (a whole central meridian, a sphere for an
+      // ellipsoid).
+      {"Double key past its parameters",
+       {1024, 0,     1, 1, 2048, 0,     1, 4326, 3072, 0,     1, 32767,
+        3075, 0,     1, 1, 3080, 34736, 1, 9,    3081, 34736, 1, 1,
+        3082, 34736, 1, 2, 3083, 34736, 1, 3,    3092, 34736, 1, 4},
+       {15, 0, 500000, 0, 0.9996}, "ProjNatOriginLongGeoKey points at value 9 of GeoDoubleParams"},
+      {"ESRI text past the text", {1024, 0, 1, 32767, 3073, 34737, 40, 3, 3076, 0, 1, 9001}, {},
+       "PCSCitationGeoKey points at characters 3 to 43", "ESRI PE String = |"},
+      {"two-parallel conic without its second parallel",
+       {1024, 0,     1, 1, 2048, 0,     1, 4326, 3072, 0,     1, 32767, 3075, 0,     1, 8,
+        3076, 0,     1, 9001, 3078, 34736, 1, 0, 3084, 34736, 1, 1,    3085, 34736, 1, 2,
+        3086, 34736, 1, 3, 3087, 34736, 1, 4},
+       {49, 3, 46.5, 700000, 6600000}, "ProjStdParallel2GeoKey is missing"},
+      {"semi-major axis alone",
+       {1024, 0, 1, 2, 2048, 0, 1, 32767, 2050, 0, 1, 32767, 2054, 0, 1, 9102, 2056, 0, 1, 32767,
+        2057, 34736, 1, 0},
+       {6378137}, "without its semi-minor axis or inverse flattening"},
   };
   ScratchFolder folder;
   const std::string tif = folder.File("k.tif");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(tif, GeoTiff(c.keys, c.doubles));
+    WriteBytes(tif, GeoTiff(c.keys, c.doubles, c.ascii));
     auto layer = OpenTiff(tif);
     ExpectExtent(layer->Extent(), kTagPlacement);
     EXPECT_EQ(layer->CS()->EPSG(), 0);
@@ -196,4 +219,77 @@ TEST(RasterPlacementFaults, GeoKeysDefiningNoUsableSystemAreReported) {
   EXPECT_EQ(sound->DataFault(), "");
   WriteBytes(tif, GeoTiff({}));
   EXPECT_EQ(OpenTiff(tif)->DataFault(), "");
+}
+
+// Keys read otherwise than some of them say, each said as the layer's data fault: a projected
+// code beside a whole definition that places otherwise (the definition is meant, as GDAL takes
+// it), a model type missing or damaged (the system the other keys name), an unknown datum whose
+// ellipsoid the keys give (placed on it, its shift unknown). A code agreeing with its
+// definition, a user-defined model beside a code, and this engine's earlier files (a code beside
+// keys counting in metres, and the system's own text in the citation) are read without a word.
+TEST(RasterPlacementFaults, GeoKeysReadOtherwiseThanTheySayAreReported) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> keys;
+    std::vector<double> doubles;
+    int placedAs;  // the EPSG system the picture must be placed in
+    TGIS_Point plane;
+    const char* fault;  // empty for none
+    std::string ascii = {};
+  };
+  const std::string citation2263 = TGIS_CSFactory::ByEPSG(2263)->FullWKT() + "|";
+  // UTM zone 12 north defined by its keys on WGS 84, beside a projected code.
+  const auto utm12 = [](uint64_t _code) {
+    return std::vector<uint64_t>{1024, 0,     1, 1,    2048, 0,     1, 4326, 3072, 0,     1, _code,
+                                 3075, 0,     1, 1,    3076, 0,     1, 9001, 3080, 34736, 1, 0,
+                                 3081, 34736, 1, 1,    3082, 34736, 1, 2,    3083, 34736, 1, 3,
+                                 3092, 34736, 1, 4};
+  };
+  const std::vector<double> utm12Values = {-111, 0, 500000, 0, 0.9996};
+  const Case cases[] = {
+      {"code of the southern zone beside the northern zone's keys", utm12(32512), utm12Values,
+       32612, {500000, 4100000}, "ProjectedCSTypeGeoKey 32512 names another system"},
+      {"code agreeing with its keys", utm12(32612), utm12Values, 32612, {500000, 4100000}, ""},
+      {"model type missing", {3072, 0, 1, 5514, 3076, 0, 1, 9001}, {}, 5514,
+       {-700000, -1100000}, "no GTModelTypeGeoKey"},
+      {"model type damaged", {1024, 0, 1, 7, 3072, 0, 1, 5514}, {}, 5514, {-700000, -1100000},
+       "GTModelTypeGeoKey 7 names no model type"},
+      {"geographic model of a projected system alone", {1024, 0, 1, 2, 3072, 0, 1, 32633}, {},
+       32633, {500000, 4100000}, "GTModelTypeGeoKey 2 names a geographic system"},
+      {"user-defined model beside a code", {1024, 0, 1, 32767, 3072, 0, 1, 32633}, {}, 32633,
+       {500000, 4100000}, ""},
+      {"unknown datum with its ellipsoid",
+       {1024, 0,     1, 1,    2048, 0,     1, 32767, 2050, 0,     1, 1305,  2054, 0,     1, 9102,
+        2057, 34736, 1, 0,    2059, 34736, 1, 1,     3072, 0,     1, 32767, 3075, 0,     1, 1,
+        3076, 0,     1, 9001, 3080, 34736, 1, 2,     3081, 34736, 1, 3,     3082, 34736, 1, 4,
+        3083, 34736, 1, 5,    3092, 34736, 1, 6},
+       {6378137, 298.257222101, 19, 0, 500000, -5300000, 0.9993}, 2180, {500000, 300000},
+       "unknown datum (GeogGeodeticDatumGeoKey 1305)"},
+      {"this engine's earlier file of a system in feet",
+       {1024, 0,     1, 1,     1025, 0,     1, 1,    2048, 0,     1, 4269, 2050, 0,     1, 6269,
+        2054, 0,     1, 9102,  2056, 0,     1, 7019, 3072, 0,     1, 2263, 3073, 34737,
+        citation2263.size(), 0,
+        3074, 0,     1, 32767, 3075, 0,     1, 8,    3076, 0,     1, 9003, 3078, 34736, 1, 0,
+        3079, 34736, 1, 1,     3080, 34736, 1, 2,    3081, 34736, 1, 3,    3082, 34736, 1, 4,
+        3084, 34736, 1, 5,     3085, 34736, 1, 6},
+       {41.0333333333333, 40.6666666666667, -74, 40.1666666666667, 300000, -74, 40.1666666666667},
+       2263, {1000000, 200000}, "", citation2263},
+  };
+  ScratchFolder folder;
+  const std::string tif = folder.File("k.tif");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(tif, GeoTiff(c.keys, c.doubles, c.ascii));
+    auto layer = OpenTiff(tif);
+    ASSERT_NE(layer->CS(), nullptr);
+    ASSERT_NE(layer->CS()->EPSG(), 0) << layer->DataFault();
+    const TGIS_Point expected = TGIS_CSFactory::ByEPSG(c.placedAs)->ToWGS(c.plane);
+    const TGIS_Point got = layer->CS()->ToWGS(c.plane);
+    EXPECT_NEAR(got.X, expected.X, 1e-9);
+    EXPECT_NEAR(got.Y, expected.Y, 1e-9);
+    if (*c.fault == '\0')
+      EXPECT_EQ(layer->DataFault(), "");
+    else
+      EXPECT_NE(layer->DataFault().find(c.fault), std::string::npos) << layer->DataFault();
+  }
 }

@@ -47,12 +47,17 @@ add_test(NAME formats.raster_rotation_gdal_fixed
 set_tests_properties(formats.raster_rotation_gdal_fixed PROPERTIES SKIP_RETURN_CODE 77 LABELS formats
                      ENVIRONMENT CORVAXA_SWEEP_CASES=0)
 
-# GeoTIFFs GDAL writes for some 85 systems, with their codes and as user-defined keys (false
-# origins, feet, prime meridians, Hotine, Krovak and Mercator through ESRI citations), each
-# around a random place of its area from a fresh seed, printed: the centre `rasterdump --info`
-# gives (all files asked in one start) agrees with GDAL's within 1 m (skipped without
+# GeoTIFFs GDAL writes for some 120 systems, with their codes and as user-defined keys (false
+# origins, feet, prime meridians, Hotine, polar stereographics, Krovak and Mercator through ESRI
+# citations, world projections) and six more of methods no registered system uses, each around a
+# random place of its area from a fresh seed, printed: the centre `rasterdump --info` gives (all
+# files asked in one start) agrees with GDAL's within 1 m (with PROJ's reading of GDAL's own
+# definition where GDAL misplaces its own picture), and every picture copied through the
+# engine's TIFF writer (`rasterdump --copy`, one start) is placed by GDAL, from its keys alone
+# and without a warning, within 1 m of the original; the known difference it lists (Miller's
+# cylindrical, which PROJ puts on the authalic sphere) must still differ (skipped without
 # python3-gdal). A run repeated, by hand:
-# geotiff_gdal_placement.py RASTERDUMP [CODES ...] --seed SEED [--keep DIR].
+# geotiff_gdal_placement.py RASTERDUMP [CODES OR NAMES ...] --seed SEED [--keep DIR].
 add_test(NAME formats.geotiff_gdal_placement
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/geotiff_gdal_placement.py
                  $<TARGET_FILE:rasterdump>)

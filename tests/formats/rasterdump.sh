@@ -2,7 +2,8 @@
 # rasterdump FILE [--scale N]: PPM headers and sizes per scale, exit codes of refused and broken
 # and cut files, scales not applied and usage errors, one picture against djpeg's when djpeg is
 # installed, a PNG opened through its raster layer, and hostile TIFF and PNG files and side
-# files (from the fuzz corpora) refused, or read with the loss reported.
+# files (from the fuzz corpora) refused, or read with the loss reported; --copy through the
+# writers.
 set -euo pipefail
 rasterdump="$1"
 data="$2"
@@ -318,6 +319,20 @@ done
 status=0; "$rasterdump" "$metafiles/emf_plus_only.emf" > /dev/null 2> "$scratch/err" || status=$?
 expect "emf+ only: exit" "$status" 1
 expect "emf+ only: message" "$(grep -c 'only in EMF+ records' "$scratch/err")" 1
+
+# --copy saves a picture through the engine's writer of the target's extension: the copy holds
+# the same pixels; no writer for the extension, or a missing argument, is a usage error.
+for ext in tif png; do
+  status=0; "$rasterdump" --copy "$data/small_444.jpg" "$scratch/copy.$ext" 2> "$scratch/err" || status=$?
+  expect "copy to .$ext: exit" "$status" 0
+  expect "copy to .$ext: pixels" "$("$rasterdump" "$scratch/copy.$ext" | md5sum)" \
+    "$("$rasterdump" "$data/small_444.jpg" | md5sum)"
+done
+for args in "--copy $data/small_444.jpg" "--copy $data/small_444.jpg $scratch/copy.nosuch" \
+            "--copy $scratch/missing.jpg $scratch/copy.tif"; do
+  status=0; "$rasterdump" $args > /dev/null 2>&1 || status=$?
+  expect "copy usage error for '$args'" "$status" 2
+done
 
 [ "$failures" -eq 0 ] && echo "rasterdump: all checks passed"
 exit "$failures"

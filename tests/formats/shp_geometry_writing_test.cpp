@@ -66,9 +66,10 @@ TEST(ShapefileGeometryWriting, EveryKindAndDimensionReadsBack) {
     std::int32_t codeOffset;  // added to the XY code
     bool z, m;                // the blocks the record carries
   };
-  // An XYZ shape is written with an M block of zeros; XYM has no Z block.
+  // An XYZ shape is written without an M block (no measures of zero it never had); XYM has no
+  // Z block.
   const Dim dims[] = {{gisDimensionXY, 0, false, false},
-                      {gisDimensionXYZ, 10, true, true},
+                      {gisDimensionXYZ, 10, true, false},
                       {gisDimensionXYM, 20, false, true},
                       {gisDimensionXYZM, 10, true, true}};
   int n = 0;

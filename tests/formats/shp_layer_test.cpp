@@ -486,23 +486,47 @@ TEST(ShapefileLayer, SetUpFromTheHeader) {
   EXPECT_EQ(count(*unknown), 1u);
 }
 
+// The names of the format's table, and those other writers spell with a prefix (OGR's ENCODING=
+// writes "CP1251", "ISO-8859-5"); a name of no known code page, and a code page that cannot be
+// decoded, are said rather than read as mojibake or nothing.
 TEST(ShapefileLayer, CodePageFromTableAndCpgFile) {
   const fs::path dir = shp_test::ScratchDir("layer_cpg");
   struct Case {
     std::uint8_t driver;
     const char* cpg;  // null: no file
     int codePage;
+    const char* warning;  // null: none
   };
   const Case cases[] = {
-      {0x57, nullptr, 1252}, {0x57, "utf-8\r\n", 65001}, {0x57, "no such page", 1252},
-      {0x26, " 1251 ", 1251}, {0x00, "88592", 28592},
+      {0x57, nullptr, 1252, nullptr},
+      {0x57, "utf-8\r\n", 65001, nullptr},
+      {0x57, "no such page", 1252,
+       "its code page file names \"no such page\", no code page known here: its texts are read "
+       "in code page 1252"},
+      {0x26, " 1251 ", 1251, nullptr},
+      {0x00, "88592", 28592, nullptr},
+      {0x57, "CP1251", 1251, nullptr},
+      {0x00, "cp437", 437, nullptr},
+      {0x00, "WINDOWS-1250", 1250, nullptr},
+      {0x00, "ISO-8859-5", 28595, nullptr},
+      {0x00, "ISO-8859-1", 28591, nullptr},
+      {0x00, "ASMO-708", 708, nullptr},
+      {0x00, "720", 720, nullptr},
+      {0x00, "ALARABI", 709,
+       "its texts are in code page 709, which cannot be decoded: characters beyond ASCII read as "
+       "U+FFFD"},
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string name = "c" + std::to_string(n++);
     const fs::path path = writeShapefile(dir, name, 1, {{1, pointContent(1, 2)}}, true, c.driver);
     if (c.cpg) shp_test::WriteBytes(dir / (name + ".cpg"), {c.cpg, c.cpg + std::string(c.cpg).size()});
-    EXPECT_EQ(openLayer(path)->CodePage(), c.codePage) << n;
+    const auto layer = openLayer(path);
+    EXPECT_EQ(layer->CodePage(), c.codePage) << n;
+    EXPECT_EQ(layer->ReadWarnings(),
+              c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{})
+        << n;
+    EXPECT_EQ(GisVarToInt64OrZero(layer->GetShape(1, 0)->GetField("ID")), 1) << n;
   }
 }
 

@@ -284,7 +284,9 @@ TEST(ShapefileWriting, TheFirstShapeDecidesTheTypeAndAnEmptyImportKeepsTheOldHea
   EXPECT_EQ(bytesOf(dir / "mixed.shp").substr(32, 68), header);  // type code and extent
 }
 
-TEST(ShapefileWriting, XyzShapesGetTheZCodesAndMeasuresOfZero) {
+// Z records may end after their Z values: an XYZ shape has no measures, and zeros would be read
+// as measures by every reader.
+TEST(ShapefileWriting, XyzShapesGetTheZCodesWithoutMeasures) {
   const fs::path dir = shp_test::ScratchDir("xyz");
   MemoryLayer source;
   TGIS_Shape* line = source.CreateShape(gisShapeTypeArc, gisDimensionXYZ);
@@ -297,11 +299,12 @@ TEST(ShapefileWriting, XyzShapesGetTheZCodesAndMeasuresOfZero) {
   target.SetPath((dir / "z.shp").string());
   target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
   EXPECT_EQ(headerCode(dir / "z.shp"), 13);
-  // Type, box, counts, part start, points, then Z range and values, M range and values.
-  const std::size_t content = 4 + 32 + 8 + 4 + 32 + 16 + 16 + 16 + 16;
+  // Type, box, counts, part start, points, then Z range and values.
+  const std::size_t content = 4 + 32 + 8 + 4 + 32 + 16 + 16;
   const std::string bytes = bytesOf(dir / "z.shp");
   ASSERT_EQ(bytes.size(), 100 + 8 + content);
-  EXPECT_EQ(bytes.substr(bytes.size() - 32), std::string(32, '\0'));
+  const double z[] = {5, 6, 5, 6};
+  EXPECT_EQ(bytes.substr(bytes.size() - 32), std::string(reinterpret_cast<const char*>(z), 32));
   const auto records = shp_test::ReadShapefile(dir / "z.shp");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_DOUBLE_EQ(records[0].Parts.at(0).at(1).Z, 6);

@@ -310,7 +310,7 @@ TEST(ShapefileWriting, ShapeTypeCodes) {
       {gisShapeTypeMultiPoint, gisDimensionXYM, 28}, {gisShapeTypeArc, gisDimensionXYZ, 13},
       {gisShapeTypeArc, gisDimensionXYM, 23},      {gisShapeTypePolygon, gisDimensionUnknown, 5},
       {gisShapeTypeMultiPatch, gisDimensionXY, 31}, {gisShapeTypeComplex, gisDimensionXYZ, 1},
-      {gisShapeTypeNull, gisDimensionXY, 1},
+      {gisShapeTypeNull, gisDimensionXY, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TGIS_FileSHPInternal::ShapeTypeToInt(c.type, c.dimension), c.code) << c.code;

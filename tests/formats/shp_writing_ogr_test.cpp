@@ -1,6 +1,7 @@
 // Every shape type and dimension, written by each of the shapefile writer's paths (a whole save,
 // streamed shapes, a merge into an existing file), read back by OGR: the layer's geometry type
-// and every coordinate, Z and M included, are what was written.
+// and every coordinate, Z and M included, are what was written, and shapes without points are
+// null records; the table's code pages as OGR reads them.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,9 +39,11 @@ struct Kind {
 };
 
 // Two shapes of the kind: the first at (0 0), (4 0), (4 4) with Z 1, 2, 3 and M 10, 20, 30; the
-// second the same moved by 10 in X with Z and M one more.
-void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim, int _from,
-               int _to) {
+// second the same moved by 10 in X with Z and M one more. With _nulls each is followed by a shape
+// of the kind without points, which the file holds as a null record (only streaming hands such
+// shapes of an in-memory layer on: a walk of the layer's extent passes them over).
+void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_DimensionType _dim,
+               int _from, int _to, bool _nulls = false) {
   for (int k = _from; k < _to; ++k) {
     TGIS_Shape* shape = _layer.CreateShape(_type, _dim);
     shape->Lock(gisLockProjection);
@@ -53,6 +57,7 @@ void addShapes(vector_test::MemoryLayer& _layer, TGIS_ShapeType _type, TGIS_Dime
       shape->AddPoint3D({dx + 4, 4, 3.0 + k, 30.0 + k});
     }
     shape->Unlock();
+    if (_nulls) _layer.CreateShape(_type, _dim);
   }
 }
 
@@ -67,7 +72,7 @@ void write(WritePath _path, const fs::path& _file, const Kind& _kind) {
       break;
     }
     case WritePath::Streamed: {
-      addShapes(source, _kind.type, _kind.dim, 0, 2);
+      addShapes(source, _kind.type, _kind.dim, 0, 2, true);
       TGIS_LayerSHP target;
       target.InitializeDirectWrite(_file.string(), {0, 0, 14, 4}, _kind.type, _kind.dim);
       for (const auto& shape : source.Items()) target.WriteShapeDirect(shape.get());
@@ -103,8 +108,8 @@ TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
   if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
   const Kind kinds[] = {
       {"point", gisShapeTypePoint, gisDimensionXY, "Point", "POINT (0 0)", "POINT (10 0)"},
-      {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Measured Point", "POINT ZM (0 0 1 0)",
-       "POINT ZM (10 0 2 0)"},
+      {"point_z", gisShapeTypePoint, gisDimensionXYZ, "3D Point", "POINT Z (0 0 1)",
+       "POINT Z (10 0 2)"},
       {"point_m", gisShapeTypePoint, gisDimensionXYM, "Measured Point", "POINT M (0 0 10)",
        "POINT M (10 0 11)"},
       {"point_zm", gisShapeTypePoint, gisDimensionXYZM, "3D Measured Point",
@@ -136,9 +141,18 @@ TEST(ShapefileWritingOgr, EveryTypeAndDimensionReadsBackThroughEachPath) {
           test_support::CommandOutput("ogrinfo -ro -so -al '" + file.string() + "' 2>&1");
       EXPECT_NE(summary.find(std::string("Geometry: ") + kind.ogrType + "\n"), std::string::npos)
           << summary;
-      EXPECT_NE(summary.find("Feature Count: 2\n"), std::string::npos) << summary;
+      const bool nulls = path == WritePath::Streamed;
+      EXPECT_NE(summary.find(nulls ? "Feature Count: 4\n" : "Feature Count: 2\n"),
+                std::string::npos)
+          << summary;
       const std::string all = test_support::CommandOutput(
           "ogrinfo -ro -q -al -geom=ISO_WKT '" + file.string() + "' 2>&1");
+      // The null records read as features without geometry, and nothing is called corrupt.
+      EXPECT_EQ(all.find("ERROR"), std::string::npos) << all;
+      if (nulls) {
+        EXPECT_NE(all.find(":1\n\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(":3\n\n"), std::string::npos) << all;
+      }
       EXPECT_NE(all.find(std::string("  ") + kind.first + "\n"), std::string::npos) << all;
       EXPECT_NE(all.find(std::string("  ") + kind.second + "\n"), std::string::npos) << all;
     }
@@ -247,9 +261,10 @@ TEST(ShapefileWritingOgr, RingsAreWrittenOuterClockwiseHolesCounterClockwise) {
       << all;
 }
 
-// A number too wide for its column is written as a missing value, never as another number, and
-// the layer says so; OGR reads the missing values and the others as written.
-TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
+// A number too wide for its column gives up decimals, and then is written as a missing value,
+// never as another number; the layer says what was rounded and what went missing, and OGR reads
+// the values as written.
+TEST(ShapefileWritingOgr, NumbersTooWideGiveUpDecimalsThenTheValue) {
   if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
   vector_test::MemoryLayer source;
   source.AddField("AMOUNT", gisFieldTypeNumber, 6, 2);
@@ -272,11 +287,14 @@ TEST(ShapefileWritingOgr, NumbersTooWideForTheirColumnsAreWrittenMissing) {
   target.SetPath(file.string());
   target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
   EXPECT_EQ(target.ReadWarnings(),
-            std::vector<std::string>{"2 numbers too wide for their columns were written as missing"});
+            (std::vector<std::string>{
+                "1 number too wide for its column was written as missing",
+                "1 number too wide for its column with all its decimals was written rounded to "
+                "fewer"}));
   const std::string csv = test_support::CommandOutput(
       "ogr2ogr -f CSV /vsistdout/ '" + file.string() + "' 2>&1");
   // OGR's CSV writer quotes the integer column's values.
-  EXPECT_EQ(csv, "AMOUNT,DEPTH\n,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
+  EXPECT_EQ(csv, "AMOUNT,DEPTH\n12346.00,\"-999\"\n12.50,\n-99.99,\"9999\"\n");
 }
 
 namespace {
@@ -333,6 +351,66 @@ std::string IsoWkt(const TGIS_Shape& _shape) {
 }
 
 }  // namespace
+
+// A text saved in each code page the format has a name for reads back in OGR as it was: the
+// ".cpg" file names the page as OGR's converter knows it (708 as "ASMO-708"). 720 has a name but
+// is left out: no converter OGR uses knows the page. The texts of 1255 and 1258 end in ASCII:
+// OGR's converter for them (glibc's iconv) holds a text's last letter back in case a combining
+// mark follows, and OGR never asks for it, so that it drops the last letter of any text.
+TEST(ShapefileWritingOgr, TextsInEveryNamedCodePageReadBackInOgr) {
+  if (!OgrPresent()) GTEST_SKIP() << "ogrinfo is not installed";
+  const struct {
+    int codePage;
+    const char* text;
+  } cases[] = {
+      {437, "Zürich äöü £"}, {708, "عربي"},          {737, "ΑΘΗΝΑ αθηνα"}, {775, "Rīga ž"},
+      {850, "ÆØÅ æøå"},      {852, "Łódź č"},        {855, "Београд"},     {857, "İstanbul ğş"},
+      {860, "São ã"},        {861, "Þórður"},        {862, "עברית"},       {863, "Québec è"},
+      {865, "Ærø"},          {866, "Москва Ёж"},     {869, "ΑΘΗΝΑ"},       {874, "ไทย"},
+      {932, "東京 ｶﾀｶﾅ"},    {936, "中文"},          {949, "한국"},        {950, "中文"},
+      {1250, "Łódź"},        {1251, "Москва Ёж"},    {1252, "€ Œ Ÿ é"},    {1253, "Αθήνα"},
+      {1254, "İstanbul ğ"},  {1255, "עברית ."},        {1256, "عربي"},       {1257, "Rīga ž"},
+      {1258, "Đà ."},          {28591, "Zürich ÿ"},    {28592, "Łódź"},      {28593, "Ħ ġ"},
+      {28594, "Ŗ ā"},        {28595, "Москва"},      {28596, "عربي"},      {28597, "Αθήνα"},
+      {28598, "עברית"},      {28599, "İ ğ"},         {28600, "Ŋ ŧ"},       {28603, "Ł ž"},
+      {28605, "€ œ Ÿ"},      {65001, "Москва 東京 🌊"},
+  };
+  const fs::path dir = shp_test::ScratchDir("ogr_code_pages");
+  std::string files;
+  for (const auto& c : cases) {
+    vector_test::MemoryLayer source;
+    source.AddField("NAME", gisFieldTypeString, 40, 0);
+    TGIS_Shape* shape = source.CreateShape(gisShapeTypePoint, gisDimensionXY);
+    shape->Lock(gisLockProjection);
+    shape->AddPart();
+    shape->AddPoint({1, 2});
+    shape->Unlock();
+    shape->SetField("NAME", std::string(c.text));
+    const fs::path file = dir / ("cp" + std::to_string(c.codePage) + ".shp");
+    TGIS_LayerSHP target;
+    target.SetCodePage(c.codePage);
+    target.SetPath(file.string());
+    target.ImportLayer(&source, GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+    files += " '" + file.string() + "'";
+  }
+  // One process reads every file: each text as OGR decodes it, in hexadecimal UTF-8.
+  const std::string read = test_support::CommandOutput(
+      "/usr/bin/python3 -c 'import sys\nfrom osgeo import ogr\nfor f in sys.argv[1:]:\n"
+      " d = ogr.Open(f)\n print(d.GetLayer(0).GetNextFeature().GetField(0).encode().hex())'" +
+      files + " 2>&1");
+  std::istringstream lines(read);
+  for (const auto& c : cases) {
+    std::string hex;
+    std::getline(lines, hex);
+    std::string expected;
+    for (const unsigned char byte : std::string(c.text)) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", byte);
+      expected += two;
+    }
+    EXPECT_EQ(hex, expected) << c.codePage << ": " << read;
+  }
+}
 
 // A layer built empty is a whole shapefile (main file, index, table and, with a system, ".prj")
 // that OGR opens; shapes of every kind added to it and saved read back in OGR as they were given,

@@ -413,7 +413,7 @@ TEST(TiffLayer, UserDefinedKeysPlaceAsTheSystemTheyDefine) {
        26735, {588068.3, 4187597.0}},
       {"prime meridian by longitude only",
        {{1024, 1}, {2048, 32767}, {2050, 6903}, {2054, 9102}, {2057, 6378298.3},
-        {2059, 294.73}, {2061, -3.6879388888888}, {3072, 32767}, {3075, 9}, {3076, 9001}, {3080, 0},
+        {2059, 294.73}, {2061, -3.687375}, {3072, 32767}, {3075, 9}, {3076, 9001}, {3080, 0},
         {3081, 40}, {3082, 600000}, {3083, 600000}, {3092, 0.9988085293}},
        2062, {1031506.1, 432534.0}},
       {"Hotine A",
@@ -471,11 +471,16 @@ TEST(TiffLayer, EsriTextInTheCitationDefinesWhatTheKeysCannot) {
 }
 
 TEST(TiffLayer, DamagedGeoKeysAreSkipped) {
-  // A double key pointing past the parameters, a text past the text, a trailing half entry.
+  // A double key pointing past the parameters, a text past the text, a trailing half entry:
+  // the damaged keys are not listed, and the system they belong to is refused, as one read
+  // with those keys at their defaults could lie anywhere.
   auto layer =
       WithKeys({1024, 0, 1, 2, 2057, 34736, 1, 7, 2049, 34737, 50, 0, 2048, 0, 1, 4326, 3072},
                {6378137}, "WGS 84|");
-  EXPECT_EQ(layer->CS()->EPSG(), 4326);
+  EXPECT_EQ(layer->CS()->EPSG(), 0);
+  EXPECT_NE(layer->DataFault().find("GeogSemiMajorAxisGeoKey points at value 7"),
+            std::string::npos)
+      << layer->DataFault();
   EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogSemiMajorAxisGeoKey"), std::string::npos);
   EXPECT_EQ(layer->FileInfoGeoTIFF().find("GeogCitationGeoKey"), std::string::npos);
   // Equal axes are a sphere, not a division by zero.

@@ -118,18 +118,20 @@ TEST(TiffWriter, PlainAndLzwStripsOfOneBlock) {
       WritePicture(writer, 100, 50);
     }
     const std::vector<uint8_t> b = Bytes(path);
-    ASSERT_GT(b.size(), 38u);
+    ASSERT_GT(b.size(), 40u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), std::string("II*\0", 4));
-    EXPECT_EQ(std::string(b.begin() + 30, b.begin() + 38), "Halvorix");
+    // The Software text ends in NUL, as TIFF's ASCII values must, and its count takes it in.
+    EXPECT_EQ(std::string(b.begin() + 30, b.begin() + 39), std::string("Halvorix\0", 9));
     const auto d = Directory(b);
+    EXPECT_EQ(d.at(305).count, 9u);
     EXPECT_EQ(d.size(), subformat == 0 ? 18u : 19u);
     EXPECT_EQ(d.at(259).value, subformat == 0 ? 1u : 5u);
-    EXPECT_EQ(d.at(273).value, 38u);
+    EXPECT_EQ(d.at(273).value, 40u);
     if (subformat == 0) {
       EXPECT_EQ(d.at(279).value, 15000u);
       // Red, green, blue of the first pixel right after the prefix.
-      EXPECT_EQ(b[38], Colour(0, 0).R);
-      EXPECT_EQ(b[40], Colour(0, 0).B);
+      EXPECT_EQ(b[40], Colour(0, 0).R);
+      EXPECT_EQ(b[42], Colour(0, 0).B);
     } else {
       EXPECT_EQ(d.at(317).value, 2u);
       EXPECT_LT(d.at(279).value, 15000u);
@@ -325,7 +327,7 @@ TEST(TiffWriter, FailedWriteLeavesTheTargetAsItWas) {
   // Writes past the prefix fail as on a full disk: the image data, or at the latest the
   // directory written when the writer completes.
   foundation::SetFileSaveWriteFault([](const std::string&, std::int64_t _position) {
-    return _position >= 38 ? 28 : 0;
+    return _position >= TGIS_FileTIFF::kOffsetStrip ? 28 : 0;
   });
   for (const bool finalize : {true, false}) {
     SCOPED_TRACE(finalize);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/code_page_tables.h"
 #include "foundation/utf8.h"
 #include "tests/support/command_output.h"
 
@@ -56,27 +57,38 @@ TEST(CodePage, EveryByteOfASingleBytePageSurvivesARoundTrip) {
   }
 }
 
-// Every byte of the Macintosh code page decodes to what Python's mac_roman codec gives and
-// encodes back.
-TEST(CodePage, MacintoshAgreesWithPythonsMacRoman) {
-  const std::string python = test_support::CommandOutput(
-      "python3 -c \"print(''.join('%d %d\\n' % (b, ord(bytes([b]).decode('mac_roman'))) "
-      "for b in range(256)), end='')\" 2>/dev/null");
-  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+// Every byte of each single-byte page below decodes to what Python's codec of the page gives and
+// encodes back (a byte the codec leaves unassigned keeps its value). Among them the pages whose
+// tables are held as data, iconv lacking them (720, 10006, 10081) or holding another table under
+// the name (glibc's MAC-IS is not the Icelandic Mac table).
+TEST(CodePage, SingleBytePagesAgreeWithPythonsCodecs) {
+  EXPECT_EQ(foundation::GeneratedCodePages().size(), 4u);
+  const struct {
+    int codePage;
+    const char* codec;
+  } pages[] = {{10000, "mac_roman"},   {708, "iso8859_6"},    {720, "cp720"},
+               {10006, "mac_greek"},   {10029, "mac_latin2"}, {10079, "mac_iceland"},
+               {10081, "mac_turkish"}, {28596, "iso8859_6"}};
+  std::string script = "import sys\nfor codec in sys.argv[1:]:\n for b in range(256):\n  try:\n"
+                       "   print(ord(bytes([b]).decode(codec)))\n  except UnicodeDecodeError:\n"
+                       "   print(b)\n";
+  std::string command = "/usr/bin/python3 -c '" + script + "'";
+  for (const auto& page : pages) command += std::string(" ") + page.codec;
+  const std::string python = test_support::CommandOutput(command + " 2>/dev/null");
+  if (python.empty()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   std::istringstream lines(python);
-  int byte = 0;
-  std::uint32_t expected = 0;
-  int checked = 0;
-  while (lines >> byte >> expected) {
-    const std::string one(1, static_cast<char>(byte));
-    const std::string text = GisAnsiToWideCP(one, 10000);
-    std::string utf8;
-    foundation::AppendUtf8(utf8, static_cast<char32_t>(expected));
-    EXPECT_EQ(text, utf8) << "byte " << byte;
-    EXPECT_EQ(GisWideToAnsiCP(utf8, 10000), one) << "byte " << byte;
-    ++checked;
+  for (const auto& page : pages) {
+    ASSERT_TRUE(GisCodePageSupported(page.codePage)) << page.codePage;
+    for (int byte = 0; byte < 256; ++byte) {
+      std::uint32_t expected = 0;
+      ASSERT_TRUE(lines >> expected) << page.codec;
+      const std::string one(1, static_cast<char>(byte));
+      std::string utf8;
+      foundation::AppendUtf8(utf8, static_cast<char32_t>(expected));
+      EXPECT_EQ(GisAnsiToWideCP(one, page.codePage), utf8) << page.codec << " byte " << byte;
+      EXPECT_EQ(GisWideToAnsiCP(utf8, page.codePage), one) << page.codec << " byte " << byte;
+    }
   }
-  EXPECT_EQ(checked, 256);
 }
 
 TEST(CodePage, ThreadsShareTheFirstUseOfATable) {
@@ -117,11 +129,14 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(GisWideToAnsiCP("\xFF", 1252), "?");  // malformed UTF-8 input
 }
 
-TEST(CodePage, UnknownCodePagesGiveEmptyTexts) {
-  for (int codePage : {-5, 4, 99, 12345, 70000}) {
+// A text is never lost whole: what is ASCII reads and writes as it is, the rest shows as lost.
+TEST(CodePage, UnknownCodePagesKeepTheirAscii) {
+  for (int codePage : {-5, 4, 99, 709, 12345, 70000}) {
     EXPECT_FALSE(GisCodePageSupported(codePage)) << codePage;
-    EXPECT_EQ(GisAnsiToWideCP("abc", codePage), "") << codePage;
-    EXPECT_EQ(GisWideToAnsiCP("abc", codePage), "") << codePage;
+    EXPECT_EQ(GisAnsiToWideCP("Diekirch", codePage), "Diekirch") << codePage;
+    EXPECT_EQ(GisAnsiToWideCP("a\xE9\x80z", codePage), "a\uFFFD\uFFFDz") << codePage;
+    EXPECT_EQ(GisWideToAnsiCP("Diekirch", codePage), "Diekirch") << codePage;
+    EXPECT_EQ(GisWideToAnsiCP("aé🌊z", codePage), "a???z") << codePage;
   }
 }
 

@@ -303,8 +303,10 @@ TEST(PrimeMeridians, RowsAndFindOrCreate) {
   EXPECT_EQ(list->Count(), 14);
   EXPECT_NEAR(list->ByEPSG(8903)->Longitude(), 2.33722917 * kDeg, 1e-15);
   EXPECT_NEAR(list->ByWKT("Ferro")->Longitude(), -17.6666666666666 * kDeg, 1e-15);
-  EXPECT_EQ(list->ByEPSG(8914)->EPSG(), 8903);
-  EXPECT_EQ(list->ByWKT("Paris RGS")->EPSG(), 8903);
+  // The Paris meridian of the French triangulation is 0.075 seconds west of the other.
+  EXPECT_NEAR(list->ByEPSG(8914)->Longitude(), 2.3372083333333333 * kDeg, 1e-15);
+  EXPECT_EQ(list->ByWKT("Paris RGS")->EPSG(), 8914);
+  EXPECT_NEAR(list->ByEPSG(8905)->Longitude(), -3.687375 * kDeg, 1e-15);
   EXPECT_EQ(list->Prepare(0, "Ferro?", -17.6666666666666 * kDeg)->EPSG(), 8909);
   TGIS_CSPrimeMeridian* custom = list->Prepare(0, "", 0.25);
   EXPECT_EQ(custom->WKT(), "Custom_Meridian");

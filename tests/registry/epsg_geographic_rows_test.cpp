@@ -113,8 +113,7 @@ TEST(EpsgGeographicRows, DefinitionsMatchTheDataset) {
     SCOPED_TRACE(row.epsg);
     const auto found = dataset.find(row.epsg);
     ASSERT_NE(found, dataset.end());
-    const int meridian = row.epsg == 4901 ? 8914 : row.prime_meridian;
-    EXPECT_EQ((std::vector<int>{row.datum, meridian, row.units}), found->second);
+    EXPECT_EQ((std::vector<int>{row.datum, row.prime_meridian, row.units}), found->second);
   }
 }
 

@@ -89,7 +89,7 @@ TEST(EsriProjectedParts, PartsHoldTheirRangesInAscendingOrder) {
 
 TEST(EsriProjectedParts, CodeAliasesNameTheirMasters) {
   const std::pair<int, int> cases[] = {{54001, 32662}, {54004, 3395},   {102017, 3973},
-                                       {102020, 3974}, {102066, 2065},  {102067, 5513},
+                                       {102020, 3974}, {102066, 5221},  {102067, 5514},
                                        {102140, 2326}, {102592, 30792}, {102758, 3739}};
   for (auto [code, master] : cases) {
     SCOPED_TRACE(code);

@@ -52,6 +52,9 @@ def load_proj():
         'proj_trans': (Coord, [vp, ip, Coord]),
         'proj_trans_array': (ip, [vp, ip, ctypes.c_size_t, vp]),
         'proj_dmstor': (ctypes.c_double, [vp, ctypes.POINTER(vp)]),
+        'proj_context_get_database_path': (cp, [vp]),
+        'proj_get_area_of_use': (ip, [vp, vp, dp, dp, dp, dp, sp]),
+        'proj_as_wkt': (cp, [vp, vp, ip, vp]),
     }
     for function, (result, arguments) in signatures.items():
         getattr(lib, function).restype = result

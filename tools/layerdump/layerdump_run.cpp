@@ -8,10 +8,14 @@
 // a line "==> window X1 Y1 X2 Y2 <==" (the window's arguments as given), within its file's, so
 // that one start of the program serves a whole list: each file's or window's lines and messages
 // are those of a start for it alone. Messages go to standard error, naming the file.
+// With --copy IN OUT the layer of IN is saved through the writer of OUT's format (chosen by its
+// extension, as the registry of layer types chooses a reader) as the engine exports a layer, so
+// that other programs can read what the engine writes; several pairs may follow one --copy.
 // The exit code is the highest of them all: 0 when all was written, 1 when the file was
-// refused (as damaged or of a wrong format), some of its records could not be read or the layer
-// left parts of it out (its read warnings, on standard error), 2 for a usage error or a file that
-// is missing or that no layer class reads.
+// refused (as damaged or of a wrong format), some of its records could not be read, the layer
+// left parts of it out (its read warnings, on standard error), or a copy was refused or lost
+// values (the writer's warnings), 2 for a usage error or a file that is missing or that no
+// layer class reads or writes.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -31,6 +35,7 @@
 #include "formats/vector/vector_layers.h"
 #include "foundation/paths.h"
 #include "geometry/install_shape_operations.h"
+#include "tools/layerdump/layer_copy.h"
 #include "tools/layerdump/layer_dump.h"
 #include "tools/layerdump/layerdump_run.h"
 #include "tools/sibling_tool/sibling_tool.h"
@@ -42,13 +47,16 @@ namespace {
 constexpr const char* kUsage =
     "usage: layerdump [--info] FILE...\n"
     "       layerdump --cs CODE --window X1 Y1 X2 Y2 [--window X1 Y1 X2 Y2]... FILE...\n"
+    "       layerdump --copy IN OUT [IN OUT]...\n"
     "  writes the features of each file as CSV with ISO WKT geometry, or with --info what its\n"
     "  layer tells of itself, or with --cs and --window those that the layer's search of the\n"
     "  window finds in a viewer of system EPSG CODE (the window in that system); with several\n"
     "  files, each file's output follows a line \"==> FILE <==\", and with several windows each\n"
     "  window's output follows a line \"==> window X1 Y1 X2 Y2 <==\" (its arguments as given),\n"
     "  within its file's; each is what a run for that file or window alone writes; the exit\n"
-    "  code is the highest of them all\n";
+    "  code is the highest of them all; --copy saves the layer of each IN through the writer of\n"
+    "  OUT's format, as the engine exports a layer, and says on standard error what the\n"
+    "  writing left out\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -71,8 +79,10 @@ void heading(const std::string& _name) {
   std::fflush(stdout);
 }
 
-// The layer that reads the file, or the exit code of the failure (its message written).
-std::variant<std::unique_ptr<TGIS_LayerAbstract>, int> layerOf(const std::string& _path) {
+// The layer that reads (or, as _role says, writes) the file, or the exit code of the failure
+// (its message written).
+std::variant<std::unique_ptr<TGIS_LayerAbstract>, int> layerOf(const std::string& _path,
+                                                               const char* _role = "reads") {
   std::unique_ptr<TGIS_LayerAbstract> layer;
   try {
     layer = GisCreateLayer(GisExtractNameNoExt(_path), _path);
@@ -81,10 +91,38 @@ std::variant<std::unique_ptr<TGIS_LayerAbstract>, int> layerOf(const std::string
     return 2;
   }
   if (!dynamic_cast<TGIS_LayerVector*>(layer.get())) {
-    std::fprintf(stderr, "layerdump: %s: no vector layer reads this file\n", _path.c_str());
+    std::fprintf(stderr, "layerdump: %s: no vector layer %s this file\n", _path.c_str(), _role);
     return 2;
   }
   return layer;
+}
+
+// Says on standard error what the layer of the file could not read or left out; gives 1 when
+// there is anything, else 0.
+int readFaults(const std::string& _path, const TGIS_LayerAbstract& _layer) {
+  const auto* vectorLayer = dynamic_cast<const TGIS_LayerVector*>(&_layer);
+  int status = 0;
+  // A coordinate-system file that was refused leaves the layer in no known system.
+  if (!_layer.CSFileRefusal().empty()) {
+    std::fprintf(stderr, "layerdump: %s: its coordinate system is unknown: %s\n", _path.c_str(),
+                 _layer.CSFileRefusal().c_str());
+    status = 1;
+  }
+  // Records the layer passed over were not written: the dump is not the whole file.
+  if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(vectorLayer);
+      shapefile && shapefile->UnreadableRecords() > 0) {
+    std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", _path.c_str(),
+                 static_cast<long long>(shapefile->UnreadableRecords()));
+    return 1;
+  }
+  // Parts of the file the layer left out while it still opened.
+  if (const auto* warnings = dynamic_cast<const TGIS_ReadWarnings*>(vectorLayer);
+      warnings && !warnings->ReadWarnings().empty()) {
+    for (const std::string& warning : warnings->ReadWarnings())
+      std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), warning.c_str());
+    status = 1;
+  }
+  return status;
 }
 
 // Writes one file's features or information; returns its exit code. A windowed dump writes the
@@ -128,27 +166,32 @@ int dump(const std::string& _path, bool _info, const std::optional<Window>& _win
                  _path.c_str(), static_cast<long long>(leftOutPoints));
     status = 1;
   }
-  // A coordinate-system file that was refused leaves the layer in no known system.
-  if (!layer->CSFileRefusal().empty()) {
-    std::fprintf(stderr, "layerdump: %s: its coordinate system is unknown: %s\n", _path.c_str(),
-                 layer->CSFileRefusal().c_str());
-    status = 1;
+  return std::max(status, readFaults(_path, *layer));
+}
+
+// Saves the layer of _in into a new layer of _out's format; returns its exit code.
+int copy(const std::string& _in, const std::string& _out) {
+  if (!GisFileExistsNoRaise(_in)) {
+    std::fprintf(stderr, "layerdump: %s: no such file\n", _in.c_str());
+    return 2;
   }
-  // Records the layer passed over were not written: the dump is not the whole file.
-  if (const auto* shapefile = dynamic_cast<const TGIS_LayerSHP*>(vectorLayer);
-      shapefile && shapefile->UnreadableRecords() > 0) {
-    std::fprintf(stderr, "layerdump: %s: %lld records could not be read\n", _path.c_str(),
-                 static_cast<long long>(shapefile->UnreadableRecords()));
-    return 1;
+  auto opened = layerOf(_in);
+  if (const int* failure = std::get_if<int>(&opened)) return *failure;
+  const std::unique_ptr<TGIS_LayerAbstract> source =
+      std::move(std::get<std::unique_ptr<TGIS_LayerAbstract>>(opened));
+  auto written = layerOf(_out, "writes");
+  if (const int* failure = std::get_if<int>(&written)) return *failure;
+  const std::unique_ptr<TGIS_LayerAbstract> target =
+      std::move(std::get<std::unique_ptr<TGIS_LayerAbstract>>(written));
+  try {
+    source->Open();
+    layerdump::CopyLayer(dynamic_cast<TGIS_LayerVector&>(*source),
+                         dynamic_cast<TGIS_LayerVector&>(*target));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "layerdump: %s: %s\n", _out.c_str(), e.what());
+    return std::max(1, readFaults(_in, *source));
   }
-  // Parts of the file the layer left out while it still opened.
-  if (const auto* warnings = dynamic_cast<const TGIS_ReadWarnings*>(vectorLayer);
-      warnings && !warnings->ReadWarnings().empty()) {
-    for (const std::string& warning : warnings->ReadWarnings())
-      std::fprintf(stderr, "layerdump: %s: %s\n", _path.c_str(), warning.c_str());
-    status = 1;
-  }
-  return status;
+  return std::max(readFaults(_in, *source), readFaults(_out, *target));
 }
 
 std::optional<double> number(const char* _text) {
@@ -167,6 +210,7 @@ namespace layerdump {
 int Run(int argc, char** argv, const WindowSearch* _search) {
   std::vector<std::string> paths;
   bool info = false;
+  bool copying = false;
   std::optional<int> epsg;
   std::vector<Window> windows;
   for (int i = 1; i < argc; ++i) {
@@ -177,6 +221,8 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
     }
     if (arg == "--info") {
       info = true;
+    } else if (arg == "--copy") {
+      copying = true;
     } else if (arg == "--cs") {
       const std::optional<double> code = i + 1 < argc ? number(argv[++i]) : std::nullopt;
       if (!code || *code != std::floor(*code) || *code <= 0 || *code > 2147483647) return usage();
@@ -199,8 +245,12 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
       return usage();
     }
   }
-  if (paths.empty() || epsg.has_value() == windows.empty() || (info && !windows.empty()))
+  if (copying) {
+    if (paths.empty() || paths.size() % 2 != 0 || info || epsg || !windows.empty()) return usage();
+  } else if (paths.empty() || epsg.has_value() == windows.empty() ||
+             (info && !windows.empty())) {
     return usage();
+  }
   // The search needs a viewer, and a viewer the drawing toolkit: the plain dump stays without
   // it and hands a windowed one to the tool that has it, before filling registries it would
   // fill again.
@@ -210,6 +260,12 @@ int Run(int argc, char** argv, const WindowSearch* _search) {
   formats::RegisterVectorLayers();
   formats::RegisterRasterLayers();
   geometry::InstallShapeOperations();
+  if (copying) {
+    int status = 0;
+    for (std::size_t i = 0; i < paths.size(); i += 2)
+      status = std::max(status, copy(paths[i], paths[i + 1]));
+    return status;
+  }
   // What is dumped of each file: the whole layer, or its search of each window in turn.
   std::vector<std::optional<Window>> views;
   if (epsg) {

@@ -11,6 +11,8 @@
 // layer gives for a window, as an import takes them (by rasterdump-grid beside this tool).
 // rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H: a window of the layer's map drawn as
 // the chart draws it (layer_picture_dump.h).
+// rasterdump --copy IN OUT [IN OUT ...]: the layer of each IN saved through the engine's writer of
+// its OUT's extension (layer_copy.h), all in one start.
 // Metafiles (.emf, .wmf), without --scale or --window, are written or described by
 // "rasterdump-metafile" beside this tool, which this tool starts (tools/rasterdump_metafile).
 // With --scale: exit 0 when the picture was written, 1 when the file was refused, its coded data
@@ -32,6 +34,7 @@
 #include "platform/image/picture_loader.h"
 #include "tools/rasterdump/grid_values_dump.h"
 #include "tools/rasterdump/info_dump.h"
+#include "tools/rasterdump/layer_copy.h"
 #include "tools/rasterdump/layer_picture_dump.h"
 #include "tools/sibling_tool/sibling_tool.h"
 
@@ -48,7 +51,9 @@ int Usage() {
              "         files')\n"
              "       rasterdump FILE --values\n"
              "       rasterdump FILE --values --window XMIN YMIN XMAX YMAX --size W H [--crs CODE]\n"
-             "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n",
+             "       rasterdump FILE --window XMIN YMIN XMAX YMAX --size W H\n"
+             "       rasterdump --copy IN OUT [IN OUT ...]   (each IN saved through the engine's\n"
+             "         writer of its OUT's extension; the exit code is the highest of the pairs')\n",
              stderr);
   return 2;
 }
@@ -71,6 +76,17 @@ bool ParseNumbers(char** _argv, int _count, double* _values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--copy") {
+    if (argc < 4 || argc % 2 != 0 || std::any_of(argv + 2, argv + argc, [](const char* _arg) {
+          return _arg[0] == '\0' || _arg[0] == '-';
+        }))
+      return Usage();
+    // Each pair in turn; the exit code is the highest of the pairs'.
+    int exitCode = 0;
+    for (int i = 2; i < argc; i += 2)
+      exitCode = std::max(exitCode, CopyLayer(argv[i], argv[i + 1]));
+    return exitCode;
+  }
   std::vector<std::string> paths;
   int32_t scale = 1;
   bool info = false;

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr char kSoftware[8] = {'H', 'a', 'l', 'v', 'o', 'r', 'i', 'x'};
+// An ASCII value ends in NUL, as TIFF readers require.
+constexpr char kSoftware[] = "Halvorix";
 
 void Put16(uint8_t* _at, uint16_t _v) {
   _at[0] = static_cast<uint8_t>(_v);
@@ -58,6 +59,7 @@ TGIS_FileTIFF::TGIS_FileTIFF(const std::string& _path, const TGIS_Extent& _ext, 
       Put32(prefix + at + 4, 10);
     }
     for (uint32_t i = 0; i < 3; ++i) Put16(prefix + kOffsetBitsPerSample + 2 * i, 8);
+    static_assert(sizeof kSoftware == kSoftwareBytes);
     std::memcpy(prefix + kOffsetSoftware, kSoftware, sizeof kSoftware);
     fileStream->WriteBuffer(prefix, sizeof prefix);
   } catch (const std::exception&) {

@@ -36,12 +36,13 @@ class TGIS_FileTIFF : public TGIS_FilePixel {
   void Write(int32_t _x, int32_t _y, const TGIS_PixelBuffer& _bmp) override;
 
   // Where the image data begins: after the header, the two resolutions, the three bit counts
-  // of colour and the Software text.
+  // of colour and the Software text with its closing NUL (nine bytes), padded to an even offset.
   static constexpr uint32_t kOffsetXRes = 8;
   static constexpr uint32_t kOffsetYRes = 16;
   static constexpr uint32_t kOffsetBitsPerSample = 24;
   static constexpr uint32_t kOffsetSoftware = 30;
-  static constexpr uint32_t kOffsetStrip = 38;
+  static constexpr uint32_t kSoftwareBytes = 9;
+  static constexpr uint32_t kOffsetStrip = 40;
 
  protected:
   void PrepareCapabilities() override;

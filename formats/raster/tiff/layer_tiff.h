@@ -10,9 +10,10 @@
 #include "formats/raster/tiff/tiff_records.h"
 #include "foundation/shared_types.h"
 
-class TGIS_CSGeographicCoordinateSystem;
-class TGIS_CSProjectedCoordinateSystem;
-class TGIS_CSUnits;
+class TGIS_CSCoordinateSystem;
+namespace formats::tiff {
+struct GeoKeyValues;
+}
 
 // The message of every TIFF file or page the layer cannot read.
 inline constexpr const char* GIS_TIFF_UNSUPPORTED = "0997 Unsupported TIFF format";
@@ -136,6 +137,11 @@ class TGIS_LayerTIFF : public TGIS_LayerPixel {
   void ReadWorldFilesOfTiff();
   void ReadModelPlacement();
   void ReadGeoKeys();
+  // The system the keys name or define, as their model type asks (layer_tiff_geokey_system.cpp);
+  // null when they give none, or after RefuseGeoKeys. What was read otherwise than the keys
+  // say (a damaged model type, an unknown datum, a code contradicting the keys' definition) is
+  // noted as the layer's data fault.
+  TGIS_CSCoordinateSystem* SystemOfKeys(formats::tiff::GeoKeyValues& _keys);
   // Leaves the page without a system and notes why its keys define none.
   void RefuseGeoKeys(const std::string& _reason);
 

@@ -2,13 +2,11 @@
 
 #include <cmath>
 
+#include "formats/raster/tiff/geotiff_keys.h"
 #include "formats/raster/tiff/layer_tiff.h"
 
 namespace {
 
-constexpr uint16_t kTagModelPixelScale = 33550;
-constexpr uint16_t kTagModelTiepoint = 33922;
-constexpr uint16_t kTagModelTransformation = 34264;
 // Only the first tie point is used.
 constexpr size_t kTiePointValues = 6;
 constexpr size_t kMatrixValues = 16;
@@ -24,8 +22,8 @@ bool AllFinite(const std::vector<double>& _values) {
 void TGIS_LayerTIFF::ReadWorldFilesOfTiff() { ReadWorldFiles({".TFW", ".TIFW", ".TIFFW"}); }
 
 void TGIS_LayerTIFF::ReadModelPlacement() {
-  const std::vector<double> tie = TagDoubles(kTagModelTiepoint, kTiePointValues);
-  const std::vector<double> scale = TagDoubles(kTagModelPixelScale, 2);
+  const std::vector<double> tie = TagDoubles(formats::tiff::kTagModelTiepoint, kTiePointValues);
+  const std::vector<double> scale = TagDoubles(formats::tiff::kTagModelPixelScale, 2);
   hasTiePoint = !tie.empty();
   // A raster whose values stand for points has its tie point at the centre of the pixel.
   const double shift = pixelIsPoint ? 0.5 : 0.0;
@@ -39,7 +37,7 @@ void TGIS_LayerTIFF::ReadModelPlacement() {
     scaleY = -sy;
     return;
   }
-  const std::vector<double> m = TagDoubles(kTagModelTransformation, kMatrixValues);
+  const std::vector<double> m = TagDoubles(formats::tiff::kTagModelTransformation, kMatrixValues);
   if (m.size() < kMatrixValues || !AllFinite(m)) return;
   // The matrix carries pixel corners (centres for point rasters) onto the map; the world-file
   // placement of the base takes the centre of the upper-left pixel and handles rotation.

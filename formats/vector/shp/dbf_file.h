@@ -73,13 +73,16 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   // Copies every header field into _target's header (nothing is written).
   void CopyHeader(TGIS_FileDBF& _target) const;
   // The descriptors of the layer's stored fields after the header, adjusting each field's new
-  // width and decimals to what the column holds; a layer without such fields gets the hidden
-  // column "_DUMMY". A structure whose header or rows would not fit the header's 16-bit sizes
-  // raises "0011 Wrong or incompatible field type".
+  // width and decimals to what the column holds. A layer without such fields gets no column
+  // (its rows hold the deletion flag alone, as other writers leave them): a placeholder column
+  // would show as a field in every other reader. A field exported as "_DUMMY" (the placeholder
+  // of older tables) is not written. A structure whose header or rows would not fit the
+  // header's 16-bit sizes raises "0011 Wrong or incompatible field type".
   void WriteStructure();
   // One value into _target at its position, exactly _size bytes (or _binary bytes when the
   // field is stored in binary form), texts in _target's code page. A number too wide for its
-  // column is written as a missing value and counted (NumbersTooWide).
+  // column gives up decimals, and when rounded so is counted (NumbersRounded); one too wide
+  // even without decimals is written as a missing value and counted (NumbersTooWide).
   void WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value, TGIS_FieldType _fieldType,
                    int _size, int _decimal, int _binary);
   // Adds a row after the last one holding the values that _valueOf gives for each stored field's
@@ -108,6 +111,8 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   // The numbers this table has written as missing values because their columns were too
   // narrow for them.
   std::int64_t NumbersTooWide() const { return numbersTooWide; }
+  // The numbers this table has written rounded to fewer decimals than their columns have.
+  std::int64_t NumbersRounded() const { return numbersRounded; }
   const T_FileHeader& Header() const { return fileHeader; }
 
  private:
@@ -123,6 +128,7 @@ class TGIS_FileDBF : public TGIS_BufferedFileStream {
   bool appendmode = false;
   bool skipEndMarkerFlag = false;
   std::int64_t numbersTooWide = 0;
+  std::int64_t numbersRounded = 0;
   T_FileHeader fileHeader;
   std::array<std::uint8_t, 257> bufIn{};
   std::int32_t lastUid = -1;

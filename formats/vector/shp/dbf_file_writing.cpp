@@ -21,6 +21,10 @@ constexpr std::uint8_t kTerminator = 13;
 constexpr std::uint8_t kEndMarker = 26;
 constexpr int kNameBytes = 11;
 constexpr std::int64_t kLargestHeaderNumber = 65535;
+// The widest text column the format's readers take, and the widest column a descriptor's width
+// byte holds.
+constexpr int kWidestText = 254;
+constexpr int kWidestColumn = 255;
 
 void putInt16LE(std::uint8_t* _p, std::int32_t _v) {
   _p[0] = static_cast<std::uint8_t>(_v);
@@ -44,12 +48,15 @@ Descriptor describe(TGIS_FieldInfo& _field) {
   Descriptor d{};
   switch (_field.FieldType()) {
     case gisFieldTypeString:
-      d = {'C', std::min(_field.NewWidth(), 254), 0};
+      d = {'C', std::min(_field.NewWidth(), kWidestText), 0};
       _field.SetNewWidth(d.Width);
       break;
     case gisFieldTypeNumber: {
+      // A column keeps the width it was read with: other writers' columns are often wider than
+      // dBASE's 20 (OGR's real numbers take 24 with 15 decimals), and a narrower one would lose
+      // the digits its values have.
       d.Letter = 'N';
-      d.Width = std::min(_field.NewWidth(), 20);
+      d.Width = std::min(_field.NewWidth(), kWidestColumn);
       // A column cut to the widest the format allows gives up decimals, not whole digits.
       d.Decimal = _field.NewDecimal() - (_field.NewWidth() - d.Width);
       _field.SetNewWidth(d.Width);
@@ -156,7 +163,6 @@ void TGIS_FileDBF::WriteStructure() {
     if (d.Width < 0 || d.Width > 255) raiseWrongField();
     writeDescriptor(foundation::UnicodeUpperCase(field.ExportName()), d);
   }
-  if (recordSize == 1) writeDescriptor("_DUMMY", {'C', 1, 0});
   WriteBuffer(&kTerminator, 1);
   const std::int64_t headerSize = Position();
   if (headerSize > kLargestHeaderNumber || recordSize > kLargestHeaderNumber) raiseWrongField();
@@ -194,9 +200,10 @@ void TGIS_FileDBF::WriteRecord(TGIS_Stream& _target, const TGIS_Variant& _value,
             out[i] = static_cast<std::uint8_t>(v >> (8 * i));
         }
         bytes(out);
-      } else if (const std::optional<std::string> number =
+      } else if (const std::optional<shp::DbfNumber> number =
                      shp::DbfNumberText(_value, _size, _decimal)) {
-        text(*number);
+        text(number->Text);
+        if (number->Rounded) ++numbersRounded;
       } else {
         blanks();
         ++numbersTooWide;
@@ -279,15 +286,12 @@ void TGIS_FileDBF::AddRecord(const std::function<TGIS_Variant(const std::string&
   // Rows added one after another need no seek, which would flush the write buffer each time.
   if (Position() != rowsEnd()) SetPosition(rowsEnd());
   WriteStringCnt(" ", 1);
-  bool any = false;
   for (int i = 0; i < FLayer.FieldCount(); ++i) {
     const TGIS_FieldInfo& field = FLayer.Field(i);
     if (!stored(field)) continue;
     WriteRecord(*this, _valueOf(field.NewName()), field.FieldType(), field.NewWidth(),
                 field.NewDecimal(), field.Binary());
-    any = true;
   }
-  if (!any) WriteStringCnt(" ", 1);
   ++fileHeader.RecordsCount;
 }
 

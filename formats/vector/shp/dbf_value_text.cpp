@@ -42,8 +42,9 @@ std::string fixed(double _value, int _decimal) {
 
 }  // namespace
 
-std::optional<std::string> DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
+std::optional<DbfNumber> DbfNumberText(const TGIS_Variant& _value, int _size, int _decimal) {
   std::string text;
+  bool rounded = false;
   try {
     if (_value.IsNull()) {
       text.clear();
@@ -59,14 +60,26 @@ std::optional<std::string> DbfNumberText(const TGIS_Variant& _value, int _size, 
       } catch (const EConvertError&) {
         v = 0;
       }
-      text = fixed(v, _decimal);
+      const std::string full = fixed(v, _decimal);
+      text = full;
+      for (int decimal = _decimal - 1; static_cast<int>(text.size()) > _size && decimal >= 0;
+           --decimal) {
+        text = fixed(v, decimal);
+        // Only zeros given up leave the value the column would hold.
+        const std::size_t givenUp = full.find('.') + 1 + static_cast<std::size_t>(decimal);
+        rounded = full.find_first_not_of('0', givenUp) != std::string::npos;
+      }
     }
   } catch (const std::exception&) {
     text = "0";
   }
   // Any other text would stand for another value.
   if (static_cast<int>(text.size()) > _size) return std::nullopt;
-  return std::string(static_cast<std::size_t>(std::max(0, _size - static_cast<int>(text.size()))), ' ') + text;
+  return DbfNumber{
+      std::string(static_cast<std::size_t>(std::max(0, _size - static_cast<int>(text.size()))),
+                  ' ') +
+          text,
+      rounded};
 }
 
 std::string DbfFloatText(double _value) {

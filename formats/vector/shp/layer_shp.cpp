@@ -1,5 +1,6 @@
 #include "formats/vector/shp/layer_shp.h"
 
+#include <optional>
 #include <string>
 
 #include "formats/vector/shp/cpg_code_page.h"
@@ -7,8 +8,10 @@
 #include "formats/vector/shp/layer_shp_writing.h"
 #include "formats/vector/shp/shp_index_file.h"
 #include "formats/vector/shp/shp_main_file.h"
+#include "foundation/code_page.h"
 #include "foundation/file_any_case.h"
 #include "foundation/paths.h"
+#include "foundation/utf8.h"
 #include "shapes/shape.h"
 
 namespace {
@@ -92,7 +95,7 @@ void TGIS_LayerSHP::SetUp() {
   }
 
   if (!dataFile) dataFile = std::make_unique<TGIS_FileDBF>(PathDBF(), tableFields, gisStreamRead);
-  FCodePage = shp::ReadCpgCodePage(PathCPG(), FCodePage);
+  readCodePageFile();
   if (indexFile && indexFile->RecordsCount() != dataFile->RecordsCount())
     AddReadWarning("its table holds " + std::to_string(dataFile->RecordsCount()) + " rows for " +
                    std::to_string(indexFile->RecordsCount()) + " shapes");
@@ -105,6 +108,21 @@ void TGIS_LayerSHP::SetUp() {
       FSupportedDimensions.Contains(gisDimensionXYM) ||
       FSupportedDimensions.Contains(gisDimensionXYZM))
     FFileInfo += " 3D";
+}
+
+void TGIS_LayerSHP::readCodePageFile() {
+  const std::optional<std::string> name = shp::ReadCpgName(PathCPG());
+  if (name && !name->empty()) {
+    if (const int codePage = shp::CodePageOfCpgName(*name))
+      FCodePage = codePage;
+    else
+      AddReadWarning("its code page file names \"" + foundation::SanitizeUtf8(*name) +
+                     "\", no code page known here: its texts are read in code page " +
+                     std::to_string(CodePage()));
+  }
+  if (!GisCodePageSupported(CodePage()))
+    AddReadWarning("its texts are in code page " + std::to_string(CodePage()) +
+                   ", which cannot be decoded: characters beyond ASCII read as U+FFFD");
 }
 
 TGIS_Variant TGIS_LayerSHP::GetFieldInternal(int _uid, const std::string& _name, int) {

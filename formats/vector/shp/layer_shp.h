@@ -14,6 +14,9 @@
 class TGIS_FileDBF;
 class TGIS_FileSHP;
 class TGIS_FileSHX;
+namespace shp {
+struct NumbersLost;
+}  // namespace shp
 
 // The vector layer of a shapefile: the main file (".shp") with its index (".shx") when there is
 // one, the attribute table (".dbf"), and the code-page (".cpg") and coordinate-system (".prj")
@@ -152,9 +155,15 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
     TGIS_Shape* CurrShape = nullptr;
     std::array<std::unique_ptr<TGIS_Shape>, 5> Shapes;
     TGIS_ShapeType LastType = gisShapeTypeUnknown;
+    // Fresh reusable shapes, no current one: the old shapes, mapped onto a main file's buffers,
+    // go first.
+    void Renew();
   };
 
   CursorShp& cursorEntry(std::int32_t _cursor);
+  // The code page the ".cpg" file names overrides the table's; a name that stands for no known
+  // code page, and a code page whose texts cannot be decoded, are said in the read warnings.
+  void readCodePageFile();
   // Reads the record at byte _offset of the main file (from the index), or at the main file's
   // position when _offset is -1, for the cursor: its shape becomes the cursor's current shape (or
   // the edited version of it); a record without geometry leaves it as it is.
@@ -174,9 +183,9 @@ class TGIS_LayerSHP : public TGIS_LayerVector, public TGIS_ReadWarnings {
   void closeFiles();
   // Reads the layer's files again after they were replaced or appended to.
   void reloadFiles();
-  // Says, among the layer's warnings, how many numbers a save wrote as missing values because
-  // their columns were too narrow; nothing for none.
-  void warnNumbersTooWide(std::int64_t _count);
+  // Says, among the layer's warnings, how many numbers a save wrote as missing values, or
+  // rounded to fewer decimals, because their columns were too narrow; nothing for none.
+  void warnNumbersLost(const shp::NumbersLost& _lost);
 
   std::unique_ptr<Writing> directWriting;
   std::unique_ptr<TGIS_FileSHP> shapeFile;

@@ -30,17 +30,21 @@ int shapeSlot(TGIS_ShapeType _type) {
 
 }  // namespace
 
+void TGIS_LayerSHP::CursorShp::Renew() {
+  CurrShape = nullptr;
+  LastType = gisShapeTypeUnknown;
+  Shapes = {std::make_unique<TGIS_ShapePoint>(), std::make_unique<TGIS_ShapeMultiPoint>(),
+            std::make_unique<TGIS_ShapeArc>(), std::make_unique<TGIS_ShapePolygon>(),
+            std::make_unique<TGIS_ShapeMultiPatch>()};
+}
+
 TGIS_LayerSHP::CursorShp& TGIS_LayerSHP::cursorEntry(std::int32_t _cursor) {
   const auto index = static_cast<std::size_t>(_cursor);
   if (index >= cursorShp.size()) cursorShp.resize(index + 1);
   CursorShp& entry = cursorShp[index];
   if (!entry.InUse) {
     entry.InUse = true;
-    entry.CurrShape = nullptr;
-    entry.LastType = gisShapeTypeUnknown;
-    entry.Shapes = {std::make_unique<TGIS_ShapePoint>(), std::make_unique<TGIS_ShapeMultiPoint>(),
-                    std::make_unique<TGIS_ShapeArc>(), std::make_unique<TGIS_ShapePolygon>(),
-                    std::make_unique<TGIS_ShapeMultiPatch>()};
+    entry.Renew();
   }
   return entry;
 }

@@ -8,6 +8,7 @@
 #include "formats/vector/shp/dbf_field_table.h"
 #include "formats/vector/shp/layer_shp_writing.h"
 #include "formats/vector/shp/shp_file_internal.h"
+#include "formats/vector/shp/shp_geometry_writing.h"
 #include "formats/vector/shp/shp_record_copy.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
@@ -75,7 +76,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
 
   AppendedFile mainBefore, indexBefore;
   bool merged = false;
-  std::int64_t numbersTooWide = 0;
+  shp::NumbersLost numbersLost;
   try {
     auto main = std::make_unique<TGIS_FileSHP>(Path(), gisStreamAppend);
     main->TGIS_FileSHPInternal::ReadHeader();
@@ -124,7 +125,8 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         *_layer, _extent, _scope, formats::ExportTarget::Of(*this, *_layer), _truncated, records,
         [&](const TGIS_Shape& _exported, TGIS_Shape& _source) {
           Writing::WriteRecordTo(*main, index.get(), number++, _exported);
-          main->Extent = GisExtent3DUnion(main->Extent, _exported.Extent3D());
+          if (!shp::IsNullRecord(_exported))
+            main->Extent = GisExtent3DUnion(main->Extent, _exported.Extent3D());
           // The stored value: a missing one is written blank and reads back missing, not as its
           // type's default.
           table->AddRecord([&](const std::string& _name) { return _source.GetFieldEx(_name); });
@@ -142,7 +144,7 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
         code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
       table->WriteHeader();
       table->WriteEndMarker();
-      numbersTooWide = table->NumbersTooWide();
+      numbersLost = {table->NumbersTooWide(), table->NumbersRounded()};
       table.reset();
       main->ShapeType = code;
       main->WriteHeader();
@@ -171,6 +173,6 @@ void TGIS_LayerSHP::MergeLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ext
   }
   reloadFiles();
   SetUseRTree(usedRTree);
-  warnNumbersTooWide(numbersTooWide);
+  warnNumbersLost(numbersLost);
   if (viewer) viewer->InvalidateExtent(Extent());
 }

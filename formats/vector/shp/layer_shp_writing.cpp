@@ -78,7 +78,7 @@ void TGIS_LayerSHP::Writing::WriteRecordTo(TGIS_FileSHP& _main, TGIS_FileSHX* _i
   TGIS_RecordSHP record;
   record.RecordNumber = _number;
   record.ContentLength = shp::RecordContentLength(_shape);
-  record.ShapeType = _shape.ShapeType();
+  record.ShapeType = shp::RecordShapeType(_shape);
   record.Dimension = _shape.Dimension();
   const std::int64_t offset = _main.Position();
   if (_index) _index->WriteRecord(offset, TGIS_RecordSHX{offset, record.ContentLength});
@@ -89,9 +89,12 @@ void TGIS_LayerSHP::Writing::WriteRecordTo(TGIS_FileSHP& _main, TGIS_FileSHX* _i
 std::int32_t TGIS_LayerSHP::Writing::WriteShape(const TGIS_Shape& _exported,
                                                 const TGIS_Shape& _source) {
   WriteRecordTo(*Main, Index.get(), NextRecord, _exported);
-  const TGIS_Extent3D extent = _exported.Extent3D();
-  Main->Extent = AnyShape ? GisExtent3DUnion(Main->Extent, extent) : extent;
-  AnyShape = true;
+  // A null record has no place to take in.
+  if (!shp::IsNullRecord(_exported)) {
+    const TGIS_Extent3D extent = _exported.Extent3D();
+    Main->Extent = AnyShape ? GisExtent3DUnion(Main->Extent, extent) : extent;
+    AnyShape = true;
+  }
   // The stored value: a missing one is written blank and reads back missing, not as its
   // type's default.
   Table->AddRecord([&](const std::string& _name) { return _source.GetFieldEx(_name); });
@@ -111,7 +114,7 @@ void TGIS_LayerSHP::Writing::Finish(std::int32_t _shapeTypeCode,
   Index.reset();
   Table->WriteHeader();
   Table->WriteEndMarker();
-  NumbersTooWide = Table->NumbersTooWide();
+  NumbersLost = {Table->NumbersTooWide(), Table->NumbersRounded()};
   Table.reset();
 }
 
@@ -129,11 +132,10 @@ int TGIS_LayerSHP::SafeFieldNameWidth() {
 }
 
 void TGIS_LayerSHP::closeFiles() {
-  // The cursors' shapes are mapped onto the main file's buffers: they go first.
-  for (CursorShp& entry : cursorShp) {
-    entry.CurrShape = nullptr;
-    for (auto& shape : entry.Shapes) shape.reset();
-  }
+  // The cursors' shapes are mapped onto the main file's buffers: they go first. A cursor still
+  // open reads the files again with fresh ones.
+  for (CursorShp& entry : cursorShp)
+    if (entry.InUse) entry.Renew();
   shapeFile.reset();
   indexFile.reset();
   dataFile.reset();
@@ -226,6 +228,8 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   _layer->SetScope(savedScope);
   if (abort) return;
 
+  // A layer without shapes keeps its kind: a copy of an empty line layer is an empty line file.
+  if (records.Type == gisShapeTypeUnknown) records.Type = _layer->DefaultShapeType();
   // A save without shapes keeps the type and extent the file had.
   std::int32_t code = TGIS_FileSHPInternal::ShapeTypeToInt(records.Type, records.Dimension);
   if (!files.AnyShape && shapeFile) {
@@ -250,15 +254,20 @@ void TGIS_LayerSHP::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   }
   reloadFiles();
   SetUseRTree(usedRTree);
-  warnNumbersTooWide(files.NumbersTooWide);
+  warnNumbersLost(files.NumbersLost);
   if (viewer && ownFiles) viewer->InvalidateExtent(Extent());
 }
 
-void TGIS_LayerSHP::warnNumbersTooWide(std::int64_t _count) {
-  if (_count <= 0) return;
-  AddReadWarning(std::to_string(_count) + (_count == 1 ? " number" : " numbers") +
-                 " too wide for " + (_count == 1 ? "its column was" : "their columns were") +
-                 " written as missing");
+void TGIS_LayerSHP::warnNumbersLost(const shp::NumbersLost& _lost) {
+  const auto say = [this](std::int64_t _count, const char* _one, const char* _many) {
+    if (_count > 0) AddReadWarning(std::to_string(_count) + (_count == 1 ? _one : _many));
+  };
+  say(_lost.TooWide, " number too wide for its column was written as missing",
+      " numbers too wide for their columns were written as missing");
+  say(_lost.Rounded,
+      " number too wide for its column with all its decimals was written rounded to fewer",
+      " numbers too wide for their columns with all their decimals were written rounded to "
+      "fewer");
 }
 
 void TGIS_LayerSHP::InitializeDirectWrite(const std::string& _path, const TGIS_Extent& _extent,
@@ -294,5 +303,5 @@ void TGIS_LayerSHP::FinalizeDirectWrite() {
   files->Finish(files->Main->ShapeType, GisExtentTo3D(Extent()));
   files->Commit();
   lastUid = -1;
-  warnNumbersTooWide(files->NumbersTooWide);
+  warnNumbersLost(files->NumbersLost);
 }

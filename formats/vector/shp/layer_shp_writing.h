@@ -16,6 +16,13 @@ namespace shp {
 // The writers report progress once per this many shapes met.
 inline constexpr std::int64_t kBusyStep = 100;
 
+// The numbers a table's writing could not write whole: as missing values, or rounded to fewer
+// decimals than their columns have.
+struct NumbersLost {
+  std::int64_t TooWide = 0;
+  std::int64_t Rounded = 0;
+};
+
 // The busy text of a save: "Saving "name"".
 std::string SavingText(const std::string& _name);
 
@@ -29,8 +36,9 @@ struct TGIS_LayerSHP::Writing {
   // record files, the table's header and structure and the ".prj".
   Writing(TGIS_LayerSHP& _layer, const TGIS_Extent3D& _extent, std::int32_t _shapeTypeCode);
 
-  // Appends one record: index entry, record header and geometry of _exported, the table row of
-  // _source's values; the main file's extent takes in the shape's. Gives the record number.
+  // Appends one record: index entry, record header and geometry of _exported (a null record
+  // for a shape without points), the table row of _source's values; the main file's extent
+  // takes in the shape's. Gives the record number.
   std::int32_t WriteShape(const TGIS_Shape& _exported, const TGIS_Shape& _source);
 
   // Writes one record to a main file (and its index entry when there is an index) at their
@@ -52,7 +60,9 @@ struct TGIS_LayerSHP::Writing {
   std::unique_ptr<TGIS_FileSHX> Index;
   std::unique_ptr<TGIS_FileDBF> Table;
   std::int32_t NextRecord = 1;
+  // Whether the main file's extent holds a written shape's (null records have none).
   bool AnyShape = false;
-  // Numbers the table wrote as missing values, their columns too narrow (known once finished).
-  std::int64_t NumbersTooWide = 0;
+  // The numbers the table could not write whole, their columns too narrow (known once
+  // finished).
+  shp::NumbersLost NumbersLost;
 };

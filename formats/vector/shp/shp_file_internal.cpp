@@ -112,6 +112,7 @@ std::int32_t TGIS_FileSHPInternal::ShapeTypeToInt(TGIS_ShapeType _shapeType,
     case gisShapeTypeArc: return pick(3);
     case gisShapeTypePolygon: return pick(5);
     case gisShapeTypeMultiPatch: return 31;
+    case gisShapeTypeNull: return 0;
     default: return 1;
   }
 }

@@ -46,7 +46,7 @@ class TGIS_FileSHPInternal : public TGIS_BufferedFileStream {
   // The eight doubles as they stand.
   void WriteExtent(const TGIS_Extent3D& _extent);
   // The format's code for a shape type and dimension: Z codes for XYZ and XYZM, M codes for
-  // XYM, a multipatch always 31, and 1 for any type the format cannot hold.
+  // XYM, a multipatch always 31, the null shape 0, and 1 for any type the format cannot hold.
   static std::int32_t ShapeTypeToInt(TGIS_ShapeType _shapeType, TGIS_DimensionType _dimension);
 
   const std::string& filePath() const { return FFilePath; }

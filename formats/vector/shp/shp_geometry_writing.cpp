@@ -20,10 +20,9 @@ bool writesZ(const TGIS_Shape& _shape) {
          _shape.ShapeType() == gisShapeTypeMultiPatch;
 }
 
-// An XYZ shape carries an M block too (of zeros), so M is written for every dimension but XY.
 bool writesM(const TGIS_Shape& _shape) {
   const TGIS_DimensionType d = _shape.Dimension();
-  return d == gisDimensionXYZ || d == gisDimensionXYM || d == gisDimensionXYZM ||
+  return d == gisDimensionXYM || d == gisDimensionXYZM ||
          _shape.ShapeType() == gisShapeTypeMultiPatch;
 }
 
@@ -114,7 +113,15 @@ std::vector<std::byte> LaidOutParts(const TGIS_Shape& _shape, const RingLayout& 
 
 namespace shp {
 
+bool IsNullRecord(const TGIS_Shape& _shape) { return _shape.GetNumPoints() == 0; }
+
+TGIS_ShapeType RecordShapeType(const TGIS_Shape& _shape) {
+  return IsNullRecord(_shape) ? gisShapeTypeNull : _shape.ShapeType();
+}
+
 std::int32_t RecordContentLength(const TGIS_Shape& _shape) {
+  // The shape type code alone.
+  if (IsNullRecord(_shape)) return 2;
   const std::int64_t n = _shape.GetNumPoints();
   const std::int64_t block = 8 * n + (_shape.ShapeType() == gisShapeTypePoint ? 0 : 16);
   const std::int64_t z = writesZ(_shape) ? block : 0;
@@ -127,6 +134,7 @@ std::int32_t RecordContentLength(const TGIS_Shape& _shape) {
 }  // namespace shp
 
 void TGIS_FileSHP::WriteGeometry(const TGIS_Shape& _shape) {
+  if (shp::IsNullRecord(_shape)) return;
   // A block the shape does not hold (Z or M values of a shape made without them) is written as
   // zeros, so that the record always has the length RecordContentLength announced.
   const auto writeBlock = [this](const std::byte* _data, int _size) {
@@ -139,7 +147,6 @@ void TGIS_FileSHP::WriteGeometry(const TGIS_Shape& _shape) {
     }
   };
   const bool point = _shape.ShapeType() == gisShapeTypePoint;
-  const TGIS_DimensionType d = _shape.Dimension();
 
   const RingLayout layout = LayRings(_shape);
   const int points = _shape.GetNumPoints();
@@ -169,12 +176,10 @@ void TGIS_FileSHP::WriteGeometry(const TGIS_Shape& _shape) {
     }
   }
   if (writesM(_shape)) {
-    // An XYZ shape has no M values of its own: its block is zeros.
-    const bool own = d != gisDimensionXYZ || _shape.ShapeType() == gisShapeTypeMultiPatch;
-    WriteDoubleLE(own ? _shape.PointsMMin() : 0);
+    WriteDoubleLE(_shape.PointsMMin());
     if (!point) {
-      WriteDoubleLE(own ? _shape.PointsMMax() : 0);
-      writePointBlock(own ? _shape.PointsM() : nullptr, 8, _shape.PointsMSize());
+      WriteDoubleLE(_shape.PointsMMax());
+      writePointBlock(_shape.PointsM(), 8, _shape.PointsMSize());
     }
   }
 }

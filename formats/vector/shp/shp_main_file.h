@@ -79,8 +79,10 @@ class TGIS_FileSHP : public TGIS_FileSHPInternal {
 
   // Writes a shape's geometry after its record header, block by block as the shape stores it:
   // parts block, multipatch part types, points, then Z and M by the shape's dimension. An XYZ
-  // shape gets an M block of zeros, so that every Z record carries both blocks; a multipatch
-  // always has both. shp::RecordContentLength gives the length these bytes take.
+  // shape has no M block (the format's Z records may end after their Z values), so that no
+  // reader takes measures from it that the shape never had; a multipatch always has both. A
+  // shape without points writes nothing: its record is a null one. shp::RecordContentLength
+  // gives the length these bytes take.
   void WriteGeometry(const TGIS_Shape& _shape);
 
   // The bytes the cursor's buffer holds (its capacity).
