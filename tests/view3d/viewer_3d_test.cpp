@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "styling/params_area.h"
+#include "styling/params_line.h"
+#include "styling/params_section_vector.h"
 #include "tests/view3d/scene_layers.h"
 #include "viewer/window/viewer_wnd.h"
 
@@ -136,6 +139,40 @@ TEST_F(Viewer3D, TheMapsRedSquareLandsWhereItsCornersProject) {
       EXPECT_FALSE(IsRed(picture.pixel(At(view, outX, outY, height(outX)))));
     }
     shown.SetView3D(false);
+  }
+}
+
+// A line and a polygon's outline set on the ridge stay in sight all along them, from above and
+// from the south: each is drawn on the ground, not as a chord through the ridge.
+TEST_F(Viewer3D, LinesSetOnTheReliefStayInSight) {
+  window.Add(std::make_unique<RidgeLayer>());
+  auto* shapes = static_cast<ShapesLayer*>(window.Add(std::make_unique<ShapesLayer>()));
+  shapes->VectorParams()->SetGround(gis3DGroundTypeOnDem);
+  shapes->VectorParams()->Line().SetColor(0xFF0000);
+  shapes->VectorParams()->Area().SetOutlineColor(0xFF0000);
+  shapes->Add(gisShapeTypeArc, {{100, 400, 0, 0}, {900, 400, 0, 0}});
+  shapes->Add(gisShapeTypePolygon,
+              {{150, 250, 0, 0}, {850, 250, 0, 0}, {850, 650, 0, 0}, {150, 650, 0, 0}});
+  TGIS_Viewer3D& view = SwitchOn();
+  view.SetSunPosition(0, 90);
+  const auto blueNear = [](const QImage& _picture, QPoint _at) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb p = _picture.pixel(_at + QPoint(dx, dy));
+        if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) return true;
+      }
+    return false;
+  };
+  for (const double elevation : {90.0, 35.0}) {
+    SCOPED_TRACE(elevation);
+    view.SetCamera(Looking(elevation, 0));
+    const QImage picture = view.Draw(kSize, kSize);
+    for (const double y : {400.0, 250.0, 650.0})
+      for (int i = 0; i <= 24; ++i) {
+        const double x = 150 + 700.0 * i / 24;
+        EXPECT_TRUE(blueNear(picture, At(view, x, y, RidgeLayer::Height(x))))
+            << "hidden at (" << x << ", " << y << ")";
+      }
   }
 }
 
