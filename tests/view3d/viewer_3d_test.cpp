@@ -8,13 +8,21 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "formats/raster/raster_layers.h"
 #include "styling/params_area.h"
 #include "styling/params_line.h"
 #include "styling/params_section_vector.h"
+#include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
 #include "tests/view3d/scene_layers.h"
+#include "viewer/layers/layer_registry.h"
 #include "viewer/window/viewer_wnd.h"
 
 namespace {
@@ -174,6 +182,46 @@ TEST_F(Viewer3D, LinesSetOnTheReliefStayInSight) {
             << "hidden at (" << x << ", " << y << ")";
       }
   }
+}
+
+// On a public elevation grid, the ground that shapes are set on stands at each cell's middle at
+// the height gdallocationinfo reads there, and at the base in cells without data.
+TEST_F(Viewer3D, TheGroundOfAnElevationGridIsItsCellsHeights) {
+  const std::filesystem::path folder = SharedTestDataFolder("gis/tif");
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/tif");
+  const std::string file = (folder / "elev.tif").string();
+  formats::RegisterRasterLayers();
+  const TGIS_LayerAbstract* elev = window.Add(GisCreateLayerOrRaise("elev", file));
+  TGIS_Viewer3D& view = SwitchOn();
+  ASSERT_NE(view.Frame().Ground, nullptr);
+  // Every fifth cell of the 95 x 90 grid, the outermost ones included.
+  const TGIS_Extent whole = elev->ProjectedExtent();
+  const double dx = (whole.XMax - whole.XMin) / 95, dy = (whole.YMax - whole.YMin) / 90;
+  std::vector<TGIS_Point> middles;
+  std::ostringstream places;
+  places.precision(17);
+  for (int row = 0; row < 90; row += 5)
+    for (int column = 0; column < 95; column += 5) {
+      const TGIS_Point at{whole.XMin + (column + 0.5) * dx, whole.YMax - (row + 0.5) * dy};
+      middles.push_back(at);
+      places << at.X << ' ' << at.Y << '\n';
+    }
+  const std::string list = testing::TempDir() + "elev_places.txt";
+  std::ofstream(list) << places.str();
+  std::istringstream read(test_support::CommandOutput("gdallocationinfo -valonly -geoloc '" + file +
+                                                      "' < '" + list + "' 2>/dev/null"));
+  std::vector<double> heights;
+  for (double h; read >> h;) heights.push_back(h);
+  if (heights.empty()) GTEST_SKIP() << "gdallocationinfo did not run";
+  ASSERT_EQ(heights.size(), middles.size());
+  int withData = 0;
+  for (size_t i = 0; i < middles.size(); ++i) {
+    const double expected = heights[i] == -32768 ? view.Frame().Base : heights[i];
+    withData += heights[i] != -32768;
+    EXPECT_NEAR(view.Frame().GroundAt(middles[i].X, middles[i].Y), expected, 1e-3)
+        << "at (" << middles[i].X << ", " << middles[i].Y << ")";
+  }
+  EXPECT_GT(withData, 100);
 }
 
 // Clicks in the select mode pick the shape drawn under the mouse: a roof face high above the

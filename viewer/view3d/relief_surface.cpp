@@ -8,6 +8,14 @@
 
 namespace view3d {
 
+namespace {
+
+// A grid point this near a line of the mesh (in cells) lies on it: a cell's middle computed from
+// map units lands a rounding away from its grid line.
+constexpr double kOnLine = 1e-9;
+
+}  // namespace
+
 ReliefSurface::ReliefSurface(std::shared_ptr<const TGIS_GridArray> _grid,
                              const TGIS_Extent& _extent)
     : grid(std::move(_grid)),
@@ -27,34 +35,55 @@ bool ReliefSurface::HasData(int _row, int _column) const {
   return !IsNoData((*grid)[_row][_column]);
 }
 
+double ReliefSurface::SquareHeight(int _r, int _c, double _nearU, double _nearV, double _u,
+                                   double _v) const {
+  const auto at = [&](int _dr, int _dc) {
+    return static_cast<double>((*grid)[_r + _dr][_c + _dc]);
+  };
+  const bool nw = HasData(_r, _c), ne = HasData(_r, _c + 1);
+  const bool sw = HasData(_r + 1, _c), se = HasData(_r + 1, _c + 1);
+  // u runs east and v south, 0 at the square's north-west corner. On the diagonal both triangles
+  // hold the near point: the first of them that is drawn gives the plane.
+  const double fu = _u - _c, fv = _v - _r;
+  const double nu = _nearU - _c, nv = _nearV - _r;
+  if (nu < -kOnLine || nu > 1 + kOnLine || nv < -kOnLine || nv > 1 + kOnLine) return NAN;
+  if (SplitsNorthWestToSouthEast(nw, se)) {
+    if (nu >= nv - kOnLine && ne)
+      return at(0, 0) + (at(0, 1) - at(0, 0)) * fu + (at(1, 1) - at(0, 1)) * fv;
+    if (nv >= nu - kOnLine && sw)
+      return at(0, 0) + (at(1, 0) - at(0, 0)) * fv + (at(1, 1) - at(1, 0)) * fu;
+    return NAN;
+  }
+  if (nu + nv <= 1 + kOnLine && nw && ne && sw)
+    return at(0, 0) + (at(0, 1) - at(0, 0)) * fu + (at(1, 0) - at(0, 0)) * fv;
+  if (nu + nv >= 1 - kOnLine && sw && se && ne)
+    return at(1, 1) + (at(1, 0) - at(1, 1)) * (1 - fu) + (at(0, 1) - at(1, 1)) * (1 - fv);
+  return NAN;
+}
+
 double ReliefSurface::HeightAt(double _x, double _y, double _nearX, double _nearY) const {
   if (!(_nearX >= extent.XMin && _nearX <= extent.XMax && _nearY >= extent.YMin &&
         _nearY <= extent.YMax))
     return NAN;
   // A grid of one row or column makes no triangle: the cell holding the point stands for it.
   if (rows < 2 || columns < 2) return GridValueAt(*grid, extent, _nearX, _nearY);
-  // The square and triangle are those under the near point; the plane is read at the other.
+  // The triangle is the one under the near point; its plane is read at the other. A near point
+  // on the line between two squares (a cell's middle, most often) lies in both: the first that
+  // has a triangle drawn there gives it.
   const double nearU = std::clamp(ColumnOf(_nearX), 0.0, columns - 1.0);
   const double nearV = std::clamp(RowOf(_nearY), 0.0, rows - 1.0);
-  const int c = std::min(static_cast<int>(nearU), columns - 2);
-  const int r = std::min(static_cast<int>(nearV), rows - 2);
-  const double fu = std::clamp(ColumnOf(_x), 0.0, columns - 1.0) - c;
-  const double fv = std::clamp(RowOf(_y), 0.0, rows - 1.0) - r;
-  const auto at = [&](int _dr, int _dc) { return static_cast<double>((*grid)[r + _dr][c + _dc]); };
-  const bool nw = HasData(r, c), ne = HasData(r, c + 1);
-  const bool sw = HasData(r + 1, c), se = HasData(r + 1, c + 1);
-  // The square's two triangles as the mesh draws them; u runs east and v south.
-  if (SplitsNorthWestToSouthEast(nw, se)) {
-    if (nearU - c >= nearV - r)
-      return ne ? at(0, 0) + (at(0, 1) - at(0, 0)) * fu + (at(1, 1) - at(0, 1)) * fv : NAN;
-    return sw ? at(0, 0) + (at(1, 0) - at(0, 0)) * fv + (at(1, 1) - at(1, 0)) * fu : NAN;
-  }
-  if ((nearU - c) + (nearV - r) <= 1)
-    return nw && ne && sw ? at(0, 0) + (at(0, 1) - at(0, 0)) * fu + (at(1, 0) - at(0, 0)) * fv
-                          : NAN;
-  return sw && se && ne
-             ? at(1, 1) + (at(1, 0) - at(1, 1)) * (1 - fu) + (at(0, 1) - at(1, 1)) * (1 - fv)
-             : NAN;
+  const double u = std::clamp(ColumnOf(_x), 0.0, columns - 1.0);
+  const double v = std::clamp(RowOf(_y), 0.0, rows - 1.0);
+  // The squares on either side of a line the near point lies on, within rounding.
+  const auto square = [](double _at, int _count) {
+    return std::clamp(static_cast<int>(std::floor(_at)), 0, _count - 2);
+  };
+  for (const int column : {square(nearU - kOnLine, columns), square(nearU + kOnLine, columns)})
+    for (const int row : {square(nearV - kOnLine, rows), square(nearV + kOnLine, rows)}) {
+      const double height = SquareHeight(row, column, nearU, nearV, u, v);
+      if (!std::isnan(height)) return height;
+    }
+  return NAN;
 }
 
 std::vector<double> ReliefSurface::Crossings(const TGIS_Point& _a, const TGIS_Point& _b) const {

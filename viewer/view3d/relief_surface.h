@@ -34,6 +34,10 @@ class ReliefSurface {
   double ColumnOf(double _x) const;
   double RowOf(double _y) const;
   bool HasData(int _row, int _column) const;
+  // The height at grid point (`_u`, `_v`) of the plane of the triangle of the square whose
+  // north-west cell is (`_r`, `_c`) that holds the near grid point; NaN where that triangle is not
+  // drawn.
+  double SquareHeight(int _r, int _c, double _nearU, double _nearV, double _u, double _v) const;
 
   std::shared_ptr<const TGIS_GridArray> grid;
   TGIS_Extent extent;
