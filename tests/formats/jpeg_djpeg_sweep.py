@@ -315,6 +315,8 @@ class Sweep:
             return "size %dx%d, djpeg's %dx%d" % (ours.shape[1], ours.shape[0], ref.shape[1], ref.shape[0])
         if rows is not None:
             ours, ref = ours[:rows], ref[:rows]
+            if rows == 0:
+                return None  # nothing left to compare
         d = np.abs(ours - ref)
         self.exact[1] += 1
         self.samples += d.size
