@@ -6,9 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "formats/raster/layer_pixel.h"
-#include "formats/raster/raster_layers.h"
-#include "viewer/layers/layer_registry.h"
+#include "tools/rasterdump_grid/raster_layer_create.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -19,14 +17,9 @@ constexpr float kNoData = -99999.0f;
 
 int DumpGridWindow(const std::string& _path, const TGIS_Extent& _window, int32_t _width,
                    int32_t _height, int32_t _crs) {
-  formats::RegisterRasterLayers();
-  std::unique_ptr<TGIS_LayerAbstract> created = GisCreateLayer("", _path);
-  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(created.get());
-  if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
-    return 2;
-  }
-  created->SetPath(_path);
+  TGIS_LayerPixel* pixel = nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> created = CreateRasterLayer(_path, pixel);
+  if (!created) return 2;
   TGIS_GridArray grid;
   bool filled = false;
   try {
