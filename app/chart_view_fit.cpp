@@ -69,12 +69,14 @@ void CentreIn(TGIS_Viewer& viewer, const TGIS_Point& point, const QRect& area) {
   viewer.SetCenter({centre.X + point.X - under.X, centre.Y + point.Y - under.Y});
 }
 
-void FitIn(TGIS_Viewer& viewer, const TGIS_Extent& extent, const QRect& area) {
+void FitIn(TGIS_Viewer& viewer, const TGIS_Extent& extent, const QRect& area, int margin) {
   const double width = extent.XMax - extent.XMin;
   const double height = extent.YMax - extent.YMin;
+  const QRect inner = area.adjusted(margin, margin, -margin, -margin);
+  const QRect fitted = inner.width() > 0 && inner.height() > 0 ? inner : area;
   double zoom = std::numeric_limits<double>::infinity();
-  if (width > 0) zoom = std::min(zoom, area.width() / width);
-  if (height > 0) zoom = std::min(zoom, area.height() / height);
+  if (width > 0) zoom = std::min(zoom, fitted.width() / width);
+  if (height > 0) zoom = std::min(zoom, fitted.height() / height);
   if (zoom > 0 && zoom != std::numeric_limits<double>::infinity()) viewer.SetZoom(zoom);
   CentreIn(viewer, {extent.XMin + width / 2, extent.YMin + height / 2}, area);
 }

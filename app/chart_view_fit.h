@@ -18,6 +18,7 @@ QRect UncoveredRect(const QRect& chart, const std::vector<QRect>& covers);
 // Moves the view, at its zoom, so that the map point lies at the centre of `area` (client pixels).
 void CentreIn(TGIS_Viewer& viewer, const TGIS_Point& point, const QRect& area);
 
-// Zooms so that the map extent fits whole within `area` (client pixels), centred in it. An extent
-// without width or height is fitted by the side it has; a single point is only centred on.
-void FitIn(TGIS_Viewer& viewer, const TGIS_Extent& extent, const QRect& area);
+// Zooms so that the map extent fits whole within `area` (client pixels) less `margin` pixels on
+// each side, centred in it. An extent without width or height is fitted by the side it has; a
+// single point is only centred on. An area too small for the margin is used whole.
+void FitIn(TGIS_Viewer& viewer, const TGIS_Extent& extent, const QRect& area, int margin = 0);

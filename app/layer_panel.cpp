@@ -4,10 +4,12 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 
+#include "app/chart_view_fit.h"
 #include "app/controls/legend_control.h"
 #include "app/form_controls.h"
 #include "app/layer_file_dialog.h"
@@ -15,6 +17,11 @@
 #include "app/layer_read_warnings.h"
 #include "app/saved_view_layer.h"
 #include "crs/coordinate_system.h"
+#include "styling/params_area.h"
+#include "styling/params_line.h"
+#include "styling/params_marker.h"
+#include "styling/params_section_vector.h"
+#include "vector/layer_vector.h"
 #include "viewer/layers/layer_abstract.h"
 #include "viewer/layers/layer_registry.h"
 #include "viewer/project/ini_project.h"
@@ -26,6 +33,20 @@ namespace {
 constexpr int kButtonRowHeight = 30;
 
 QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
+
+// The pixels a layer's symbols reach beyond its extent: half its largest marker (with the
+// marker's outline) or line, and two more for the pen's own pixel about a symbol's edge and the
+// antialiasing beyond it. A layer drawn without symbols (a picture, a grid) ends at its extent.
+int SymbolMargin(TGIS_LayerAbstract& layer, const TGIS_Viewer& viewer) {
+  auto* vector = dynamic_cast<TGIS_LayerVector*>(&layer);
+  TGIS_ParamsSectionVector* params = vector ? vector->VectorParams() : nullptr;
+  if (params == nullptr) return 0;
+  const int marker = viewer.TwipsToPixels(params->Marker().Size()) +
+                     2 * viewer.TwipsToPixels(params->Marker().OutlineWidth());
+  const int line = viewer.TwipsToPixels(params->Line().Width());
+  const int outline = viewer.TwipsToPixels(params->Area().OutlineWidth());
+  return (std::max({marker, line, outline}) + 1) / 2 + 2;
+}
 
 }  // namespace
 
@@ -216,9 +237,10 @@ void LayerPanel::SpeedButton9Click() {
                       "\" lies outside the area of the chart's coordinate system: not zoomed");
     return;
   }
+  const int margin = SymbolMargin(*layer, *FViewer);
   if (OnFitExtent)
-    OnFitExtent(extent);
+    OnFitExtent(extent, margin);
   else
-    FViewer->SetVisibleExtent(extent);
+    FitIn(*FViewer, extent, QRect(0, 0, FViewer->ClientWidth(), FViewer->ClientHeight()), margin);
   Changed();
 }

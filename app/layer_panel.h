@@ -69,8 +69,8 @@ class LayerPanel : public QFrame {
   // Called with a message for the status bar (a layer that cannot be zoomed to).
   std::function<void(const std::string&)> OnStatusMessage;
   // Shows an extent of the chart where the user sees it (beside the panels open over the
-  // chart); without it the extent fills the whole chart.
-  std::function<void(const TGIS_Extent&)> OnFitExtent;
+  // chart), `margin` pixels in from its edges; without it the extent fits the whole chart so.
+  std::function<void(const TGIS_Extent&, int margin)> OnFitExtent;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -87,8 +87,8 @@ TCorvaxa::TCorvaxa(const ProgramFolders& folders)
   FScale1->setAttribute(Qt::WA_TransparentForMouseEvents);
   FPanel4->SetViewer(FChart);
   FPanel4->OnStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-  FPanel4->OnFitExtent = [this](const TGIS_Extent& extent) {
-    FitIn(*FChart, extent, UncoveredChart());
+  FPanel4->OnFitExtent = [this](const TGIS_Extent& extent, int margin) {
+    FitIn(*FChart, extent, UncoveredChart(), margin);
   };
   FPanel4->OnLayersChanged = [this] {
     // A layer added again may fail again: it is reported anew.

@@ -36,4 +36,8 @@ void TCorvaxa::CreateProject(const std::string& folder, const std::string& name)
   // The file comes into being at the next save or on closing.
   FChart->Close();
   FChart->Update();
+  const std::string file = std::filesystem::path(FSettings.ProjectPath).filename().string();
+  setWindowTitle(QString::fromStdString(FTitleText + " : " + file));
+  ShowStatusMessage("New project \"" + file + "\" created in " + folder +
+                    ": it is written at the next save or on closing");
 }

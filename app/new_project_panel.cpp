@@ -41,6 +41,7 @@ NewProjectPanel::NewProjectPanel(QWidget* parent)
     : QFrame(parent),
       FJvDriveCombo1(new QComboBox(this)),
       FJvDirectoryListBox1(new FolderListBox(this)),
+      FFolderPath(MakeLabel("FolderPath", "", this)),
       FLabel83(MakeLabel("Label83", kNameCaption, this)),
       FEdit7(new QLineEdit(kProposedName, this)),
       FEdit33(new QLineEdit(this)),
@@ -71,14 +72,17 @@ NewProjectPanel::NewProjectPanel(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MakeLabel("FolderCaption", "Select Folder for New Project", this));
   layout->addWidget(FJvDriveCombo1);
+  layout->addWidget(FFolderPath);
   layout->addWidget(FJvDirectoryListBox1, 1);
   layout->addLayout(fields);
   layout->addLayout(buttons);
   setMinimumWidth(360);
 
-  FJvDirectoryListBox1->OnChange = [this] {
-    FEdit33->setText(QString::fromStdString(FJvDirectoryListBox1->Folder()));
-  };
+  // A long path keeps its end in sight: the folder's own name.
+  FFolderPath->setTextFormat(Qt::PlainText);
+  FFolderPath->setMinimumWidth(1);
+  FFolderPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FJvDirectoryListBox1->OnChange = [this] { FolderChanged(); };
   FEdit7->installEventFilter(this);
   connect(FEdit7, &QLineEdit::textChanged, this, [this] { Edit7Change(); });
   connect(FBitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
@@ -98,6 +102,28 @@ void NewProjectPanel::FillDrives() {
   });
   FJvDriveCombo1->clear();
   FJvDriveCombo1->addItems(roots);
+}
+
+void NewProjectPanel::FolderChanged() {
+  const QString folder = QString::fromStdString(FJvDirectoryListBox1->Folder());
+  FEdit33->setText(folder);
+  FFolderPath->setText(
+      FFolderPath->fontMetrics().elidedText(folder, Qt::ElideLeft, FFolderPath->width()));
+  FFolderPath->setToolTip(folder);
+  // The volume whose root is the longest beginning of the folder's path holds it.
+  int holding = -1;
+  for (int i = 0; i < FJvDriveCombo1->count(); ++i) {
+    const QString root = FJvDriveCombo1->itemText(i);
+    const bool holds = folder == root || folder.startsWith(root.endsWith('/') ? root : root + '/');
+    if (holds && (holding < 0 || root.size() > FJvDriveCombo1->itemText(holding).size()))
+      holding = i;
+  }
+  if (holding >= 0) FJvDriveCombo1->setCurrentIndex(holding);
+}
+
+void NewProjectPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  FolderChanged();
 }
 
 void NewProjectPanel::Open(const std::string& folder) {

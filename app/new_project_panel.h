@@ -2,8 +2,9 @@
 
 // The new-project panel ("pnl_Folder") over the chart: the user picks a folder and types a
 // project name; "Create Project" hands both to the main form, which makes the project current.
-// The drive list shows the mounted volumes for orientation only; the folder list is where the
-// folder is chosen.
+// The drive list shows the mounted volumes for orientation only, the one holding the folder
+// chosen; the folder list is where the folder is chosen, and the path over it names the folder
+// it lists.
 
 #include <QFrame>
 #include <functional>
@@ -38,13 +39,18 @@ class NewProjectPanel : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The path over the list is shortened to the label's new width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FillDrives();
+  // The list went into another folder: its path, the drive holding it and "Selected" follow.
+  void FolderChanged();
   void Close();
 
   QComboBox* FJvDriveCombo1;
   FolderListBox* FJvDirectoryListBox1;
+  QLabel* FFolderPath;
   QLabel* FLabel83;
   QLineEdit* FEdit7;
   QLineEdit* FEdit33;

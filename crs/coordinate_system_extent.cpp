@@ -14,14 +14,6 @@ bool unknownOrSame(const TGIS_CSCoordinateSystem* _a, const TGIS_CSCoordinateSys
   return !_a || _a->EPSG() == 0 || _b.EPSG() == 0 || _a->EPSG() == _b.EPSG();
 }
 
-// An extent reaching beyond the world in geographic radians becomes the whole world.
-TGIS_Extent clampedToWorld(const TGIS_Extent& _w) {
-  const TGIS_Extent& world = GIS_CS_WGS_WORLD;
-  if (_w.XMin < world.XMin || _w.YMin < world.YMin || _w.XMax > world.XMax || _w.YMax > world.YMax)
-    return world;
-  return _w;
-}
-
 TGIS_Extent scaled(const TGIS_Extent& _e, double _factor) {
   return {_e.XMin * _factor, _e.YMin * _factor, _e.XMax * _factor, _e.YMax * _factor};
 }
@@ -46,7 +38,10 @@ TGIS_Extent TGIS_CSCoordinateSystem::ExtentFromCS(TGIS_CSCoordinateSystem* _cs,
     FError = _cs->FError;
     return crs::ExtentAccumulator::InvertedExtent();
   }
-  return direct ? ExtentFromDatum(clampedToWorld(w)) : ExtentFromWGS(clampedToWorld(w));
+  // An extent reaching past the antimeridian (a prime meridian other than Greenwich's, a datum
+  // shift) holds places across it, or a turn on; its latitudes stay.
+  const TGIS_Extent world = crs::WithinWorld(w);
+  return direct ? ExtentFromDatum(world) : ExtentFromWGS(world);
 }
 
 TGIS_Extent TGIS_CSCoordinateSystem::ExtentToCS(TGIS_CSCoordinateSystem* _cs,
@@ -67,8 +62,8 @@ TGIS_Extent TGIS_CSCoordinateSystem::ExtentToCS(TGIS_CSCoordinateSystem* _cs,
   const bool direct = SharedDatum(*this, *_cs);
   const TGIS_Extent w = direct ? ExtentToDatum(_extent) : ExtentToWGS(_extent);
   if (FError != GIS_CS_ERROR_NONE) return crs::ExtentAccumulator::InvertedExtent();
-  const TGIS_Extent result =
-      direct ? _cs->ExtentFromDatum(clampedToWorld(w)) : _cs->ExtentFromWGS(clampedToWorld(w));
+  const TGIS_Extent world = crs::WithinWorld(w);
+  const TGIS_Extent result = direct ? _cs->ExtentFromDatum(world) : _cs->ExtentFromWGS(world);
   FError = _cs->FError;
   return result;
 }

@@ -30,6 +30,22 @@ bool HasNaN(const TGIS_Extent& _extent) {
          std::isnan(_extent.YMax);
 }
 
+TGIS_Extent WithinWorld(const TGIS_Extent& _extent) {
+  constexpr double pi = 3.141592653589793;
+  constexpr double halfPi = 1.5707963267948966;
+  constexpr double turn = 2 * pi;
+  const TGIS_Extent e{_extent.XMin, std::max(_extent.YMin, -halfPi), _extent.XMax,
+                      std::min(_extent.YMax, halfPi)};
+  if (e.XMin >= -pi && e.XMax <= pi) return e;
+  if (e.XMax - e.XMin < turn) {
+    const double turns = std::floor((e.XMin + pi) / turn);
+    const double west = e.XMin - turns * turn;
+    const double east = e.XMax - turns * turn;
+    if (west >= -pi && east <= pi) return {west, e.YMin, east, e.YMax};
+  }
+  return {-pi, e.YMin, pi, e.YMax};
+}
+
 bool IsThinExtent(const TGIS_Extent& _extent, double _tolerance) {
   return std::fabs(_extent.XMin - _extent.XMax) < _tolerance ||
          std::fabs(_extent.YMin - _extent.YMax) < _tolerance;

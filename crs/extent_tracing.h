@@ -31,6 +31,12 @@ class ExtentAccumulator {
 // A bound is NaN.
 bool HasNaN(const TGIS_Extent& _extent);
 
+// A geographic extent (radians) brought into the world, as one extent can hold it: longitudes
+// lying wholly past the antimeridian are taken a whole turn back, longitudes across it (or a
+// turn and more wide) become the whole turn, and latitudes stop at the poles. What the extent
+// holds keeps its latitudes.
+TGIS_Extent WithinWorld(const TGIS_Extent& _extent);
+
 // No width or no height, within `_tolerance`.
 bool IsThinExtent(const TGIS_Extent& _extent, double _tolerance);
 

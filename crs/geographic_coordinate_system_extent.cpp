@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "crs/extent_tracing.h"
 #include "crs/geographic_coordinate_system.h"
 #include "geodesy/datum.h"
 
@@ -23,63 +24,77 @@ TGIS_Extent cornersThrough(const TGIS_Extent& _extent, Step&& _step) {
 
 // Through a datum shift (radians to radians): the window's image is no rectangle, its sides bow
 // by the shift's change along them, so the extent is taken over points along the whole outline
-// (the shift changes slowly: its extremes lie on the outline, and between 32 points a side by
-// far less than the margin added). The edges of the world stay where they are, but a pole's
-// point comes out at any longitude and a point next to the antimeridian may cross it. So a point
-// on an edge (or beyond it) keeps that coordinate, a point on a pole gives only its latitude, and
-// a longitude carried across the antimeridian is taken on the window's side of it.
+// (the shift changes slowly: its extremes lie on the outline, and between points a degree
+// apart, 32 a side at least, by far less than the margin added; 10 degrees apart, a shift of a
+// few hundred metres bows by a metre between them). A pole's point comes out at any longitude,
+// so a point on a pole gives only its latitude and a window that reaches a pole takes every
+// longitude. The shift
+// gives longitudes of one turn: each is read next to the place it came from, so that a side on
+// the antimeridian (or past it, after a prime meridian) that the shift carries across it comes
+// out across it, and the extent then holds the whole turn.
 constexpr int kPointsASide = 32;
+constexpr double kLargestStep = std::numbers::pi / 180;
 // Some 6 cm on the earth: more than the bow of a shift between two points of a side.
 constexpr double kShiftMargin = 1e-8;
+// A shifted longitude past the antimeridian by no more than the shift's rounding is on it (a
+// null shift leaves a side on the antimeridian there).
+constexpr double kEdgeRounding = 1e-12;
 
 template <class Shift>
 TGIS_Extent shiftedOutline(const TGIS_Extent& _extent, Shift&& _shift) {
   const TGIS_Extent& world = GIS_CS_WGS_WORLD;
+  // A window a turn wide (or of no finite width) holds every longitude, and none past a pole.
+  const bool everyLongitude = !(_extent.XMax - _extent.XMin < 2 * std::numbers::pi);
+  const TGIS_Extent window{
+      everyLongitude ? world.XMin : _extent.XMin, std::max(_extent.YMin, world.YMin),
+      everyLongitude ? world.XMax : _extent.XMax, std::min(_extent.YMax, world.YMax)};
   const auto atPole = [&](double _y) { return _y <= world.YMin || _y >= world.YMax; };
-  const auto onEdge = [&](double _x) { return _x <= world.XMin || _x >= world.XMax; };
   TGIS_Extent out{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
                   -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  // The range a margin gives round a value, never across an edge of the world the value itself
+  // keeps within.
+  const auto widened = [](double _v, double _margin, double _min, double _max) {
+    return std::pair{_v >= _min ? std::max(_v - _margin, _min) : _v - _margin,
+                     _v <= _max ? std::min(_v + _margin, _max) : _v + _margin};
+  };
   const auto take = [&](double _x, double _y) {
     TGIS_Point3D p = GisMakePoint3D(_x, _y, 0);
     _shift(p);
-    double x = p.X, y = p.Y;
-    if (onEdge(_x)) {
-      x = _x;
-    } else if (std::fabs(x - _x) > std::numbers::pi) {
-      x += x < _x ? 2 * std::numbers::pi : -2 * std::numbers::pi;
-    }
-    if (atPole(_y)) y = _y;
-    const double margin = onEdge(_x) ? 0 : kShiftMargin;
+    double x = _x + std::remainder(p.X - _x, 2 * std::numbers::pi);
+    if (x < world.XMin && x >= world.XMin - kEdgeRounding) x = world.XMin;
+    if (x > world.XMax && x <= world.XMax + kEdgeRounding) x = world.XMax;
     if (!atPole(_y)) {
-      out.XMin = std::min(out.XMin, x - margin);
-      out.XMax = std::max(out.XMax, x + margin);
+      const auto [low, high] = widened(x, kShiftMargin, world.XMin, world.XMax);
+      out.XMin = std::min(out.XMin, low);
+      out.XMax = std::max(out.XMax, high);
     }
-    const double yMargin = atPole(_y) ? 0 : kShiftMargin;
-    out.YMin = std::min(out.YMin, y - yMargin);
-    out.YMax = std::max(out.YMax, y + yMargin);
+    const double y = atPole(_y) ? _y : p.Y;
+    const auto [low, high] = widened(y, atPole(_y) ? 0 : kShiftMargin, world.YMin, world.YMax);
+    out.YMin = std::min(out.YMin, low);
+    out.YMax = std::max(out.YMax, high);
   };
-  for (int i = 0; i <= kPointsASide; ++i) {
-    const double t = static_cast<double>(i) / kPointsASide;
-    const double x = i == kPointsASide ? _extent.XMax : _extent.XMin + t * (_extent.XMax - _extent.XMin);
-    const double y = i == kPointsASide ? _extent.YMax : _extent.YMin + t * (_extent.YMax - _extent.YMin);
-    take(x, _extent.YMin);
-    take(x, _extent.YMax);
-    take(_extent.XMin, y);
-    take(_extent.XMax, y);
+  const auto steps = [](double _span) {
+    return std::max(kPointsASide, static_cast<int>(std::ceil(_span / kLargestStep)));
+  };
+  const int across = steps(window.XMax - window.XMin);
+  for (int i = 0; i <= across; ++i) {
+    const double t = static_cast<double>(i) / across;
+    const double x = i == across ? window.XMax : window.XMin + t * (window.XMax - window.XMin);
+    take(x, window.YMin);
+    take(x, window.YMax);
   }
-  // A window that reaches a pole holds the pole's image, which the shift moves off the pole (a
-  // hundred metres, say) to a longitude of its own, and round it the window's meridians: its
-  // longitudes are every longitude.
-  if (atPole(_extent.YMin) || atPole(_extent.YMax)) {
-    out.XMin = std::min(world.XMin, _extent.XMin);
-    out.XMax = std::max(world.XMax, _extent.XMax);
+  const int up = steps(window.YMax - window.YMin);
+  for (int i = 0; i <= up; ++i) {
+    const double t = static_cast<double>(i) / up;
+    const double y = i == up ? window.YMax : window.YMin + t * (window.YMax - window.YMin);
+    take(window.XMin, y);
+    take(window.XMax, y);
   }
-  // The margins stay within the world.
-  out.XMin = std::max(out.XMin, std::min(world.XMin, _extent.XMin));
-  out.XMax = std::min(out.XMax, std::max(world.XMax, _extent.XMax));
-  out.YMin = std::max(out.YMin, std::min(world.YMin, _extent.YMin));
-  out.YMax = std::min(out.YMax, std::max(world.YMax, _extent.YMax));
-  return out;
+  if (atPole(window.YMin) || atPole(window.YMax)) {
+    out.XMin = world.XMin;
+    out.XMax = world.XMax;
+  }
+  return crs::WithinWorld(out);
 }
 
 }  // namespace

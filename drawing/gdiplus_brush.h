@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <cstdint>
 #include <optional>
 
 #include "drawing/gdiplus_object.h"
@@ -17,16 +18,19 @@ class TGIS_GdipBrush : public TGIS_GdipObject {
   std::optional<QBrush> nativeBrush;
 };
 
+// `_alpha`: 255 opaque down to 0 invisible.
 class TGIS_GdipSolidBrush : public TGIS_GdipBrush {
  public:
-  explicit TGIS_GdipSolidBrush(TColor _color);
+  explicit TGIS_GdipSolidBrush(TColor _color, std::uint8_t _alpha = 255);
 };
 
 // The style's 8 x 8 cell (drawing/gdiplus_hatch_patterns.h) in the foreground colour over a
-// fully transparent background, tiled from the origin; `_backColor` is not used.
+// fully transparent background, tiled from the origin; `_backColor` is not used. The six styles
+// the platform's brushes share are Qt's hatch patterns, the others textures.
 class TGIS_GdipHatchBrush : public TGIS_GdipBrush {
  public:
-  TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor _foreColor, TColor _backColor);
+  TGIS_GdipHatchBrush(TGIS_GdipHatchStyle _hatchStyle, TColor _foreColor, TColor _backColor,
+                      std::uint8_t _alpha = 255);
 };
 
 // The image tiled from the origin.

@@ -184,6 +184,7 @@ void TGIS_GDIPlus::PolylineEx(std::span<const TPoint> _points, int _part, int _c
     // A line that collapsed to a point still shows as one pixel.
     if (FPen->Style() == psClear) return;
     FBrush->SetColor(FPen->Color());
+    FBrush->SetOpacity(FPen->Opacity());
     FBrush->SetStyle(bsSolid);
     if (TGIS_GdipBrush* brush = FBrush->SelectBrush()) {
       g->FillRectangle(brush, points[0].X, points[0].Y, 1, 1);
@@ -234,6 +235,7 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points, int _count) {
   // A one-pixel outline in the area's own solid colour only rims the area with half a pixel:
   // the fill grown by that much draws the same in one pass instead of two.
   if (FPen->Style() == psSolid && FPen->Width() == 1 && FBrush->Style() == bsSolid &&
+      FPen->Opacity() == FBrush->Opacity() &&
       GisGdipArgb(GisPenNativeColor(FPen->Color())) == GisGdipArgb(FBrush->Color())) {
     TGIS_GdipGraphics* g = GetGraphics();
     if (g == nullptr) return;
@@ -254,7 +256,7 @@ void TGIS_GDIPlus::Polygon(std::span<const TPoint> _points, int _part, int _coun
   // neighbouring antialiased areas do not leave a light seam between them.
   if (pen == nullptr && (FPen->Width() == 0 || FPen->Style() == psClear) &&
       FBrush->SelectBrush() != nullptr) {
-    const TGIS_GdipPen hairline(FBrush->Color(), 1.0f);
+    const TGIS_GdipPen hairline(FBrush->Color(), 1.0f, FBrush->Opacity());
     FillAndOutlinePolygon(points, &hairline);
     return;
   }

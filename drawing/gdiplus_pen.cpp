@@ -17,8 +17,10 @@ void ApplyWidth(QPen& pen, float width) {
 
 }  // namespace
 
-TGIS_GdipPen::TGIS_GdipPen(TColor _color, float _width) {
-  nativePen = QPen(GisGdipQColor(GisGdipArgb(_color)));
+TGIS_GdipPen::TGIS_GdipPen(TColor _color, float _width, std::uint8_t _alpha) {
+  QColor color = GisGdipQColor(GisGdipArgb(_color));
+  color.setAlpha(_alpha);
+  nativePen = QPen(color);
   ApplyWidth(*nativePen, _width);
   nativePen->setCapStyle(Qt::FlatCap);
   nativePen->setJoinStyle(Qt::MiterJoin);

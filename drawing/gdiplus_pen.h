@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPen>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -13,7 +14,8 @@ class TGIS_GdipBrush;
 // A GDI+ pen. Widths are in pixels; dash lengths are multiples of the width.
 class TGIS_GdipPen : public TGIS_GdipObject {
  public:
-  TGIS_GdipPen(TColor _color, float _width);
+  // `_alpha`: 255 opaque down to 0 invisible.
+  TGIS_GdipPen(TColor _color, float _width, std::uint8_t _alpha = 255);
   // The pen keeps its own copy of the brush.
   TGIS_GdipPen(const TGIS_GdipBrush* _brush, float _width);
 

@@ -15,12 +15,19 @@ void TGIS_Brush::Reset() {
   FColor = clWhite;
   FStyle = kSolid;
   FHatch = 0;
+  FOpacity = 255;
   FChanged = true;
 }
 
 void TGIS_Brush::SetColor(TColor _value) {
   if (FColor == _value) return;
   FColor = _value;
+  FChanged = true;
+}
+
+void TGIS_Brush::SetOpacity(std::uint8_t _value) {
+  if (FOpacity == _value) return;
+  FOpacity = _value;
   FChanged = true;
 }
 
@@ -58,6 +65,7 @@ void TGIS_Brush::SetHbitmap(std::uintptr_t _value) {
 void TGIS_Brush::Assign(const TGIS_Brush& _source) {
   Reset();
   SetColor(_source.FColor);
+  SetOpacity(_source.FOpacity);
   if (_source.FStyle == kPattern) {
     SetHbitmap(_source.FHatch);
   } else {

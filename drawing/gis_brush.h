@@ -14,6 +14,9 @@ class TGIS_Brush : public TGIS_ObjectDisposable {
   void Reset();
   TColor Color() const { return FColor; }
   void SetColor(TColor _value);
+  // 255 opaque down to 0 invisible: the fill is composed over what lies beneath.
+  std::uint8_t Opacity() const { return FOpacity; }
+  void SetOpacity(std::uint8_t _value);
   // A hatched brush reads as its hatch index + 2; a pattern brush reads as 3.
   TBrushStyle Style() const;
   void SetStyle(TBrushStyle _value);
@@ -31,5 +34,6 @@ class TGIS_Brush : public TGIS_ObjectDisposable {
   TColor FColor = clWhite;
   int FStyle = 0;
   std::uintptr_t FHatch = 0;
+  std::uint8_t FOpacity = 255;
   bool FChanged = false;
 };

@@ -30,6 +30,7 @@ void TGIS_Pen::Reset() {
   FEndCap = GIS_PEN_ENDCAP_ROUND;
   FJoin = GIS_PEN_JOIN_ROUND;
   FLogBrush = ResetLogBrush();
+  FOpacity = 255;
   FChanged = true;
 }
 
@@ -37,6 +38,12 @@ void TGIS_Pen::SetColor(TColor _value) {
   if (FColor == _value) return;
   FColor = _value;
   FLogBrush.color = _value;
+  FChanged = true;
+}
+
+void TGIS_Pen::SetOpacity(std::uint8_t _value) {
+  if (FOpacity == _value) return;
+  FOpacity = _value;
   FChanged = true;
 }
 
@@ -76,6 +83,7 @@ void TGIS_Pen::SetLogBrush(const TGIS_LogBrush& _value) {
 
 void TGIS_Pen::Assign(const TGIS_Pen& _source) {
   SetColor(_source.FColor);
+  SetOpacity(_source.FOpacity);
   SetWidth(_source.FWidth);
   SetStyle(_source.Style());
   SetMode(_source.FMode);

@@ -31,6 +31,9 @@ class TGIS_Pen : public TGIS_ObjectDisposable {
 
   TColor Color() const { return FColor; }
   void SetColor(TColor _value);
+  // 255 opaque down to 0 invisible: lines are composed over what lies beneath.
+  std::uint8_t Opacity() const { return FOpacity; }
+  void SetOpacity(std::uint8_t _value);
   int Width() const { return FWidth; }
   void SetWidth(int _value);
   TPenStyle Style() const { return static_cast<TPenStyle>(FStyle & 0xFF); }
@@ -58,6 +61,7 @@ class TGIS_Pen : public TGIS_ObjectDisposable {
   int FEndCap = 0;
   int FJoin = 0;
   TGIS_LogBrush FLogBrush;
+  std::uint8_t FOpacity = 255;
   bool FChanged = false;
   bool FExSelected = false;
 };

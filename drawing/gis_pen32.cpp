@@ -9,12 +9,14 @@ gdi::HPEN TGIS_Pen32::MakeExtended() const {
   if (FLogBrush.style == gdi::kBrushNull || FWidth == 0) return gdi::NullPen();
   const TColor color = GisColorToRGB(GisPenNativeColor(FLogBrush.color));
   if (FLogBrush.style == gdi::kBrushSolid && FStyle == psSolid && FWidth == 1) {
-    return std::make_shared<const gdi::PenObject>(gdi::PenObject{gdi::kPenSolid, 1, color, {}, {}});
+    return std::make_shared<const gdi::PenObject>(
+        gdi::PenObject{gdi::kPenSolid, 1, color, {}, {}, FOpacity});
   }
   gdi::PenObject pen;
   pen.width = FWidth;
   pen.color = color;
-  pen.brush = {FLogBrush.style, color, FLogBrush.hatch};
+  pen.brush = {FLogBrush.style, color, FLogBrush.hatch, FOpacity};
+  pen.alpha = FOpacity;
   if (FStyle == psDot && FWidth <= 1) {
     // Dots of two pixels on and three off read better than the platform's one-pixel dots.
     pen.style = gdi::kPenGeometric | gdi::kPenUserStyle | FEndCap | FJoin;
@@ -32,7 +34,7 @@ gdi::HPEN TGIS_Pen32::Select(HDC dc, bool ex) {
     } else {
       const TColor color = GisColorToRGB(GisPenNativeColor(FColor));
       FHandle = std::make_shared<const gdi::PenObject>(
-          gdi::PenObject{FStyle, FWidth, color, {0, color, 0}, {}});
+          gdi::PenObject{FStyle, FWidth, color, {0, color, 0, FOpacity}, {}, FOpacity});
     }
   }
   if (dc) {

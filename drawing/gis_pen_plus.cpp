@@ -68,8 +68,8 @@ TGIS_GdipPen* TGIS_PenPlus::SelectPen() {
     return nullptr;
   }
   if (!FPen || FChanged || FExSelected) {
-    auto pen =
-        std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FColor), static_cast<float>(FWidth));
+    auto pen = std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FColor),
+                                              static_cast<float>(FWidth), FOpacity);
     ApplyDashes(*pen);
     ApplyCapsAndJoin(*pen);
     FPen = std::move(pen);
@@ -95,10 +95,10 @@ TGIS_GdipPen* TGIS_PenPlus::SelectPenEx() {
     } else if (FLogBrush.style == 2) {
       const auto hatch = FLogBrush.hatch <= 5 ? static_cast<TGIS_GdipHatchStyle>(FLogBrush.hatch)
                                               : gisGdipHatchStyleHorizontal;
-      TGIS_GdipHatchBrush brush(hatch, GisPenNativeColor(FColor), clNone);
+      TGIS_GdipHatchBrush brush(hatch, GisPenNativeColor(FColor), clNone, FOpacity);
       pen = std::make_unique<TGIS_GdipPen>(&brush, width);
     } else {
-      pen = std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FLogBrush.color), width);
+      pen = std::make_unique<TGIS_GdipPen>(GisPenNativeColor(FLogBrush.color), width, FOpacity);
       ApplyDashes(*pen);
     }
     ApplyCapsAndJoin(*pen);

@@ -114,6 +114,8 @@ class Iconv {
 struct SingleByteTable {
   std::array<char32_t, 256> toUnicode{};
   std::unordered_map<char32_t, std::uint8_t> fromUnicode;
+  // The bytes the code page gives a character of its own.
+  std::array<bool, 256> assigned{};
 };
 
 // Bytes that iconv maps otherwise than the platform does: glibc's MACINTOSH keeps the Greek
@@ -142,6 +144,7 @@ bool FillFromIconv(SingleByteTable& table, const char* iconvName) {
     conv.reset();
     char32_t cp = static_cast<char32_t>(b);  // unassigned bytes keep their value
     if (conv.convert(in, inLeft, out) == 0 && out.size() == 4) {
+      table.assigned[static_cast<size_t>(b)] = true;
       cp = static_cast<char32_t>(static_cast<std::uint8_t>(out[0]) |
                                  static_cast<std::uint8_t>(out[1]) << 8 |
                                  static_cast<std::uint8_t>(out[2]) << 16 |
@@ -161,11 +164,15 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage, const char* 
       table->toUnicode[static_cast<size_t>(b)] = static_cast<char32_t>(b);
     for (int b = 128; b < 256; ++b)
       table->toUnicode[static_cast<size_t>(b)] = (*upper)[static_cast<size_t>(b - 128)];
+    table->assigned.fill(true);  // the tables held as data give every byte its character
   } else if (!FillFromIconv(*table, iconvName)) {
     return nullptr;
   }
   for (const TableCorrection& correction : kTableCorrections)
-    if (correction.codePage == codePage) table->toUnicode[correction.byte] = correction.unicode;
+    if (correction.codePage == codePage) {
+      table->toUnicode[correction.byte] = correction.unicode;
+      table->assigned[correction.byte] = true;
+    }
   for (int b = 0; b < 256; ++b) {
     table->fromUnicode.emplace(table->toUnicode[static_cast<size_t>(b)],
                                static_cast<std::uint8_t>(b));
@@ -380,6 +387,23 @@ std::string GisAnsiToWideCP(std::string_view bytes, int codePage) {
     }
   }
   return out;
+}
+
+bool GisCodePageHolds(int codePage, char32_t character) {
+  codePage = ResolveCodePage(codePage);
+  if (codePage == kUtf8 || codePage == kUtf16LE || codePage == kUtf16BE) return true;
+  const CodePageName* entry = FindCodePage(codePage);
+  if (entry == nullptr) return false;
+  if (entry->singleByte) {
+    const SingleByteTable* table = SingleByteTableFor(*entry);
+    if (table == nullptr) return false;
+    const auto it = table->fromUnicode.find(character);
+    return it != table->fromUnicode.end() && table->assigned[it->second];
+  }
+  std::string text;
+  foundation::AppendUtf8(text, character);
+  const std::string bytes = EncodeWithIconv(text, entry->iconvName);
+  return !bytes.empty() && DecodeWithIconv(bytes, entry->iconvName) == text;
 }
 
 std::string GisWideToAnsiCP(std::string_view text, int codePage) {

@@ -32,6 +32,11 @@ int GisCodePageToCharset(int codePage);
 // U+FFFD: a text is never lost whole, and what is lost shows.
 std::string GisAnsiToWideCP(std::string_view bytes, int codePage);
 
+// Whether the code page has the character: a byte it assigns to it (an unassigned byte of a
+// single-byte page, which texts keep through a round trip, holds nothing), or a sequence a
+// multi-byte page decodes to it again.
+bool GisCodePageHolds(int codePage, char32_t character);
+
 // Encodes UTF-8 text to a code page; characters the code page cannot hold become "?". A code
 // page that is not supported is written as ASCII, "?" for every other character.
 std::string GisWideToAnsiCP(std::string_view text, int codePage);

@@ -21,6 +21,18 @@ locale_t UnicodeLocale() {
 }
 
 template <bool Upper>
+char32_t MapCharacter(char32_t cp) {
+  const locale_t loc = cp < 0x80 ? nullptr : UnicodeLocale();
+  if (!loc) {
+    if (Upper && cp >= 'a' && cp <= 'z') return cp - 32;
+    if (!Upper && cp >= 'A' && cp <= 'Z') return cp + 32;
+    return cp;
+  }
+  return static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), loc)
+                                     : towlower_l(static_cast<wint_t>(cp), loc));
+}
+
+template <bool Upper>
 std::string MapCase(std::string_view text) {
   // Most names compared are plain ASCII: they map byte by byte, to the same result.
   if (std::none_of(text.begin(), text.end(), [](char _c) { return (_c & 0x80) != 0; })) {
@@ -31,19 +43,10 @@ std::string MapCase(std::string_view text) {
     }
     return out;
   }
-  const locale_t loc = UnicodeLocale();
   std::string out;
   out.reserve(text.size());
-  foundation::ForEachCodePoint(text, [&](char32_t cp) {
-    if (cp < 0x80 || !loc) {
-      if (Upper && cp >= 'a' && cp <= 'z') cp -= 32;
-      if (!Upper && cp >= 'A' && cp <= 'Z') cp += 32;
-    } else {
-      cp = static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), loc)
-                                       : towlower_l(static_cast<wint_t>(cp), loc));
-    }
-    foundation::AppendUtf8(out, cp);
-  });
+  foundation::ForEachCodePoint(
+      text, [&](char32_t cp) { foundation::AppendUtf8(out, MapCharacter<Upper>(cp)); });
   return out;
 }
 
@@ -52,6 +55,7 @@ std::string MapCase(std::string_view text) {
 namespace foundation {
 
 std::string UnicodeLowerCase(std::string_view text) { return MapCase<false>(text); }
+char32_t UnicodeLowerCase(char32_t character) { return MapCharacter<false>(character); }
 std::string UnicodeUpperCase(std::string_view text) { return MapCase<true>(text); }
 
 }  // namespace foundation

@@ -10,5 +10,7 @@ namespace foundation {
 // names are compared without regard to case.
 std::string UnicodeLowerCase(std::string_view text);
 std::string UnicodeUpperCase(std::string_view text);
+// One character mapped so.
+char32_t UnicodeLowerCase(char32_t character);
 
 }  // namespace foundation

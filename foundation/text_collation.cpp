@@ -4,34 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/text_case.h"
 #include "foundation/text_collation_table.h"
 #include "foundation/utf8.h"
 
 namespace foundation {
 
 namespace {
-
-// Ranks of the letters of the first level and of the characters passed over, by code.
-struct Ranks {
-  std::unordered_map<char32_t, std::uint32_t> letters;
-  std::unordered_map<char32_t, std::uint32_t> ignorables;
-};
-
-const Ranks& RanksOfTable() {
-  static const Ranks ranks = [] {
-    Ranks r;
-    for (std::size_t i = 0; i < kCollationLetters.size(); ++i)
-      r.letters.emplace(kCollationLetters[i], static_cast<std::uint32_t>(i));
-    // Ranks from 1: a character weighs nothing at the fourth level.
-    for (std::size_t i = 0; i < kCollationIgnorables.size(); ++i)
-      r.ignorables.emplace(kCollationIgnorables[i], static_cast<std::uint32_t>(i + 1));
-    return r;
-  }();
-  return ranks;
-}
 
 const CollationElement* ElementOf(char32_t code) {
   const std::span<const CollationElement> elements = CollationElements();
@@ -41,50 +22,44 @@ const CollationElement* ElementOf(char32_t code) {
   return found != elements.end() && found->code == code ? &*found : nullptr;
 }
 
-std::uint32_t FormRank(char form, LetterCase letter_case) {
-  if (letter_case == LetterCase::Ignored) {
-    if (form == 'S') form = 's';
-    if (form == 'K') form = 'k';
-  }
-  return static_cast<std::uint32_t>(kCollationForms.find(form));
+// The element of the contraction the two characters make, if any.
+const CollationElement* ContractionOf(char32_t first, char32_t second) {
+  for (const CollationContraction& pair : CollationContractions())
+    if (pair.first == first && pair.second == second) return &pair.element;
+  return nullptr;
 }
 
 // The weights of a text at each of the four levels.
 using Weights = std::array<std::vector<std::uint32_t>, 4>;
 
 Weights WeightsOf(std::string_view text, LetterCase letter_case) {
-  const Ranks& ranks = RanksOfTable();
-  // A character of the first levels outweighs every one they pass over at the fourth.
-  const auto counted = static_cast<std::uint32_t>(kCollationIgnorables.size() + 1);
+  const std::span<const std::uint16_t> table = CollationWeights();
   std::u32string codes;
-  ForEachCodePoint(text, [&](char32_t code) { codes.push_back(code); });
+  // Without case, texts compare as their small letters do.
+  ForEachCodePoint(text, [&](char32_t code) {
+    codes.push_back(letter_case == LetterCase::Ignored ? UnicodeLowerCase(code) : code);
+  });
   Weights w;
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    char32_t code = codes[i];
-    if (i + 1 < codes.size()) {
-      for (const CollationContraction& pair : CollationContractions())
-        if (pair.first == code && pair.second == codes[i + 1]) {
-          code = pair.as;
-          ++i;
-          break;
-        }
-    }
-    if (const CollationElement* e = ElementOf(code)) {
-      for (char32_t letter : e->letters) w[0].push_back(ranks.letters.at(letter));
-      for (char mark : e->marks)
-        w[1].push_back(static_cast<std::uint32_t>(kCollationMarks.find(mark)));
-      for (char form : e->forms) w[2].push_back(FormRank(form, letter_case));
-      w[3].push_back(counted);
-    } else if (const auto ignorable = ranks.ignorables.find(code);
-               ignorable != ranks.ignorables.end()) {
-      w[3].push_back(ignorable->second);
-    } else {
-      // After every letter of the table, by code, plain and small.
-      w[0].push_back(static_cast<std::uint32_t>(kCollationLetters.size() + code));
+    const CollationElement* e =
+        i + 1 < codes.size() ? ContractionOf(codes[i], codes[i + 1]) : nullptr;
+    if (e) ++i;
+    else e = ElementOf(codes[i]);
+    if (!e) {
+      // After every character of the table, by code.
+      w[0].push_back(kCollationPrimaryCount + codes[i]);
       w[1].push_back(0);
       w[2].push_back(0);
-      w[3].push_back(counted);
+      w[3].push_back(kCollationPlaceCount + codes[i]);
+      continue;
     }
+    std::size_t at = e->weights;
+    const std::uint8_t counts[] = {e->primaries, e->secondaries, e->tertiaries};
+    for (std::size_t level = 0; level < 3; ++level)
+      for (std::uint8_t n = 0; n < counts[level]; ++n) w[level].push_back(table[at++]);
+    // The fourth level tells characters apart by their places in the table: those the first
+    // three pass over, and letters those levels hold equal (the Kelvin sign after "K").
+    w[3].push_back(e->place);
   }
   return w;
 }

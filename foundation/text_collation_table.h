@@ -1,38 +1,40 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace foundation {
 
-// How a character sorts: the letters it counts as at the first level (more than one for "ß" or
-// "æ", their order in `kCollationLetters`), then a mark a letter for each level-two weight
-// (order in `kCollationMarks`), and a form a letter for each level-three weight (order in
-// `kCollationForms`).
+// How a character sorts by ISO 14651's common table: its weights at the first three levels
+// (ranks among the table's weight symbols of each level) and its place in the table, the fourth
+// level's weight. A character that sorts as several letters ("ß" as "ss") has several weights at
+// a level; one the first three levels pass over (spaces, punctuation) has none there.
 struct CollationElement {
-  char32_t code;
-  std::u32string_view letters;
-  std::string_view marks;
-  std::string_view forms;
+  char32_t code;  // 0 for a contraction's element
+  std::uint16_t place;
+  // Where its weights begin in CollationWeights(): the first level's, then the second's, then
+  // the third's.
+  std::uint16_t weights;
+  std::uint8_t primaries;
+  std::uint8_t secondaries;
+  std::uint8_t tertiaries;
 };
 
-// Two characters that sort as one: `first` followed by `second` as `as`.
+// Two characters that sort as one element ("l" and a middle dot as "ŀ").
 struct CollationContraction {
   char32_t first;
   char32_t second;
-  char32_t as;
+  CollationElement element;
 };
 
-// The letters, digits and signs of the first level in their order.
-extern const std::u32string_view kCollationLetters;
-// The characters the first three levels pass over (spaces, punctuation), in their order at the
-// fourth.
-extern const std::u32string_view kCollationIgnorables;
-extern const std::string_view kCollationMarks;
-extern const std::string_view kCollationForms;
+// The counts of first-level weights and of places: a character the table lacks sorts after
+// every one of them, by its code.
+extern const std::uint32_t kCollationPrimaryCount;
+extern const std::uint32_t kCollationPlaceCount;
 
-// Every character with a weight of the first level that the collation knows, sorted by code.
+// Every character the collation knows, sorted by code.
 std::span<const CollationElement> CollationElements();
 std::span<const CollationContraction> CollationContractions();
+std::span<const std::uint16_t> CollationWeights();
 
 }  // namespace foundation

@@ -7,6 +7,7 @@
 #include "geodesy/angle_constants.h"
 #include "geodesy/datum.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/projections/near_unit_arc_sin.h"
 
 namespace {
 
@@ -269,6 +270,16 @@ double TGIS_CSProjAbstract::AuthalicQ(double _sinphi, double _e, double _one_es)
   return _one_es * (_sinphi / (1 - c * c) - (0.5 / _e) * std::log((1 - c) / (1 + c)));
 }
 
+double TGIS_CSProjAbstract::AuthalicQGap(double _phi, double _e, double _one_es) {
+  // 1 - sin(phi) from the half colatitude; with it qp - q is t (1 + e^2 s) / (1 - e^2 s^2) plus
+  // (1 - e^2) atanh(e t / (1 - e^2 s)) / e, which has no difference of nearly equal numbers.
+  const double half = std::sin((kHalfPi - _phi) / 2);
+  const double t = 2 * half * half;
+  if (_e < 1e-7) return 2 * t;
+  const double s = 1 - t, es = _e * _e;
+  return t * (1 + es * s) / (1 - es * s * s) + _one_es * std::atanh(_e * t / (1 - es * s)) / _e;
+}
+
 TGIS_DoubleArray TGIS_CSProjAbstract::MeridianCoefficients(double _es) {
   const double s = _es;
   return {
@@ -292,7 +303,13 @@ double TGIS_CSProjAbstract::ParallelRadiusFactor(double _sinphi, double _cosphi,
 
 double TGIS_CSProjAbstract::ConformalFactorT(double _phi, double _sinphi, double _e) {
   const double c = _e * _sinphi;
-  return std::tan((kHalfPi - _phi) / 2) / std::pow((1 - c) / (1 + c), _e / 2);
+  // tan(pi/4 - phi/2) from phi's sine and cosine, cos / (1 + sin) north of the equator and
+  // (1 - sin) / cos south of it: next to a pole pi/2 - phi would keep only the digits the rounded
+  // pi/2 leaves (a relative 1e-8 at 1e-6 degree from it). The north pole itself stays 0.
+  const double half = _phi == kHalfPi ? 0
+                      : _sinphi > 0   ? std::cos(_phi) / (1 + _sinphi)
+                                      : (1 - _sinphi) / std::cos(_phi);
+  return half / std::pow((1 - c) / (1 + c), _e / 2);
 }
 
 double TGIS_CSProjAbstract::SafeSqrt(double _v) { return _v > 0 ? std::sqrt(_v) : 0; }
@@ -317,27 +334,35 @@ double TGIS_CSProjAbstract::LatitudeFromAuthalic(double _beta, const TGIS_Double
 }
 
 double TGIS_CSProjAbstract::LatitudeFromAuthalicQ(double _q, double _e, double _one_es) {
-  if (_e < 1e-7) return std::fabs(_q / 2) <= 1 ? std::asin(_q / 2) : GIS_PROJ_INVALID;
-  const double ratio = _q / AuthalicQ(1, _e, _one_es);
-  if (!(std::fabs(ratio) <= 1 + 1e-12)) return GIS_PROJ_INVALID;
-  // The authalic latitude, next to a pole through the half angle (an arcsine of a value next to
-  // 1 keeps half its digits); the series takes it to within a few 1e-10 radian, and Newton's
-  // steps on q finish it wherever q still has a slope (the steps slow to a crawl at the pole,
-  // where the series alone is left).
-  const double a = std::min(std::fabs(ratio), 1.0);
-  const double beta =
-      std::copysign(a < 0.9 ? std::asin(a) : kHalfPi - 2 * std::asin(std::sqrt((1 - a) / 2)), ratio);
+  return LatitudeFromAuthalicGap(_q, AuthalicQ(1, _e, _one_es) - std::fabs(_q), _e, _one_es);
+}
+
+double TGIS_CSProjAbstract::LatitudeFromAuthalicGap(double _sign, double _gap, double _e,
+                                                    double _one_es) {
+  const double qp = AuthalicQ(1, _e, _one_es);
+  const double slack = _e < 1e-7 ? 0 : 1e-12 * qp;
+  if (!(_gap >= -slack && _gap <= 2 * qp + slack)) return GIS_PROJ_INVALID;
+  // Past qp the place lies in the other hemisphere, its gap below that pole's q the rest of 2 qp.
+  if (_gap > qp) return LatitudeFromAuthalicGap(-_sign, std::max(2 * qp - _gap, 0.0), _e, _one_es);
+  const double gap = std::max(_gap, 0.0);
+  // The authalic latitude (1 - sin beta is gap / qp), next to a pole through the half angle of
+  // its colatitude (an arcsine of a value next to 1 keeps half its digits).
+  const double a = 1 - gap / qp;
+  const double beta = a < 0.9 ? std::asin(a) : kHalfPi - 2 * std::asin(std::sqrt(gap / (2 * qp)));
+  if (_e < 1e-7) return std::copysign(beta, _sign);
+  // The series takes it to within a few 1e-10 radian; Newton's steps on the gap finish it, which
+  // keeps its digits where q flattens out at the pole.
   double phi = LatitudeFromAuthalic(beta, AuthalicCoefficients(_e * _e));
-  for (int i = 0; i < 5; ++i) {
-    const double s = std::sin(phi), c = std::cos(phi);
-    if (c < 1e-6) break;
-    const double u = _e * s, w = 1 - u * u;
-    const double delta =
-        0.5 * w * w / c * (_q / _one_es - s / w + (0.5 / _e) * std::log((1 - u) / (1 + u)));
-    phi += delta;
+  if (!(phi < kHalfPi)) phi = beta;
+  for (int i = 0; i < 8 && gap > 0; ++i) {
+    const double s = std::sin(phi), w = 1 - _e * _e * s * s;
+    const double slope = 2 * _one_es * std::cos(phi) / (w * w);
+    if (!(slope > 0)) break;
+    const double delta = (AuthalicQGap(phi, _e, _one_es) - gap) / slope;
+    phi = std::min(phi + delta, kHalfPi);
     if (std::fabs(delta) <= 1e-15) break;
   }
-  return phi;
+  return std::copysign(gap > 0 ? phi : kHalfPi, _sign);
 }
 
 TGIS_Point TGIS_CSProjAbstract::ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c,
@@ -396,6 +421,11 @@ double TGIS_CSProjAbstract::SafeArcSin(double _v) {
   if (std::fabs(_v) < 1) return std::asin(_v);
   if (!(std::fabs(_v) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
   return _v < 0 ? -kHalfPi : kHalfPi;
+}
+
+double TGIS_CSProjAbstract::PoleLineLatitude(double _sinphi) {
+  if (!(std::fabs(_sinphi) <= 1.00000000000001)) FError = GIS_PROJ_ERROR_DOMAIN;
+  return geodesy::PoleLineArcSin(_sinphi);
 }
 
 double TGIS_CSProjAbstract::SafeArcCos(double _v) {

@@ -161,6 +161,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   // iterate and set Error 100 where stated.
   static double AdjustLongitude(double _lam);
   static double AuthalicQ(double _sinphi, double _e, double _one_es);
+  // qp - q(phi), the authalic q's gap below its value at the north pole, from the colatitude:
+  // it keeps the digits q itself loses next to the pole (q's gap below the south pole's value is
+  // that of -phi).
+  static double AuthalicQGap(double _phi, double _e, double _one_es);
   static TGIS_DoubleArray MeridianCoefficients(double _es);
   static double MeridianDistance(double _phi, double _sinphi, double _cosphi,
                                  const TGIS_DoubleArray& _en);
@@ -172,6 +176,10 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
   static double LatitudeFromAuthalic(double _beta, const TGIS_DoubleArray& _apa);
   // 1.7e308 when |q| exceeds its value at the poles beyond rounding; Error is left to the caller.
   static double LatitudeFromAuthalicQ(double _q, double _e, double _one_es);
+  // The same for q = ±(qp - `_gap`) (the sign of `_sign`) given by its gap from the pole's q,
+  // which keeps the digits q itself loses next to the pole; a gap past qp reaches into the other
+  // hemisphere, up to 2 qp at the other pole.
+  static double LatitudeFromAuthalicGap(double _sign, double _gap, double _e, double _one_es);
   // z*(C[0] + C[1]*z + ... + C[n]*z^n) with complex numbers as (X real, Y imaginary).
   static TGIS_Point ComplexPolynomial(const TGIS_Point& _z, const TGIS_DoubleArray& _c, int _n);
   // The same value, and its derivative in `_der`.
@@ -185,6 +193,9 @@ class TGIS_CSProjAbstract : public TGIS_CSAbstract {
                                                 TGIS_Point& _der);
   // Clamped to +-pi/2 (0 or pi for SafeArcCos) when |v| >= 1; Error 100 beyond 1 + 1e-14.
   double SafeArcSin(double _v);
+  // As SafeArcSin, for the latitude's sine on a map whose poles are lines: within a few roundings
+  // of +-1 it is the pole (see geodesy::PoleLineArcSin).
+  double PoleLineLatitude(double _sinphi);
   double SafeArcCos(double _v);
   // Error 100 and the last iterate after 15 steps without convergence.
   double InverseMeridianDistance(double _m, double _es, const TGIS_DoubleArray& _en);
@@ -464,7 +475,11 @@ inline int TGIS_CSProjAbstract::InversePlace(TGIS_Point3D& _coords, double _lam,
       !FRepeatsEachTurn &&
       (FSubtype == gisProjectionTypeCylindrical || FSubtype == gisProjectionTypePseudoCylindrical) &&
       FClampXMax - FClampXMin >= 2 * pi - 1e-9;
-  if (one_turn_map && std::fabs(_lam) - pi > 1e-7) return GIS_PROJ_ERROR_DOMAIN;
+  // Past the edge by 1e-7 radian on the ground (0.6 m), not in longitude: next to a pole a
+  // longitude is the quotient of two vanishing numbers and carries their rounding (1e-5 radian at
+  // 1e-11 degree from a pole), and a place on the edge there came back refused.
+  const double ground = std::fabs(_phi) < half_pi ? std::cos(_phi) : 1;
+  if (one_turn_map && (std::fabs(_lam) - pi) * ground > 1e-7) return GIS_PROJ_ERROR_DOMAIN;
   // A non-finite central meridian (a hostile parameter) would otherwise turn into a NaN result.
   const double lon = AdjustLongitude(_lam + P_lam0);
   if (!std::isfinite(lon)) return GIS_PROJ_ERROR_DOMAIN;

@@ -448,6 +448,10 @@ class T_Contour : public TGIS_ObjectDisposable {
   // Whether edges of two different rings run along each other (within `_reach`) for longer than
   // `_reach`: rings lying on each other over a stretch, which no nesting can make apart.
   bool RingsShareAStretch(double _reach) const;
+  // Whether two different rings meet at a point (a corner of one within `_reach` of the other)
+  // where one passes from one side of the other to the other: rings crossing at a corner, which
+  // no nesting can make apart either.
+  bool RingsCrossAtAPoint(double _reach) const;
   // The rings replaced as RepairSelfCrossings replaces them, whether or not a ring crosses
   // itself (rings crossing each other are mended too); false, with `repairAborted`, when the
   // noding passes its bound and the rings stay as they were. The bound: as many pairs of

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/orientation.h"
 #include "geometry/contour.h"
 #include "geometry/finite_coordinates.h"
 #include "geometry/topology.h"
@@ -35,6 +36,15 @@ int SpikeGoesOnAlongItsLine(const TGIS_Shape& _shape, int _part, int _pos, const
     return offLine < _g * std::hypot(dx, dy) ? pos : 0;
   }
   return 0;
+}
+
+// Whether every vertex of the part lies exactly on the line through its first two.
+bool OnOneLine(const T_ContourPart& _part) {
+  const TGIS_Point& a = _part.Vertex(0)->NativePoint2;
+  const TGIS_Point& b = _part.Vertex(1)->NativePoint2;
+  for (int k = 2; k < _part.Count(); ++k)
+    if (foundation::OrientationIndex(a, b, _part.Vertex(k)->NativePoint2) != 0) return false;
+  return true;
 }
 
 }  // namespace
@@ -80,6 +90,10 @@ void T_Contour::doCreateClosed(TGIS_Shape* _shape, TGIS_Topology& _topology, boo
       part->AppendVertex(T_Vertex::At(Shifted(base, t, t), this), false);
       if (part->Count() == 2) part->AppendVertex(T_Vertex::At(Shifted(base, t, 0), this), false);
       isChanged = true;
+    } else if (!_topology.forceFix && OnOneLine(*part)) {
+      // However it runs along its line, such a ring bounds nothing.
+      isChanged = true;
+      continue;
     }
     part->Relink(true);
     part->RecomputeExtent();

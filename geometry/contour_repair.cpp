@@ -373,7 +373,7 @@ bool T_Contour::RepairSelfCrossings() {
   // the same rule: nested as they stand, they would come out lying on each other.
   if (!crossing && PartsCount() > 1)
     crossing = HasClearCrossing(TGIS_Topology::kClearCrossingSteps * gridStep) ||
-               RingsShareAStretch(gridStep);
+               RingsShareAStretch(gridStep) || RingsCrossAtAPoint(gridStep);
   if (!crossing) return false;
   ReplaceByOddRegion();
   return true;
@@ -411,6 +411,70 @@ bool T_Contour::RingsShareAStretch(double _reach) const {
   };
   return !index.ForEachPair(_reach, [&](std::size_t _s, std::size_t _t) {
     return ringOf(_s) == ringOf(_t) || !along(index.Segment(_s), index.Segment(_t));
+  });
+}
+
+namespace {
+
+// Whether the way from `_at` to `_b` leaves in the direction of the way from `_at` to `_a`.
+bool SameWay(const TGIS_Point& _at, const TGIS_Point& _a, const TGIS_Point& _b) {
+  return foundation::OrientationIndex(_at, _a, _b) == 0 &&
+         (_a.X - _at.X) * (_b.X - _at.X) + (_a.Y - _at.Y) * (_b.Y - _at.Y) > 0;
+}
+
+// Whether a path through `_at` from `_a` to `_b` and another from `_c` to `_d` cross there: the
+// second leaves on both sides of the first. Paths leaving along each other are left to the test
+// of shared stretches.
+bool PathsCrossAt(const TGIS_Point& _at, const TGIS_Point& _a, const TGIS_Point& _b,
+                  const TGIS_Point& _c, const TGIS_Point& _d) {
+  for (const TGIS_Point& way : {_c, _d})
+    if (SameWay(_at, _a, way) || SameWay(_at, _b, way)) return false;
+  if (SameWay(_at, _c, _d)) return false;
+  return foundation::InsideCorner(_a, _at, _b, _c) != foundation::InsideCorner(_a, _at, _b, _d);
+}
+
+}  // namespace
+
+bool T_Contour::RingsCrossAtAPoint(double _reach) const {
+  geometry::KeptVector<geometry::IndexedSegment> edges;
+  edges.reserve(static_cast<std::size_t>(Count()));
+  std::vector<const T_Vertex*> starts;
+  std::vector<std::size_t> ringStarts;
+  for (const T_ContourPart* part : listOfParts) {
+    ringStarts.push_back(edges.size());
+    for (const auto& vertex : part->VerticesList) {
+      const TGIS_Point& a = vertex->NativePoint2;
+      const TGIS_Point& b = vertex->NextVertex->NativePoint2;
+      if (a.X == b.X && a.Y == b.Y) continue;
+      edges.push_back({a, b});
+      starts.push_back(vertex);
+    }
+  }
+  const auto ringOf = [&](std::size_t _edge) {
+    return std::upper_bound(ringStarts.begin(), ringStarts.end(), _edge) - ringStarts.begin();
+  };
+  const geometry::SegmentIndex index(std::move(edges), ringStarts);
+  // The corner `_v` of one ring lying on edge `_e` of another: the other's path there runs
+  // through a corner of its own when one lies within the reach, else along the edge.
+  const auto crossAt = [&](const T_Vertex* _v, std::size_t _e) {
+    const TGIS_Point& at = _v->NativePoint2;
+    const T_Vertex* w = starts[_e];
+    if (GisPointToSegmentDistance(w->NativePoint2, w->NextVertex->NativePoint2, at) > _reach)
+      return false;
+    for (const T_Vertex* corner : {w, static_cast<const T_Vertex*>(w->NextVertex)})
+      if (GisPointDistance(corner->NativePoint2, at) <= _reach)
+        return PathsCrossAt(at, _v->PrevVertex->NativePoint2, _v->NextVertex->NativePoint2,
+                            corner->PrevVertex->NativePoint2, corner->NextVertex->NativePoint2);
+    return PathsCrossAt(at, _v->PrevVertex->NativePoint2, _v->NextVertex->NativePoint2,
+                        w->NativePoint2, w->NextVertex->NativePoint2);
+  };
+  return !index.ForEachPair(_reach, [&](std::size_t _s, std::size_t _t) {
+    if (ringOf(_s) == ringOf(_t)) return true;
+    for (const auto& [vertexEdge, otherEdge] : {std::pair{_s, _t}, std::pair{_t, _s}})
+      for (const T_Vertex* v :
+           {starts[vertexEdge], static_cast<const T_Vertex*>(starts[vertexEdge]->NextVertex)})
+        if (crossAt(v, otherEdge)) return false;
+    return true;
   });
 }
 

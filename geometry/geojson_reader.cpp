@@ -1,5 +1,6 @@
 #include "geometry/geojson_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/exception.h"
@@ -38,14 +39,26 @@ TGIS_DimensionType DimensionOfPosition(const TGIS_JSONObject* _position) {
   }
 }
 
-// X, Y, then Z and M when present; an element that is no number counts by its conversion (a
-// "null" as 0). A position of one number has no place: refused rather than read as (0, 0).
+// Whether a point's "coordinates" hold no place: no array (null), an empty one, or one of nulls
+// alone. Such a point is empty, as OGR writes an empty point, not one invented at 0, 0.
+bool IsNoPosition(const TGIS_JSONObject* _position) {
+  if (!IsArray(_position)) return true;
+  const Elements& e = _position->AsArray();
+  return std::all_of(e.begin(), e.end(), [](const auto& _element) { return !_element; });
+}
+
+// X, Y, then Z and M when present; an element that is no number counts by its conversion. A
+// position of one number, or with X or Y null, has no place: refused rather than read with a
+// coordinate of 0 the text does not hold.
 void AddPosition(TGIS_Shape& _shape, const TGIS_JSONObject* _position) {
   if (!IsArray(_position)) return;
   const Elements& e = _position->AsArray();
   if (e.size() == 1)
     throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDJSON), "position of one number", 0);
   if (e.size() < 2) return;
+  if (!e[0] || !e[1])
+    throw EGIS_Exception(GisResourceText(GIS_RS_ERR_UNSUPPORTEDJSON), "position without X or Y",
+                         0);
   const auto value = [&](std::size_t _i) { return _i < e.size() && e[_i] ? e[_i]->AsDouble() : 0; };
   _shape.AddPoint3D({value(0), value(1), value(2), value(3)});
 }
@@ -76,14 +89,16 @@ class GeoJsonReader {
     if (type == "Point") {
       if (!present) return nullptr;
       auto shape = Make<TGIS_ShapePoint>(DimensionOfPosition(coords));
+      if (IsNoPosition(coords)) return shape;
       Fill(*shape, [&] {
         shape->AddPart();
         AddPosition(*shape, coords);
       });
       return shape;
     }
+    // An empty array of points, lines or rings is the empty shape, as OGR reads it.
     if (type == "MultiPoint") {
-      if (!IsFilledArray(coords)) return nullptr;
+      if (!IsArray(coords)) return nullptr;
       auto shape = Make<TGIS_ShapeMultiPoint>(DimensionOfPosition(First(coords)));
       Fill(*shape, [&] {
         for (const auto& position : coords->AsArray()) {
@@ -103,7 +118,7 @@ class GeoJsonReader {
       return shape;
     }
     if (type == "MultiLineString" || type == "Polygon") {
-      if (!IsFilledArray(First(coords))) return nullptr;
+      if (!IsArray(coords)) return nullptr;
       const TGIS_DimensionType dim = DimensionOfPosition(First(First(coords)));
       std::unique_ptr<TGIS_Shape> shape;
       if (type == "Polygon") shape = Make<TGIS_ShapePolygon>(dim);
@@ -120,10 +135,12 @@ class GeoJsonReader {
       if (!IsArray(coords)) return nullptr;
       const TGIS_JSONObject* polygon = First(coords);
       const TGIS_JSONObject* ring = First(polygon);
+      // Without a first position there is no dimension to tell: none is invented (a ZM one would
+      // have every writer tag the shape, and a collection holding it, ZM).
       const TGIS_DimensionType dim =
           IsFilledArray(polygon) && IsFilledArray(ring) && IsArray(First(ring))
               ? DimensionOfPosition(First(ring))
-              : gisDimensionXYZM;
+              : gisDimensionUnknown;
       auto shape = Make<TGIS_ShapePolygon>(dim);
       Fill(*shape, [&] {
         for (const auto& each : coords->AsArray()) {
@@ -153,9 +170,10 @@ class GeoJsonReader {
     _shape.Unlock();
   }
 
-  // Members nest as deep as the JSON tree, which the tokenizer keeps within 41 levels.
+  // Members nest as deep as the JSON tree, which the tokenizer keeps within 41 levels. GeoJSON
+  // gives a collection no dimension of its own: the writers take its members'.
   std::unique_ptr<TGIS_Shape> ReadCollection(const TGIS_JSONObject* _node) const {
-    auto complex = Make<TGIS_ShapeComplex>(gisDimensionXYZM);
+    auto complex = Make<TGIS_ShapeComplex>(gisDimensionUnknown);
     const TGIS_JSONObject* geometries = GisJSONGetMember("geometries", _node);
     if (!IsArray(geometries)) return complex;
     for (const auto& member : geometries->AsArray())

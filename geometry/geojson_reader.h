@@ -15,8 +15,11 @@ class ShapeLayer;
 // multipoints, lines (MultiLineString one part per line), polygons (every ring of a
 // MultiPolygon one part, in order) and collections as complex shapes. Every shape made gets the
 // construction arguments `_source` .. `_layer`; its dimension comes from the count of numbers in
-// its first position (2 XY, 3 XYZ, 4 XYZM, otherwise unknown), and its numbers are stored as
-// read. A position of fewer than two numbers is skipped.
+// its first position (2 XY, 3 XYZ, 4 XYZM, otherwise unknown; a collection has none of its own),
+// and its numbers are stored as read. An empty position list is the empty shape of its type, as
+// OGR reads it: a point whose "coordinates" are [], null or nulls alone is an empty point. An
+// empty position inside a list is skipped; a position of one number, or with X or Y null,
+// raises "0143".
 // Null for an empty text, a root that is no object, a missing "type", or missing or ill-shaped
 // "coordinates". The JSON reader's faults raise "0139"; a "type" that names no geometry raises
 // "0143 Unsupported JSON type" with the name as reference string.

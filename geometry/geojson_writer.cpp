@@ -151,14 +151,12 @@ std::string GisExportMultiPatchToJSON(const TGIS_ShapeMultiPatch& _shape) {
 
 std::string GisExportComplexToJSON(const TGIS_ShapeComplex& _shape) {
   std::string text = R"({"type":"GeometryCollection","geometries": [)";
-  bool first = true;
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
-    // An empty point has no text; an empty slot would make the whole text unreadable.
+    if (i > 0) text += ',';
+    // An empty point has no text of its own; as a member it keeps its place in OGR's form of an
+    // empty point.
     const std::string member = geometry::ExportShapeToJSON(*_shape.GetShape(i));
-    if (member.empty()) continue;
-    if (!first) text += ',';
-    text += member;
-    first = false;
+    text += member.empty() ? R"({"type":"Point","coordinates":[]})" : member;
   }
   return text + "]}";
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
@@ -14,6 +15,7 @@
 #include "foundation/resource_text.h"
 #include "foundation/tokenizer.h"
 #include "geometry/arc_three_points.h"
+#include "geometry/curve_pieces.h"
 #include "platform/xml/document/xml_document.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
@@ -65,19 +67,14 @@ void AppendStored(const TGIS_Shape& _from, TGIS_Shape& _to) {
   }
 }
 
-// Adds every point as stored to the last part, a point equal to the one before it once.
-void JoinStored(const TGIS_Shape& _from, TGIS_Shape& _to) {
-  const TGIS_Shape::LockSwitch stored(_from, gisLockInternal);
-  for (int part = 0; part < _from.GetNumParts(); ++part)
-    for (int pos = 0; pos < _from.GetPartSize(part); ++pos) {
-      const TGIS_Point3D p = _from.GetPoint3D(part, pos);
-      const int last = _to.GetNumParts() - 1;
-      const int size = _to.GetPartSize(last);
-      if (size > 0 && GisPointsEqual(GisPoint3DTo2D(_to.GetPoint3D(last, size - 1)),
-                                     GisPoint3DTo2D(p)))
-        continue;
-      _to.AddPointUnconditional3D(p);
-    }
+// The points of every part as stored, one list a part.
+std::vector<std::vector<TGIS_Point3D>> StoredPieces(const TGIS_Shape& _shape) {
+  const TGIS_Shape::LockSwitch stored(_shape, gisLockInternal);
+  std::vector<std::vector<TGIS_Point3D>> pieces(static_cast<std::size_t>(_shape.GetNumParts()));
+  for (int part = 0; part < _shape.GetNumParts(); ++part)
+    for (int pos = 0; pos < _shape.GetPartSize(part); ++pos)
+      pieces[static_cast<std::size_t>(part)].push_back(_shape.GetPoint3D(part, pos));
+  return pieces;
 }
 
 class GmlReader {
@@ -146,10 +143,11 @@ class GmlReader {
         {"LineString", Kind::Arc, &GmlReader::FillCoordinates},
         {"LineStringSegment", Kind::Arc, &GmlReader::FillCoordinates},
         {"Arc", Kind::Arc, &GmlReader::FillArc},
+        {"ArcString", Kind::Arc, &GmlReader::FillArcString},
         {"Circle", Kind::Arc, &GmlReader::FillCircle},
-        {"PointType", Kind::Point, &GmlReader::FillCoordinates},
-        {"Point", Kind::Point, &GmlReader::FillCoordinates},
-        {"ConnectionPoint", Kind::Point, &GmlReader::FillCoordinates},
+        {"PointType", Kind::Point, &GmlReader::FillPoint},
+        {"Point", Kind::Point, &GmlReader::FillPoint},
+        {"ConnectionPoint", Kind::Point, &GmlReader::FillPoint},
         {"BoxType", Kind::Polygon, &GmlReader::FillBox},
         {"Box", Kind::Polygon, &GmlReader::FillBox},
         {"MultiPolygon", Kind::Polygon, &GmlReader::FillMultiSurface},
@@ -159,6 +157,7 @@ class GmlReader {
         {"MultiLineString", Kind::Arc, &GmlReader::FillMultiLineString},
         {"MultiCurve", Kind::Arc, &GmlReader::FillMultiCurve},
         {"Curve", Kind::Arc, &GmlReader::FillCurve},
+        {"CompositeCurve", Kind::Arc, &GmlReader::FillCompositeCurve},
         {"MultiGeometry", Kind::Complex, &GmlReader::FillCollection},
         {"GeometryCollection", Kind::Complex, &GmlReader::FillCollection},
         {"Ring", Kind::Arc, &GmlReader::FillRing},
@@ -294,6 +293,13 @@ class GmlReader {
     _r.Coordinates(_e, _s);
   }
 
+  // A point's part holds its one point from the start, at 0, 0 until one is read: the point is
+  // made by the coordinates alone, so that an element without them (<gml:pos></gml:pos>, as OGR
+  // writes an empty point in a collection) is an empty point.
+  static void FillPoint(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {
+    _r.ordinateCount = _r.ReadCoordinates(_e, _s);
+  }
+
   // A ring of the polygon: the coordinates of its "LinearRing", or else its first child node
   // read as a geometry.
   void ReadRing(const XmlNode& _boundary, TGIS_Shape& _s, int _depth) {
@@ -322,6 +328,19 @@ class GmlReader {
     return true;
   }
 
+  // A stroked arc starts and ends where its text does: the ends computed from the centre lie a
+  // few units in the last place off, and the next piece of a curve must start where it ends.
+  static void PinEnds(TGIS_Shape& _s, const TGIS_Point& _first, const TGIS_Point& _last) {
+    std::vector<TGIS_Point3D> points = StoredPieces(_s).front();
+    points.front().X = _first.X;
+    points.front().Y = _first.Y;
+    points.back().X = _last.X;
+    points.back().Y = _last.Y;
+    _s.Reset();
+    _s.AddPart();
+    for (const TGIS_Point3D& p : points) _s.AddPointUnconditional3D(p);
+  }
+
   static void FillArc(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {
     _r.Coordinates(_e, _s);
     TGIS_Point p[3];
@@ -331,6 +350,21 @@ class GmlReader {
       return;
     _s.Reset();
     _s.StrokeArc({centre.X, centre.Y, 0, 0}, radius, radius, start, stop, 0, kSegmentsPerTurn);
+    PinEnds(_s, p[0], p[2]);
+  }
+
+  // Arcs of three points sharing their ends, as the well-known text reader strokes the same
+  // circular string; a count of points no such string has is refused, as OGR refuses it.
+  static void FillArcString(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {
+    _r.Coordinates(_e, _s);
+    const std::vector<TGIS_Point3D> controls = StoredPieces(_s).front();
+    if (controls.empty()) return;
+    if (!geometry::IsCircularStringCount(controls.size()))
+      throw std::runtime_error("an arc string of " + std::to_string(controls.size()) + " points");
+    _s.Reset();
+    _s.AddPart();
+    for (const TGIS_Point3D& p : geometry::StrokeCircularString(controls))
+      _s.AddPointUnconditional3D(p);
   }
 
   // The whole circle through the three points, from the first point onwards in the sense that
@@ -345,6 +379,7 @@ class GmlReader {
     _s.Reset();
     _s.StrokeArc({centre.X, centre.Y, 0, 0}, radius, radius, start,
                  stop >= start ? start + kTwoPi : start - kTwoPi, 0, kSegmentsPerTurn);
+    PinEnds(_s, p[0], p[0]);
   }
 
   static void FillBox(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int) {
@@ -411,10 +446,44 @@ class GmlReader {
         _r.AppendAllChildren(member, _s, _depth);
   }
 
-  static void FillCurve(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
+  // A curve's pieces in order, joined into one part as the well-known text reader joins a
+  // compound curve's (geometry/curve_pieces.h): a piece that does not start where the curve
+  // ends is refused, as OGR refuses it, rather than bridged or made a part of its own.
+  void JoinPieces(const std::vector<XmlNode>& _pieces, TGIS_Shape& _s, int _depth) {
+    std::vector<TGIS_Point3D> curve;
+    for (const XmlNode& node : _pieces)
+      if (const auto piece = ReadGeometry(node, _depth + 1))
+        for (std::vector<TGIS_Point3D>& points : StoredPieces(*piece))
+          if (!geometry::AppendCurvePiece(curve, std::move(points)))
+            throw std::runtime_error("the pieces of a curve do not join");
     _s.AddPart();
-    _r.AppendChildrenNamed(_e.FindChild("segments"), {"LineStringSegment", "Arc", "Circle"}, _s,
-                           _depth);
+    for (const TGIS_Point3D& p : curve) _s.AddPointUnconditional3D(p);
+  }
+
+  // The children of the named children of an element, in order.
+  static std::vector<XmlNode> ChildrenOf(const XmlNode& _parent,
+                                         std::initializer_list<const char*> _names) {
+    std::vector<XmlNode> found;
+    if (_parent.IsNull()) return found;
+    for (const XmlNode& child : _parent.ChildElements())
+      if (std::any_of(_names.begin(), _names.end(),
+                      [&](const char* _name) { return child.IsNamed(_name); }))
+        for (const XmlNode& grandchild : child.ChildElements()) found.push_back(grandchild);
+    return found;
+  }
+
+  static void FillCurve(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
+    std::vector<XmlNode> segments;
+    if (const XmlNode list = _e.FindChild("segments"); !list.IsNull())
+      for (const XmlNode& segment : list.ChildElements())
+        if (segment.IsNamed("LineStringSegment") || segment.IsNamed("Arc") ||
+            segment.IsNamed("Circle") || segment.IsNamed("ArcString"))
+          segments.push_back(segment);
+    _r.JoinPieces(segments, _s, _depth);
+  }
+
+  static void FillCompositeCurve(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
+    _r.JoinPieces(ChildrenOf(_e, {"curveMember"}), _s, _depth);
   }
 
   static void FillCollection(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
@@ -425,15 +494,10 @@ class GmlReader {
   }
 
   // The members of a ring are stretches of one closed line, each starting where the one before
-  // it ends: all are read, into one part, the point where two meet once. As parts of their own
-  // each stretch would close into a ring, and past the first they were lost.
+  // it ends: all are read, into one part. As parts of their own each stretch would close into a
+  // ring, and past the first they were lost.
   static void FillRing(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {
-    _s.AddPart();
-    for (const XmlNode& member : _e.ChildElements()) {
-      if (!member.IsNamed("curveMember")) continue;
-      for (const XmlNode& child : member.ChildElements())
-        if (const auto piece = _r.ReadGeometry(child, _depth + 1)) JoinStored(*piece, _s);
-    }
+    _r.JoinPieces(ChildrenOf(_e, {"curveMember"}), _s, _depth);
   }
 
   static void FillDirectedEdge(GmlReader& _r, const XmlNode& _e, TGIS_Shape& _s, int _depth) {

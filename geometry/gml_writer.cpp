@@ -19,30 +19,27 @@
 
 namespace {
 
+bool HasZ(const TGIS_Shape& _shape) {
+  return _shape.Dimension() == gisDimensionXYZ || _shape.Dimension() == gisDimensionXYZM;
+}
+
+// X, Y and Z where the shape has it; a measure is left out, as OGR's GML 3 leaves it out: OGR
+// refuses a list of four ordinates.
 void AppendPosition(const TGIS_Shape& _shape, int _part, int _pos, std::string& _out) {
   const TGIS_Point3D p = _shape.GetPoint3D(_part, _pos);
-  const TGIS_DimensionType dim = _shape.Dimension();
   _out += GisFloatToDotStr(p.X);
   _out += ' ';
   _out += GisFloatToDotStr(p.Y);
-  if (dim == gisDimensionXYZ || dim == gisDimensionXYZM) {
+  if (HasZ(_shape)) {
     _out += ' ';
     _out += GisFloatToDotStr(p.Z);
-  }
-  if (dim == gisDimensionXYZM) {
-    _out += ' ';
-    _out += GisFloatToDotStr(p.M);
   }
 }
 
 // "<gml:posList ...>x y x y</gml:posList>" of the given positions of one part.
 void AppendPositions(const TGIS_Shape& _shape, int _part, std::span<const int> _positions,
                      std::string& _out) {
-  switch (_shape.Dimension()) {
-    case gisDimensionXYZ: _out += R"(<gml:posList srsDimension="3">)"; break;
-    case gisDimensionXYZM: _out += R"(<gml:posList srsDimension="4">)"; break;
-    default: _out += "<gml:posList>";
-  }
+  _out += HasZ(_shape) ? R"(<gml:posList srsDimension="3">)" : "<gml:posList>";
   for (std::size_t i = 0; i < _positions.size(); ++i) {
     if (i > 0) _out += ' ';
     AppendPosition(_shape, _part, _positions[i], _out);
@@ -86,6 +83,20 @@ void AppendPolygon(const TGIS_Shape& _shape, std::span<const int> _rings, std::s
   for (std::size_t i = 0; i < _rings.size(); ++i)
     AppendRing(_shape, _rings[i], i == 0 ? "exterior" : "interior", _closed, _out);
   _out += "</gml:Polygon>";
+}
+
+// An empty member of a collection as OGR writes and reads the empty geometry of its class: an
+// empty text would leave the member element empty, and the member lost.
+const char* EmptyElement(const TGIS_Shape& _shape) {
+  if (dynamic_cast<const TGIS_ShapePoint*>(&_shape))
+    return "<gml:Point><gml:pos></gml:pos></gml:Point>";
+  if (dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
+    return "<gml:MultiPoint></gml:MultiPoint>";
+  if (dynamic_cast<const TGIS_ShapeArc*>(&_shape))
+    return "<gml:LineString><gml:posList></gml:posList></gml:LineString>";
+  if (dynamic_cast<const TGIS_ShapeComplex*>(&_shape))
+    return "<gml:MultiGeometry></gml:MultiGeometry>";
+  return "<gml:Polygon></gml:Polygon>";
 }
 
 }  // namespace
@@ -193,8 +204,10 @@ std::string GisExportComplexToGML(const TGIS_ShapeComplex& _shape) {
   if (_shape.ShapesCount() == 0) return {};
   std::string text = "<gml:MultiGeometry>";
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
+    const TGIS_Shape& member = *_shape.GetShape(i);
+    const std::string written = geometry::ExportShapeToGML(member);
     text += "<gml:geometryMember>";
-    text += geometry::ExportShapeToGML(*_shape.GetShape(i));
+    text += written.empty() ? EmptyElement(member) : written;
     text += "</gml:geometryMember>";
   }
   return text + "</gml:MultiGeometry>";

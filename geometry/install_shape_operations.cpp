@@ -3,6 +3,7 @@
 #include "geometry/gdo_writer.h"
 #include "crs/polygon_intersection.h"
 #include "geometry/cs_polygon_intersection.h"
+#include "geometry/even_odd_area.h"
 #include "geometry/gdo_reader.h"
 #include "geometry/geojson_reader.h"
 #include "geometry/geojson_writer.h"
@@ -52,6 +53,7 @@ void InstallShapeOperations() {
   hooks.Combine = &CombineShapes;
   hooks.BuildPolygonFromEdges = &BuildPolygonFromEdgesHook;
   hooks.OuterRings = &PolygonOuterRings;
+  hooks.EvenOddArea = &EvenOddArea;
   shapes::SetShapeOperationHooks(hooks);
   crs::InstallPolygonIntersection(&IntersectCsPolygons);
 }

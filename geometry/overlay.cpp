@@ -94,10 +94,12 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombineDispatch(TGIS_Shape* _shpA, TG
         return CombinePointsPolygon(_shpA, _shpB, _operation);
     }
   }
-  // Points take nothing away from a line or an area, nor lines from an area.
+  // Points take nothing away from a line or an area, nor lines from an area: what is left is
+  // the line, or the area as the repair gives it, as any overlay of areas answers for it.
   const bool lowerB =
       IsPointKind(typeB) || (typeA == gisShapeTypePolygon && typeB == gisShapeTypeArc);
-  if (lowerB && difference) return _shpA->CreateCopy();
+  if (lowerB && difference)
+    return typeA == gisShapeTypePolygon ? FixShapeCopy(_shpA) : _shpA->CreateCopy();
   if (typeA == gisShapeTypeArc) {
     if (IsPointKind(typeB)) return CombinePointsArc(_shpB, _shpA, _operation);
     if (typeB == gisShapeTypeArc) return CombineArcs(_shpA, _shpB, _operation);

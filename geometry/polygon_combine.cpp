@@ -7,16 +7,18 @@
 
 namespace {
 
-// What an operation gives when one operand is the empty set.
-std::unique_ptr<TGIS_Shape> WithEmptyOperand(const TGIS_Shape& _a, bool _aEmpty,
-                                             const TGIS_Shape& _b, bool _bEmpty,
+// What an operation gives when one operand is the empty set: the other as the repair gives it,
+// as any overlay answers for its operands (mended where its rings cross, touch or bound nothing,
+// oriented and grouped), or nothing.
+std::unique_ptr<TGIS_Shape> WithEmptyOperand(TGIS_Topology& _engine, TGIS_Shape& _a, bool _aEmpty,
+                                             TGIS_Shape& _b, bool _bEmpty,
                                              TGIS_TopologyCombineType _op) {
   if (_aEmpty) {
     const bool keepsB = _op == gisTopologyCombineTypeUnion ||
                         _op == gisTopologyCombineTypeSymmetricalDifference;
-    return keepsB && !_bEmpty ? _b.CreateCopy() : nullptr;
+    return keepsB && !_bEmpty ? _engine.FixShapeCopy(&_b) : nullptr;
   }
-  return _op == gisTopologyCombineTypeIntersection ? nullptr : _a.CreateCopy();
+  return _op == gisTopologyCombineTypeIntersection ? nullptr : _engine.FixShapeCopy(&_a);
 }
 
 // The lock level a result is written at: the operand's coordinates as the engine read them.
@@ -82,7 +84,7 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::CombinePolygons(TGIS_Shape* _a, TGIS_
   if (aEmpty || bEmpty) {
     contour1.reset();
     contour2.reset();
-    return WithEmptyOperand(*_a, aEmpty, *_b, bEmpty, _op);
+    return WithEmptyOperand(*this, *_a, aEmpty, *_b, bEmpty, _op);
   }
   T_Contour& c1 = *contour1;
   T_Contour& c2 = *contour2;

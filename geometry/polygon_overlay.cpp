@@ -69,6 +69,40 @@ T_EdgeSite SiteOf(const T_Vertex* _v, const T_Vertex* _n, const T_Contour& _othe
   return _other.IsPointInsideContour(test) ? gesInside : gesOutside;
 }
 
+// Whether the way from `_at` to `_b` leaves in the direction of the way from `_at` to `_a`.
+bool SameWay(const TGIS_Point& _at, const TGIS_Point& _a, const TGIS_Point& _b) {
+  return foundation::OrientationIndex(_at, _a, _b) == 0 &&
+         (_a.X - _at.X) * (_b.X - _at.X) + (_a.Y - _at.Y) * (_b.Y - _at.Y) > 0;
+}
+
+// How the outline of `_v` passes the closed outline `_other` at the crossing `_v`.
+enum class Passing { kAcross, kBeside, kUntold };
+
+// Across where its two edges there leave on either side of the other's two (the site of the
+// next edge is then the other of the previous one's), beside where they leave on one side (it
+// stays); untold where more than one vertex of the other meets it there, or an edge runs along
+// one of the other's, or an end of a line lies there: the site is then judged at a point.
+Passing PassingAt(const T_Vertex* _v, const T_Contour& _other) {
+  const T_Vertex* w = _v->CommonVertex;
+  if (!_other.isClosed || !w || w == _v || w->CommonVertex != _v || w->Owner != &_other ||
+      _v->IsChainStart() || _v->IsChainEnd())
+    return Passing::kUntold;
+  const TGIS_Point& at = _v->WorkPoint2;
+  if (!GisPointsEqual(w->WorkPoint2, at)) return Passing::kUntold;
+  const TGIS_Point& a = _v->PrevVertex->WorkPoint2;
+  const TGIS_Point& b = _v->NextVertex->WorkPoint2;
+  const TGIS_Point& c = w->PrevVertex->WorkPoint2;
+  const TGIS_Point& d = w->NextVertex->WorkPoint2;
+  for (const TGIS_Point& p : {a, b, c, d})
+    if (GisPointsEqual(p, at)) return Passing::kUntold;
+  for (const TGIS_Point& way : {a, b})
+    if (SameWay(at, c, way) || SameWay(at, d, way)) return Passing::kUntold;
+  if (SameWay(at, c, d) || SameWay(at, a, b)) return Passing::kUntold;
+  return foundation::InsideCorner(c, at, d, a) != foundation::InsideCorner(c, at, d, b)
+             ? Passing::kAcross
+             : Passing::kBeside;
+}
+
 // The shared twin of the edge that starts at `_v`, among the edges already built.
 T_Edge* TwinOf(const T_Vertex* _v) {
   const T_EdgeSite site = _v->NextEdgeSite;
@@ -226,11 +260,24 @@ void TGIS_Topology::BuildEdges(T_Contour& _c, T_Contour& _other) {
       n->PrevEdge = edge;
       if (v->NextEdgeSite == gesUndefined && !v->mark_shared_edge(n)) {
         // Between crossings an edge lies wholly on one side, so sites run on from the last
-        // judged edge until the next crossing.
-        const T_EdgeSite site =
-            v->IsCrossVertex || v->PrevEdgeSite == gesUndefined || IsShared(v->PrevEdgeSite)
-                ? SiteOf(v, n, _other)
-                : v->PrevEdgeSite;
+        // judged edge until the next crossing; at a crossing where the outlines simply cross or
+        // touch, the site turns over or stays.
+        const T_EdgeSite before = v->PrevEdgeSite;
+        T_EdgeSite site = before;
+        if (before == gesUndefined || IsShared(before)) {
+          site = SiteOf(v, n, _other);
+        } else if (v->IsCrossVertex) {
+          switch (PassingAt(v, _other)) {
+            case Passing::kAcross:
+              site = before == gesInside ? gesOutside : gesInside;
+              break;
+            case Passing::kBeside:
+              break;
+            case Passing::kUntold:
+              site = SiteOf(v, n, _other);
+              break;
+          }
+        }
         v->NextEdgeSite = n->PrevEdgeSite = site;
       }
       edge->Site = v->NextEdgeSite;

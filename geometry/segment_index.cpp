@@ -23,9 +23,12 @@ int Sign(double _d) { return _d > 0 ? 1 : _d < 0 ? -1 : 0; }
 
 // The ends of `_t` lie on both sides of the line of `_s`, each farther than `_margin` from it.
 bool ClearlyAcross(const IndexedSegment& _s, const IndexedSegment& _t, double _margin) {
-  const double reach = _margin * GisPointDistance(_s.A, _s.B);
   const double a = foundation::OrientationDeterminant(_s.A, _s.B, _t.A);
   const double b = foundation::OrientationDeterminant(_s.A, _s.B, _t.B);
+  // Most pairs the searches meet lie on one side (neighbours along a ring among them): told
+  // before the length's square root.
+  if (!((a > 0 && b < 0) || (a < 0 && b > 0))) return false;
+  const double reach = _margin * GisPointDistance(_s.A, _s.B);
   return reach > 0 && std::isfinite(reach) &&
          ((a > reach && b < -reach) || (a < -reach && b > reach));
 }
@@ -185,19 +188,24 @@ namespace {
 
 // Whether each segment has the same ends as another one, in either order.
 std::vector<bool> RepeatedSegments(const SegmentIndex& _index) {
-  const auto ends = [&](std::size_t _k) {
-    TGIS_Point a = _index.Segment(_k).A;
-    TGIS_Point b = _index.Segment(_k).B;
+  // The ends in order, with the segment's number, worked out once and not at each comparison.
+  using Ends = std::tuple<double, double, double, double, std::size_t>;
+  KeptVector<Ends> ends(_index.Size());
+  for (std::size_t k = 0; k < _index.Size(); ++k) {
+    TGIS_Point a = _index.Segment(k).A;
+    TGIS_Point b = _index.Segment(k).B;
     if (std::tie(b.X, b.Y) < std::tie(a.X, a.Y)) std::swap(a, b);
-    return std::make_tuple(a.X, a.Y, b.X, b.Y);
+    ends[k] = {a.X, a.Y, b.X, b.Y, k};
+  }
+  std::sort(ends.begin(), ends.end());
+  const auto same = [](const Ends& _a, const Ends& _b) {
+    return std::get<0>(_a) == std::get<0>(_b) && std::get<1>(_a) == std::get<1>(_b) &&
+           std::get<2>(_a) == std::get<2>(_b) && std::get<3>(_a) == std::get<3>(_b);
   };
-  std::vector<std::size_t> order(_index.Size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t _a, std::size_t _b) { return ends(_a) < ends(_b); });
   std::vector<bool> repeated(_index.Size(), false);
-  for (std::size_t k = 1; k < order.size(); ++k)
-    if (ends(order[k]) == ends(order[k - 1])) repeated[order[k]] = repeated[order[k - 1]] = true;
+  for (std::size_t k = 1; k < ends.size(); ++k)
+    if (same(ends[k], ends[k - 1]))
+      repeated[std::get<4>(ends[k])] = repeated[std::get<4>(ends[k - 1])] = true;
   return repeated;
 }
 
@@ -207,6 +215,15 @@ std::optional<TGIS_Point> FindClearCrossing(const SegmentIndex& _index, double _
                                             std::size_t _split) {
   std::optional<TGIS_Point> found;
   if (!(_margin > 0) || !std::isfinite(_margin)) return found;
+  // Most rings asked cross nothing: one pass that stops at the first pair crossing clearly
+  // answers for them, before any segment is told apart.
+  const bool anyCrossing = !_index.ForEachPair(
+      0,
+      [&](std::size_t _p, std::size_t _q) {
+        return !ClearCrossingPoint(_index.Segment(_p), _index.Segment(_q), _margin);
+      },
+      _split);
+  if (!anyCrossing) return found;
   // A segment that another one repeats (the same ends, either way) has that one on every point
   // of it: it crosses nothing alone. Told apart at once, a ring that runs over its own sides
   // again and again (corners on a small grid) is not searched around each of its crossings.

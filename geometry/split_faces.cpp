@@ -133,6 +133,32 @@ TGIS_Point LeftOf(const SplitRing& _ring) {
   return {(a.X + b.X) / 2 - (b.Y - a.Y) * offset, (a.Y + b.Y) / 2 + (b.X - a.X) * offset};
 }
 
+// A face's boundary cut into loops where it runs through a node again: a face holds a hole,
+// or a loop of the cutters, that meets its outline at one node, or a cut joining a hole to the
+// outline closes no face, and its walk runs through that node twice. The loops come out as
+// rings that never touch themselves (the outline one way round, such holes the other); a
+// stretch walked there and back bounds nothing and is left out.
+std::vector<SplitRing> LoopsOf(const SplitRing& _walk) {
+  std::vector<SplitRing> loops;
+  SplitRing path;
+  std::map<std::pair<double, double>, std::size_t> at;
+  for (const TGIS_Point& p : _walk) {
+    const auto found = at.find({p.X, p.Y});
+    if (found == at.end()) {
+      at.emplace(std::make_pair(p.X, p.Y), path.size());
+      path.push_back(p);
+      continue;
+    }
+    const std::size_t from = found->second;
+    SplitRing loop(path.begin() + static_cast<std::ptrdiff_t>(from), path.end());
+    for (std::size_t k = from + 1; k < path.size(); ++k) at.erase({path[k].X, path[k].Y});
+    path.resize(from + 1);
+    if (loop.size() >= 3) loops.push_back(std::move(loop));
+  }
+  if (path.size() >= 3) loops.push_back(std::move(path));
+  return loops;
+}
+
 bool InsideRing(const SplitRing& _ring, const TGIS_Point& _p) {
   return InsideArea({_ring}, _p);
 }
@@ -204,7 +230,10 @@ std::vector<SplitPiece> SplitAreaAlongLines(const std::vector<SplitRing>& _rings
 
   std::vector<SplitPiece> pieces;
   std::vector<SplitRing> boundaries;
-  for (SplitRing& face : network.Faces()) {
+  std::vector<SplitRing> faces;
+  for (const SplitRing& walk : network.Faces())
+    for (SplitRing& loop : LoopsOf(walk)) faces.push_back(std::move(loop));
+  for (SplitRing& face : faces) {
     const double area = SplitRingArea(face);
     if (std::fabs(area) <= _tolerance * _tolerance) continue;
     if (area > 0) {

@@ -17,8 +17,9 @@ struct SplitPiece {
 
 // Cuts the area of `_rings` (even-odd, rings without the closing point) along `_cutters` (open
 // chains; a closed one cuts out what it encloses). The rings and the stretches of the cutters
-// inside the area are noded where they cross or pass within `_tolerance` of a vertex, dangling
-// stretches are dropped, and the faces of that network that lie in the area are the pieces.
+// inside the area are noded where they cross or pass within `_tolerance` of a vertex, stretches
+// that close no face are dropped (dangling, or joining a hole to another ring), and the faces of
+// that network that lie in the area are the pieces, their rings never touching themselves.
 // Empty when the area is empty.
 std::vector<SplitPiece> SplitAreaAlongLines(const std::vector<SplitRing>& _rings,
                                             const std::vector<SplitRing>& _cutters,

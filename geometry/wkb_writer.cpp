@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
 
 #include "foundation/bytes.h"
@@ -11,6 +12,7 @@
 #include "foundation/orientation.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "geometry/collection_dimension.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
 #include "shapes/multipatch_faces.h"
@@ -37,8 +39,8 @@ enum WkbType : std::uint32_t {
 constexpr std::size_t kHeaderSize = 5;
 constexpr std::size_t kCountSize = 4;
 
-std::uint32_t DimensionOffset(const TGIS_Shape& _shape) {
-  switch (_shape.Dimension()) {
+std::uint32_t DimensionOffset(TGIS_DimensionType _dimension) {
+  switch (_dimension) {
     case gisDimensionXYZ: return 1000;
     case gisDimensionXYM: return 2000;
     case gisDimensionXYZM: return 3000;
@@ -60,7 +62,7 @@ class WkbOut {
  public:
   WkbOut(const TGIS_Shape& _shape, std::size_t _size)
       : shape(_shape),
-        code(DimensionOffset(_shape)),
+        code(DimensionOffset(_shape.Dimension())),
         bytes(_size),
         view(bytes.data(), 0, static_cast<std::int32_t>(_size)) {}
 
@@ -280,21 +282,37 @@ std::vector<std::uint8_t> GisExportMultiPatchToWKB(const TGIS_ShapeMultiPatch& _
   return std::move(out).Take();
 }
 
-std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape) {
-  std::vector<std::vector<std::uint8_t>> members;
-  std::size_t size = kHeaderSize + kCountSize;
+namespace {
+
+// A collection's array in `_dimension`: its header with that dimension's code, then its
+// members, each lifted to it where it has fewer dimensions, so that the type codes agree with
+// what the members hold.
+void AppendCollection(const TGIS_ShapeComplex& _shape, TGIS_DimensionType _dimension,
+                      std::vector<std::uint8_t>& _bytes) {
+  const std::size_t at = _bytes.size();
+  _bytes.resize(at + kHeaderSize + kCountSize);
+  TGIS_Bytes view(_bytes.data(), 0, static_cast<std::int32_t>(_bytes.size()));
+  _bytes[at] = 1;  // little-endian
+  view.WriteInt32(static_cast<std::int32_t>(at + 1),
+                  static_cast<std::int32_t>(kGeometryCollection + DimensionOffset(_dimension)));
+  view.WriteInt32(static_cast<std::int32_t>(at + kHeaderSize), _shape.ShapesCount());
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
-    const TGIS_Shape& member = *_shape.GetShape(i);
-    members.push_back(geometry::ExportShapeToWKB(member));
-    size += members.back().size();
+    std::unique_ptr<TGIS_Shape> lifted;
+    const TGIS_Shape& member = geometry::MemberInDimension(*_shape.GetShape(i), _dimension, lifted);
+    if (const auto* nested = dynamic_cast<const TGIS_ShapeComplex*>(&member)) {
+      AppendCollection(*nested, _dimension, _bytes);
+    } else {
+      const std::vector<std::uint8_t> bytes = geometry::ExportShapeToWKB(member);
+      _bytes.insert(_bytes.end(), bytes.begin(), bytes.end());
+    }
   }
-  WkbOut out(_shape, kHeaderSize + kCountSize);
-  out.Header(kGeometryCollection);
-  out.Count(members.size());
-  std::vector<std::uint8_t> bytes = std::move(out).Take();
-  bytes.reserve(size);
-  for (const std::vector<std::uint8_t>& member : members)
-    bytes.insert(bytes.end(), member.begin(), member.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GisExportComplexToWKB(const TGIS_ShapeComplex& _shape) {
+  std::vector<std::uint8_t> bytes;
+  AppendCollection(_shape, geometry::CollectionDimension(_shape), bytes);
   return bytes;
 }
 

@@ -2,14 +2,14 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/number_text.h"
-#include "geometry/arc_three_points.h"
+#include "geometry/curve_pieces.h"
 #include "geometry/geometry_parse_error.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
@@ -22,12 +22,6 @@ namespace {
 // Collections, compound curves and curve bodies nest at most this deep: a hostile text cannot
 // exhaust the stack.
 constexpr int kMaxNesting = 64;
-// Circular arcs become straight segments at this density.
-constexpr int kSegmentsPerQuarterTurn = 32;
-constexpr double kTwoPi = 2 * std::numbers::pi;
-// How far, relative to its size, a compound curve's piece may start from the end of the one
-// before.
-constexpr double kJoinTolerance = 1e-14;
 
 // A fault at a 0-based byte offset; turned into "0139" once, at the entry.
 struct ParseFault {
@@ -311,21 +305,23 @@ class WktReader {
   }
 
   void ReadCollection(TGIS_ShapeComplex& _complex, int _depth) {
-    const bool tagged = _complex.Dimension() != gisDimensionUnknown;
+    TGIS_DimensionType dimension = _complex.Dimension();
+    std::vector<std::unique_ptr<TGIS_Shape>> members;
     Expect('(');
     do {
-      std::unique_ptr<TGIS_Shape> member = ReadGeometry(_depth + 1);
-      // An empty member without a tag has no dimension to agree with the others.
-      if (member->IsEmpty() && member->Dimension() == gisDimensionUnknown) {
-        _complex.AddShape(std::move(member));
-        continue;
-      }
-      if (!tagged && _complex.Dimension() == gisDimensionUnknown)
-        _complex.Recreate(nullptr, {}, false, uid, layer, member->Dimension());
+      members.push_back(ReadGeometry(_depth + 1));
+      const TGIS_Shape& member = *members.back();
+      // An empty member without a tag has no dimension to agree with the others, nor has a
+      // collection of such members only ("GEOMETRYCOLLECTION (LINESTRING EMPTY)").
+      if (member.Dimension() == gisDimensionUnknown) continue;
+      if (dimension == gisDimensionUnknown) dimension = member.Dimension();
       // Members of different dimensions ("0149") are reported as the parse error they end.
-      if (member->Dimension() != _complex.Dimension()) Fail();
-      _complex.AddShape(std::move(member));
+      if (member.Dimension() != dimension) Fail();
     } while (!CloseOrNext());
+    // Made again in the members' dimension before they are added: a remake clears the members.
+    if (dimension != _complex.Dimension())
+      _complex.Recreate(nullptr, {}, false, uid, layer, dimension);
+    for (auto& member : members) _complex.AddShape(std::move(member));
   }
 
   // Curves.
@@ -358,23 +354,38 @@ class WktReader {
     return points;
   }
 
+  // The header of an element inside a curve: its word without the dimension tag it may carry,
+  // as OGR writes every element tagged ("CURVEPOLYGON Z (CIRCULARSTRING Z (...))"). A tag must
+  // agree with the curve's dimension, or settles it when none is known yet; elements of another
+  // dimension are a fault where the tag stands, as members of a collection are.
+  std::string ReadCurveElementHeader() {
+    ReadHeader();
+    for (const DimensionTag& t : kTags) {
+      const std::size_t length = std::char_traits<char>::length(t.Suffix);
+      if (length == 0 || keyword.size() <= length ||
+          keyword.compare(keyword.size() - length, length, t.Suffix) != 0)
+        continue;
+      const std::string name = keyword.substr(0, keyword.size() - length);
+      if (name != "CIRCULARSTRING" && name != "COMPOUNDCURVE" && name != "CURVEPOLYGON") continue;
+      if (curveDim == gisDimensionUnknown) curveDim = t.Dimension;
+      if (t.Dimension != curveDim) Fail();
+      return name;
+    }
+    return keyword;
+  }
+
   // Arcs of three points sharing their ends: an odd count of three or more, else a fault at the
   // list, as the interchange peers refuse the string (a count left over would be dropped).
   std::vector<TGIS_Point3D> ReadCircularString() {
     const std::size_t start = pos;
     const std::vector<TGIS_Point3D> controls = ReadCurvePoints();
-    if (controls.size() < 3 || controls.size() % 2 == 0) FailAt(start);
-    std::vector<TGIS_Point3D> points;
-    for (std::size_t i = 0; i + 2 < controls.size(); i += 2)
-      StrokeArc(controls[i], controls[i + 1], controls[i + 2], points);
-    return points;
+    if (!geometry::IsCircularStringCount(controls.size())) FailAt(start);
+    return geometry::StrokeCircularString(controls);
   }
 
-  // Line pieces "(...)" of two points or more and CIRCULARSTRING elements, joined in order. Each
-  // piece starts where the one before ends (within 1e-14 of the start's size in X, Y and Z, and
-  // is then taken to start there exactly), and an empty piece stands alone: a piece that does
-  // not join is a fault where it starts, as the interchange peers refuse such a curve, never a
-  // gap bridged by a segment the text does not have.
+  // Line pieces "(...)" of two points or more and CIRCULARSTRING elements, joined in order
+  // (geometry/curve_pieces.h), and an empty piece stands alone: a piece that does not join is a
+  // fault where it starts.
   std::vector<TGIS_Point3D> ReadCompoundCurve(int _depth) {
     if (_depth > kMaxNesting) Fail();
     std::vector<TGIS_Point3D> points;
@@ -388,28 +399,15 @@ class WktReader {
         piece = ReadCurvePoints();
         if (piece.size() < 2) FailAt(start);
       } else {
-        ReadHeader();
-        if (keyword != "CIRCULARSTRING") Fail();
+        if (ReadCurveElementHeader() != "CIRCULARSTRING") Fail();
         if (!empty) piece = ReadCircularString();
       }
       ++pieces;
       emptyPiece = emptyPiece || piece.empty();
       if (emptyPiece && pieces > 1) FailAt(start);
-      if (!points.empty() && !piece.empty()) {
-        if (!Joins(points.back(), piece.front())) FailAt(start);
-        piece.front() = points.back();
-      }
-      points.insert(points.end(), piece.begin(), piece.end());
+      if (!geometry::AppendCurvePiece(points, std::move(piece))) FailAt(start);
     } while (!CloseOrNext());
     return points;
-  }
-
-  // Whether a piece starting at `_start` continues one ending at `_end`.
-  static bool Joins(const TGIS_Point3D& _end, const TGIS_Point3D& _start) {
-    const auto close = [](double _a, double _b) {
-      return std::fabs(_a - _b) <= kJoinTolerance * std::fabs(_b);
-    };
-    return close(_end.X, _start.X) && close(_end.Y, _start.Y) && close(_end.Z, _start.Z);
   }
 
   // The elements of CURVEPOLYGON, MULTISURFACE and MULTICURVE, each adding parts to the shape:
@@ -424,12 +422,12 @@ class WktReader {
         else AddCurvePart(_shape, ReadCurvePoints());
         continue;
       }
-      ReadHeader();
-      if (keyword == "CIRCULARSTRING") {
+      const std::string element = ReadCurveElementHeader();
+      if (element == "CIRCULARSTRING") {
         if (!empty) AddCurvePart(_shape, ReadCircularString());
-      } else if (keyword == "COMPOUNDCURVE") {
+      } else if (element == "COMPOUNDCURVE") {
         if (!empty) AddCurvePart(_shape, ReadCompoundCurve(_depth + 1));
-      } else if (keyword == "CURVEPOLYGON") {
+      } else if (element == "CURVEPOLYGON") {
         if (!empty) ReadCurveBody(_shape, _depth + 1);
       } else {
         Fail();
@@ -451,49 +449,6 @@ class WktReader {
       _shape.Recreate(nullptr, {}, false, uid, layer, curveDim);
     _shape.AddPart();
     for (const TGIS_Point3D& p : _points) _shape.AddPoint3D(p);
-  }
-
-  // The arc from P0 through P1 to P2 as P0, the points at every 1/32 of a quarter turn between,
-  // and P2 (the joints of consecutive arcs appear twice). Z and M run linearly with the angle
-  // from P0 to P1 and on to P2. Without a circle, or with one too large for its points to be
-  // finite, P0 and P2 alone.
-  static void StrokeArc(const TGIS_Point3D& _p0, const TGIS_Point3D& _p1, const TGIS_Point3D& _p2,
-                        std::vector<TGIS_Point3D>& _out) {
-    TGIS_Point c{};
-    double r = 0;
-    const bool circle = GisCircleThroughThreePoints3D(_p0, _p1, _p2, c, r) &&
-                        std::isfinite(c.X - r) && std::isfinite(c.X + r) &&
-                        std::isfinite(c.Y - r) && std::isfinite(c.Y + r);
-    _out.push_back(_p0);
-    if (circle) {
-      const double a0 = std::atan2(_p0.Y - c.Y, _p0.X - c.X);
-      const double a1 = std::atan2(_p1.Y - c.Y, _p1.X - c.X);
-      const double a2 = std::atan2(_p2.Y - c.Y, _p2.X - c.X);
-      double sweep = 0;
-      if (GisArcReturnsToStart({_p0.X, _p0.Y}, {_p1.X, _p1.Y}, {_p2.X, _p2.Y})) sweep = kTwoPi;
-      else if ((a0 > a1 && a1 > a2) || (a0 < a1 && a1 < a2)) sweep = a2 - a0;
-      else if ((a1 > a0 && a0 > a2) || (a2 > a1 && a0 > a2)) sweep = a2 - a0 + kTwoPi;
-      else if ((a0 > a1 && a2 > a0) || (a1 > a2 && a2 > a0)) sweep = a2 - a0 - kTwoPi;
-      const double quarter = std::numbers::pi / 2;
-      const int n = static_cast<int>(std::floor(std::abs(sweep) * kSegmentsPerQuarterTurn / quarter));
-      const double step = (sweep < 0 ? -1 : 1) * quarter / kSegmentsPerQuarterTurn;
-      // How far round the middle point lies, in the sweep's direction.
-      double toMiddle = a1 - a0;
-      if (sweep > 0) while (toMiddle < 0) toMiddle += kTwoPi;
-      if (sweep < 0) while (toMiddle > 0) toMiddle -= kTwoPi;
-      const auto along = [&](double _turn, double _v0, double _v1, double _v2) {
-        if (std::fabs(_turn) <= std::fabs(toMiddle))
-          return toMiddle == 0 ? _v0 : _v0 + (_v1 - _v0) * _turn / toMiddle;
-        const double rest = sweep - toMiddle;
-        return rest == 0 ? _v2 : _v1 + (_v2 - _v1) * (_turn - toMiddle) / rest;
-      };
-      for (int k = 1; k < n; ++k) {
-        const double turn = k * step;
-        _out.push_back({c.X + r * std::cos(a0 + turn), c.Y + r * std::sin(a0 + turn),
-                        along(turn, _p0.Z, _p1.Z, _p2.Z), along(turn, _p0.M, _p1.M, _p2.M)});
-      }
-    }
-    _out.push_back(_p2);
   }
 
   std::string_view text;

@@ -11,6 +11,7 @@
 #include "foundation/number_text.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
+#include "geometry/collection_dimension.h"
 #include "geometry/wkt_ring_groups.h"
 #include "shapes/shape_arc.h"
 #include "shapes/multipatch_faces.h"
@@ -33,34 +34,6 @@ const char* Tag(TGIS_DimensionType _dimension) {
 }
 const char* Tag(const TGIS_Shape& _shape) { return Tag(_shape.Dimension()); }
 
-// The dimension of a collection's members: the one they share, or the least that holds all of
-// them (an empty member without a dimension has no say); XY for none.
-TGIS_DimensionType MembersDimension(const TGIS_ShapeComplex& _shape) {
-  bool z = false;
-  bool m = false;
-  for (int i = 0; i < _shape.ShapesCount(); ++i) {
-    const TGIS_Shape& member = *_shape.GetShape(i);
-    const auto* nested = dynamic_cast<const TGIS_ShapeComplex*>(&member);
-    const TGIS_DimensionType dimension = nested ? MembersDimension(*nested) : member.Dimension();
-    z = z || dimension == gisDimensionXYZ || dimension == gisDimensionXYZM;
-    m = m || dimension == gisDimensionXYM || dimension == gisDimensionXYZM;
-  }
-  return z && m ? gisDimensionXYZM : z ? gisDimensionXYZ : m ? gisDimensionXYM : gisDimensionXY;
-}
-
-// An empty shape of the same class as `_shape` in another dimension.
-std::unique_ptr<TGIS_Shape> EmptyLike(const TGIS_Shape& _shape, TGIS_DimensionType _dimension) {
-  if (dynamic_cast<const TGIS_ShapePoint*>(&_shape))
-    return std::make_unique<TGIS_ShapePoint>(_dimension);
-  if (dynamic_cast<const TGIS_ShapeMultiPoint*>(&_shape))
-    return std::make_unique<TGIS_ShapeMultiPoint>(_dimension);
-  if (dynamic_cast<const TGIS_ShapeArc*>(&_shape))
-    return std::make_unique<TGIS_ShapeArc>(_dimension);
-  if (dynamic_cast<const TGIS_ShapeMultiPatch*>(&_shape))
-    return std::make_unique<TGIS_ShapeMultiPatch>(_dimension);
-  return std::make_unique<TGIS_ShapePolygon>(_dimension);
-}
-
 // A collection written with the tag of its members, as OGR writes it, so that it reads back:
 // a member of fewer dimensions than the others is lifted to theirs (Z and M 0), as OGR lifts it.
 void AppendCollection(const TGIS_ShapeComplex& _shape, TGIS_DimensionType _dimension,
@@ -73,17 +46,12 @@ void AppendCollection(const TGIS_ShapeComplex& _shape, TGIS_DimensionType _dimen
   _out += '(';
   for (int i = 0; i < _shape.ShapesCount(); ++i) {
     if (i > 0) _out += ',';
-    const TGIS_Shape& member = *_shape.GetShape(i);
-    if (const auto* nested = dynamic_cast<const TGIS_ShapeComplex*>(&member)) {
+    std::unique_ptr<TGIS_Shape> lifted;
+    const TGIS_Shape& member = geometry::MemberInDimension(*_shape.GetShape(i), _dimension, lifted);
+    if (const auto* nested = dynamic_cast<const TGIS_ShapeComplex*>(&member))
       AppendCollection(*nested, _dimension, _out);
-    } else if (member.Dimension() == _dimension ||
-               (member.IsEmpty() && member.Dimension() == gisDimensionUnknown)) {
+    else
       _out += geometry::ExportShapeToWKT(member);
-    } else {
-      const std::unique_ptr<TGIS_Shape> lifted = EmptyLike(member, _dimension);
-      lifted->CopyGeometry(&member);
-      _out += geometry::ExportShapeToWKT(*lifted);
-    }
   }
   _out += ')';
 }
@@ -278,8 +246,7 @@ std::string GisExportMultiPatchToWKT(const TGIS_ShapeMultiPatch& _shape) {
 
 std::string GisExportComplexToWKT(const TGIS_ShapeComplex& _shape) {
   std::string text;
-  AppendCollection(_shape, _shape.ShapesCount() == 0 ? _shape.Dimension() : MembersDimension(_shape),
-                   text);
+  AppendCollection(_shape, geometry::CollectionDimension(_shape), text);
   return text;
 }
 

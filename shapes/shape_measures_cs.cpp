@@ -88,5 +88,5 @@ double TGIS_ShapePolygon::AreaCS() const {
       -1, "Cylindrical_Equal_Area_on_" + g->WKT(), g->EPSG(), kMetre, kEqualAreaProjection,
       TGIS_CSProjectedCoordinateSystemList::DefaultParams(kEqualAreaProjection));
   const LockSwitch stored(*this, gisLockProjection);
-  return ShoelaceArea([&](const TGIS_Point& p) { return equalArea->FromCS(cs, p); });
+  return AreaOver([&](const TGIS_Point& p) { return equalArea->FromCS(cs, p); });
 }

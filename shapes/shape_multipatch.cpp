@@ -8,7 +8,7 @@
 #include "foundation/orientation.h"
 #include "shapes/multipatch_faces.h"
 #include "shapes/geometry_routines.h"
-#include "shapes/shape_point.h"
+#include "shapes/scan_line_points.h"
 
 TGIS_ShapeMultiPatch::TGIS_ShapeMultiPatch(const TGIS_Shape* _source, const shapes::RecordBlocks& _blocks,
                                            bool _mapped, int _uid, shapes::ShapeLayer* _layer,
@@ -130,7 +130,7 @@ std::unique_ptr<TGIS_Shape> TGIS_ShapeMultiPatch::ClipToExtent3D(const TGIS_Exte
   return ClipWithTypes(_extent, _internal, true);
 }
 
-double TGIS_ShapeMultiPatch::ShoelaceArea(
+double TGIS_ShapeMultiPatch::AreaOver(
     const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
   // Sums are taken about the first usable point, so that far-off coordinates keep their digits.
   bool haveOrigin = false;
@@ -260,24 +260,28 @@ bool TGIS_ShapeMultiPatch::IsCommonPoint(const TGIS_Shape* _shape) const {
 
 TGIS_Point TGIS_ShapeMultiPatch::PointOnShape() const {
   if (FIsEmpty) return {0, 0};
-  const TGIS_Point centre = Centroid();
-  TGIS_ShapePoint probe(gisDimensionXY);
-  probe.AddPoint(centre);
-  if (IsCommonPoint(&probe)) return centre;
-  // The centre of the largest triangle lies inside it.
+  // The faces as groups of rings: each triangle, and each polygon's rings.
   const shapes::MultiPatchFaces faces = shapes::ReadMultiPatchFaces(*this);
-  double largest = 0;
-  TGIS_Point best = centre;
+  shapes::RingGroupSet set;
+  const auto addGroup = [&] { return &set.groups.emplace_back(); };
   for (const auto& surface : faces.surfaces)
     for (const auto& triangle : surface.triangles) {
-      const TGIS_Point a = GetPoint(surface.part, triangle[0]);
-      const TGIS_Point b = GetPoint(surface.part, triangle[1]);
-      const TGIS_Point c = GetPoint(surface.part, triangle[2]);
-      const double area = std::fabs(foundation::OrientationDeterminant(a, b, c));
-      if (area > largest) {
-        largest = area;
-        best = {(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3};
-      }
+      addGroup()->push_back(static_cast<int>(set.rings.size()));
+      auto& ring = set.rings.emplace_back();
+      for (const int corner : triangle) ring.push_back(GetPoint(surface.part, corner));
     }
-  return largest > 0 ? best : TGIS_ShapePolygon::PointOnShape();
+  for (const auto& polygon : faces.polygons) {
+    std::vector<int>* group = addGroup();
+    for (const int part : polygon) {
+      group->push_back(static_cast<int>(set.rings.size()));
+      auto& ring = set.rings.emplace_back();
+      for (int pos = 0; pos < GetPartSize(part); ++pos) ring.push_back(GetPoint(part, pos));
+    }
+  }
+  // The centre when it lies inside a face, else a point inside the face a line crosses widest.
+  const TGIS_Point centre = Centroid();
+  for (std::size_t group = 0; group < set.groups.size(); ++group)
+    if (shapes::InsideGroup(set, group, centre)) return centre;
+  const std::vector<TGIS_Point> inside = shapes::ScanLinePoints(set, false);
+  return inside.empty() ? GetFirstPoint() : inside.front();
 }

@@ -53,8 +53,8 @@ class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
 
   // Measured and tested on the faces (the triangles of strips, fans and triangle parts, and the
   // ring polygons), as the interchange peers read them, not on the parts as rings: the
-  // area-weighted centre of the faces; that centre where a face holds it, else the centre of
-  // the largest triangle, else a point inside a ring polygon; a point or multipoint is common
+  // area-weighted centre of the faces; that centre where a face holds it inside, else the middle
+  // of the widest stretch a line across a face runs inside it; a point or multipoint is common
   // where a face holds one of its points, its boundary included.
   TGIS_Point Centroid() const override;
   TGIS_Point PointOnShape() const override;
@@ -65,7 +65,7 @@ class TGIS_ShapeMultiPatch : public TGIS_ShapePolygon {
                                           TGIS_DimensionType _dim) const override;
   // The sum of the faces' areas: each triangle's, and each ring polygon's outer ring less its
   // holes (none below zero), whichever way the rings run.
-  double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const override;
+  double AreaOver(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const override;
 
  private:
   // The multipatch half of re-creation: its own type, a part type per part, fresh data sets.

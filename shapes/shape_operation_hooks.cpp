@@ -1,5 +1,7 @@
 #include "shapes/shape_operation_hooks.h"
 
+#include <algorithm>
+
 #include "foundation/exception.h"
 #include "foundation/installed_hooks.h"
 #include "foundation/resource_entries.h"
@@ -27,6 +29,14 @@ std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon) {
   const auto hook = InstalledShapeOperationHooks().OuterRings;
   if (!hook) RaiseShapeOperationMissing("OuterRings");
   return hook(_polygon);
+}
+
+double EvenOddArea(const std::vector<std::vector<TGIS_Point>>& _rings) {
+  if (std::all_of(_rings.begin(), _rings.end(), [](const auto& _ring) { return _ring.empty(); }))
+    return 0;
+  const auto hook = InstalledShapeOperationHooks().EvenOddArea;
+  if (!hook) RaiseShapeOperationMissing("EvenOddArea");
+  return hook(_rings);
 }
 
 void RaiseShapeOperationMissing(const char* _operation) {

@@ -67,6 +67,10 @@ struct ShapeOperationHooks {
   // part without points.
   std::vector<int> (*OuterRings)(const TGIS_Shape& _polygon) = nullptr;
 
+  // The area of the region rings bound by the even-odd rule, whichever way and from whichever
+  // vertex each runs, rings that cross themselves or each other too; every point finite.
+  double (*EvenOddArea)(const std::vector<std::vector<TGIS_Point>>& _rings) = nullptr;
+
   // Loose edges chained end to end (ends within `_tolerance` meet) into the rings of a new,
   // repaired polygon of `_layer`; null when there are no edges.
   std::unique_ptr<TGIS_Shape> (*BuildPolygonFromEdges)(const std::vector<TGIS_Shape*>& _edges,
@@ -81,6 +85,10 @@ ShapeOperationHooks InstalledShapeOperationHooks();
 // The outer ring of each part's group (the OuterRings entry). A polygon of one ring needs no
 // engine; one of more raises "0001" while the engine is not installed.
 std::vector<int> PolygonOuterRings(const TGIS_Shape& _polygon);
+// The area of the region the rings bound by the even-odd rule (the EvenOddArea entry): 0 for
+// rings without points, else "0001" while the engine is not installed (only it tells whether
+// rings cross).
+double EvenOddArea(const std::vector<std::vector<TGIS_Point>>& _rings);
 // Raises "0001 Unimplemented feature" naming the operation whose hook is missing.
 [[noreturn]] void RaiseShapeOperationMissing(const char* _operation);
 

@@ -8,6 +8,7 @@
 #include "foundation/orientation.h"
 #include "shapes/geometry_routines.h"
 #include "shapes/rectangle_clip.h"
+#include "shapes/scan_line_points.h"
 #include "shapes/shape_operation_hooks.h"
 #include "styling/params_area.h"
 #include "viewer/viewer.h"
@@ -309,46 +310,30 @@ TGIS_Point TGIS_ShapePolygon::Centroid() const {
 }
 
 TGIS_Point TGIS_ShapePolygon::ScanLinePoint() const {
-  // A line across the middle of the box, moved off every vertex: halfway between the vertex
-  // levels nearest below and above the middle, so that no vertex lies on it.
-  TGIS_Extent box = GisMakeEmptyExtent();
-  for (int part = 0; part < GetNumParts(); ++part)
-    for (int pos = 0; pos < GetPartSize(part); ++pos) {
-      const TGIS_Point p = GetPoint(part, pos);
-      box = GisExtentUnion(box, {p.X, p.Y, p.X, p.Y});
-    }
-  const double middle = (box.YMin + box.YMax) / 2;
-  double below = box.YMin;
-  double above = box.YMax;
-  for (int part = 0; part < GetNumParts(); ++part)
-    for (int pos = 0; pos < GetPartSize(part); ++pos) {
-      const double y = GetPoint(part, pos).Y;
-      if (y <= middle) below = std::max(below, y);
-      else above = std::min(above, y);
-    }
-  const double y = (below + above) / 2;
-  std::vector<double> crossings;
+  // A line across each outer ring with its holes: islands one above another, or apart at the
+  // middle height of the whole box, each have one of their own.
+  shapes::RingGroupSet set;
+  const std::vector<int> outer = shapes::PolygonOuterRings(*this);
+  std::vector<int> groupOf(outer.size(), -1);
   for (int part = 0; part < GetNumParts(); ++part) {
-    const int n = GetPartSize(part);
-    if (n == 0) continue;
-    TGIS_Point a = GetPoint(part, n - 1);
-    for (int pos = 0; pos < n; ++pos) {
-      const TGIS_Point b = GetPoint(part, pos);
-      if ((a.Y > y) != (b.Y > y)) crossings.push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
-      a = b;
+    auto& ring = set.rings.emplace_back();
+    for (int pos = 0; pos < GetPartSize(part); ++pos) ring.push_back(GetPoint(part, pos));
+    const int first = outer[static_cast<std::size_t>(part)];
+    if (first < 0) continue;
+    int& group = groupOf[static_cast<std::size_t>(first)];
+    if (group < 0) {
+      group = static_cast<int>(set.groups.size());
+      set.groups.emplace_back();
     }
+    set.groups[static_cast<std::size_t>(group)].push_back(part);
   }
-  std::sort(crossings.begin(), crossings.end());
-  // By the even-odd rule the line runs inside from every crossing of even number to the next:
-  // the middle of the widest of these stretches.
-  double widest = -1;
-  TGIS_Point result = GetFirstPoint();
-  for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
-    if (crossings[k + 1] - crossings[k] > widest) {
-      widest = crossings[k + 1] - crossings[k];
-      result = {(crossings[k] + crossings[k + 1]) / 2, y};
-    }
-  return result;
+  // Where rings cross one another, groups overlap and what one fills another may empty: the
+  // widest point of a group that the whole polygon holds, else a line of each group across all
+  // rings.
+  for (const TGIS_Point& p : shapes::ScanLinePoints(set, false))
+    if (Locate(p) == foundation::RingLocation::kInterior) return p;
+  const std::vector<TGIS_Point> across = shapes::ScanLinePoints(set, true);
+  return across.empty() ? GetFirstPoint() : across.front();
 }
 
 TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
@@ -357,50 +342,31 @@ TGIS_Point TGIS_ShapePolygon::PointOnShape() const {
   {
     std::unique_ptr<LockSwitch> stored;
     if (lockedHere) stored = std::make_unique<LockSwitch>(*this, gisLockInternal);
-    // The centroid when it lies inside; else the middle of the widest stretch inside along a line
-    // across the polygon, which lies inside whatever holes the centroid falls in.
+    // The centroid when it lies inside; else the middle of the widest stretch inside along lines
+    // across the polygon's parts, which lies inside whatever holes the centroid falls in.
     result = Centroid();
     if (Locate(result) != foundation::RingLocation::kInterior) result = ScanLinePoint();
   }
   return lockedHere && FLayer ? FLayer->Project(result) : result;
 }
 
-double TGIS_ShapePolygon::ShoelaceArea(
+double TGIS_ShapePolygon::AreaOver(
     const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const {
-  const std::vector<int> outer = shapes::PolygonOuterRings(*this);
-  bool haveOrigin = false;
-  TGIS_Point origin;
-  // Each group's area: its outer ring's less its holes'.
-  std::vector<double> groupArea(outer.size(), 0);
+  std::vector<std::vector<TGIS_Point>> rings;
+  rings.reserve(static_cast<std::size_t>(GetNumParts()));
   for (int part = 0; part < GetNumParts(); ++part) {
-    const int n = GetPartSize(part);
-    if (n < 2 || outer[static_cast<std::size_t>(part)] < 0) continue;
-    double sum = 0;
-    const TGIS_Point first = _convert(GetPoint(part, 0));
-    TGIS_Point a = first;
-    // The edge back to the first point closes a ring that is not stored closed.
-    for (int pos = 1; pos <= n; ++pos) {
-      const TGIS_Point b = pos < n ? _convert(GetPoint(part, pos)) : first;
-      if (!haveOrigin && !shapes::IsUnusable(a)) origin = a, haveOrigin = true;
-      if (!shapes::IsUnusable(a) && !shapes::IsUnusable(b)) {
-        const TGIS_Point p = GisPointSubtract(a, origin);
-        const TGIS_Point q = GisPointSubtract(b, origin);
-        sum += foundation::Cross(p, q) / 2;
-      }
-      a = b;
+    std::vector<TGIS_Point>& ring = rings.emplace_back();
+    for (int pos = 0; pos < GetPartSize(part); ++pos) {
+      const TGIS_Point p = _convert(GetPoint(part, pos));
+      // A point that could not be projected or converted is left out of its ring.
+      if (!shapes::IsUnusable(p) && std::isfinite(p.X) && std::isfinite(p.Y)) ring.push_back(p);
     }
-    const auto group = static_cast<std::size_t>(outer[static_cast<std::size_t>(part)]);
-    groupArea[group] += group == static_cast<std::size_t>(part) ? std::fabs(sum) : -std::fabs(sum);
   }
-  // Rings that cross one another can leave holes larger than their outer ring: such a group
-  // covers nothing rather than a negative area.
-  double area = 0;
-  for (const double group : groupArea) area += std::max(group, 0.0);
-  return area;
+  return shapes::EvenOddArea(rings);
 }
 
 double TGIS_ShapePolygon::Area() const {
-  return ShoelaceArea([](const TGIS_Point& p) { return p; });
+  return AreaOver([](const TGIS_Point& p) { return p; });
 }
 
 double TGIS_ShapePolygon::Length() const {

@@ -47,8 +47,8 @@ class TGIS_ShapePolygon : public TGIS_Shape {
   double Distance2Part(const TGIS_Point& _ptg, double _prec, int _part,
                        TGIS_Point& _proj) const override;
   TGIS_Point Centroid() const override;
-  // A point inside the polygon: the centroid when it is inside, else found by cutting the
-  // polygon at its centroid towards the nearer side until a piece's centroid is inside.
+  // A point inside the polygon: the centroid when it is inside, else the middle of the widest
+  // stretch inside along a line across one of its outer rings with their holes.
   TGIS_Point PointOnShape() const override;
   double Area() const override;
   double Length() const override;
@@ -81,15 +81,15 @@ class TGIS_ShapePolygon : public TGIS_Shape {
 
   std::unique_ptr<TGIS_Shape> CreateEmpty(shapes::ShapeLayer* _layer,
                                           TGIS_DimensionType _dim) const override;
-  // The even-odd area of the rings over the points as `_convert` gives them: each outer ring's
-  // shoelace area less its holes', whichever way each runs; unusable points are skipped.
-  virtual double ShoelaceArea(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
+  // The area of the region the rings bound by the even-odd rule (rings that cross themselves or
+  // each other too) over the points as `_convert` gives them; unusable points are left out.
+  virtual double AreaOver(const std::function<TGIS_Point(const TGIS_Point&)>& _convert) const;
 
  private:
   // Where the point lies to the polygon, every ring counted by the even-odd rule.
   foundation::RingLocation Locate(const TGIS_Point& _ptg) const;
-  // The middle of the widest stretch inside the polygon along a line across it, off every
-  // vertex; the first point when the line meets no ring.
+  // The middle of the widest stretch inside the polygon along the lines across its outer rings
+  // with their holes, off every vertex; the first point when the polygon has no area.
   TGIS_Point ScanLinePoint() const;
   void AppendClosing(const TGIS_Point3D& _stored, bool _3d);
   void AppendUnconditional(const TGIS_Point3D& _stored, bool _3d);

@@ -408,8 +408,10 @@ class Reader {
         break;
       case kPolyline:
       case kPolygon:
-      case kPolygonSet:
         PointList(_code);
+        break;
+      case kPolygonSet:
+        PolygonSet();
         break;
       case kRectangle:
         Rectangles();
@@ -532,8 +534,29 @@ class Reader {
       const auto point = Point();
       if (!point) break;
       Add(p, point->x, point->y);
-      if (_code == kPolygonSet) UnscaledVdc();  // the edge flag
     }
+  }
+
+  // Points each followed by its edge flag, an enumerated value whatever the VDC type: 0 the edge
+  // to the next point is invisible, 1 visible; 2 and 3 close the polygon with an invisible or
+  // visible edge back to its first point, the next point starting another polygon. The last
+  // polygon is closed by its last point's edge.
+  void PolygonSet() {
+    CgmPrimitive& p = Begin(CgmPrimitive::kClosedArea);
+    std::size_t first = 0;
+    while (!full) {
+      const auto point = Point();
+      if (!point) break;
+      const int64_t flag = Enumerated();
+      Add(p, point->x, point->y);
+      if (full) break;
+      p.edgesVisible.push_back(flag == 1 || flag == 3);
+      if (flag == 2 || flag == 3) {
+        p.parts.push_back(static_cast<int32_t>(p.points.size() - first));
+        first = p.points.size();
+      }
+    }
+    if (p.points.size() > first) p.parts.push_back(static_cast<int32_t>(p.points.size() - first));
   }
 
   void Rectangles() {

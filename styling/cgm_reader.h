@@ -19,6 +19,12 @@ struct CgmPrimitive {
   int32_t edgeWidth = 1;
   TPenStyle penStyle = psSolid;  // psClear for an area with invisible edges
   std::vector<TPoint> points;
+  // An area of several polygons (a polygon set): the point count of each, one after the other
+  // in `points`, filled together by the even-odd rule; empty for an area of one polygon.
+  std::vector<int32_t> parts;
+  // Of a polygon set: whether the edge from each point to the next is drawn (from the last point
+  // of a polygon, the edge back to its first).
+  std::vector<bool> edgesVisible;
 };
 
 // A metafile read into primitives of integer drawing units.

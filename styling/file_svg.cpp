@@ -13,10 +13,10 @@
 
 namespace {
 
-// Hands the SAX events of one document to the SVG reader.
+// Records the SAX events of one document for the SVG reader.
 class T_SAXHandlerSVG : public T_SaxHandler {
  public:
-  explicit T_SAXHandlerSVG(T_SVGParser& _svg) : FSVG(_svg) {}
+  explicit T_SAXHandlerSVG(SvgDocument& _svg) : FSVG(_svg) {}
 
   void StartElement(const std::string& _namespaceUri, const std::string& _localName,
                     const std::string& _qName,
@@ -35,7 +35,7 @@ class T_SAXHandlerSVG : public T_SaxHandler {
   }
 
  private:
-  T_SVGParser& FSVG;
+  SvgDocument& FSVG;
 };
 
 // Records the process's last XML error as the engine's reader does, and remembers whether this
@@ -84,7 +84,8 @@ void TGIS_FileSVG::Load(const std::string& _path,
                         std::optional<std::span<const std::uint8_t>> _stream) {
   const bool fromFile = !_path.empty() && GisFileExistsNoRaise(_path);
   if (!fromFile && !_stream) return;
-  TGIS_XML xml(std::make_shared<T_SAXHandlerSVG>(*oSvg));
+  SvgDocument document;
+  TGIS_XML xml(std::make_shared<T_SAXHandlerSVG>(document));
   DocumentErrors errors;
   xml.SAX().SetErrorHandler(&errors);
   try {
@@ -95,6 +96,7 @@ void TGIS_FileSVG::Load(const std::string& _path,
       xml.SAX().Parse(
           std::string_view(reinterpret_cast<const char*>(_stream->data()), _stream->size()));
     }
+    oSvg->Read(document);
   } catch (const std::exception& e) {
     if (errors.Reported())
       throw EGIS_Exception(

@@ -30,7 +30,7 @@ class TGIS_FileSVG {
   void Draw(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin, double _symCos,
             double _symScale, TColor _symColor1, TColor _symColor2);
 
-  const TRect& SVGViewBox() const { return oSvg->ViewBox(); }
+  const TSvgViewBox& SVGViewBox() const { return oSvg->ViewBox(); }
   const T_SVGParser& Parser() const { return *oSvg; }
 
  private:

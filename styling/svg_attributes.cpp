@@ -1,13 +1,27 @@
 // The attribute frames of the SVG reader and the presentation attributes that change them.
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 
 #include "foundation/text_utils.h"
-#include "foundation/tokenizer.h"
 #include "styling/svg_parser.h"
+
+namespace {
+
+// An opacity: a number, or a percentage of full opacity, held within 0 .. 1.
+double Opacity(const std::string& _value) {
+  double number = svgParseLength(_value);
+  if (_value.find('%') != std::string::npos) number /= 100;
+  return std::isnan(number) ? 1 : std::clamp(number, 0.0, 1.0);
+}
+
+}  // namespace
 
 T_SVGAttrib T_SVGAttrib::Inherit(const T_SVGAttrib& _parent) {
   T_SVGAttrib frame = _parent;
+  frame.groupOpacity = _parent.groupOpacity * _parent.opacity;
+  frame.opacity = 1;
   frame.fontSize = 0;
   frame.fontFamily.clear();
   return frame;
@@ -26,30 +40,35 @@ void T_SVGParser::svgPopAttr() {
   if (!svgAttr.empty()) svgAttr.pop_back();
 }
 
-void T_SVGParser::svgParseAttribs(const platform::SaxAttributes& _attribs) {
+void T_SVGParser::svgParseAttributes(const platform::SaxAttributes& _attribs,
+                                     const std::function<bool(int32_t)>& _own) {
+  std::vector<SvgDeclaration> inlineStyle;
   for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    if (_attribs.LocalName(i) == "style")
-      svgParseStyle(_attribs.Value(i));
-    else
+    if (_own(i)) continue;
+    if (_attribs.LocalName(i) == "style") {
+      // A property without value fails the load, as any other value that does not read.
+      std::vector<SvgDeclaration> declared = svgParseDeclarations(_attribs.Value(i), true);
+      inlineStyle.insert(inlineStyle.end(), declared.begin(), declared.end());
+    } else {
       svgParseAttr(_attribs.LocalName(i), _attribs.Value(i));
+    }
   }
-}
-
-void T_SVGParser::svgParseStyle(std::string_view _style) {
-  TGIS_Tokenizer tokens;
-  tokens.Execute(_style, ";:");
-  const auto& fields = tokens.Result();
-  if (fields.size() % 2 != 0)
-    throw std::out_of_range("Style \"" + std::string(_style) + "\" has a property without value");
-  for (size_t i = 0; i < fields.size(); i += 2) svgParseAttr(fields[i], fields[i + 1]);
+  const std::vector<const SvgDeclaration*> ruled =
+      document != nullptr && element != SvgDocument::kNone && !sheet.Empty()
+          ? sheet.Matching(*document, element)
+          : std::vector<const SvgDeclaration*>();
+  for (const bool important : {false, true}) {
+    for (const SvgDeclaration* declaration : ruled)
+      if (declaration->important == important) svgParseAttr(declaration->name, declaration->value);
+    for (const SvgDeclaration& declaration : inlineStyle)
+      if (declaration.important == important) svgParseAttr(declaration.name, declaration.value);
+  }
 }
 
 void T_SVGParser::svgParseAttr(const std::string& _name, const std::string& _value) {
   if (svgAttr.empty()) return;
   T_SVGAttrib& frame = svgAttr.back();
-  if (_name == "style") {
-    svgParseStyle(_value);
-  } else if (_name == "display") {
+  if (_name == "display") {
     // A hidden frame stays hidden, and so do the frames copied from it.
     if (frame.visible) frame.visible = svgIsNotNone(_value);
   } else if (_name == "fill") {
@@ -59,16 +78,16 @@ void T_SVGParser::svgParseAttr(const std::string& _name, const std::string& _val
     const std::string_view rule = foundation::TrimBlanks(_value);
     if (rule == "evenodd" || rule == "nonzero") frame.evenOdd = rule == "evenodd";
   } else if (_name == "fill-opacity") {
-    frame.fillOpacity = svgParseLength(_value);
+    frame.fillOpacity = Opacity(_value);
   } else if (_name == "stroke") {
     frame.hasStroke = svgIsNotNone(_value);
     frame.strokeColor = svgParseColor(_value);
   } else if (_name == "stroke-width") {
     frame.strokeWidth = svgParseLength(_value);
   } else if (_name == "stroke-opacity") {
-    frame.strokeOpacity = svgParseLength(_value);
+    frame.strokeOpacity = Opacity(_value);
   } else if (_name == "opacity") {
-    frame.opacity = svgParseLength(_value);
+    frame.opacity = Opacity(_value);
   } else if (_name == "font-size") {
     frame.fontSize = svgParseLength(_value);
   } else if (_name == "font-family") {

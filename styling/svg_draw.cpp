@@ -42,10 +42,10 @@ TColor Substitute(std::uint32_t _color, TColor _symColor) {
 // scale serve every anchor.
 class Mapping {
  public:
-  Mapping(const TRect& _viewBox, TPoint _origin, TPoint _offset, double _sin, double _cos,
+  Mapping(const TSvgViewBox& _viewBox, TPoint _origin, TPoint _offset, double _sin, double _cos,
           double _scale)
-      : halfW((static_cast<double>(_viewBox.Right) - _viewBox.Left) / 2),
-        halfH((static_cast<double>(_viewBox.Bottom) - _viewBox.Top) / 2),
+      : middleX((_viewBox.Left + _viewBox.Right) / 2),
+        middleY((_viewBox.Top + _viewBox.Bottom) / 2),
         shiftX(static_cast<int64_t>(_origin.X) + _offset.X),
         shiftY(static_cast<int64_t>(_origin.Y) + _offset.Y),
         sin(_sin),
@@ -53,8 +53,8 @@ class Mapping {
         scale(_scale) {}
 
   TPoint Turn(double _x, double _y, int _unit = 1) const {
-    const double dx = _x - halfW;
-    const double dy = _y - halfH;
+    const double dx = _x - middleX;
+    const double dy = _y - middleY;
     return {svgRoundToInt((dx * cos - dy * sin) * scale * _unit),
             svgRoundToInt((dx * sin + dy * cos) * scale * _unit)};
   }
@@ -96,7 +96,7 @@ class Mapping {
     return static_cast<int32_t>(std::clamp(_value + _by, -kLimit, kLimit));
   }
 
-  double halfW, halfH;
+  double middleX, middleY;
   int64_t shiftX, shiftY;
   double sin, cos, scale;
 };
@@ -151,6 +151,23 @@ size_t DropRingsOnOneLine(std::span<const TGIS_Point> _list, std::span<TPoint> _
   _parts.resize(kept);
   return out;
 }
+
+// Gives the device's pen and brush back opaque when the replay ends: the callers after it set
+// colours and styles, never opacity.
+class OpaqueOnExit {
+ public:
+  OpaqueOnExit(TGIS_Pen& _pen, TGIS_Brush& _brush) : pen(_pen), brush(_brush) {}
+  ~OpaqueOnExit() {
+    pen.SetOpacity(255);
+    brush.SetOpacity(255);
+  }
+  OpaqueOnExit(const OpaqueOnExit&) = delete;
+  OpaqueOnExit& operator=(const OpaqueOnExit&) = delete;
+
+ private:
+  TGIS_Pen& pen;
+  TGIS_Brush& brush;
+};
 
 // Brackets the replay on the device, so that its shapes share one painter.
 class DeviceBatch {
@@ -237,10 +254,13 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
   TGIS_Pen& pen = *_canvas.Pen();
   TGIS_Brush& brush = *_canvas.Brush();
   const DeviceBatch batch(_canvas);
+  const OpaqueOnExit opaque(pen, brush);
   try {
     while (list.ReadHeader(meta) && meta.kind != kindEnd) {
       brush.SetColor(Substitute(meta.fillColor, _symColor1));
       brush.SetStyle(meta.noFill == 0 ? bsSolid : bsClear);
+      brush.SetOpacity(meta.fillAlpha);
+      pen.SetOpacity(meta.strokeAlpha);
       const double width = std::nearbyint(meta.strokeWidth * _symScale);
       pen.SetWidth(
           std::isnan(width) ? 1 : static_cast<int>(std::clamp(width, 1.0, 1.0 * kLargestPenWidth)));
@@ -308,7 +328,8 @@ void T_SVGParser::Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, doub
         TRect box{anchor.X, anchor.Y - m, anchor.X + kTextExtent, anchor.Y + kTextExtent};
         // Turned text takes its box relative to the anchor, whose top is then the anchor.
         if (rotation != 0) box = {0, 0, kTextExtent, kTextExtent + m};
-        if (meta.visible != 0 && absSize > kSmallestFontSize) {
+        // The font has no opacity: a text is drawn opaque unless it is wholly transparent.
+        if (meta.visible != 0 && meta.fillAlpha != 0 && absSize > kSmallestFontSize) {
           std::string characterText(bytes.begin(), bytes.end());
           characterText.resize(std::min(characterText.size(), characterText.find('\0')));
           _canvas.DrawText(characterText, box, 1, rotation, anchor, false, true);

@@ -17,19 +17,17 @@ constexpr double kDefaultDocumentSize = 600;
 constexpr std::uint8_t kPenSolid = 0;  // psSolid
 constexpr std::uint8_t kPenClear = 5;  // psClear
 
-// A colour as it shows with the given opacity over a white ground: each component moved towards
-// 255 by the transparent share. (Moving the HSL lightness instead over-saturates colours and
-// turned white grey.)
-std::uint32_t Lighten(std::uint32_t _color, double _opacity) {
+// An opacity as the devices take it, 255 opaque down to 0 invisible: the drawing is composed
+// over what lies beneath, not lightened towards a white ground it may not have.
+std::uint8_t Alpha(double _opacity) {
   const double a = std::isnan(_opacity) ? 1 : std::clamp(_opacity, 0.0, 1.0);
-  if (a == 1) return _color;
-  std::uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double c = (_color >> shift) & 0xFF;
-    const auto blended = static_cast<std::uint32_t>(std::nearbyint(c * a + 255 * (1 - a)));
-    result |= blended << shift;
-  }
-  return result;
+  return static_cast<std::uint8_t>(std::nearbyint(a * 255));
+}
+
+// A view box coordinate held within ±2^29 drawing units, as drawn points are; NaN gives 0.
+double HeldCoordinate(double _value) {
+  constexpr double kLimit = 1 << 29;
+  return std::isnan(_value) ? 0 : std::clamp(_value, -kLimit, kLimit);
 }
 
 // The reader of the geometric attributes: a length, with or without its unit, never fails.
@@ -41,13 +39,11 @@ double Length(const platform::SaxAttributes& _attribs, int32_t _index) {
 
 void T_SVGParser::StartElement(const std::string& _localName,
                                const platform::SaxAttributes& _attribs) {
-  if (_localName == "defs") ++defsFlag;
-  if (defsFlag != 0) return;
   if (_localName == "svg") {
     svgParseSvg(_attribs);
   } else if (_localName == "g") {
     svgPushAttr();
-    svgParseAttribs(_attribs);
+    svgParseAttributes(_attribs, [](int32_t) { return false; });
   } else if (_localName == "text") {
     textFlag = true;
     svgPushAttr();
@@ -72,11 +68,6 @@ void T_SVGParser::StartElement(const std::string& _localName,
 }
 
 void T_SVGParser::EndElement(const std::string& _localName) {
-  if (_localName == "defs") {
-    if (defsFlag > 0) --defsFlag;
-    return;
-  }
-  if (defsFlag != 0) return;
   if (_localName == "g") {
     svgPopAttr();
   } else if (_localName == "svg") {
@@ -89,7 +80,7 @@ void T_SVGParser::EndElement(const std::string& _localName) {
 }
 
 void T_SVGParser::Characters(const std::string& _chunk) {
-  if (!textFlag || defsFlag != 0) return;
+  if (!textFlag) return;
   const std::string cleaned = T_SaxHandler::RemoveWhitesFast(_chunk);
   if (foundation::TrimBlanks(cleaned).empty()) return;
   text += _chunk;
@@ -98,15 +89,14 @@ void T_SVGParser::Characters(const std::string& _chunk) {
 void T_SVGParser::svgParseOwnAttributes(const platform::SaxAttributes& _attribs,
                                         std::initializer_list<OwnAttribute> _own,
                                         AttributeReader _read) {
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    const std::string& name = _attribs.LocalName(i);
+  svgParseAttributes(_attribs, [&](int32_t _index) {
+    const std::string& name = _attribs.LocalName(_index);
     const auto own = std::find_if(_own.begin(), _own.end(),
                                   [&](const OwnAttribute& _a) { return name == _a.name; });
-    if (own != _own.end())
-      own->value = _read(_attribs, i);
-    else
-      svgParseAttr(name, _attribs.Value(i));
-  }
+    if (own == _own.end()) return false;
+    own->value = _read(_attribs, _index);
+    return true;
+  });
 }
 
 void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
@@ -126,7 +116,7 @@ void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
     const double y = fields[1];
     const double w = fields[2];
     const double h = fields[3];
-    viewBox = {svgRoundToInt(x), svgRoundToInt(y), svgRoundToInt(x + w), svgRoundToInt(y + h)};
+    viewBox = {HeldCoordinate(x), HeldCoordinate(y), HeldCoordinate(x + w), HeldCoordinate(y + h)};
     return;
   }
   const auto size = [](const std::string& _text) {
@@ -134,7 +124,7 @@ void T_SVGParser::svgParseSvg(const platform::SaxAttributes& _attribs) {
     if (_text.find('%') != std::string::npos) value = value * kDefaultDocumentSize / 100;
     return value == 0 ? kDefaultDocumentSize : value;
   };
-  viewBox = {0, 0, svgRoundToInt(size(width)), svgRoundToInt(size(height))};
+  viewBox = {0, 0, HeldCoordinate(size(width)), HeldCoordinate(size(height))};
 }
 
 void T_SVGParser::svgParseRect(const platform::SaxAttributes& _attribs) {
@@ -204,12 +194,11 @@ void T_SVGParser::svgEllipsePoints(double _cx, double _cy, double _rx, double _r
 
 void T_SVGParser::svgParsePoly(const platform::SaxAttributes& _attribs, RecordKind _kind) {
   std::string list;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    if (_attribs.LocalName(i) == "points")
-      list = _attribs.Value(i);
-    else
-      svgParseAttr(_attribs.LocalName(i), _attribs.Value(i));
-  }
+  svgParseAttributes(_attribs, [&](int32_t _index) {
+    if (_attribs.LocalName(_index) != "points") return false;
+    list = _attribs.Value(_index);
+    return true;
+  });
   const std::vector<double> numbers = svgParseNumbers(list);
   svgPathPrepare();
   for (size_t i = 0; i + 1 < numbers.size(); i += 2) svgPathAddPoint(numbers[i], numbers[i + 1]);
@@ -218,12 +207,11 @@ void T_SVGParser::svgParsePoly(const platform::SaxAttributes& _attribs, RecordKi
 
 void T_SVGParser::svgParsePath(const platform::SaxAttributes& _attribs) {
   std::string data;
-  for (int32_t i = 0; i < _attribs.Length(); ++i) {
-    if (_attribs.LocalName(i) == "d")
-      data += " " + _attribs.Value(i);
-    else
-      svgParseAttr(_attribs.LocalName(i), _attribs.Value(i));
-  }
+  svgParseAttributes(_attribs, [&](int32_t _index) {
+    if (_attribs.LocalName(_index) != "d") return false;
+    data += " " + _attribs.Value(_index);
+    return true;
+  });
   constexpr double kTolerance = 0.1;
   svgPathPrepare();
   const bool closed = svgRunPathData(data, kTolerance, *this);
@@ -279,21 +267,25 @@ void T_SVGParser::svgPathAddPart() {
 
 void T_SVGParser::svgPathCreate(RecordKind _kind) {
   const T_SVGAttrib& frame = svgAttr.back();
-  if (frame.hasStroke)
-    penStyle = kPenSolid;
-  else if ((_kind == kindArea || _kind == kindAreas) && frame.hasFill)
-    penStyle = kPenClear;
-  const double width = std::nearbyint(frame.strokeWidth);
+  // The stroke is as wide as the element's transform makes it: by the square root of the area
+  // the transform gives a unit square (exact for every scale that keeps proportions).
+  const TSvgMatrix& m = frame.matrix;
+  const double width =
+      std::nearbyint(frame.strokeWidth * std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2])));
   styling::svgrecord::Header header;
   header.kind = _kind;
-  header.fillColor = Lighten(frame.fillColor, frame.fillOpacity * frame.opacity);
+  header.fillColor = frame.fillColor;
   header.noFill = frame.hasFill ? 0 : 1;
-  header.strokeColor = Lighten(frame.strokeColor, frame.strokeOpacity * frame.opacity);
+  header.strokeColor = frame.strokeColor;
   header.strokeWidth = width == 0 ? 1 : svgRoundToInt(width);
-  header.penStyle = penStyle;
+  // Only a stroke draws a line: a shape without one is not outlined, whatever came before it.
+  header.penStyle = frame.hasStroke ? kPenSolid : kPenClear;
   header.pointCount = nPoints;
   header.visible = frame.visible ? 1 : 0;
   header.evenOdd = frame.evenOdd ? 1 : 0;
+  const double opacity = frame.opacity * frame.groupOpacity;
+  header.fillAlpha = Alpha(frame.fillOpacity * opacity);
+  header.strokeAlpha = Alpha(frame.strokeOpacity * opacity);
   styling::svgrecord::PutHeader(metaStream, header);
   for (const double value : points) styling::svgrecord::PutDouble(metaStream, value);
   if (_kind == kindText) {

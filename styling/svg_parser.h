@@ -11,7 +11,9 @@
 #include "drawing/vcl_types.h"
 #include "foundation/point.h"
 #include "platform/xml/sax_reader.h"
+#include "styling/svg_document.h"
 #include "styling/svg_path.h"
+#include "styling/svg_style_sheet.h"
 #include "styling/svg_values.h"
 
 class TGIS_GDI;
@@ -26,7 +28,10 @@ struct T_SVGAttrib {
   std::uint32_t strokeColor = 0;
   double strokeOpacity = 1;
   double strokeWidth = 1;
+  // The element's own opacity, and that of the groups around it multiplied: both apply to its
+  // fill and stroke.
   double opacity = 1;
+  double groupOpacity = 1;
   bool hasFill = true;
   bool hasStroke = false;
   bool visible = true;
@@ -36,29 +41,46 @@ struct T_SVGAttrib {
   double fontSize = 0;
   std::string fontFamily;
 
-  // A frame for a child element: the parent's state apart from the font settings.
+  // A frame for a child element: the parent's state apart from the font settings, its opacity
+  // joining the groups'.
   static T_SVGAttrib Inherit(const T_SVGAttrib& _parent);
 };
 
-// Reads the small subset of SVG that symbols use (svg, g, defs, rect, circle, ellipse, line,
-// polyline, polygon, path, text, tspan) from SAX events into a flat drawing list, and replays
-// that list onto a drawing device at any place, scale, angle and colours.
+// The part of the drawing's units a symbol shows, centred on its anchor: (Left, Top) and
+// (Right, Bottom) corners.
+struct TSvgViewBox {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+  friend bool operator==(const TSvgViewBox&, const TSvgViewBox&) = default;
+};
+
+// Reads the small subset of SVG that symbols use (svg, g, rect, circle, ellipse, line, polyline,
+// polygon, path, text, tspan, and use of any of them or of a symbol, with their presentation
+// attributes, style attributes and style sheets) from a recorded document into a flat drawing
+// list, and replays that list onto a drawing device at any place, scale, angle and colours.
+// What only other elements refer to (defs, symbol, style, gradients, patterns, clip paths,
+// masks, markers) is not drawn where it stands.
 //
-// The drawing list is a sequence of records, little-endian without padding: a 24-byte header
+// The drawing list is a sequence of records, little-endian without padding: a 26-byte header
 // (Int32 kind: 0 end, 1 open line, 2 area, 3 text, 4 area of several parts; Int32 fill colour;
 // Byte no-fill; Int32 stroke colour; Int32 stroke width; Byte pen style; Int32 point count;
-// Byte visible; Byte fill rule: 0 nonzero, 1 even-odd), then the points as pairs of Doubles in
+// Byte visible; Byte fill rule: 0 nonzero, 1 even-odd; Byte fill and Byte stroke opacity, 255
+// opaque down to 0 invisible), then the points as pairs of Doubles in
 // drawing units, already transformed. A text record then holds an Int32 n and n bytes: the rotation
 // (Double, radians), the font size (Double, drawing units) and the characters in UTF-8. An area of
 // several parts then holds an Int32 part count and the point count of each part (Int32).
 //
-// The document is outside input: elements nested beyond kMaxFrames attribute frames, and
-// drawings of more than kMaxPoints points, fail the load.
+// The document is outside input: elements nested beyond kMaxFrames attribute frames, drawings
+// of more than kMaxPoints points, and uses that draw more than kMaxReferencedEvents events of
+// the document again, fail the load.
 class T_SVGParser : private SvgPointSink {
  public:
   static constexpr int32_t kMaxFrames = 256;
   static constexpr int64_t kMaxPoints = 1'000'000;
-  static constexpr size_t kHeaderSize = 24;
+  static constexpr int64_t kMaxReferencedEvents = 200'000;
+  static constexpr size_t kHeaderSize = 26;
 
   enum RecordKind : int32_t {
     kindEnd = 0,
@@ -70,13 +92,12 @@ class T_SVGParser : private SvgPointSink {
 
   T_SVGParser() = default;
 
-  // The SAX events of the document, by local name (a namespace prefix does not matter).
-  void StartElement(const std::string& _localName, const platform::SaxAttributes& _attribs);
-  void EndElement(const std::string& _localName);
-  void Characters(const std::string& _chunk);
+  // Reads the document into the drawing list. Raises std::exception when it cannot (a number
+  // that does not read, a limit passed).
+  void Read(const SvgDocument& _document);
 
   // In drawing units; (0, 0, 0, 0) until an svg element is read.
-  const TRect& ViewBox() const { return viewBox; }
+  const TSvgViewBox& ViewBox() const { return viewBox; }
   const std::vector<std::uint8_t>& DrawingList() const { return metaStream; }
 
   // Replays the drawing list: the middle of the view box lands on `_origin` + `_offset`, turned
@@ -88,6 +109,15 @@ class T_SVGParser : private SvgPointSink {
             double _symScale, TColor _symColor1, TColor _symColor2);
 
  private:
+  // Walks the document's events from `_from` to `_to`, both included.
+  void Walk(std::size_t _from, std::size_t _to);
+  // The element `use` starting at `_use`: what it names, drawn in a frame of its own.
+  void svgParseUse(std::size_t _use);
+  // The elements as the walk meets them, by local name (a namespace prefix does not matter).
+  void StartElement(const std::string& _localName, const platform::SaxAttributes& _attribs);
+  void EndElement(const std::string& _localName);
+  void Characters(const std::string& _chunk);
+
   // Draw record by record.
   void Replay(TGIS_GDI& _canvas, TPoint _origin, TPoint _offset, double _symSin, double _symCos,
               double _symScale, TColor _symColor1, TColor _symColor2);
@@ -98,8 +128,12 @@ class T_SVGParser : private SvgPointSink {
   // Frames (svg_attributes.cpp).
   void svgPushAttr();
   void svgPopAttr();
-  void svgParseAttribs(const platform::SaxAttributes& _attribs);
-  void svgParseStyle(std::string_view _style);
+  // Styles the top frame from the attributes of the element being walked that `_own` does not
+  // take (it answers whether it took the attribute of that index), as SVG cascades them:
+  // presentation attributes, then the style sheets' rules, then the style attribute, then the
+  // sheets' and the style attribute's declarations marked important.
+  void svgParseAttributes(const platform::SaxAttributes& _attribs,
+                          const std::function<bool(int32_t)>& _own);
   void svgParseAttr(const std::string& _name, const std::string& _value);
 
   // Elements.
@@ -141,17 +175,20 @@ class T_SVGParser : private SvgPointSink {
   bool setFirst = false;
   double firstX = 0;
   double firstY = 0;
-  TRect viewBox;
+  TSvgViewBox viewBox;
   std::vector<double> points;
   std::vector<std::int32_t> parts;
-  int32_t defsFlag = 0;
+  // The document being read, its style sheets and the start of the element being walked.
+  const SvgDocument* document = nullptr;
+  SvgStyleSheet sheet;
+  std::size_t element = SvgDocument::kNone;
+  // The elements the uses being drawn name, innermost last, and the events they drew so far.
+  std::vector<std::size_t> referenced;
+  int64_t referencedEvents = 0;
   bool textFlag = false;
   std::string text;  // characters of the text being read, UTF-8
   double textRotation = 0;
   double textFontSize = 0;
-  // Starts as "no pen": a record that neither strokes nor fills an area keeps the previous
-  // record's pen style.
-  std::uint8_t penStyle = 5;
   int64_t totalPoints = 0;
   std::vector<std::uint8_t> metaStream;
 

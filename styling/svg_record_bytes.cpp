@@ -37,6 +37,8 @@ void PutHeader(std::vector<std::uint8_t>& _out, const Header& _header) {
   PutInt32(_out, _header.pointCount);
   _out.push_back(_header.visible);
   _out.push_back(_header.evenOdd);
+  _out.push_back(_header.fillAlpha);
+  _out.push_back(_header.strokeAlpha);
 }
 
 bool Reader::Raw(void* _target, std::size_t _count) {
@@ -63,7 +65,7 @@ bool Reader::ReadDouble(double& _value) {
 }
 
 bool Reader::ReadHeader(Header& _header) {
-  std::uint8_t b[24];
+  std::uint8_t b[26];
   if (!Raw(b, sizeof b)) return false;
   _header.kind = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetBytes(b, 4)));
   _header.fillColor = static_cast<std::uint32_t>(GetBytes(b + 4, 4));
@@ -74,6 +76,8 @@ bool Reader::ReadHeader(Header& _header) {
   _header.pointCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetBytes(b + 18, 4)));
   _header.visible = b[22];
   _header.evenOdd = b[23];
+  _header.fillAlpha = b[24];
+  _header.strokeAlpha = b[25];
   return true;
 }
 

@@ -19,6 +19,9 @@ struct Header {
   std::uint8_t visible = 0;
   // How overlapping parts fill: 0 nonzero (SVG's default), 1 even-odd.
   std::uint8_t evenOdd = 0;
+  // Of the fill (and text) and of the stroke: 255 opaque down to 0 invisible.
+  std::uint8_t fillAlpha = 255;
+  std::uint8_t strokeAlpha = 255;
 };
 
 void PutInt32(std::vector<std::uint8_t>& _out, std::int32_t _value);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "drawing/gis_brush.h"
 #include "drawing/gis_gdi.h"
@@ -9,6 +11,49 @@
 #include "drawing/saturated_pixel.h"
 #include "foundation/paths.h"
 #include "styling/symbol_file_bytes.h"
+
+namespace {
+
+// The devices' fill mode that tells the inside of overlapping polygons by the even-odd rule.
+constexpr int kAlternate = 1;
+
+// A polygon set: its polygons filled together by the even-odd rule, then the edges its flags
+// show drawn with the device's pen, as lines that run on while the edges follow one another.
+void DrawPolygonSet(TGIS_GDI& _canvas, std::span<const TPoint> _points,
+                    const styling::CgmPrimitive& _set) {
+  TGIS_Pen& pen = *_canvas.Pen();
+  const TPenStyle edges = pen.Style();
+  pen.SetStyle(psClear);
+  const int mode = _canvas.SetPolyFillMode(kAlternate);
+  _canvas.PolyPolygon(_points, _set.parts, static_cast<int>(_set.parts.size()));
+  _canvas.SetPolyFillMode(mode);
+  pen.SetStyle(edges);
+  if (edges == psClear) return;
+  std::vector<TPoint> lines;
+  std::vector<int> runs;
+  std::size_t first = 0;
+  for (const int32_t part : _set.parts) {
+    const auto count = static_cast<std::size_t>(part);
+    bool running = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!_set.edgesVisible[first + i]) {
+        running = false;
+        continue;
+      }
+      if (!running) {
+        lines.push_back(_points[first + i]);
+        runs.push_back(1);
+        running = true;
+      }
+      lines.push_back(_points[first + (i + 1) % count]);
+      ++runs.back();
+    }
+    first += count;
+  }
+  if (!runs.empty()) _canvas.PolyPolyline(lines, runs, static_cast<int>(runs.size()));
+}
+
+}  // namespace
 
 TGIS_SymbolCGM::TGIS_SymbolCGM(const std::string& _name)
     : TGIS_SymbolAbstract(GisAbsolutePath(std::string(), _name)) {
@@ -132,6 +177,10 @@ void TGIS_SymbolCGM::DrawPrimitives(int32_t _x, int32_t _y) {
                         drawing::SaturatedPixel(static_cast<double>(turned.Y) + _y + symOffset.Y)});
     }
     if (points.empty()) continue;
+    if (!primitive.parts.empty()) {
+      DrawPolygonSet(canvas, points, primitive);
+      continue;
+    }
     const bool closed = points.front().X == points.back().X && points.front().Y == points.back().Y;
     if (primitive.kind == styling::CgmPrimitive::kClosedArea || closed) {
       canvas.Polygon(points);

@@ -13,8 +13,6 @@ namespace {
 // Beyond this ratio of its sides a drawing is measured by its diagonal.
 constexpr double kThinRatio = 100;
 
-int32_t RoundToInt(double _value) { return static_cast<int32_t>(std::nearbyint(_value)); }
-
 }  // namespace
 
 TGIS_SymbolSVG::TGIS_SymbolSVG(const std::string& _name)
@@ -40,29 +38,31 @@ TGIS_SymbolSVG::TGIS_SymbolSVG(const std::string& _name, std::span<const std::ui
 int32_t TGIS_SymbolSVG::Scaled(double _value) const { return svgRoundToInt(_value * symScale); }
 
 void TGIS_SymbolSVG::SetNaturalHeight() {
-  const TRect& box = oSvg->SVGViewBox();
-  const double w = std::max(std::fabs(1.0 * box.Right - box.Left), 1.0);
-  const double h = std::max(std::fabs(1.0 * box.Top - box.Bottom), 1.0);
+  const TSvgViewBox& box = oSvg->SVGViewBox();
+  const double w = std::max(std::fabs(box.Right - box.Left), 1.0);
+  const double h = std::max(std::fabs(box.Top - box.Bottom), 1.0);
   symHeight = (w / h > kThinRatio || h / w > kThinRatio) ? std::hypot(w, h) : h;
 }
 
+// The drawing is centred on its anchor whatever the view box's origin: it measures the view
+// box's sides.
 int32_t TGIS_SymbolSVG::CalcWidth() {
-  const TRect& box = oSvg->SVGViewBox();
-  return Scaled(std::max(std::abs(1.0 * box.Left), std::abs(1.0 * box.Right)));
+  const TSvgViewBox& box = oSvg->SVGViewBox();
+  return Scaled(std::fabs(box.Right - box.Left));
 }
 
 int32_t TGIS_SymbolSVG::CalcHeight() {
-  const TRect& box = oSvg->SVGViewBox();
-  return Scaled(std::max(std::abs(1.0 * box.Top), std::abs(1.0 * box.Bottom)));
+  const TSvgViewBox& box = oSvg->SVGViewBox();
+  return Scaled(std::fabs(box.Bottom - box.Top));
 }
 
 int32_t TGIS_SymbolSVG::ExtentWidth() {
-  const TRect& box = oSvg->SVGViewBox();
+  const TSvgViewBox& box = oSvg->SVGViewBox();
   return Scaled(box.Right) - Scaled(box.Left);
 }
 
 int32_t TGIS_SymbolSVG::ExtentHeight() {
-  const TRect& box = oSvg->SVGViewBox();
+  const TSvgViewBox& box = oSvg->SVGViewBox();
   return Scaled(box.Bottom) - Scaled(box.Top);
 }
 
@@ -72,11 +72,11 @@ void TGIS_SymbolSVG::CalcOffset(TGIS_LabelPosition _position) {
     symOffset = {0, 0};
     return;
   }
-  const TRect& box = oSvg->SVGViewBox();
-  const int32_t b = (box.Right - box.Left) / 2;
-  const int32_t c = (box.Bottom - box.Top) / 2;
-  int32_t x = 0;
-  int32_t y = 0;
+  const TSvgViewBox& box = oSvg->SVGViewBox();
+  const double b = (box.Right - box.Left) / 2;
+  const double c = (box.Bottom - box.Top) / 2;
+  double x = 0;
+  double y = 0;
   switch (_position) {
     case gisLabelPositionUpLeft:
       x = -b;
@@ -110,10 +110,10 @@ void TGIS_SymbolSVG::CalcOffset(TGIS_LabelPosition _position) {
       break;
   }
   // The centre shift is a percentage of the drawing's larger side.
-  const int32_t reference = std::max(box.Right - box.Left, box.Bottom - box.Top);
+  const double reference = std::max(box.Right - box.Left, box.Bottom - box.Top);
   if (reference != 0) {
-    x += RoundToInt(FCenter.X * reference / 100);
-    y += RoundToInt(FCenter.Y * reference / 100);
+    x += FCenter.X * reference / 100;
+    y += FCenter.Y * reference / 100;
   }
   symOffset = {Scaled(x), Scaled(y)};
 }

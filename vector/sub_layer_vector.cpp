@@ -74,6 +74,11 @@ const std::vector<std::unique_ptr<TGIS_FieldInfo>>& TGIS_SubLayerVector::GetFiel
   return vector ? vector->GetFields() : TGIS_LayerVector::GetFields();
 }
 
+int TGIS_SubLayerVector::FieldsCount() const {
+  const TGIS_LayerVector* vector = vectorParent();
+  return vector ? vector->FieldsCount() : TGIS_LayerVector::FieldsCount();
+}
+
 int TGIS_SubLayerVector::FindField(const std::string& _name) const {
   const TGIS_LayerVector* vector = vectorParent();
   return vector ? vector->FindField(_name) : TGIS_LayerVector::FindField(_name);

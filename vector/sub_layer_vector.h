@@ -28,6 +28,7 @@ class TGIS_SubLayerVector : public SubLayerOf<TGIS_LayerVector> {
   bool GetUseRTree() const override;
   TGIS_RTree* GetRTreeFile() const override;
   const std::vector<std::unique_ptr<TGIS_FieldInfo>>& GetFields() const override;
+  int FieldsCount() const override;
   int FindField(const std::string& _name) const override;
   TGIS_FieldInfo* FieldInfo(int _id) const override;
 

@@ -114,7 +114,6 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
   TGIS_PngLayerRows::Conversion conversion;
   conversion.keyed = keyed;
   conversion.transparentColor = trColor;
-  conversion.partial = isPartialTransparent;
   conversion.keepAlpha = isPartialTransparent;
   auto loaded = std::make_unique<TGIS_PngLayerRows>(std::move(bytes), conversion);
   // A colour key removes every pixel of the key's colour, but the file marks samples: a 16-bit
@@ -151,14 +150,13 @@ void TGIS_LayerPNG::LoadPicture(bool _first) {
   }
   if (keyHitsOpaque) {
     // The key would take opaque pixels with it: the picture's own alpha serves instead, and
-    // its transparent pixels are drawn over black like those of an alpha channel.
+    // leaves its transparent pixels out like those of an alpha channel.
     trMode = ptmNone;
     trColor = 0;
     isPartialTransparent = true;
     defaultPartialTransparent = true;
     forceCachedMode = true;
     conversion = {};
-    conversion.partial = true;
     conversion.keepAlpha = true;
     loaded = std::make_unique<TGIS_PngLayerRows>(loaded->ReleaseBytes(), conversion);
     if (!loaded->Check()) throw EGIS_Exception(GisResourceText(GIS_RS_ERR_FILEREAD), Path(), 0);

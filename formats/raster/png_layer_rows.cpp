@@ -13,21 +13,16 @@ TGIS_PngLayerRows::TGIS_PngLayerRows(std::string _bytes, const Conversion& _conv
   width = probe.Width();
   height = probe.Height();
   interlaced = probe.Interlaced();
-  const size_t w = static_cast<size_t>(width);
   const int64_t rowBytes = int64_t{width} * (conv.keepAlpha ? 4 : 3);
   windowRows = static_cast<int32_t>(
       std::clamp<int64_t>(_windowBytes / std::max<int64_t>(rowBytes, 1), 1, std::max(height, 1)));
-  if (interlaced) {
-    const size_t heldRows = static_cast<size_t>(height + 1) / 2;
-    heldColour.assign(heldRows * 3 * w, 0);
-    if (conv.keepAlpha) heldAlpha.assign(heldRows * w, 0);
-  }
+  if (interlaced) held = TGIS_PixelBuffer(width, (height + 1) / 2, conv.keepAlpha);
 }
 
 bool TGIS_PngLayerRows::Restart() {
   if (width <= 0 || height <= 0) return false;
   reader = std::make_unique<platform::image::PngRowReader>(
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), checksummed);
   windowFirst = 0;
   windowEnd = 0;
   return reader->Valid();
@@ -47,19 +42,15 @@ void TGIS_PngLayerRows::Place(const platform::image::PngRowReader::RowSpan& _spa
       out[0] = static_cast<uint8_t>(key >> 16);
       out[1] = static_cast<uint8_t>(key >> 8);
       out[2] = static_cast<uint8_t>(key);
-    } else if (conv.partial && a != 255) {
-      // The picture drawn over a black bitmap, as the alpha rows are applied on drawing.
-      for (int32_t k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((p[k] * a + 127) / 255);
     } else {
+      // Partly transparent pixels keep their own colour: drawing applies the alpha rows.
       std::memcpy(out, p, 3);
     }
   }
 }
 
 void TGIS_PngLayerRows::AllocateWindow() {
-  if (!windowColour.empty()) return;
-  windowColour.resize(static_cast<size_t>(windowRows) * 3 * width);
-  if (conv.keepAlpha) windowAlpha.resize(static_cast<size_t>(windowRows) * width);
+  if (window.Height() == 0) window = TGIS_PixelBuffer(width, windowRows, conv.keepAlpha);
 }
 
 bool TGIS_PngLayerRows::Reach(int32_t _y) {
@@ -77,9 +68,8 @@ bool TGIS_PngLayerRows::Reach(int32_t _y) {
     }
     // The even rows of an interlaced picture are held already.
     if (Held(span.y)) continue;
-    const size_t slot = static_cast<size_t>(windowEnd % windowRows);
-    Place(span, windowColour.data() + slot * 3 * width,
-          conv.keepAlpha ? windowAlpha.data() + slot * width : nullptr);
+    const int32_t slot = windowEnd % windowRows;
+    Place(span, window.Row(slot), conv.keepAlpha ? window.AlphaRow(slot) : nullptr);
     ++windowEnd;
     windowFirst = std::max(windowFirst, windowEnd - windowRows);
   }
@@ -88,16 +78,16 @@ bool TGIS_PngLayerRows::Reach(int32_t _y) {
 
 const uint8_t* TGIS_PngLayerRows::Colour(int32_t _y) {
   if (_y < 0 || _y >= height) return nullptr;
-  if (Held(_y)) return heldColour.data() + static_cast<size_t>(_y / 2) * 3 * width;
+  if (Held(_y)) return held.Row(_y / 2);
   if (!Reach(_y)) return nullptr;
   const int32_t index = interlaced ? _y / 2 : _y;
-  return windowColour.data() + static_cast<size_t>(index % windowRows) * 3 * width;
+  return window.Row(index % windowRows);
 }
 
 const uint8_t* TGIS_PngLayerRows::Alpha(int32_t _y) {
   if (!conv.keepAlpha || _y < 0 || _y >= height) return nullptr;
-  if (Held(_y)) return heldAlpha.data() + static_cast<size_t>(_y / 2) * width;
+  if (Held(_y)) return held.AlphaRow(_y / 2);
   if (!Reach(_y)) return nullptr;
   const int32_t index = interlaced ? _y / 2 : _y;
-  return windowAlpha.data() + static_cast<size_t>(index % windowRows) * width;
+  return window.AlphaRow(index % windowRows);
 }

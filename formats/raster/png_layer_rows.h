@@ -6,22 +6,22 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/pixel_buffer.h"
 #include "platform/image/png_row_reader.h"
 
-// The rows of a PNG as the PNG layer serves them: blue, green and red bytes (drawn over black
-// where partly transparent, of the key's colour where transparent under a colour key) and, when
-// asked for, one alpha byte a pixel. The whole picture is never held: a plain picture is decoded
-// again as its rows are asked for, a window of recent rows kept; an interlaced one keeps its
-// even rows (pieced together from six passes) and decodes the odd rows, which its last pass
-// holds whole, in the same way. Reading backwards past the window starts the decoding over.
+// The rows of a PNG as the PNG layer serves them: blue, green and red bytes (each pixel's own
+// colour, whatever its alpha, which drawing applies once; the key's colour where transparent
+// under a colour key) and, when asked for, one alpha byte a pixel. The whole picture is never
+// held: a plain picture is decoded again as its rows are asked for, a window of recent rows
+// kept; an interlaced one keeps its even rows (pieced together from six passes) and decodes the
+// odd rows, which its last pass holds whole, in the same way. Reading backwards past the window
+// starts the decoding over.
 class TGIS_PngLayerRows {
  public:
   struct Conversion {
     // Transparent pixels take the transparent colour (red + green·256 + blue·65536).
     bool keyed = false;
     uint32_t transparentColor = 0;
-    // Partly transparent pixels are drawn over black.
-    bool partial = false;
     bool keepAlpha = false;
   };
 
@@ -68,23 +68,23 @@ class TGIS_PngLayerRows {
   int32_t height = 0;
   bool interlaced = false;
   std::unique_ptr<platform::image::PngRowReader> reader;
-  // The even rows of an interlaced picture, row y at y / 2.
-  std::vector<uint8_t> heldColour;
-  std::vector<uint8_t> heldAlpha;
+  // A decoding through the whole data held its checksums: later decodings skip zlib's.
+  bool checksummed = false;
+  // The even rows of an interlaced picture, row y at y / 2, with their alpha when kept. Pixel
+  // buffers come zeroed from the system: a hundred megabytes of held rows are never written over
+  // with zeros first.
+  TGIS_PixelBuffer held;
   // The window: streamed rows from windowFirst (an index: the row itself, or y / 2 for the odd
   // rows of an interlaced picture) to windowEnd, in slots index % windowRows.
   int32_t windowRows = 1;
   int32_t windowFirst = 0;
   int32_t windowEnd = 0;
-  std::vector<uint8_t> windowColour;
-  std::vector<uint8_t> windowAlpha;
+  TGIS_PixelBuffer window;
 };
 
 template <typename SpanSink>
 bool TGIS_PngLayerRows::Check(SpanSink&& _span) {
   if (!Restart()) return false;
-  const size_t w = static_cast<size_t>(width);
-  std::vector<uint8_t> colour(3 * w);
   platform::image::PngRowReader::RowSpan span;
   // A picture whose streamed rows all fit in the window keeps them from this one decoding.
   const int32_t streamed = interlaced ? height / 2 : height;
@@ -94,17 +94,16 @@ bool TGIS_PngLayerRows::Check(SpanSink&& _span) {
   while (reader->NextSpan(span)) {
     _span(span);
     if (Held(span.y)) {
-      const size_t at = static_cast<size_t>(span.y / 2);
-      Place(span, heldColour.data() + at * 3 * w,
-            conv.keepAlpha ? heldAlpha.data() + at * w : nullptr);
+      const int32_t at = span.y / 2;
+      Place(span, held.Row(at), conv.keepAlpha ? held.AlphaRow(at) : nullptr);
     } else if (fits) {
-      Place(span, windowColour.data() + static_cast<size_t>(kept) * 3 * w,
-            conv.keepAlpha ? windowAlpha.data() + static_cast<size_t>(kept) * w : nullptr);
+      Place(span, window.Row(kept), conv.keepAlpha ? window.AlphaRow(kept) : nullptr);
       ++kept;
     }
   }
   const bool whole = reader->Valid();
   reader.reset();
   if (whole && fits) windowEnd = kept;
+  checksummed = checksummed || whole;
   return whole;
 }

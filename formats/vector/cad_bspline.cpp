@@ -113,6 +113,31 @@ TGIS_Point3D Minus(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
   return {_a.X - _b.X, _a.Y - _b.Y, _a.Z - _b.Z, 0};
 }
 
+TGIS_Point3D Blend(const TGIS_Point3D& _a, const TGIS_Point3D& _b, double _wa, double _wb) {
+  return {_a.X * _wa + _b.X * _wb, _a.Y * _wa + _b.Y * _wb, _a.Z * _wa + _b.Z * _wb, 0};
+}
+
+double CrossLength(const TGIS_Point3D& _a, const TGIS_Point3D& _b) {
+  return VectorLength({_a.Y * _b.Z - _a.Z * _b.Y, _a.Z * _b.X - _a.X * _b.Z,
+                       _a.X * _b.Y - _a.Y * _b.X, 0});
+}
+
+bool Usable(double _length) { return _length > 0 && std::isfinite(_length); }
+
+// Akima's five-point tangent at the end whose chords, from that end inwards, are `_q1` and
+// `_q2` (`_q2` absent for a single chord: the chord's own direction). Two chords are imagined
+// beyond the end, continuing the change from the second chord to the first; the tangent leans
+// towards the side that bends less. Where neither side bends, both count alike. The formula is
+// symmetric: the same call gives the tangent at either end in the curve's direction.
+TGIS_Point3D FivePointEndTangent(const TGIS_Point3D& _q1, const TGIS_Point3D* _q2) {
+  if (!_q2) return _q1;
+  const TGIS_Point3D q0 = Blend(_q1, *_q2, 2, -1);
+  const TGIS_Point3D qm = Blend(q0, _q1, 2, -1);
+  const double before = CrossLength(qm, q0), after = CrossLength(_q1, *_q2);
+  const double alpha = before + after > 0 ? before / (before + after) : 0.5;
+  return Blend(q0, _q1, 1 - alpha, alpha);
+}
+
 // Solves the banded system (each row's entries within kBand columns of its diagonal) by
 // elimination without pivoting, which the collocation systems of splines allow. False on a
 // vanishing pivot.
@@ -238,25 +263,39 @@ BSpline FitPointSpline(std::span<const TGIS_Point3D> _fit, const TGIS_Point3D& _
     for (std::size_t c = 0; c < 4; ++c) set(j + 1, span - 3 + c, basis[c]);
     rhs[j + 1] = fit[j];
   }
-  // The end conditions: C'(end) = the tangent scaled to the polyline's length, or C''(end) = 0.
+  // The end conditions: C'(end) = the tangent scaled to the polyline's length, or C''(end) = 0
+  // where no tangent can be had.
   const double k4 = k[4], k5 = k[5];
   const double e1 = 1 - k[n - 1], e2 = 1 - k[n - 2];
-  const double startLength = VectorLength(_startTangent), endLength = VectorLength(_endTangent);
-  if (startLength > 0 && std::isfinite(startLength)) {
+  // A tangent not given is estimated, as drawing programs do.
+  TGIS_Point3D startTangent = _startTangent, endTangent = _endTangent;
+  const std::size_t m = fit.size();
+  if (!Usable(VectorLength(startTangent))) {
+    const TGIS_Point3D first = Minus(fit[1], fit[0]);
+    const TGIS_Point3D second = m > 2 ? Minus(fit[2], fit[1]) : first;
+    startTangent = FivePointEndTangent(first, m > 2 ? &second : nullptr);
+  }
+  if (!Usable(VectorLength(endTangent))) {
+    const TGIS_Point3D last = Minus(fit[m - 1], fit[m - 2]);
+    const TGIS_Point3D beforeLast = m > 2 ? Minus(fit[m - 2], fit[m - 3]) : last;
+    endTangent = FivePointEndTangent(last, m > 2 ? &beforeLast : nullptr);
+  }
+  const double startLength = VectorLength(startTangent), endLength = VectorLength(endTangent);
+  if (Usable(startLength)) {
     set(1, 0, -3 / k4);
     set(1, 1, 3 / k4);
     const double s = total / startLength;
-    rhs[1] = {_startTangent.X * s, _startTangent.Y * s, _startTangent.Z * s, 0};
+    rhs[1] = {startTangent.X * s, startTangent.Y * s, startTangent.Z * s, 0};
   } else {
     set(1, 0, 1 / k4);
     set(1, 1, -(1 / k4 + 1 / k5));
     set(1, 2, 1 / k5);
   }
-  if (endLength > 0 && std::isfinite(endLength)) {
+  if (Usable(endLength)) {
     set(n - 2, n - 2, -3 / e1);
     set(n - 2, n - 1, 3 / e1);
     const double s = total / endLength;
-    rhs[n - 2] = {_endTangent.X * s, _endTangent.Y * s, _endTangent.Z * s, 0};
+    rhs[n - 2] = {endTangent.X * s, endTangent.Y * s, endTangent.Z * s, 0};
   } else {
     set(n - 2, n - 3, 1 / e2);
     set(n - 2, n - 2, -(1 / e1 + 1 / e2));

@@ -30,8 +30,10 @@ void SampleBSpline(const BSpline& _curve, std::vector<TGIS_Point3D>& _out);
 
 // The cubic spline through the fit points, as drawing programs build it: chord-length
 // parameters, the knots at the inner parameters, and at each end the tangent given (its
-// direction; its length is set to the polyline's length) or, for a zero tangent, no bending.
-// Points repeated in a row count once. Fewer than two distinct points: no control points.
+// direction; its length is set to the polyline's length). A tangent not given (zero) is
+// estimated from the points next to its end (Akima's five-point rule; a single chord's direction
+// for two points). Points repeated in a row count once. Fewer than two distinct points: no
+// control points.
 BSpline FitPointSpline(std::span<const TGIS_Point3D> _fit, const TGIS_Point3D& _startTangent,
                        const TGIS_Point3D& _endTangent);
 

@@ -36,14 +36,26 @@ bool UnicodeCode(std::string_view _text, std::size_t _at, char32_t& _code) {
   return true;
 }
 
+// The code point of the "\U+XXXX" at _at (its backslash); false when no such code stands there.
+bool UnicodeCodeAt(std::string_view _text, std::size_t _at, char32_t& _code) {
+  return _at + 1 < _text.size() && _text[_at] == '\\' && _text[_at + 1] == 'U' &&
+         UnicodeCode(_text, _at + 2, _code);
+}
+
 // Appends the character of the "\U+XXXX" at _at (its backslash) and moves past it; false, leaving
-// both as they are, when no such code stands there.
+// both as they are, when no such code stands there. A character beyond the 16-bit range is
+// written as the two codes of its UTF-16 pair.
 bool TakeUnicodeCode(std::string_view _text, std::size_t& _at, std::string& _out) {
   char32_t value = 0;
-  if (_at + 1 >= _text.size() || _text[_at + 1] != 'U' || !UnicodeCode(_text, _at + 2, value))
-    return false;
-  foundation::AppendUtf8(_out, value);
+  if (!UnicodeCodeAt(_text, _at, value)) return false;
   _at += 2 + kUnicodeCodeLength;
+  char32_t low = 0;
+  if (value >= 0xD800 && value < 0xDC00 && UnicodeCodeAt(_text, _at, low) && low >= 0xDC00 &&
+      low < 0xE000) {
+    value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+    _at += 2 + kUnicodeCodeLength;
+  }
+  foundation::AppendUtf8(_out, value);
   return true;
 }
 
@@ -59,10 +71,16 @@ bool TakeSign(std::string_view _text, std::size_t& _at, std::string& _out) {
   return true;
 }
 
-// A caret is written "^ ": a caret before another character would stand for a control character.
+// A caret is written "^ ": a caret before another character stands for a control character,
+// "^J" a line break and "^I" a tab among them.
 bool TakeCaret(std::string_view _text, std::size_t& _at, std::string& _out) {
-  if (_text[_at] != '^' || _at + 1 >= _text.size() || _text[_at + 1] != ' ') return false;
-  _out += '^';
+  if (_text[_at] != '^' || _at + 1 >= _text.size()) return false;
+  switch (_text[_at + 1]) {
+    case ' ': _out += '^'; break;
+    case 'J': _out += "<BR>"; break;
+    case 'I': _out += '\t'; break;
+    default: return false;
+  }
   _at += 2;
   return true;
 }
@@ -134,6 +152,15 @@ std::string MTextLabel(std::string_view _text) {
         break;
     }
   }
+  return out;
+}
+
+std::string UnicodeCodesDecoded(std::string_view _text) {
+  std::string out;
+  out.reserve(_text.size());
+  std::size_t i = 0;
+  while (i < _text.size())
+    if (_text[i] != '\\' || !TakeUnicodeCode(_text, i, out)) out += _text[i++];
   return out;
 }
 

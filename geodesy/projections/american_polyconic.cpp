@@ -11,6 +11,11 @@ namespace {
 // settles to 1e-12, and rounding far out leaves a little more.
 constexpr double kArcsCross = 1e-9;
 
+// How far from a pole's image (units of a, some 640 km) a point is placed by its bearing and
+// distance from it: the iteration on the latitude alone settles slowly or not at all next to a
+// pole, where the map is as regular as an azimuthal one.
+constexpr double kPoleReach = 0.1;
+
 // Latitudes scanned where Newton's steps find none: far from the central meridian they may leap
 // between the periods of the tangent and settle nowhere, though the point lies on one parallel.
 constexpr int kScanSteps = 4096;
@@ -41,26 +46,9 @@ void TGIS_CSProjPolyconicAmerican::PrepareParams() {
 void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
-  double x, y;
-  if (std::fabs(phi) <= 1e-10) {
-    x = lam;
-    y = P_es != 0 ? -Q_ml0 : Q_ml0;
-  } else if (P_es != 0) {
-    const double s = std::sin(phi), c = std::cos(phi);
-    const double m = std::fabs(c) > 1e-10 ? ParallelRadiusFactor(s, c, P_es) / s : 0;
-    const double E = lam * s;
-    // 1 - cos E from the half angle: next to the equator E is tiny, m huge, and 1 - cos E would
-    // keep only its rounding (6 mm 1e-6 degree off the equator, 20 degrees out).
-    const double halfE = std::sin(E / 2);
-    x = m * std::sin(E);
-    y = MeridianDistance(phi, s, c, Q_en) - Q_ml0 + 2 * m * halfE * halfE;
-  } else {
-    const double cot = 1 / std::tan(phi);
-    const double E = lam * std::sin(phi);
-    const double halfE = std::sin(E / 2);
-    x = std::sin(E) * cot;
-    y = phi - P_phi0 + 2 * cot * halfE * halfE;
-  }
+  double x, fromEquator;
+  ImageOf(lam, phi, x, fromEquator);
+  const double y = fromEquator - (P_es != 0 ? Q_ml0 : P_phi0);
   // Far from the central meridian the parallels' arcs cross each other: a point that names
   // another place back belongs to that place, and this one is refused.
   double backLam, backPhi;
@@ -71,6 +59,65 @@ void TGIS_CSProjPolyconicAmerican::Project3D_Ref(TGIS_Point3D& _coords) {
     return;
   }
   ForwardEpilogue(_coords, x, y);
+}
+
+void TGIS_CSProjPolyconicAmerican::ImageOf(double _lam, double _phi, double& _x,
+                                           double& _fromEquator) const {
+  if (std::fabs(_phi) <= 1e-10) {
+    _x = _lam;
+    _fromEquator = 0;
+  } else if (P_es != 0) {
+    const double s = std::sin(_phi), c = std::cos(_phi);
+    const double m = std::fabs(c) > 1e-10 ? ParallelRadiusFactor(s, c, P_es) / s : 0;
+    const double E = _lam * s;
+    // 1 - cos E from the half angle: next to the equator E is tiny, m huge, and 1 - cos E would
+    // keep only its rounding (6 mm 1e-6 degree off the equator, 20 degrees out).
+    const double halfE = std::sin(E / 2);
+    _x = m * std::sin(E);
+    _fromEquator = MeridianDistance(_phi, s, c, Q_en) + 2 * m * halfE * halfE;
+  } else {
+    const double cot = 1 / std::tan(_phi);
+    const double E = _lam * std::sin(_phi);
+    const double halfE = std::sin(E / 2);
+    _x = std::sin(E) * cot;
+    _fromEquator = _phi + 2 * cot * halfE * halfE;
+  }
+}
+
+bool TGIS_CSProjPolyconicAmerican::PlaceNearPole(double _x, double _fromEquator, double& _lam,
+                                                 double& _phi) const {
+  double poleX, pole;
+  ImageOf(0, kHalfPi, poleX, pole);
+  // The meridian's radius of curvature at the pole: next to it the parallels' arcs ring the
+  // pole's image as an azimuthal map's circles do, at that scale.
+  const double scale = P_es != 0 ? 1 / std::sqrt(P_one_es) : 1;
+  for (const double side : {1.0, -1.0}) {
+    const double below = pole - side * _fromEquator;
+    const double reach = std::hypot(_x, below);
+    if (!(reach < kPoleReach)) continue;
+    // Colatitude and longitude from the distance and bearing, corrected by how far the image of
+    // the estimate lies from the point (the ring's radius and bearing differ from them by a
+    // share of the square of the colatitude, so each step gains that share's digits).
+    const double bearing = std::atan2(_x, below);
+    double chi = reach / scale, lam = bearing;
+    for (int i = 0; i < 40; ++i) {
+      double x, fromEquator;
+      ImageOf(lam, kHalfPi - chi, x, fromEquator);
+      const double imageBelow = pole - fromEquator;
+      const double dChi = (reach - std::hypot(x, imageBelow)) / scale;
+      const double dLam = std::remainder(bearing - std::atan2(x, imageBelow), 2 * kPi);
+      chi += dChi;
+      lam += dLam;
+      if (std::fabs(dChi) <= 1e-17 && std::fabs(dLam) * chi <= 1e-17) break;
+    }
+    double x, fromEquator;
+    ImageOf(lam, kHalfPi - chi, x, fromEquator);
+    if (!(chi >= 0 && std::hypot(x - _x, pole - fromEquator - below) <= 1e-12)) return false;
+    _phi = side * (kHalfPi - chi);
+    _lam = std::remainder(lam, 2 * kPi);
+    return true;
+  }
+  return false;
 }
 
 void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
@@ -87,6 +134,7 @@ void TGIS_CSProjPolyconicAmerican::Unproject3D_Ref(TGIS_Point3D& _coords) {
 bool TGIS_CSProjPolyconicAmerican::PlaceOf(double _x, double _y, double& _lam, double& _phi) {
   double x = _x, y = _y;
   double phi;
+  if (PlaceNearPole(x, y + (P_es != 0 ? Q_ml0 : P_phi0), _lam, _phi)) return true;
   // The central meridian is its own image, true to scale, poles included (where the iteration
   // below finds no slope).
   if (x == 0) {

@@ -19,6 +19,12 @@ class TGIS_CSProjPolyconicAmerican : public geodesy::ProjectionClass<TGIS_CSProj
   // The place (longitude difference, latitude) of a plane point in units of a; false off the
   // map.
   bool PlaceOf(double _x, double _y, double& _lam, double& _phi);
+  // The plane point of a place (longitude difference, latitude), its ordinate measured from the
+  // equator's line (the meridian arc of the latitude, or the latitude, plus the arc's rise).
+  void ImageOf(double _lam, double _phi, double& _x, double& _fromEquator) const;
+  // The place of a plane point next to a pole's image, from its bearing and distance from it;
+  // false farther out.
+  bool PlaceNearPole(double _x, double _fromEquator, double& _lam, double& _phi) const;
   // The longitude difference of the plane point (x, y + the origin's meridian arc) on the
   // parallel `_phi`; false where it is no number.
   bool LongitudeOn(double _x, double _y, double _phi, double& _lam);

@@ -1,9 +1,11 @@
 #include "geodesy/projections/azimuthal.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/karney_geodesic.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -15,34 +17,13 @@ constexpr double kDeg169_99 = 2.966885195465161;
 // Gnomonic points whose cos z falls below this (the horizon, 90 degrees from the centre, within
 // rounding) fail: their image lies at infinity or on the far side.
 constexpr double kGnomonicHorizon = 1e-10;
+// Roundings of the polar radius's square a plane point on the polar equal-area map's rim carries.
+constexpr double kRimRoundings = 4;
 
 constexpr TGIS_CSProjParameterSet kAzimuthalParameters = {gppCentralMeridian, gppLatitudeOfOrigin,
                                                           gppFalseEasting, gppFalseNorthing};
 
 bool IsPolar(Aspect _a) { return _a == Aspect::NorthPolar || _a == Aspect::SouthPolar; }
-
-// q(1) - q(sin phi), q the authalic function of an ellipsoid of eccentricity e: the square of
-// the polar equal-area radius. Near the pole the difference of the two values of q keeps only
-// rounding, which the square root turns into decimetres; there it is the integral of q's slope
-// 2 (1 - e^2) / (1 - e^2 u^2)^2 from sin phi to 1, which five Gauss points take exactly over
-// so short a span.
-double FromPoleQ(double _phi, double _e, double _one_es, double _qp) {
-  const double s = std::sin(_phi);
-  const double span = std::cos(_phi) * std::cos(_phi) / (1 + s);  // 1 - s, without cancelling
-  if (span > 1e-2 || s <= 0) return _qp - TGIS_CSProjAbstract::AuthalicQ(s, _e, _one_es);
-  constexpr double node[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
-                             -0.9061798459386640};
-  constexpr double weight[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                               0.2369268850561891, 0.2369268850561891};
-  const double es = _e * _e;
-  double sum = 0;
-  for (int i = 0; i < 5; ++i) {
-    const double u = 1 - span * (1 - node[i]) / 2;
-    const double d = 1 - es * u * u;
-    sum += weight[i] * 2 * _one_es / (d * d);
-  }
-  return sum * span / 2;
-}
 
 }  // namespace
 
@@ -119,20 +100,22 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Project3D_Ref(TGIS_Point3D& _coords) 
   const double sinlam = std::sin(lam), coslam = std::cos(lam);
   double x = 0, y = 0;
   if (P_es != 0) {
-    double q = AuthalicQ(std::sin(phi), P_e, P_one_es);
-    double sinb = 0, cosb = 0, t = 0;
+    // q's gap below the pole's (the north's for a north polar map, the south's for a south
+    // polar one, the one of the place's hemisphere otherwise): the square of the polar radius,
+    // and the authalic latitude's sine and cosine, which keep their digits next to a pole.
+    double q = 0, sinb = 0, cosb = 0, t = 0;
     if (!IsPolar(Q_mode)) {
-      sinb = q / Q_qp;
-      cosb = std::sqrt(1 - sinb * sinb);
+      const double g = AuthalicQGap(std::fabs(phi), P_e, P_one_es) / Q_qp;
+      sinb = std::copysign(1 - g, phi);
+      cosb = std::sqrt(g * (2 - g));
     }
     switch (Q_mode) {
       case Aspect::NorthPolar:
-        q = FromPoleQ(phi, P_e, P_one_es, Q_qp);
+        q = AuthalicQGap(phi, P_e, P_one_es);
         t = phi + kHalfPi;
         break;
       case Aspect::SouthPolar:
-        // q + qp is the north's qp - q of the mirrored latitude (q is odd).
-        q = FromPoleQ(-phi, P_e, P_one_es, Q_qp);
+        q = AuthalicQGap(-phi, P_e, P_one_es);
         t = phi - kHalfPi;
         break;
       case Aspect::Equatorial:
@@ -200,17 +183,18 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         InverseEpilogue(_coords, 0, P_phi0);
         return;
       }
-      // The authalic latitude's distance from the pole, pi/2 - asin(1 - q/qp), taken through
-      // the half angle: the arcsine of a value next to 1 would keep half its digits.
-      const double fromPole = 2 * std::asin(std::min(1.0, std::sqrt(q / (2 * Q_qp))));
-      // The series takes the authalic latitude to within some 1e-10 radian; Newton's steps on
-      // the polar radius's square finish it where it still has a slope.
-      double north = LatitudeFromAuthalic(kHalfPi - fromPole, Q_apa);
-      for (int i = 0; i < 3; ++i) {
-        const double s = std::sin(north), c = std::cos(north);
-        if (c < 1e-6) break;
-        const double d = 1 - P_es * s * s;
-        north += (FromPoleQ(north, P_e, P_one_es, Q_qp) - q) * d * d / (2 * P_one_es * c);
+      // The square of the polar radius is q's gap below the pole's. The other pole is the
+      // disc's rim, along which the gap peaks at 2 qp: a point on it within its roundings (of the
+      // point, the false origin, the square) is that pole, as the places nearer to it than that
+      // have no other image.
+      const double plane = std::max(std::fabs(P_x0), std::fabs(P_y0)) * P_ra;
+      const double rounding =
+          kRimRoundings * std::numeric_limits<double>::epsilon() * (q + 2 * std::sqrt(q) * plane);
+      const double north =
+          2 * Q_qp - q <= rounding ? -kHalfPi : LatitudeFromAuthalicGap(1, q, P_e, P_one_es);
+      if (north == GIS_PROJ_INVALID) {
+        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+        return;
       }
       InverseEpilogue(_coords, std::atan2(x, y), Q_mode == Aspect::SouthPolar ? -north : north);
       return;
@@ -241,17 +225,24 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         ab = y * sinc / rho;
       }
       lam = std::atan2(x, yp);
+      // The authalic latitude's sine is ab, its cosine the length of (x, yp) over rho: q's gap
+      // below the pole's, qp (1 - |ab|), from the cosine keeps the digits 1 - |ab| loses next to
+      // a pole. The latitude is solved from it to the last digit (the authalic series alone
+      // leaves a millimetre far from the centre).
+      const double cosb = std::hypot(x, yp) / rho;
+      ab = std::clamp(ab, -1.0, 1.0);
+      phi = LatitudeFromAuthalicGap(ab, Q_qp * cosb * cosb / (1 + std::fabs(ab)), P_e, P_one_es);
     }
-    // The authalic series alone leaves a few 1e-10 radian (a millimetre) far from the centre;
-    // the latitude is solved from q itself, to the last digit.
-    phi = LatitudeFromAuthalicQ(std::clamp(ab, -1.0, 1.0) * Q_qp, P_e, P_one_es);
   } else {
     const double r = std::hypot(x, y);
-    if (r / 2 > 1) {
+    // The rim is the place opposite the centre: a point past it within its roundings (of the
+    // point and the false origin) is that place.
+    const double plane = std::max(std::fabs(P_x0), std::fabs(P_y0)) * P_ra;
+    if (r - 2 > kRimRoundings * std::numeric_limits<double>::epsilon() * (r + plane)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
-    const double c = 2 * std::asin(r / 2);
+    const double c = r >= 2 ? kPi : 2 * std::asin(r / 2);
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {
       case Aspect::NorthPolar:
@@ -262,15 +253,17 @@ void TGIS_CSProjLambertAzimuthalEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords
         phi = c - kHalfPi;
         break;
       case Aspect::Equatorial:
-        phi = r <= 1e-10 ? 0 : std::asin(y * sinc / r);
-        x *= sinc;
-        y = r * cosc;
-        break;
-      case Aspect::Oblique:
-        phi = r <= 1e-10 ? P_phi0 : std::asin(cosc * Q_sinph0 + y * sinc * Q_cosph0 / r);
-        x *= sinc * Q_cosph0;
-        y = (cosc - std::sin(phi) * Q_sinph0) * r;
-        break;
+      case Aspect::Oblique: {
+        if (r <= 1e-10) {
+          InverseEpilogue(_coords, 0, P_phi0);
+          return;
+        }
+        const bool oblique = Q_mode == Aspect::Oblique;
+        const geodesy::SpherePlace place = geodesy::PlaceFromCentre(
+            sinc, cosc, x / r, y / r, oblique ? Q_sinph0 : 0, oblique ? Q_cosph0 : 1);
+        InverseEpilogue(_coords, place.lam, place.phi);
+        return;
+      }
     }
     lam = SafeArcTan2(x, y);
   }
@@ -430,17 +423,14 @@ void TGIS_CSProjAzimuthalEquidistant::Unproject3D_Ref(TGIS_Point3D& _coords) {
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {
       case Aspect::Equatorial:
-        phi = SafeArcSin(y * sinc / c);
-        x *= sinc;
-        y = c * cosc;
-        lam = SafeArcTan2(x, y);
+      case Aspect::Oblique: {
+        const bool oblique = Q_mode == Aspect::Oblique;
+        const geodesy::SpherePlace place = geodesy::PlaceFromCentre(
+            sinc, cosc, x / c, y / c, oblique ? Q_sinph0 : 0, oblique ? Q_cosph0 : 1);
+        lam = place.lam;
+        phi = place.phi;
         break;
-      case Aspect::Oblique:
-        phi = SafeArcSin(cosc * Q_sinph0 + y * sinc * Q_cosph0 / c);
-        y = (cosc - Q_sinph0 * std::sin(phi)) * c;
-        x *= sinc * Q_cosph0;
-        lam = SafeArcTan2(x, y);
-        break;
+      }
       case Aspect::SouthPolar:
         lam = std::atan2(x, y);
         phi = c - kHalfPi;

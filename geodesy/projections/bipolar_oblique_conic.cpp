@@ -1,6 +1,7 @@
 #include "geodesy/projections/bipolar_oblique_conic.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -173,10 +174,10 @@ bool TGIS_CSProjBipolarConic::PlaceOf(double _x, double _y, double& _lam, double
   }
   if (!converged) return false;
   az = av - az / kN;
-  const double sinphi = s * std::cos(z) + c * std::sin(z) * std::cos(az);
-  if (sinphi > 1) return false;
-  _phi = std::asin(sinphi);
-  double lam = std::atan2(std::sin(az), c / std::tan(z) - s * std::cos(az));
+  const geodesy::SpherePlace place =
+      geodesy::PlaceFromCentre(std::sin(z), std::cos(z), std::sin(az), std::cos(az), s, c);
+  _phi = place.phi;
+  const double lam = place.lam;
   _lam = neg ? lam - kR110 : kLamB - lam;
   return true;
 }

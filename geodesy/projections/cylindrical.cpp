@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/near_unit_arc_sin.h"
 #include "geodesy/projections/series_inverse.h"
 
 namespace {
@@ -79,13 +80,16 @@ bool TGIS_CSProjCassini::EllipsoidInverse(double _x, double _y, TGIS_Point& _ans
   const auto within = [](const TGIS_Point& p) {
     return std::fabs(p.X) <= kPi + kRoundingPastEdge && std::fabs(p.Y) <= kHalfPi + kRoundingPastEdge;
   };
+  if (geodesy::InvertOnTheGlobe(forward, EllipsoidSeriesInverse(_x, _y), {_x, _y}, _answer))
+    return true;
   const bool bySeries = geodesy::InvertForwardSeries(
       forward, [this](const TGIS_Point& p) { return EllipsoidSeriesInverse(p.X, p.Y); },
       {_x, _y}, _answer);
   if (bySeries && within(_answer)) return true;
   const bool found = geodesy::InvertForwardSeries(
       forward, [this](const TGIS_Point& p) { return EllipsoidStart(p.X, p.Y); }, {_x, _y}, _answer);
-  return found && within(_answer);
+  if (found && within(_answer)) return true;
+  return geodesy::InvertAlongLine(forward, {0, P_phi0}, {_x, _y}, _answer) && within(_answer);
 }
 
 TGIS_Point TGIS_CSProjCassini::EllipsoidStart(double _x, double _y) {
@@ -131,7 +135,9 @@ void TGIS_CSProjCassini::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (P_es == 0) {
     const double D = y + P_phi0;
-    phi = std::asin(std::sin(D) * std::cos(x));
+    // The latitude from an arc tangent of the place's coordinates on the sphere, which keeps
+    // its digits next to a pole where an arc sine of its sine does not.
+    phi = std::atan2(std::sin(D) * std::cos(x), std::hypot(std::sin(x), std::cos(D) * std::cos(x)));
     lam = std::atan2(std::tan(x), std::cos(D));
   } else {
     TGIS_Point answer;
@@ -203,7 +209,7 @@ void TGIS_CSProjEqualAreaCylindrical::Unproject3D_Ref(TGIS_Point3D& _coords) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
-    phi = LatitudeFromAuthalic(std::asin(v), Q_apa);
+    phi = LatitudeFromAuthalic(geodesy::PoleLineArcSin(v), Q_apa);
   } else {
     phi = std::fabs(t) >= 1 ? (t < 0 ? -kHalfPi : kHalfPi) : std::asin(t);
   }

@@ -1,5 +1,8 @@
 #include "geodesy/projections/equal_area_equidistant_conic.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/cone_apex.h"
 
@@ -8,6 +11,9 @@ namespace {
 constexpr TGIS_CSProjParameterSet kConicParameters = {gppCentralMeridian,    gppLatitudeOfOrigin,
                                                       gppFalseEasting,       gppFalseNorthing,
                                                       gppStandardParallel_1, gppStandardParallel_2};
+
+// Roundings (of the unit) a plane point on a pole's arc may carry into q.
+constexpr double kPoleRoundings = 4;
 
 }  // namespace
 
@@ -52,14 +58,25 @@ void TGIS_CSProjAlbers::PrepareParams() {
     Q_rho0 = Q_dd * std::sqrt(Q_c - Q_n2 * std::sin(P_phi0));
   }
   Q_n = n;
+  Q_ec = AuthalicQ(1, P_e, P_one_es);
+  Q_north = Q_c - Q_n * Q_ec;
+  Q_south = Q_c + Q_n * Q_ec;
+  // A second parallel at a pole puts the cone's apex on that pole: its radius is 0, not the
+  // rounding of c - n qp, which would leave a hair of the cap round it without a point.
+  const double rounding = kPoleRoundings * std::numeric_limits<double>::epsilon() *
+                          (std::fabs(Q_c) + std::fabs(Q_n * Q_ec));
+  if (std::fabs(Q_north) <= rounding) Q_north = 0;
+  if (std::fabs(Q_south) <= rounding) Q_south = 0;
   SetValidity(FParameters.GetCentralMeridian(), GIS_DEG_179_99, 0, GIS_DEG_89_99);
 }
 
 void TGIS_CSProjAlbers::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
-  const double r =
-      P_es != 0 ? Q_c - Q_n * AuthalicQ(std::sin(phi), P_e, P_one_es) : Q_c - Q_n2 * std::sin(phi);
+  // c - n q, from the pole of phi's hemisphere: q's gap below the pole's keeps the digits next
+  // to it, where the apex of a cone whose parallel lies on the pole is 0 exactly.
+  const double gap = AuthalicQGap(std::fabs(phi), P_e, P_one_es);
+  const double r = phi >= 0 ? Q_north + Q_n * gap : Q_south - Q_n * gap;
   if (r < 0) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
@@ -78,15 +95,36 @@ void TGIS_CSProjAlbers::Unproject3D_Ref(TGIS_Point3D& _coords) {
     phi = Q_n > 0 ? kHalfPi : -kHalfPi;
   } else {
     const double rr = rho / Q_dd;
-    if (P_es != 0) {
-      phi = LatitudeFromAuthalicQ((Q_c - rr * rr) / Q_n, P_e, P_one_es);
-      if (phi == GIS_PROJ_INVALID) {
-        Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-        return;
-      }
+    const double rr2 = rr * rr;
+    // q's gap from the pole of its sign, taken from the squared radius of the pole's image: next
+    // to the pole q flattens out and keeps only the distance's square, which the gap keeps.
+    const bool north = Q_c - rr2 >= 0 ? Q_n > 0 : Q_n < 0;
+    const double pole = north ? Q_north : Q_south;
+    const double gap = (north ? rr2 - pole : pole - rr2) / Q_n;
+    // A pole's image is an arc (or the cone's apex): a plane point on it carries a few roundings
+    // into the gap (of c - n qp, where the point was made, of the point itself, its radius and
+    // its square), which would put its latitude 1e-7 radian (0.2 m) short of the pole. Within
+    // them the point is the pole, as the places nearer to it than that have no other image.
+    const double plane =
+        std::max({std::fabs(rho), std::fabs(Q_rho0), std::fabs(x) + std::fabs(P_x0 * P_ra),
+                  std::fabs(y) + std::fabs(P_y0 * P_ra)});
+    const double rounding =
+        kPoleRoundings * std::numeric_limits<double>::epsilon() *
+            (pole == 0 ? rr2 : std::fabs(Q_c) + std::fabs(Q_n * Q_ec) + rr2) +
+        kPoleRoundings * std::numeric_limits<double>::epsilon() * 2 * std::fabs(rr * Q_n) * plane;
+    const double gapRounding = rounding / std::fabs(Q_n);
+    if (std::fabs(gap) <= gapRounding) {
+      phi = north ? kHalfPi : -kHalfPi;
     } else {
-      const double s = (Q_c - rr * rr) / Q_n2;
-      phi = std::fabs(s) <= 1 ? std::asin(s) : (s < 0 ? -kHalfPi : kHalfPi);
+      phi = LatitudeFromAuthalicGap(north ? 1 : -1, gap, P_e, P_one_es);
+      if (phi == GIS_PROJ_INVALID) {
+        // Past a pole on the sphere: the pole, as its formula has always taken it.
+        if (P_es != 0) {
+          Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
+          return;
+        }
+        phi = north ? kHalfPi : -kHalfPi;
+      }
     }
   }
   InverseEpilogue(_coords, lam, phi);

@@ -21,8 +21,12 @@ class TGIS_CSProjAlbers : public geodesy::ProjectionClass<TGIS_CSProjAlbers> {
   double Q_n2 = 0;
   double Q_c = 0;
   double Q_dd = 0;
-  // Radius of the origin parallel.
+  // Radius of the origin parallel, the authalic q at the pole (2 on the sphere), and the squares
+  // of the north and south poles' radii over 1/n (c - n qp and c + n qp; 0 at the apex).
   double Q_rho0 = 0;
+  double Q_ec = 0;
+  double Q_north = 0;
+  double Q_south = 0;
 };
 
 // Albers with the second standard parallel at the pole of the first one's hemisphere.

@@ -1,6 +1,7 @@
 #include "geodesy/projections/flat_polar_putnins.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/near_unit_arc_sin.h"
@@ -237,7 +238,10 @@ TGIS_CSProjPutnins_P3p::TGIS_CSProjPutnins_P3p(int _epsg, std::string_view _wkt)
 
 namespace {
 
-const double kP4pPoleTheta = std::asin(0.883883476);
+// The forward's ratio of sin(theta) to sin(phi). The inverse divides by it: its rounded
+// reciprocal, 1.13137085, stops the inverse 193 m short of the poles.
+constexpr double kP4pRatio = 0.883883476;
+const double kP4pPoleTheta = std::asin(kP4pRatio);
 
 }  // namespace
 
@@ -255,7 +259,7 @@ void TGIS_CSProjPutnins_P4p::PrepareParams() {
 void TGIS_CSProjPutnins_P4p::Project3D_Ref(TGIS_Point3D& _coords) {
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
-  const double theta = SafeArcSin(0.883883476 * std::sin(phi));
+  const double theta = SafeArcSin(kP4pRatio * std::sin(phi));
   ForwardEpilogue(_coords, Q_C_x * lam * std::cos(theta) / std::cos(theta / 3),
                   Q_C_y * std::sin(theta / 3));
 }
@@ -266,7 +270,7 @@ void TGIS_CSProjPutnins_P4p::Unproject3D_Ref(TGIS_Point3D& _coords) {
   const double t = SafeArcSin(y / Q_C_y);
   if (!WithinPoleLines(_coords, 3 * t, kP4pPoleTheta)) return;
   InverseEpilogue(_coords, x * std::cos(t) / (Q_C_x * std::cos(3 * t)),
-                  SafeArcSin(1.13137085 * std::sin(3 * t)));
+                  geodesy::PoleLineArcSin(std::clamp(std::sin(3 * t) / kP4pRatio, -1.0, 1.0)));
 }
 
 TGIS_CSProjWerenskiold_I::TGIS_CSProjWerenskiold_I(int _epsg, std::string_view _wkt)
@@ -319,24 +323,31 @@ TGIS_CSProjPutnins_P5p::TGIS_CSProjPutnins_P5p(int _epsg, std::string_view _wkt)
 namespace {
 
 // How far from a pointed pole (radians) the angle is found from the series about the top, and
-// how far below the top (0.0097 there) the series gives the latitude back.
+// how far below the pole's angle the series gives the latitude back: 0.01 below P6's top, 1e-4
+// below the pole line of P6', where the slope keeps the series' first term.
 constexpr double kPointedPoleReach = 0.5 * kDegree;
 constexpr double kBelowTopReach = 0.01;
+constexpr double kBelowPoleLineReach = 1e-4;
+// Roundings (of the angle's size) the angle of a plane point on the pole line may carry.
+constexpr double kPoleLineRoundings = 4;
 
-// f(top) - f(top - u) for f(t) = (A - r) t - ln(t + r), r = sqrt(1 + t^2), by its series about
-// the top, where r = A/2 and f' = A - 2r vanishes (within 1e-11 of itself for u up to 0.01),
-// and its slope.
-struct FallFromTop {
-  FallFromTop(double _top, double _r)
-      : c2(_top / _r),
+// f(pole) - f(pole - u) for f(t) = (A - r) t - ln(t + r), r = sqrt(1 + t^2), by its series about
+// the pole's angle, where r is `_r` and f' = A - 2r (0 at P6's top, where r = A/2: within 1e-11
+// of itself for u up to 0.01), and its slope.
+struct FallFromPole {
+  FallFromPole(double _pole, double _r, double _a)
+      : c1(_a - 2 * _r),
+        c2(_pole / _r),
         c3(-1 / (3 * _r * _r * _r)),
-        c4(-_top / (4 * std::pow(_r, 5))),
-        c5(1 / (20 * std::pow(_r, 5)) - _top * _top / (4 * std::pow(_r, 7))) {}
-  double operator()(double _u) const { return _u * _u * (c2 + _u * (c3 + _u * (c4 + _u * c5))); }
-  double Slope(double _u) const {
-    return _u * (2 * c2 + _u * (3 * c3 + _u * (4 * c4 + _u * 5 * c5)));
+        c4(-_pole / (4 * std::pow(_r, 5))),
+        c5(1 / (20 * std::pow(_r, 5)) - _pole * _pole / (4 * std::pow(_r, 7))) {}
+  double operator()(double _u) const {
+    return _u * (c1 + _u * (c2 + _u * (c3 + _u * (c4 + _u * c5))));
   }
-  double c2, c3, c4, c5;
+  double Slope(double _u) const {
+    return c1 + _u * (2 * c2 + _u * (3 * c3 + _u * (4 * c4 + _u * 5 * c5)));
+  }
+  double c1, c2, c3, c4, c5;
 };
 
 }  // namespace
@@ -375,7 +386,7 @@ double TGIS_CSProjPutnins_P6::AuxiliaryAngle(double _s) const {
 }
 
 double TGIS_CSProjPutnins_P6::BelowPointedPole(double _phi) const {
-  const FallFromTop fall(Q_pole, Q_A / 2);
+  const FallFromPole fall(Q_pole, Q_A / 2, Q_A);
   // B (1 - sin phi) from the colatitude, which keeps the digits 1 - sin phi has lost.
   const double half = (kHalfPi - std::fabs(_phi)) / 2;
   const double target = 2 * Q_B * std::sin(half) * std::sin(half);
@@ -412,10 +423,16 @@ void TGIS_CSProjPutnins_P6::Unproject3D_Ref(TGIS_Point3D& _coords) {
   theta = std::clamp(theta, -Q_pole, Q_pole);
   const double r = std::sqrt(1 + theta * theta);
   const double u = Q_pole - std::fabs(theta);
-  if (Q_pointed && u < kBelowTopReach) {
-    // Next to a pointed pole the colatitude from the fall below the top, B (1 - sin phi),
-    // which the sine itself has lost.
-    const double half = std::asin(std::sqrt(FallFromTop(Q_pole, Q_A / 2)(u) / (2 * Q_B)));
+  if (u < (Q_pointed ? kBelowTopReach : kBelowPoleLineReach)) {
+    // Next to a pole the colatitude from the fall below the pole's angle, B (1 - sin phi),
+    // which the sine itself has lost. Where f keeps a slope at the pole (the pole line of P6'),
+    // the latitude keeps only the square root of the angle's rounding: an angle within that
+    // rounding (of the plane point, the false origin) is the pole's, as the places nearer to it
+    // have no other image.
+    const double rounding = kPoleLineRoundings * std::numeric_limits<double>::epsilon() *
+                            (Q_pole + std::fabs(P_y0 * P_ra) / Q_C_y);
+    const FallFromPole fall(Q_pole, Q_pointed ? Q_A / 2 : std::sqrt(1 + Q_pole * Q_pole), Q_A);
+    const double half = Q_pointed || u > rounding ? std::asin(std::sqrt(fall(u) / (2 * Q_B))) : 0;
     InverseEpilogue(_coords, x / (Q_C_x * (Q_D - r)), std::copysign(kHalfPi - 2 * half, theta));
     return;
   }

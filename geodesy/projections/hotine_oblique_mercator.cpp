@@ -140,15 +140,18 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Project3D_Ref(TGIS_Point3D& _coor
   double lam, phi;
   if (!ForwardPrologue(_coords, lam, phi)) return;
   const double AB = Q_al / Q_bl;
+  // A pole is one place whatever its longitude: the formula's own point of it. Only the pole
+  // itself: a place 1e-7 radian from it lies 0.6 m away.
+  const bool pole = std::fabs(phi) == kHalfPi;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // centre, on the ellipsoid) the scaled longitudes overlap another place's: refused.
-  if (std::fabs(Q_bl * lam) > std::numbers::pi) {
+  if (!pole && std::fabs(Q_bl * lam) > std::numbers::pi) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
   const double V = std::sin(Q_bl * lam);
   double U, u;
-  if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-7) {
+  if (pole) {
     U = phi < 0 ? -Q_singam : Q_singam;
     u = AB * phi;
   } else {
@@ -176,15 +179,19 @@ void TGIS_CSProjHotineObliqueMercatorTwoPoint::Unproject3D_Ref(TGIS_Point3D& _co
   const double Q = std::exp(-Q_bl * v / Q_al);
   const double S = (Q - 1 / Q) / 2;
   const double Vl = std::sin(Q_bl * u / Q_al);
+  // The place on the conformal sphere as a unit vector: U along the axis through the poles, W
+  // across it. 1 - |U| shrinks with the square of the distance from a pole and keeps only half
+  // the digits of that distance there, so the root of (1 + U) / (1 - U) is taken from W.
   const double U = 2 * (Vl * Q_cosgam + S * Q_singam) / (Q + 1 / Q);
+  const double W =
+      2 * std::hypot(S * Q_cosgam - Vl * Q_singam, std::cos(Q_bl * u / Q_al)) / (Q + 1 / Q);
   double lam, phi;
-  // Only at the poles themselves (within rounding): 1 - U shrinks with the square of the
-  // distance from a pole, so a wider margin would put places a kilometre from it on it.
-  if (std::fabs(U) >= 1 - 1e-15) {
+  // Only at the poles themselves: W is 0 there alone.
+  if (W == 0) {
     lam = 0;
     phi = U < 0 ? -kHalfPi : kHalfPi;
   } else {
-    const double t = Q_el / std::sqrt((1 + U) / (1 - U));
+    const double t = Q_el / (U >= 0 ? (1 + U) / W : W / (1 - U));
     if (P_es != 0) {
       phi = LatitudeFromConformalT(std::pow(t, 1 / Q_bl), P_e);
       if (phi == GIS_PROJ_INVALID) {

@@ -109,7 +109,8 @@ void TGIS_CSProjKrovak::Project3D_Ref(TGIS_Point3D& _coords) {
                         kQuarterPi);
   // Past half a turn of the conformal sphere's longitude (within a tenth of a degree of the
   // meridian opposite the centre) the sphere's scaled longitudes overlap: refused.
-  const double V = Q_alph * AdjustLongitude(Q_lonc - lam);
+  // A pole is one place whatever its longitude: it is taken on the centre's meridian.
+  const double V = std::fabs(phi) == kHalfPi ? 0 : Q_alph * AdjustLongitude(Q_lonc - lam);
   if (std::fabs(V) > std::numbers::pi) {
     Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;

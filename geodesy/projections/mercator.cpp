@@ -50,12 +50,15 @@ void TGIS_CSProjMercator::Project3D_Ref(TGIS_Point3D& _coords) {
     x = P_k0 * lam;
     y = -P_k0 * std::log(ConformalFactorT(phi, std::sin(phi), P_e));
   } else {
-    if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-7) {
+    // Only the poles themselves lie at infinity, as on the ellipsoid: a place 1e-7 radian from
+    // one lies 17 earth radii out. The isometric latitude from tan(phi), which keeps its digits
+    // next to a pole where pi/4 + phi/2 does not.
+    if (std::fabs(std::fabs(phi) - kHalfPi) <= 1e-10) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
     x = P_k0 * lam;
-    y = P_k0 * std::log(std::tan(phi / 2 + kQuarterPi));
+    y = P_k0 * std::asinh(std::tan(phi));
   }
   ForwardEpilogue(_coords, x, y);
 }

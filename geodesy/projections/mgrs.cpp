@@ -32,11 +32,14 @@ std::string ZeroPadded(long long _v, int _width) {
   return buf;
 }
 
-// The whole zones or bands in _v (not negative): a place on a zone's or band's first meridian
-// or parallel lies in that zone or band, also when radians put it a rounding short of it.
-int WholeZonesOrBands(double _v) {
-  const double nearest = std::round(_v);
-  return static_cast<int>(std::fabs(_v - nearest) < 1e-9 ? nearest : std::floor(_v));
+// The whole degrees at or below an angle given in radians, as the grid counts its zones and
+// bands from a place's degrees: a place typed on a whole degree (a zone's or band's first meridian
+// or parallel) comes out of radians a rounding short of it and is on it, while a place short of it
+// by more than that rounding (1e-15 degree) lies in the zone or band before.
+int WholeDegrees(double _radians) {
+  const double degrees = _radians / kDegree;
+  const double nearest = std::round(degrees);
+  return static_cast<int>(nearest * kDegree == _radians ? nearest : std::floor(degrees));
 }
 
 // A grid reference names the metre cell that holds the place, so its digits are cut, not
@@ -139,9 +142,13 @@ std::string TGIS_CSProjMGRS::ProjectedTxt(const TGIS_Point& _coords, int _prec) 
 }
 
 std::optional<std::string> TGIS_CSProjMGRS::utmText(const TGIS_Point& _coords, int _prec) {
-  const double lon = AdjustLongitude(_coords.X);
-  const int zone = std::clamp(WholeZonesOrBands((lon + kPi) * 30 / kPi) + 1, 1, 60);
-  const int band = std::min(WholeZonesOrBands((_coords.Y / kDegree + 80) / 8), kLastBand);
+  // The whole degrees of longitude within [-180, 180): the antimeridian is zone 1's first
+  // meridian, and a place a hair west of it lies in zone 60.
+  const int lon = (WholeDegrees(AdjustLongitude(_coords.X)) % 360 + 540) % 360 - 180;
+  const int zone = (lon + 180) / 6 + 1;
+  // The band from the whole degrees too: a place a hair south of the equator lies in band M (with
+  // the southern northings its zone number is given), not in band N.
+  const int band = std::min((WholeDegrees(_coords.Y) + 80) / 8, kLastBand);
   const std::optional<char> bandLetter = GridLetter(band + 2);
 
   Q_utm->SetZone(_coords.Y < 0 ? -zone : zone);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ bool TGIS_CSProjMillerOblatedStereographic::PlaceOf(double _x, double _y, double
   }
   const double c = 2 * std::atan(rho / 2);
   const double sinc = std::sin(c), cosc = std::cos(c);
-  const double chi = SafeArcSin(cosc * Q_schio + z.Y * sinc * Q_cchio / rho);
+  const geodesy::SpherePlace place =
+      geodesy::PlaceFromCentre(sinc, cosc, z.X / rho, z.Y / rho, Q_schio, Q_cchio);
+  const double chi = place.phi;
   const double t = std::tan((kHalfPi + chi) / 2);
   double phi = chi;
   settled = false;
@@ -149,7 +152,7 @@ bool TGIS_CSProjMillerOblatedStereographic::PlaceOf(double _x, double _y, double
     phi = next;
   }
   if (!settled) return false;
-  _lam = std::atan2(z.X * sinc, rho * Q_cchio * cosc - z.Y * Q_schio * sinc);
+  _lam = place.lam;
   _phi = phi;
   return std::isfinite(_lam) && std::isfinite(_phi);
 }

@@ -53,7 +53,8 @@ void TGIS_CSProjMollweide::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = SafeArcSin(y / Q_C_y);
   const double lam = x / (Q_C_x * std::cos(theta));
-  const double phi = SafeArcSin((theta + theta + std::sin(theta + theta)) / Q_C_p);
+  const double v = (theta + theta + std::sin(theta + theta)) / Q_C_p;
+  const double phi = PoleLineLatitude(v);
   InverseEpilogue(_coords, lam, phi);
 }
 

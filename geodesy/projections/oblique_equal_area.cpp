@@ -1,6 +1,7 @@
 #include "geodesy/projections/oblique_equal_area.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/place_from_centre.h"
 
 // Oblique cylindrical equal-area ----------------------------------------------------------------
 
@@ -72,8 +73,11 @@ void TGIS_CSProjObliqueCylindricalEqualAreaAzimuth::Unproject3D_Ref(TGIS_Point3D
   }
   const double s = std::sqrt(1 - y * y);
   const double sx = std::sin(x);
-  InverseEpilogue(_coords, std::atan2(s * Q_sinphi * sx - y * Q_cosphi, s * std::cos(x)),
-                  std::asin(y * Q_sinphi + s * Q_cosphi * sx));
+  // The latitude from an arc tangent of the place's coordinates on the sphere, which keeps its
+  // digits next to a pole where an arc sine of its sine does not.
+  const double east = s * Q_sinphi * sx - y * Q_cosphi, toward = s * std::cos(x);
+  InverseEpilogue(_coords, std::atan2(east, toward),
+                  std::atan2(y * Q_sinphi + s * Q_cosphi * sx, std::hypot(east, toward)));
 }
 
 TGIS_CSProjObliqueCylindricalEqualAreaTwoPoint::TGIS_CSProjObliqueCylindricalEqualAreaTwoPoint(
@@ -162,9 +166,9 @@ TGIS_Point TGIS_CSProjOblatedEqualArea::PlaceOf(double _x, double _y) {
   const double yp = 2 * std::sin(nn) * std::cos(mm * Q_two_r_m) / std::cos(mm);
   const double az = SafeArcTan2(xp, yp) - Q_theta;
   const double z = 2 * SafeArcSin(0.5 * std::hypot(xp, yp));
-  const double sz = std::sin(z), cz = std::cos(z), ca = std::cos(az);
-  return {SafeArcTan2(sz * std::sin(az), Q_cp0 * cz - Q_sp0 * sz * ca),
-          SafeArcSin(Q_sp0 * cz + Q_cp0 * sz * ca)};
+  const geodesy::SpherePlace place =
+      geodesy::PlaceFromCentre(std::sin(z), std::cos(z), std::sin(az), std::cos(az), Q_sp0, Q_cp0);
+  return {place.lam, place.phi};
 }
 
 void TGIS_CSProjOblatedEqualArea::Unproject3D_Ref(TGIS_Point3D& _coords) {

@@ -1,6 +1,7 @@
 #include "geodesy/projections/oblique_stereographic.h"
 
 #include "geodesy/angle_constants.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ void TGIS_CSProjObliqueStereographic::Project3D_Ref(TGIS_Point3D& _coords) {
   const double chi = 2 * std::atan(Q_en_K * std::pow(std::tan(phi / 2 + kQuarterPi), Q_en_C) *
                                    SR(Q_en_e * std::sin(phi), Q_en_ratexp)) -
                      kHalfPi;
-  const double L = Q_en_C * lam;
+  // A pole is one place whatever its longitude: it is taken on the central meridian.
+  const double L = std::fabs(phi) == kHalfPi ? 0 : Q_en_C * lam;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // origin) the scaled longitudes overlap another place's: refused.
   if (std::fabs(L) > std::numbers::pi) {
@@ -80,8 +82,10 @@ void TGIS_CSProjObliqueStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   if (rho != 0) {
     const double c = 2 * std::atan2(rho, Q_r2);
     const double sinc = std::sin(c), cosc = std::cos(c);
-    chi = std::asin(cosc * Q_sinc0 + y * sinc * Q_cosc0 / rho);
-    L = std::atan2(x * sinc, rho * Q_cosc0 * cosc - y * Q_sinc0 * sinc);
+    const geodesy::SpherePlace place =
+        geodesy::PlaceFromCentre(sinc, cosc, x / rho, y / rho, Q_sinc0, Q_cosc0);
+    chi = place.phi;
+    L = place.lam;
   }
   const double lam = L / Q_en_C;
   const double n = std::pow(std::tan(chi / 2 + kQuarterPi) / Q_en_K, 1 / Q_en_C);

@@ -1,11 +1,16 @@
 #include "geodesy/projections/orthographic.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/aspect_mode.h"
 
 namespace {
 
 constexpr double kEps = 1e-10;
+// Roundings of 1 that a plane point on the horizon may carry in its distance from the centre.
+constexpr double kHorizonRoundings = 4;
 
 }  // namespace
 
@@ -69,45 +74,24 @@ void TGIS_CSProjOrthographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
   const double rho = std::hypot(x, y);
-  double s = rho;
-  if (rho > 1) {
-    if (rho - 1 > kEps) {
-      Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
-      return;
-    }
-    s = 1;
-  }
-  const double c = std::sqrt(1 - s * s);
-  if (std::fabs(rho) <= kEps) {
-    InverseEpilogue(_coords, 0, P_phi0);
+  if (rho - 1 > kEps) {
+    Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
     return;
   }
-  double phi = 0;
-  if (Q_mode == kNorthPolar || Q_mode == kSouthPolar) {
-    if (Q_mode == kNorthPolar) {
-      y = -y;
-      phi = std::acos(s);
-    } else {
-      phi = -std::acos(s);
-    }
-    InverseEpilogue(_coords, std::atan2(x, y), phi);
-    return;
-  }
-  double q;
-  if (Q_mode == kEquatorial) {
-    q = y * s / rho;
-    x *= s;
-    y = c * rho;
-  } else {
-    q = c * Q_sinph0 + y * s * Q_cosph0 / rho;
-    y = (c - Q_sinph0 * q) * rho;
-    x *= s * Q_cosph0;
-  }
-  phi = q <= -1 ? -kHalfPi : q >= 1 ? kHalfPi : std::asin(q);
-  double lam;
-  if (y == 0)
-    lam = x == 0 ? 0 : x < 0 ? -kHalfPi : kHalfPi;
-  else
-    lam = std::atan2(x, y);
-  InverseEpilogue(_coords, lam, phi);
+  // The place as a point of the unit sphere, its third coordinate towards the viewer: the
+  // latitude and longitude then come from arc tangents of its turned coordinates, which keep
+  // their digits next to a pole where an arc sine of the latitude's sine keeps half of them. On
+  // the horizon the third coordinate shrinks with the square root of 1 - rho, which the plane
+  // point holds only within a few roundings: within them the point is on the horizon (a place of
+  // the horizon came back 9.5 cm along it at 85 S 90 degrees from the centre).
+  const double depth = 1 - std::min(rho, 1.0);
+  const double z = depth <= kHorizonRoundings * std::numeric_limits<double>::epsilon()
+                       ? 0
+                       : std::sqrt(depth * (1 + std::min(rho, 1.0)));
+  const double sinph0 = Q_mode == kNorthPolar ? 1 : Q_mode == kSouthPolar ? -1 : Q_sinph0;
+  const double cosph0 = Q_mode == kNorthPolar || Q_mode == kSouthPolar ? 0 : Q_cosph0;
+  // Towards the centre's meridian on the equator, towards 90 degrees east of it, and north.
+  const double toward = z * cosph0 - y * sinph0;
+  const double north = z * sinph0 + y * cosph0;
+  InverseEpilogue(_coords, std::atan2(x, toward), std::atan2(north, std::hypot(x, toward)));
 }

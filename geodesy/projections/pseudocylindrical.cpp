@@ -48,15 +48,18 @@ void TGIS_CSProjSinusoidal::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   double theta = phi;
   if (Q_m != 0) {
-    int counter = 8;
+    // Newton's steps to the last digit: a step taken once the residual is 1e-7 leaves 1e-14 of
+    // the angle, which next to a flat pole is the whole of what the latitude moves it (a place
+    // 1e-5 degree from the pole came back 0.27 m off). A residual of 1e-7 still stands.
     const double k = Q_n * s;
-    while (counter > 0) {
-      --counter;
-      const double r = Q_m * theta + std::sin(theta) - k;
-      theta -= r / (Q_m + std::cos(theta));
-      if (std::fabs(r) < 1e-7) break;
+    double r = 1;
+    for (int i = 0; i < 12; ++i) {
+      r = Q_m * theta + std::sin(theta) - k;
+      const double step = r / (Q_m + std::cos(theta));
+      theta -= step;
+      if (std::fabs(step) <= 1e-13) break;
     }
-    if (counter == 0) {
+    if (!(std::fabs(r) < 1e-7)) {
       Fail(_coords, GIS_PROJ_ERROR_DOMAIN);
       return;
     }
@@ -80,9 +83,9 @@ void TGIS_CSProjSinusoidal::Unproject3D_Ref(TGIS_Point3D& _coords) {
   } else {
     const double theta = y / Q_C_y;
     if (Q_m != 0)
-      phi = SafeArcSin((Q_m * theta + std::sin(theta)) / Q_n);
+      phi = PoleLineLatitude((Q_m * theta + std::sin(theta)) / Q_n);
     else if (Q_n != 1)
-      phi = SafeArcSin(std::sin(theta) / Q_n);
+      phi = PoleLineLatitude(std::sin(theta) / Q_n);
     else
       phi = theta;
     lam = x / (Q_C_x * (Q_m + std::cos(theta)));
@@ -318,10 +321,11 @@ void TGIS_CSProjLoximuthal::PrepareParams() {
 
 namespace {
 
-// At a pole tan t vanishes or grows without bound; the formulas then take 0 for the longitude
-// term.
-bool LoxodromeDegenerate(double _t) {
-  return std::fabs(_t) < 1e-7 || std::fabs(std::fabs(_t) - kHalfPi) < 1e-7;
+// The isometric latitude less the standard parallel's: the loxodrome's stretch. It grows without
+// bound only at the poles themselves, slowly (37 a hair from a pole), and is taken from tan(phi),
+// which keeps its digits there; at a pole the meridians meet and the longitude term is 0.
+double LoxodromeStretch(double _phi, double _tanphi1) {
+  return std::asinh(std::tan(_phi)) - std::log(_tanphi1);
 }
 
 }  // namespace
@@ -333,9 +337,8 @@ void TGIS_CSProjLoximuthal::Project3D_Ref(TGIS_Point3D& _coords) {
   double x = 0;
   if (std::fabs(y) < 1e-7) {
     x = lam * Q_cosphi1;
-  } else {
-    const double t = phi / 2 + kQuarterPi;
-    if (!LoxodromeDegenerate(t)) x = lam * y / std::log(std::tan(t) / Q_tanphi1);
+  } else if (std::fabs(phi) < kHalfPi) {
+    x = lam * y / LoxodromeStretch(phi, Q_tanphi1);
   }
   ForwardEpilogue(_coords, x, y);
 }
@@ -347,9 +350,8 @@ void TGIS_CSProjLoximuthal::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam = 0;
   if (std::fabs(y) < 1e-7) {
     lam = x / Q_cosphi1;
-  } else {
-    const double t = phi / 2 + kQuarterPi;
-    if (!LoxodromeDegenerate(t)) lam = x * std::log(std::tan(t) / Q_tanphi1) / y;
+  } else if (std::fabs(phi) < kHalfPi) {
+    lam = x * LoxodromeStretch(phi, Q_tanphi1) / y;
   }
   InverseEpilogue(_coords, lam, phi);
 }

@@ -239,7 +239,10 @@ void TGIS_CSProjHatano::Unproject3D_Ref(TGIS_Point3D& _coords) {
     lam = 1.1764705882352942 * x / std::cos(theta);
     const double u =
         (2 * theta + std::sin(2 * theta)) * (south ? 0.4102345310814193 : 0.3736990601468637);
-    if (!geodesy::NearUnitArcSin(u, 1e-6, phi)) FError = GIS_PROJ_ERROR_DOMAIN;
+    if (std::fabs(u) < 1)
+      phi = geodesy::PoleLineArcSin(u);
+    else if (!geodesy::NearUnitArcSin(u, 1e-6, phi))
+      FError = GIS_PROJ_ERROR_DOMAIN;
   }
   InverseEpilogue(_coords, lam, phi);
 }

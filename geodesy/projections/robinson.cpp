@@ -1,6 +1,7 @@
 #include "geodesy/projections/robinson.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/robinson_coefficients.h"
@@ -58,7 +59,9 @@ void TGIS_CSProjRobinson::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double lam = x / kScaleX;
   const double t = std::fabs(y / kScaleY);
   double phi;
-  if (t >= 1) {
+  // The table's northing flattens out towards the poles: a point within a few roundings of the
+  // pole line is the pole (its Newton's steps left it 1.8 m short on some radii, as PROJ's).
+  if (t >= 1 - 4 * std::numeric_limits<double>::epsilon()) {
     phi = y < 0 ? -kHalfPi : kHalfPi;
     lam /= kRobinsonX[18].c0;
   } else {

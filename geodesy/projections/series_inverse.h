@@ -80,6 +80,35 @@ bool InvertForwardSeries(const Forward& _forward, const Inverse& _inverse,
   return error <= kSeriesTolerance;
 }
 
+// Newton's method on the forward from `_start`, walking onto the globe: each step moves the
+// longitude and the latitude by 0.3 radian at most, and puts the place back within half a turn
+// of the central meridian and within the poles. From a start far off (an inverse series
+// evaluated where it has run away, past a pole say) it walks to a place of the globe, the one
+// the start's own slope leads to, instead of leaping between the forward's far periods. False
+// when it does not reach a place of the globe whose point is `_plane`. Places and points as
+// above.
+template <class Forward>
+bool InvertOnTheGlobe(const Forward& _forward, const TGIS_Point& _start, const TGIS_Point& _plane,
+                      TGIS_Point& _answer) {
+  constexpr double pi = std::numbers::pi;
+  constexpr double longest = 0.3;
+  const auto onGlobe = [](const TGIS_Point& _p) {
+    return std::fabs(_p.X) <= pi && std::fabs(_p.Y) <= pi / 2;
+  };
+  _answer = _start;
+  for (int i = 0; i < 60; ++i) {
+    const LinearisedForward f = Linearise(_forward, _answer);
+    const double ex = f.at.X - _plane.X, ey = f.at.Y - _plane.Y;
+    if (std::hypot(ex, ey) <= kSeriesSettled && onGlobe(_answer)) return true;
+    TGIS_Point step;
+    if (!StepFor(f, ex, ey, step)) return false;
+    _answer = {std::clamp(_answer.X - std::clamp(step.X, -longest, longest), -pi, pi),
+               std::clamp(_answer.Y - std::clamp(step.Y, -longest, longest), -pi / 2, pi / 2)};
+  }
+  const TGIS_Point at = _forward(_answer);
+  return onGlobe(_answer) && std::hypot(at.X - _plane.X, at.Y - _plane.Y) <= kSeriesTolerance;
+}
+
 // The place whose point is `_plane`, followed from `_centre` (a place of the globe) along the
 // straight line from the centre's point: in steps the forward's slope predicts and Newton's
 // method settles, each short enough that Newton stays beside the prediction. The places so

@@ -110,7 +110,8 @@ void TGIS_CSProjUrmaevFlatPolarSinusoidal::Unproject3D_Ref(TGIS_Point3D& _coords
   if (!InversePrologue(_coords, x, y)) return;
   const double theta = y / Q_C_y;
   if (!WithinPoleLines(_coords, theta, std::asin(Q_n))) return;
-  InverseEpilogue(_coords, x / (kUrmaevX * std::cos(theta)), SafeArcSin(std::sin(theta) / Q_n));
+  InverseEpilogue(_coords, x / (kUrmaevX * std::cos(theta)),
+                  PoleLineLatitude(std::sin(theta) / Q_n));
 }
 
 TGIS_CSProjWagner_I::TGIS_CSProjWagner_I(int _epsg, std::string_view _wkt)
@@ -175,7 +176,7 @@ void TGIS_CSProjNell::Project3D_Ref(TGIS_Point3D& _coords) {
 void TGIS_CSProjNell::Unproject3D_Ref(TGIS_Point3D& _coords) {
   double x, y;
   if (!InversePrologue(_coords, x, y)) return;
-  InverseEpilogue(_coords, 2 * x / (1 + std::cos(y)), SafeArcSin((y + std::sin(y)) / 2));
+  InverseEpilogue(_coords, 2 * x / (1 + std::cos(y)), PoleLineLatitude((y + std::sin(y)) / 2));
 }
 
 // Nell-Hammer -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "geodesy/angle_constants.h"
 #include "geodesy/projections/aspect_mode.h"
+#include "geodesy/projections/place_from_centre.h"
 
 namespace {
 
@@ -182,8 +183,9 @@ void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     if (Q_mode == kEquatorial || Q_mode == kOblique) {
       const double ce = 2 * std::atan2(rho * Q_cosX1, Q_akm1);
       const double since = std::sin(ce), cosce = std::cos(ce);
-      const double chi = rho == 0 ? std::asin(cosce * Q_sinX1)
-                                  : std::asin(cosce * Q_sinX1 + y * since * Q_cosX1 / rho);
+      const double chi = geodesy::PlaceFromCentre(since, cosce, rho == 0 ? 0 : x / rho,
+                                                  rho == 0 ? 0 : y / rho, Q_sinX1, Q_cosX1)
+                             .phi;
       tp = std::tan((kHalfPi + chi) / 2);
       x *= since;
       y = rho * Q_cosX1 * cosce - y * Q_sinX1 * since;
@@ -220,25 +222,20 @@ void TGIS_CSProjStereographic::Unproject3D_Ref(TGIS_Point3D& _coords) {
     const double c = 2 * std::atan(rho / Q_akm1);
     const double sinc = std::sin(c), cosc = std::cos(c);
     switch (Q_mode) {
-      case kEquatorial: {
-        phi = std::fabs(rho) <= 1e-10 ? 0 : std::asin(y * sinc / rho);
-        const double xs = x * sinc, yc = cosc * rho;
-        lam = (cosc == 0 && x == 0) ? 0 : std::atan2(xs, yc);
-        break;
-      }
+      case kEquatorial:
       case kOblique: {
-        phi = std::fabs(rho) <= 1e-10 ? P_phi0
-                                      : std::asin(cosc * Q_sinX1 + y * sinc * Q_cosX1 / rho);
-        const double t = cosc - Q_sinX1 * std::sin(phi);
-        lam = (t == 0 && x == 0) ? 0 : std::atan2(x * sinc * Q_cosX1, t * rho);
+        const double sin0 = Q_mode == kOblique ? Q_sinX1 : 0;
+        const double cos0 = Q_mode == kOblique ? Q_cosX1 : 1;
+        const geodesy::SpherePlace place = geodesy::PlaceFromCentre(
+            sinc, cosc, rho == 0 ? 0 : x / rho, rho == 0 ? 0 : y / rho, sin0, cos0);
+        lam = place.lam;
+        phi = place.phi;
         break;
       }
       default: {
+        // c is the colatitude: the latitude is its complement, not the arc sine of its cosine.
         if (Q_mode == kNorthPolar) y = -y;
-        if (std::fabs(rho) <= 1e-10)
-          phi = P_phi0;
-        else
-          phi = Q_mode == kSouthPolar ? std::asin(-cosc) : std::asin(cosc);
+        phi = Q_mode == kSouthPolar ? c - kHalfPi : kHalfPi - c;
         lam = (x == 0 && y == 0) ? 0 : std::atan2(x, y);
         break;
       }

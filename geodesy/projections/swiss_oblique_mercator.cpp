@@ -51,7 +51,10 @@ void TGIS_CSProjSwissObliqueMercator::Project3D_Ref(TGIS_Point3D& _coords) {
   const double chi =
       2 * std::atan(std::exp(Q_c * (L(phi) - Q_hlf_e * std::log((1 + sp) / (1 - sp))) + Q_K)) -
       kHalfPi;
-  const double lamc = Q_c * lam;
+  // A pole is one place whatever its longitude: it is taken on the centre's meridian, and its
+  // longitude along the oblique equator is then 0 or half a turn by the side of the centre it
+  // lies on, not the sign of a vanishing sine.
+  const double lamc = std::fabs(phi) == kHalfPi ? 0 : Q_c * lam;
   // Past half a turn of the conformal sphere's longitude (next to the meridian opposite the
   // centre) its scaled longitudes overlap: refused.
   if (std::fabs(lamc) > std::numbers::pi) {
@@ -78,11 +81,14 @@ void TGIS_CSProjSwissObliqueMercator::Unproject3D_Ref(TGIS_Point3D& _coords) {
     return;
   }
   const double cosChi1 = std::cos(chi1);
-  const double chi = SafeArcSin(Q_cosp0 * std::sin(chi1) + Q_sinp0 * cosChi1 * std::cos(lam1));
   // The longitude from both its sine and cosine: a place past the pole from the centre is not
-  // folded back onto the centre's side.
-  const double lamc = std::atan2(cosChi1 * std::sin(lam1),
-                                 Q_cosp0 * cosChi1 * std::cos(lam1) - Q_sinp0 * std::sin(chi1));
+  // folded back onto the centre's side. The latitude from an arc tangent of the place's
+  // coordinates, which keeps its digits next to a pole where an arc sine of its sine does not.
+  const double east = cosChi1 * std::sin(lam1);
+  const double toward = Q_cosp0 * cosChi1 * std::cos(lam1) - Q_sinp0 * std::sin(chi1);
+  const double chi = std::atan2(Q_cosp0 * std::sin(chi1) + Q_sinp0 * cosChi1 * std::cos(lam1),
+                                std::hypot(east, toward));
+  const double lamc = std::atan2(east, toward);
   if (std::fabs(chi) >= kHalfPi - 1e-12) {
     InverseEpilogue(_coords, 0, std::copysign(kHalfPi, chi));
     return;

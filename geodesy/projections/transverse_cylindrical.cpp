@@ -63,5 +63,9 @@ void TGIS_CSProjTransverseCylindricalEqualArea::Unproject3D_Ref(TGIS_Point3D& _c
     return;
   }
   const double s = std::sqrt(1 - u * u);
-  InverseEpilogue(_coords, std::atan2(u, s * std::cos(t)), std::asin(s * std::sin(t)));
+  // The latitude from an arc tangent of the place's coordinates on the sphere, which keeps its
+  // digits next to a pole where an arc sine of its sine does not.
+  const double across = s * std::cos(t);
+  InverseEpilogue(_coords, std::atan2(u, across),
+                  std::atan2(s * std::sin(t), std::hypot(u, across)));
 }

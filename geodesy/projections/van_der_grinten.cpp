@@ -218,8 +218,15 @@ void TGIS_CSProjVanDerGrinten_IV::Project3D_Ref(TGIS_Point3D& _coords) {
   }
   const double b = std::fabs(2 * phi / kPi);
   const double b2 = b * b;
-  // (b (8 - b (b^2 + 2)) - 5) / (2 b^2 (b - 1)) with the factor b - 1 divided out.
-  const double c = (5 - b * (3 + b * (1 + b))) / (2 * b2);
+  // b's distance below the pole's 1 from the colatitude, and the terms that vanish at the pole
+  // written in it: next to a pole c, 1 - b^2 and the root's two parts shrink with it, and their
+  // differences taken from b would keep only its last digits (a quarter of a millimetre at 1e-6
+  // degree from the pole).
+  const double e = (kHalfPi - std::fabs(phi)) / kHalfPi;
+  const double shrink = e * (2 - e);  // 1 - b^2
+  // (b (8 - b (b^2 + 2)) - 5) / (2 b^2 (b - 1)) with the factor b - 1 divided out: its numerator
+  // 5 - b (3 + b (1 + b)) is e (8 - e (4 - e)).
+  const double c = e * (8 - e * (4 - e)) / (2 * b2);
   const double c2 = c * c;
   const double dd = 2 * lam / kPi;
   if (std::fabs(dd) < 2 * kNearStraight || b < kNearStraight) {
@@ -238,12 +245,12 @@ void TGIS_CSProjVanDerGrinten_IV::Project3D_Ref(TGIS_Point3D& _coords) {
   double d = std::sqrt((dd + 1 / dd) * (dd + 1 / dd) - 4);
   if (std::fabs(lam) < kHalfPi) d = -d;
   const double m = (b + c) * (b + c);
-  const double t = b + 3 * c;
-  const double x1 =
-      (d * (m + c2 - 1) +
-       2 * std::sqrt(m * (b2 + c2 * d * d - 1) +
-                     (1 - b2) * (b2 * (t * t + 4 * c2) + c2 * (12 * b * c + 4 * c2)))) /
-      (4 * m + d * d);
+  // m (b^2 + c^2 d^2 - 1) + (1 - b^2) (b^2 (t^2 + 4 c^2) + c^2 (12 b c + 4 c^2)), t = b + 3c,
+  // with the parts in 1 - b^2 gathered.
+  const double root =
+      m * c2 * d * d + shrink * (-b2 * shrink + 2 * b * c * (3 * b2 - 1) + c2 * (13 * b2 - 1) +
+                                 12 * b * c2 * c + 4 * c2 * c2);
+  const double x1 = (d * (2 * c * (b + c) - shrink) + 2 * std::sqrt(root)) / (4 * m + d * d);
   const double x = kHalfPi * x1;
   const double y = kHalfPi * std::sqrt(1 + d * std::fabs(x1) - x1 * x1);
   ForwardEpilogue(_coords, lam < 0 ? -x : x, phi < 0 ? -y : y);

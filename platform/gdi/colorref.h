@@ -18,6 +18,13 @@ inline std::uint32_t ColorrefFromQRgb(QRgb rgb) {
          (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
 }
 
+// The same with an opacity: 255 opaque down to 0 invisible.
+inline QColor QColorFromColorref(std::uint32_t colorref, std::uint8_t alpha) {
+  QColor color = QColorFromColorref(colorref);
+  color.setAlpha(alpha);
+  return color;
+}
+
 // A 32-bit ARGB copy of `image` in which every pixel of the key colour is fully transparent.
 QImage WithColorKey(const QImage& image, std::uint32_t key_colorref);
 

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/colorref.h"
 #include "platform/gdi/font_catalogue.h"
+#include "platform/gdi/hatch_styles.h"
 
 namespace platform::gdi {
 namespace {
@@ -52,23 +53,6 @@ Qt::PenJoinStyle JoinOf(int style) {
   }
 }
 
-Qt::BrushStyle HatchOf(std::uintptr_t index) {
-  switch (index) {
-    case 1:
-      return Qt::VerPattern;
-    case 2:
-      return Qt::FDiagPattern;  // forward diagonal: falling to the right on screen
-    case 3:
-      return Qt::BDiagPattern;
-    case 4:
-      return Qt::CrossPattern;
-    case 5:
-      return Qt::DiagCrossPattern;
-    default:
-      return Qt::HorPattern;
-  }
-}
-
 }  // namespace
 
 HPEN NullPen() {
@@ -79,9 +63,9 @@ HPEN NullPen() {
 QBrush QBrushFromLogBrush(const LogBrush& brush) {
   switch (brush.style) {
     case kBrushSolid:
-      return QBrush(QColorFromColorref(brush.color));
+      return QBrush(QColorFromColorref(brush.color, brush.alpha));
     case kBrushHatched:
-      return QBrush(QColorFromColorref(brush.color), HatchOf(brush.hatch));
+      return QBrush(QColorFromColorref(brush.color, brush.alpha), QtHatchOf(brush.hatch));
     case kBrushPattern:
       if (const auto pixels = BitmapPixelsFromHandle(brush.hatch); pixels && !pixels->isNull()) {
         return QBrush(*pixels);
@@ -96,7 +80,7 @@ QPen QPenFromPen(const PenObject& pen) {
   const int style = pen.style & kPenStyleMask;
   if (style == kPenNull || pen.brush.style == kBrushNull) return QPen(Qt::NoPen);
   if ((pen.style & kPenGeometric) == 0) {
-    QPen result(QColorFromColorref(pen.color));
+    QPen result(QColorFromColorref(pen.color, pen.alpha));
     if (pen.width <= 1) {
       // One-pixel pens leave out the last pixel of every line, as the platform's lines do.
       result.setWidth(0);

@@ -42,6 +42,9 @@ struct LogBrush {
   std::uint32_t color = 0;  // 0x00BBGGRR
   // Hatch index 0..5 for a hatched brush, the bitmap handle for a pattern brush, else 0.
   std::uintptr_t hatch = 0;
+  // Of a solid or hatched brush's colour: 255 opaque down to 0 invisible, composed over the
+  // pixels beneath under the copy mix.
+  std::uint8_t alpha = 255;
   friend bool operator==(const LogBrush&, const LogBrush&) = default;
 };
 
@@ -53,6 +56,8 @@ struct PenObject {
   std::uint32_t color = 0;
   LogBrush brush;
   std::vector<float> dashes;
+  // Of a cosmetic pen's colour (a geometric pen's is its brush's).
+  std::uint8_t alpha = 255;
 };
 
 struct BrushObject {

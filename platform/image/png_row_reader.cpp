@@ -53,7 +53,7 @@ struct PngRowReader::State {
   std::vector<std::uint8_t> row;
 };
 
-PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size)
+PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size, bool checksummed)
     : state_(std::make_unique<State>()) {
   if (data == nullptr || size == 0 || size > static_cast<std::uint64_t>(kMaxPictureFileBytes) ||
       !PngChunksInsideFile(data, size))
@@ -67,6 +67,7 @@ PngRowReader::PngRowReader(const std::uint8_t* data, std::size_t size)
   png_set_chunk_malloc_max(state_->png, kMaxChunkBytes);
   png_set_chunk_cache_max(state_->png, kMaxCachedChunks);
   png_set_read_fn(state_->png, &state_->source, ReadFromMemory);
+  if (checksummed) png_set_option(state_->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   valid_ = ReadHeader();
 }
 

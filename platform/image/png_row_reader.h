@@ -25,7 +25,9 @@ enum class PngTransparency {
 // picture_limits.h (libpng's own user limits are set to them too), leaves the reader not Valid.
 class PngRowReader {
  public:
-  PngRowReader(const std::uint8_t* data, std::size_t size);
+  // `checksummed`: the same bytes were read through whole before and held their checksums, so
+  // zlib's checksum of the image data is not computed again (the chunks' CRCs still are).
+  PngRowReader(const std::uint8_t* data, std::size_t size, bool checksummed = false);
   ~PngRowReader();
   PngRowReader(const PngRowReader&) = delete;
   PngRowReader& operator=(const PngRowReader&) = delete;

@@ -86,15 +86,33 @@ gdi::FontObject FontOf(const RecordBytes& r, std::size_t at) {
   return font;
 }
 
-// The rectangles of region data: a 32-byte header, then `count` rectangles.
+// The rectangles of region data: a 32-byte header (its own size, the kind of rectangles, their
+// count, their size in bytes, their bounds), then `count` rectangles. None when the data
+// contradicts itself: a header of another size or kind, room for more or fewer rectangles than
+// the count, a size in bytes that is neither theirs nor left at 0, or a rectangle turned inside
+// out or past the bounds; no reading of such a region is sure.
 std::optional<std::vector<QRectF>> RegionRects(const RecordBytes& r, std::size_t at,
                                                std::uint32_t length) {
-  if (!r.Has(at, length) || length < 32) return std::nullopt;
+  constexpr std::uint32_t kHeaderSize = 32;
+  constexpr std::uint32_t kRectangles = 1;
+  if (!r.Has(at, length) || length < kHeaderSize) return std::nullopt;
   const std::uint32_t count = r.U32(at + 8);
-  if (count > (length - 32) / 16) return std::nullopt;
+  const std::uint32_t bytes = r.U32(at + 12);
+  if (r.U32(at) != kHeaderSize || r.U32(at + 4) != kRectangles ||
+      (length - kHeaderSize) % 16 != 0 || count != (length - kHeaderSize) / 16 ||
+      (bytes != 0 && bytes != count * 16))
+    return std::nullopt;
+  const std::int32_t left = r.I32(at + 16), top = r.I32(at + 20);
+  const std::int32_t right = r.I32(at + 24), bottom = r.I32(at + 28);
   std::vector<QRectF> rects;
   rects.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) rects.push_back(r.Rect32(at + 32 + 16 * i));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t rect = at + kHeaderSize + 16 * std::size_t{i};
+    const std::int32_t l = r.I32(rect), t = r.I32(rect + 4), rr = r.I32(rect + 8),
+                       b = r.I32(rect + 12);
+    if (l > rr || t > b || l < left || t < top || rr > right || b > bottom) return std::nullopt;
+    rects.push_back(r.Rect32(rect));
+  }
   return rects;
 }
 

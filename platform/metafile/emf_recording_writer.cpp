@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/gdi/colorref.h"
+#include "platform/gdi/hatch_styles.h"
 #include "platform/metafile/emf_writer.h"
 #include "platform/metafile/shape_paint_engine.h"
 
@@ -217,13 +218,13 @@ class EmfEngine final : public ShapePaintEngine {
   void SelectBrush(const QBrush& brush) {
     const std::optional<QColor> color = PlainColorOf(brush);
     QBrush plain = color && color->alpha() > 0 ? QBrush(*color, brush.style()) : QBrush();
-    if (plain.style() != Qt::NoBrush && !HatchOf(plain.style())) plain.setStyle(Qt::SolidPattern);
+    if (plain.style() != Qt::NoBrush && !gdi::HatchIndexOf(plain.style())) plain.setStyle(Qt::SolidPattern);
     if (brush_ && *brush_ == plain) return;
     brush_ = plain;
     writer_.Add(kSelectObject, {kNullBrush});
     writer_.Add(kDeleteObject, {kBrushHandle});
     if (plain.style() == Qt::NoBrush) return;
-    const std::optional<std::int64_t> hatch = HatchOf(plain.style());
+    const std::optional<std::int64_t> hatch = gdi::HatchIndexOf(plain.style());
     writer_.Add(kCreateBrush,
                 {kBrushHandle, hatch ? 2 : 0, Colorref(plain.color()), hatch.value_or(0)});
     writer_.Add(kSelectObject, {kBrushHandle});

@@ -30,25 +30,6 @@ std::optional<QColor> PlainColorOf(const QBrush& brush) {
   }
 }
 
-std::optional<std::int64_t> HatchOf(Qt::BrushStyle style) {
-  switch (style) {
-    case Qt::HorPattern:
-      return 0;
-    case Qt::VerPattern:
-      return 1;
-    case Qt::BDiagPattern:
-      return 2;
-    case Qt::FDiagPattern:
-      return 3;
-    case Qt::CrossPattern:
-      return 4;
-    case Qt::DiagCrossPattern:
-      return 5;
-    default:
-      return std::nullopt;
-  }
-}
-
 namespace {
 
 void PutWord(std::vector<std::uint8_t>& out, std::int64_t value, int bytes) {

@@ -14,8 +14,6 @@ namespace platform::image {
 // The colour a brush fills with where a metafile format has only plain colours: a gradient's
 // first stop, a texture's first pixel; none for no brush.
 std::optional<QColor> PlainColorOf(const QBrush& brush);
-// The metafile hatch index of a Qt hatch pattern, the inverse of how the readers map hatches.
-std::optional<std::int64_t> HatchOf(Qt::BrushStyle style);
 
 // The header and rows of a bottom-up 32-bit DIB of `image` (blue, green, red, alpha).
 struct Dib {

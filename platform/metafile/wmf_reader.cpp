@@ -5,6 +5,7 @@
 #include <QPicture>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "platform/metafile/metafile_bytes.h"
@@ -134,32 +135,56 @@ bool WmfPlayback::Create(MetafileObject object) {
 
 // A region: a header (next in chain, object type and count, size, scan count, largest scan,
 // bounds) then its scans, each a count of x values, its top and bottom, the left and right of
-// each of its runs, and the count again. A damaged region still takes its slot, so that later
-// objects keep their numbers.
+// each of its runs, and the count again. The header's size and scan count, each scan's two
+// counts, its runs and the bounds must agree: a region that contradicts itself is damaged, for
+// no reading of it is sure. A damaged region still takes its slot, so that later objects keep
+// their numbers.
 bool WmfPlayback::Region(const RecordBytes& r) {
+  constexpr std::size_t kHeaderAt = 6;
   constexpr std::size_t kScansAt = 28;
   const auto damaged = [&] {
     Create(HeldObject{});
     return Damaged();
   };
-  if (!r.Has(6, kScansAt - 6)) return damaged();
+  if (!r.Has(kHeaderAt, kScansAt - kHeaderAt)) return damaged();
+  const std::size_t size = r.U16(14);
+  const std::uint16_t largest = r.U16(18);
+  const int bounds_left = r.I16(20), bounds_top = r.I16(22);
+  const int bounds_right = r.I16(24), bounds_bottom = r.I16(26);
   MetafileRegion region;
   std::size_t at = kScansAt;
+  int previous_bottom = std::numeric_limits<int>::min();
   for (std::uint16_t scan = 0, scans = r.U16(16); scan < scans; ++scan) {
     const std::uint16_t count = r.U16(at);
-    if (!r.Has(at, 6) || count % 2 != 0 || !r.Has(at + 6, std::size_t{count} * 2 + 2))
+    if (!r.Has(at, 6) || count % 2 != 0 || count > largest ||
+        !r.Has(at + 6, std::size_t{count} * 2 + 2) || r.U16(at + 6 + std::size_t{count} * 2) != count)
       return damaged();
-    const double top = r.I16(at + 2), bottom = r.I16(at + 4);
-    for (std::size_t run = at + 6; run < at + 6 + std::size_t{count} * 2; run += 4)
-      region.rects.push_back(QRectF(QPointF(r.I16(run), top), QPointF(r.I16(run + 2), bottom)));
+    const int top = r.I16(at + 2), bottom = r.I16(at + 4);
+    if (top > bottom || top < previous_bottom || top < bounds_top || bottom > bounds_bottom)
+      return damaged();
+    previous_bottom = bottom;
+    int previous_right = std::numeric_limits<int>::min();
+    for (std::size_t run = at + 6; run < at + 6 + std::size_t{count} * 2; run += 4) {
+      const int left = r.I16(run), right = r.I16(run + 2);
+      if (left > right || left < previous_right || left < bounds_left ||
+          right > bounds_right)
+        return damaged();
+      previous_right = right;
+      region.rects.push_back(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    }
     at += 6 + std::size_t{count} * 2 + 2;
   }
+  if (at - kHeaderAt != size) return damaged();
   return Create(std::move(region));
 }
 
+// A polygon or polyline: its point count, then the points. The count sizes the record: one that
+// disagrees with it in either way is damaged (a count too small would drop the last corners
+// unseen).
 bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
-  const auto points = r.Points(8, r.U16(6), false);
-  if (!points) return Damaged();
+  const std::uint16_t count = r.U16(6);
+  const auto points = r.Points(8, count, false);
+  if (!points || r.size() != 8 + std::size_t{count} * 4) return Damaged();
   if (function == 0x0324)
     player_.Polygon(*points);
   else
@@ -167,6 +192,8 @@ bool WmfPlayback::Poly(std::uint16_t function, const RecordBytes& r) {
   return true;
 }
 
+// A set of polygons: their count, the point count of each, then the points, which size the
+// record as a polygon's do.
 bool WmfPlayback::PolyPolygon(const RecordBytes& r) {
   const std::uint16_t polys = r.U16(6);
   if (!r.Has(8, std::size_t{polys} * 2)) return Damaged();
@@ -176,8 +203,9 @@ bool WmfPlayback::PolyPolygon(const RecordBytes& r) {
     counts.push_back(r.U16(8 + 2 * std::size_t{i}));
     total += counts.back();
   }
-  const auto points = r.Points(8 + 2 * std::size_t{polys}, total, false);
-  if (!points) return Damaged();
+  const std::size_t points_at = 8 + 2 * std::size_t{polys};
+  const auto points = r.Points(points_at, total, false);
+  if (!points || r.size() != points_at + total * 4) return Damaged();
   player_.PolyPolygon(*points, counts);
   return true;
 }

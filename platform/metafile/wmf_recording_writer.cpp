@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/colorref.h"
+#include "platform/gdi/hatch_styles.h"
 #include "platform/metafile/shape_paint_engine.h"
 
 namespace platform::image {
@@ -361,7 +362,7 @@ class WmfEngine final : public ShapePaintEngine {
     std::vector<std::int64_t> words = {1, 0, 0, 0};  // the null brush
     const std::optional<QColor> color = PlainColorOf(brush);
     if (color && color->alpha() > 0) {
-      const std::optional<std::int64_t> hatch = HatchOf(brush.style());
+      const std::optional<std::int64_t> hatch = gdi::HatchIndexOf(brush.style());
       const std::int64_t colorref = gdi::ColorrefFromQRgb(color->rgb());
       words = {hatch ? 2 : 0, colorref & 0xFFFF, colorref >> 16, hatch.value_or(0)};
     }

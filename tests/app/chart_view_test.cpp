@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/chart_area.h"
 #include "app/chart_measure.h"
@@ -19,8 +20,12 @@
 #include "app/layer_panel.h"
 #include "app/point_list_form.h"
 #include "crs/coordinate_system.h"
+#include "shapes/shape.h"
+#include "styling/params_marker.h"
+#include "styling/params_section_vector.h"
 #include "tests/app/form_fixture.h"
 #include "tests/viewer/test_layer.h"
+#include "vector/layer_vector.h"
 
 namespace {
 
@@ -169,6 +174,67 @@ TEST(ChartView, ZoomToLayerShowsTheWholeLayerWithinTheFrame) {
     EXPECT_TRUE(std::abs(high.X - low.X - client.width()) <= 1 ||
                 std::abs(low.Y - high.Y - client.height()) <= 1);
     form->Image5Click();
+  }
+}
+
+// Zoom to a layer of points leaves room for their symbols at the chart's edges: the markers of
+// the outermost points are drawn whole, none touches an edge, small or large.
+TEST(ChartView, ZoomToAPointLayerShowsEverySymbolWhole) {
+  FormFixture fixture;
+  const auto form = fixture.ShowForm();
+  PickSystem(*form, 23031, [&] { form->SpeedButton2Click(); });
+  ChartArea* chart = form->GISWnd();
+  const std::vector<TGIS_Point> buoys = {
+      {420000, 6525000}, {430000, 6525000}, {425000, 6520000}, {425000, 6530000}, {425000, 6525000}};
+  for (const int size : {0, -24, 600}) {  // the default, 24 pixels, 600 twips
+    SCOPED_TRACE(size);
+    auto owned = std::make_unique<TGIS_LayerVector>();
+    owned->SetName("buoys");
+    auto* layer = static_cast<TGIS_LayerVector*>(chart->Add(std::move(owned)));
+    for (const TGIS_Point& buoy : buoys) {
+      TGIS_Shape* point = layer->CreateShape(gisShapeTypePoint);
+      point->Lock(gisLockProjection);
+      point->AddPart();
+      point->AddPoint(buoy);
+      point->Unlock();
+    }
+    layer->VectorParams()->Marker().SetColor(0x0000FF);
+    layer->VectorParams()->Marker().SetOutlineColor(0x0000FF);
+    if (size != 0) layer->VectorParams()->Marker().SetSize(size);
+    chart->SetVisibleExtent({0, 0, 10, 10});
+    form->Image5Click();
+    QApplication::processEvents();
+    TGIS_ControlLegend* legend = form->Panel4()->Legend();
+    legend->Update();
+    for (int i = 0; i < legend->topLevelItemCount(); ++i)
+      if (legend->topLevelItem(i)->text(0) == "buoys") legend->setCurrentItem(legend->topLevelItem(i));
+    form->Panel4()->GIS_ControlLegend1Click();
+    form->Panel4()->SpeedButton9Click();
+    // Beside the open layer panel, and on the whole chart once the panel is closed.
+    for (const char* panel : {"open", "closed"}) {
+      SCOPED_TRACE(panel);
+      if (std::string(panel) == "closed") {
+        form->Image5Click();
+        QApplication::processEvents();
+      }
+      chart->PaintFull();
+      const QImage shown = *chart->WindowPicture().Pixels();
+      const auto red = [&](int x, int y) {
+        const QRgb p = shown.pixel(x, y);
+        return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+      };
+      int edge = 0;
+      for (int x = 0; x < shown.width(); ++x) edge += red(x, 0) + red(x, shown.height() - 1);
+      for (int y = 0; y < shown.height(); ++y) edge += red(0, y) + red(shown.width() - 1, y);
+      EXPECT_EQ(edge, 0) << "a marker is cut at the chart's edge";
+      // Each buoy is drawn.
+      for (const TGIS_Point& buoy : buoys) {
+        const TPoint at = chart->MapToScreen(buoy);
+        ASSERT_TRUE(shown.rect().contains(at.X, at.Y)) << buoy.X << " " << buoy.Y;
+        EXPECT_TRUE(red(at.X, at.Y)) << buoy.X << " " << buoy.Y;
+      }
+    }
+    chart->Delete("buoys");
   }
 }
 

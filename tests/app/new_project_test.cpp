@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
 
@@ -112,6 +113,17 @@ TEST_F(NewProject, CreateProjectNamesTheFileInTheChosenFolderAndEmptiesTheChart)
   if (drives->findText("/") >= 0) {
     EXPECT_EQ(drives->itemText(0), "/");
   }
+  // The panel names the folder its list shows, and the drive shown is the one holding it.
+  const auto* shownFolder = form->PnlFolder()->findChild<QLabel*>("FolderPath");
+  ASSERT_NE(shownFolder, nullptr);
+  EXPECT_EQ(shownFolder->toolTip().toStdString(), folder);
+  EXPECT_TRUE(shownFolder->text().endsWith("Data")) << shownFolder->text().toStdString();
+  const std::string drive = drives->currentText().toStdString();
+  EXPECT_EQ(folder.rfind(drive, 0), 0u) << drive;
+  for (int i = 0; i < drives->count(); ++i) {
+    const std::string other = drives->itemText(i).toStdString();
+    if (folder.rfind(other + "/", 0) == 0) EXPECT_LE(other.size(), drive.size()) << other;
+  }
 
   auto* folders = form->PnlFolder()->findChild<FolderListBox*>("JvDirectoryListBox1");
   ASSERT_EQ(folders->count(), 2);
@@ -130,6 +142,12 @@ TEST_F(NewProject, CreateProjectNamesTheFileInTheChosenFolderAndEmptiesTheChart)
   EXPECT_FALSE(ChartKept());
   EXPECT_FALSE(PanelShown());
   EXPECT_EQ(ScratchFolder::Read(oldProject), oldText);
+  // The title names the new project, and the status bar says what was made and where.
+  EXPECT_TRUE(form->windowTitle().endsWith(" : Survey.QZRGP")) << form->windowTitle().toStdString();
+  const QString told = form->findChild<QLabel*>("StatusPanel2")->text();
+  EXPECT_NE(told.indexOf("\"Survey.QZRGP\" created in " + QString::fromStdString(folder + "/Work")),
+            -1)
+      << told.toStdString();
 
   // The chosen folder is where the next new project starts.
   form->Image2Click();

@@ -209,12 +209,15 @@ TEST(ExtentConversion, ThroughADatumShiftTheWorldsEdgesStay) {
 
 // Through a datum shift a window's sides bow: the converted window holds every converted point
 // of the window (a grid of them, edges and poles included), and passes them by centimetres only.
-// Its corners alone missed the North Sea's western edge by 28 m.
+// Its corners alone missed the North Sea's western edge by 28 m. A side on the antimeridian that
+// the shift carries across it (ED50's 180 E to 179.9991 W, as PROJ's transform_bounds wraps it)
+// takes the extent round the whole turn; it once kept 180 as its edge and left those points out.
 TEST(ExtentConversion, ThroughADatumShiftTheWindowHoldsEveryPoint) {
   TGIS_CSCoordinateSystem* wgs = cs(4326);
   const TGIS_Extent windows[] = {kNorthSea,         {-10, 80, 10, 90},     {-180, -90, 180, 90},
                                  {170, -50, 180, -30}, {-180, 60, -170, 89.9}, {-120, 20, -60, 55},
-                                 {100, -89.99, 140, -60}, {0.001, 0.001, 0.002, 0.002}};
+                                 {100, -89.99, 140, -60}, {0.001, 0.001, 0.002, 0.002},
+                                 {179.999, -1, 180, 1}, {-180, -1, -179.999, 1}};
   for (const int geographic : {4230, 4267, 4277, 4314, 4258, 4301}) {
     TGIS_CSCoordinateSystem* other = cs(geographic);
     for (const TGIS_Extent& window : windows) {
@@ -225,22 +228,19 @@ TEST(ExtentConversion, ThroughADatumShiftTheWindowHoldsEveryPoint) {
         TGIS_CSCoordinateSystem* to = toWgs ? wgs : other;
         const TGIS_Extent converted = to->ExtentFromCS(from, window);
         TGIS_Extent points{kInf, kInf, -kInf, -kInf};
+        int across = 0, off = 0;
         constexpr int kSteps = 60;
         for (int i = 0; i <= kSteps; ++i) {
           for (int j = 0; j <= kSteps; ++j) {
             const TGIS_Point p{window.XMin + (window.XMax - window.XMin) * i / kSteps,
                                window.YMin + (window.YMax - window.YMin) * j / kSteps};
             const TGIS_Point q = to->FromCS(from, p);
-            // A point next to the antimeridian may be carried across it, where the world's edge
-            // stays the window's edge.
-            const bool across = std::fabs(q.X - p.X) > 180;
-            if (std::fabs(p.X) < 180 && !across) {
-              EXPECT_GE(q.X, converted.XMin) << p.X << " " << p.Y;
-              EXPECT_LE(q.X, converted.XMax) << p.X << " " << p.Y;
-            }
+            EXPECT_GE(q.X, converted.XMin) << p.X << " " << p.Y;
+            EXPECT_LE(q.X, converted.XMax) << p.X << " " << p.Y;
             EXPECT_GE(q.Y, converted.YMin) << p.X << " " << p.Y;
             EXPECT_LE(q.Y, converted.YMax) << p.X << " " << p.Y;
-            if (std::fabs(p.Y) < 90 && std::fabs(p.X) < 180 && !across) {
+            if (std::fabs(p.Y) < 90) {
+              (std::fabs(q.X - p.X) > 180 ? across : off) += 1;
               points.XMin = std::min(points.XMin, q.X);
               points.XMax = std::max(points.XMax, q.X);
             }
@@ -249,14 +249,11 @@ TEST(ExtentConversion, ThroughADatumShiftTheWindowHoldsEveryPoint) {
           }
         }
         // A millionth of a degree is some 11 cm. A window that reaches a pole takes every
-        // longitude: the pole's image lies off the pole.
-        if (std::fabs(window.YMin) < 90 && std::fabs(window.YMax) < 90) {
-          if (window.XMin > -180) {
+        // longitude (the pole's image lies off the pole), as does one part of whose points the
+        // shift carried across the antimeridian (all of them: the window a turn back).
+        if (std::fabs(window.YMin) < 90 && std::fabs(window.YMax) < 90 && (!across || !off)) {
           EXPECT_LT(points.XMin - converted.XMin, 1e-6);
-        }
-          if (window.XMax < 180) {
           EXPECT_LT(converted.XMax - points.XMax, 1e-6);
-        }
         } else {
           EXPECT_EQ(converted.XMin, -180);
           EXPECT_EQ(converted.XMax, 180);
@@ -269,6 +266,44 @@ TEST(ExtentConversion, ThroughADatumShiftTheWindowHoldsEveryPoint) {
           EXPECT_LT(converted.YMax - points.YMax, 1e-6);
         }
       }
+    }
+  }
+}
+
+// Windows whose longitudes reach across the antimeridian on their way to WGS 84, past a prime
+// meridian other than Greenwich's or carried by a datum shift, against PROJ's transform_bounds
+// (21 points a side, on the registry's ellipsoid, shift and meridian): where PROJ's longitudes
+// wrap, ours take the whole turn and keep PROJ's latitudes. They once became the whole world.
+TEST(ExtentConversion, WindowsAcrossTheAntimeridianKeepTheirLatitudes) {
+  constexpr double kGrads = 400.0 / 360;
+  struct Case {
+    int from, to;
+    TGIS_Extent window;  // in the source's units
+    TGIS_Extent proj;    // XMin > XMax: wrapped
+    double tolerance;
+  };
+  const Case cases[] = {
+      // NTF (Paris) in grads: 170 to 178 degrees east of Paris.
+      {4807, 4326, {170 * kGrads, -10 * kGrads, 178 * kGrads, 10 * kGrads},
+       {172.33796454755253, -9.995824810952051, -179.66223263755927, 10.001522909505924}, 1e-6},
+      {4807, 3857, {170 * kGrads, -10 * kGrads, 178 * kGrads, 10 * kGrads},
+       {-20037508.342789244, -1118418.0279913757, 20037508.342789244, 1119062.120038068}, 0.1},
+      // S-JTSK (Ferro): wholly past the antimeridian, a turn back.
+      {4818, 4326, {-165.849, 78.78, -163.548, 78.867},
+       {176.48705186944218, 78.78649933985005, 178.78922071874524, 78.87350905927538}, 1e-6},
+      // ED50 up to 180 E, whose shift carries 180 E to 179.9991 W.
+      {4230, 4326, {170, -10, 180, 10},
+       {170.00100263625538, -10.000687864976745, -179.99910620838196, 9.99853329753754}, 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    TGIS_CSCoordinateSystem* to = cs(c.to);
+    const TGIS_Extent e = to->ExtentFromCS(cs(c.from), c.window);
+    EXPECT_EQ(to->Error(), GIS_CS_ERROR_NONE);
+    if (c.proj.XMin > c.proj.XMax) {
+      expectExtentNear(e, {-180, c.proj.YMin, 180, c.proj.YMax}, c.tolerance);
+    } else {
+      expectExtentNear(e, c.proj, c.tolerance);
     }
   }
 }
@@ -315,11 +350,22 @@ TEST(ExtentConversion, ExtentsBeyondTheDomainOrNotFinite) {
     EXPECT_EQ(wgs->Error(), GIS_CS_ERROR_EXTENT);
   }
 
-  // A geographic extent reaching beyond the world is taken as the world.
-  const TGIS_Extent world = utm->ExtentFromCS(wgs, GisMakeMaxExtent());
-  for (const TGIS_Extent& wide : {TGIS_Extent{-kInf, 50, 2, 52}, TGIS_Extent{-200, -95, 10, 10}}) {
-    EXPECT_TRUE(GisExtentsEqual(utm->ExtentFromCS(wgs, wide), world));
+  // A geographic extent reaching beyond the world takes every longitude and keeps its latitudes
+  // (within the poles); one wholly past the antimeridian is the place a turn back.
+  struct Wide {
+    TGIS_Extent extent, taken;
+  };
+  const Wide wide[] = {{{-kInf, 50, 2, 52}, {-180, 50, 180, 52}},
+                       {{-200, -95, 10, 10}, {-180, -90, 180, 10}},
+                       {{-10, 50, 350, 52}, {-180, 50, 180, 52}},
+                       {{190, 50, 200, 52}, {-170, 50, -160, 52}},
+                       {{-365, 50, -362, 52}, {-5, 50, -2, 52}}};
+  for (const Wide& w : wide) {
+    SCOPED_TRACE(std::to_string(w.extent.XMin) + " " + std::to_string(w.extent.XMax));
+    expectExtentNear(utm->ExtentFromCS(wgs, w.extent), utm->ExtentFromCS(wgs, w.taken), 1e-6);
     EXPECT_EQ(utm->Error(), GIS_CS_ERROR_NONE);
+    // Through ED50's shift (less than a hundredth of a degree) the same.
+    expectExtentNear(wgs->ExtentFromCS(cs(4230), w.extent), w.taken, 0.01);
   }
 
   // A plane extent far outside the projection's domain converts nothing.

@@ -17,6 +17,12 @@ longitudes wrap the antimeridian (XMin > XMax), ours, which one extent cannot wr
 whole turn of longitudes and is held to PROJ only in latitude; such windows are counted. The
 largest share by which a side of ours passes PROJ's is printed.
 
+Windows of geographic systems whose longitudes reach across the antimeridian on their way to
+WGS 84 (a datum shift, a prime meridian other than Greenwich's) are drawn in their own degrees
+round those longitudes, their own antimeridian, the poles and anywhere, and held to PROJ the same
+way, on the registry's ellipsoid, shift and meridian; a window reaching a pole keeps the pole
+(and every longitude), which PROJ's shift moves off it: ours must hold PROJ's there.
+
 Every plane window is also searched with `layerdump --cs CODE --window` (one start for all of a
 system's windows) in a shapefile of points in WGS 84 (thick round the poles and the antimeridian):
 every point whose position by PROJ or by the registry lies inside the window (a millionth of its
@@ -25,7 +31,8 @@ back to the point within a millimetre; where it does not (its series far from th
 meridian), the registry's must lie within a millimetre of GeographicLib's exact map, and such
 points are counted. Exits 77 when GDAL's Python bindings are missing; prints the counts; fails on
 the first differences (all listed). crsconv runs twice (--batch): for the registry's text of each
-system and its places of fixed points, then for every window's extent.
+system and its places of fixed points, then for the geographic systems' probes, then for every
+window's extent.
 """
 import concurrent.futures
 import math
@@ -88,6 +95,16 @@ SYSTEMS = [
     (3857, 0, (-80, 80), 2.0e7, '', (180, (-85, 85))),
     (4326, 0, (-90, 90), None, '', (180, (-90, 90))),
 ]
+
+# Geographic systems whose windows reach across the antimeridian on their way to WGS 84: through
+# a datum shift (ED50, NAD 27), and from a prime meridian other than Greenwich's (Ferro, Paris in
+# grads, Bogota, Jakarta). crsconv takes their windows in degrees of their own longitudes; into
+# them from WGS 84 only where the prime meridian is Greenwich's (past another one, PROJ turns the
+# longitudes round its antimeridian, the registry's points and extents go on from theirs).
+GEOGRAPHIC = [4230, 4267, 4818, 4807, 4802, 4804]
+# How far apart (degrees) PROJ and the registry may place a probe of a geographic system.
+PROBE_DEGREES = 1e-7
+
 
 # Two engines' formulas (the last digits of a stereographic) differ by centimetres in metres and
 # by a few 1e-7 degree.
@@ -320,6 +337,104 @@ def compare(mine, proj, geographic_target):
     return None
 
 
+def geographic_srs(wkt):
+    """PROJ's system for the registry's text of a geographic system: its ellipsoid, shift and
+    prime meridian, in degrees as crsconv takes it."""
+    spheroid = re.search(r'SPHEROID\["[^"]*",([^,\]]+),([^,\]]+)', wkt)
+    shift = re.search(r'TOWGS84\[([^\]]*)\]', wkt)
+    meridian = re.search(r'PRIMEM\["[^"]*",([^,\]]+)', wkt)
+    s = osr.SpatialReference()
+    s.ImportFromProj4('+proj=longlat +a=%s +rf=%s +pm=%s +towgs84=%s +no_defs' % (
+        spheroid.group(1), spheroid.group(2), meridian.group(1), shift.group(1)))
+    s.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    return s, float(meridian.group(1))
+
+
+def geographic_probes(meridian):
+    """Places of a geographic system (its degrees) next to WGS 84's antimeridian and its own."""
+    return [(wrap(lon), lat) for lon in (180 - meridian - 0.5, -180 - meridian + 0.5, 179.5, -179.5)
+            for lat in (-60.0, 0.0, 60.0)]
+
+
+def own_window(rng, meridian):
+    """A window in a geographic system's degrees round the longitudes where it meets WGS 84's
+    antimeridian, round its own antimeridian (its sides often on it), round a pole or anywhere,
+    from a hundredth of a degree to the whole turn across."""
+    kind = rng.choice(['antimeridian', 'own', 'pole', 'anywhere'])
+    lat = math.degrees(math.asin(rng.uniform(-1, 1)))
+    lon = rng.uniform(-180, 180)
+    if kind == 'antimeridian':
+        lon = wrap(rng.choice([-180.0, 180.0]) - meridian + rng.uniform(-3, 3))
+    elif kind == 'own':
+        lon = rng.choice([-180.0, 180.0]) + rng.uniform(-3, 3)
+    elif kind == 'pole':
+        lat = rng.choice([-90.0, 90.0])
+    w = math.exp(rng.uniform(math.log(0.01), math.log(360)))
+    h = math.exp(rng.uniform(math.log(0.01), math.log(40)))
+    x0, y0 = lon - rng.uniform(0, w), lat - rng.uniform(0, h)
+    xmin, xmax = max(-180.0, x0), min(180.0, x0 + w)
+    ymin, ymax = max(-90.0, y0), min(90.0, y0 + h)
+    return (xmin, ymin, xmax, ymax) if xmin < xmax and ymin < ymax else None
+
+
+def geographic_roads(rng, count, code, system, meridian, wgs):
+    """A geographic system's windows into WGS 84 (and from it, on Greenwich), as roads."""
+    roads = []
+    for source, target, transform in [(code, 4326, osr.CoordinateTransformation(system, wgs))] + \
+            ([(4326, code, osr.CoordinateTransformation(wgs, system))] if meridian == 0 else []):
+        windows = []
+        while len(windows) < count:
+            w = own_window(rng, meridian if source == code else 0)
+            if w:
+                windows.append(w)
+        roads.append((source, target, transform, True, windows))
+    return roads
+
+
+def held_to_proj(source, target, transform, to_geographic, windows, mine, counts, largest,
+                 failures, keeps_poles=False):
+    """Ours (`mine`, crsconv's extents of the windows) held to PROJ's TransformBounds of each
+    window (the window itself where `transform` is None); counts and differences are added.
+    With `keeps_poles` (between geographic systems through a datum shift) a window that reaches a
+    pole keeps the pole and every longitude, where PROJ's shift moves the pole's point off it: ours
+    must hold PROJ's there and may be larger."""
+    for window, result in zip(windows, mine):
+        if transform is None:
+            proj = window
+        else:
+            try:
+                proj = transform.TransformBounds(*window, 21)
+            except RuntimeError:
+                proj = None
+        if proj is None or not all(math.isfinite(v) for v in proj):
+            counts['PROJ not finite'] += 1
+            continue
+        what = 'no extent' if result is None else compare(result, proj, to_geographic)
+        if what == 'larger' and keeps_poles and max(abs(window[1]), abs(window[3])) == 90:
+            counts['pole kept'] += 1
+            continue
+        if what == 'larger':
+            # PROJ's 21 points a side can miss where a side of the region peaks between them;
+            # ours must then hold to PROJ's own denser answer.
+            dense = transform.TransformBounds(*window, DENSE)
+            what = compare(result, dense, to_geographic)
+            if what is None or what == 'wrapped':
+                counts['peak between PROJ\'s 21 points'] += 1
+                proj = dense
+            elif what == 'larger':
+                what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
+        counts['compared'] += 1
+        if result is not None:
+            for side, share in enumerate(excess(result, proj, to_geographic)):
+                if share is not None:
+                    largest[side] = max(largest[side], share)
+        if what == 'wrapped':
+            counts['wrapped'] += 1
+        elif what:
+            failures.append('%s -> %s %s: %s; ours %s, PROJ %s' % (
+                source, target, window, what, result, tuple(proj)))
+
+
 def points_layer(folder, rng, count):
     """A shapefile of points in WGS 84 with their number in field ID; returns (path, points)."""
     path = os.path.join(folder, 'points.shp')
@@ -428,7 +543,7 @@ def main():
     failures = []
     counts = {'compared': 0, 'wrapped': 0, 'PROJ not finite': 0, 'searched': 0, 'points': 0,
               'beyond the map': 0, 'peak between PROJ\'s 21 points': 0,
-              'PROJ\'s forward not leading back': 0}
+              'PROJ\'s forward not leading back': 0, 'pole kept': 0}
     # The largest share by which a side of ours passes PROJ's (west, south, east, north).
     largest = [0.0, 0.0, 0.0, 0.0]
     folder = tempfile.mkdtemp(prefix='extent_sweep_')
@@ -441,7 +556,9 @@ def main():
         answers, _, _ = batch(crsconv, [('--wkt %d' % code, []) for code, *_ in planes] +
                               [placing(code, probes_of(cm, band, area), 12)
                                for code, cm, band, _, _, area in planes] +
-                              [placing(code, points, 15) for code, *_ in planes])
+                              [placing(code, points, 15) for code, *_ in planes] +
+                              [('--wkt %d' % code, []) for code in GEOGRAPHIC])
+        geographic_texts = answers[3 * len(planes):]
         # Each system's text, places of its probes and places of the points.
         told = {code: answers[k::len(planes)] for k, (code, *_) in enumerate(planes)}
         drawn = []
@@ -451,9 +568,26 @@ def main():
                 told[code][1])
             drawn.append((code, system) + draw_roads(rng, per_system, code, cm, band, largest_half,
                                                      polar, area, wgs, system, counts))
+        geographic_systems = [(code,) + geographic_srs(''.join(text)) for code, text in
+                              zip(GEOGRAPHIC, geographic_texts)]
+        probed = batch(crsconv, [('--from %d --to 4326 -f %%.12f' % code,
+                                  ['%r %r' % p for p in geographic_probes(meridian)])
+                                 for code, _, meridian in geographic_systems])[0]
+        for (code, system, meridian), out in zip(geographic_systems, probed):
+            to_wgs = osr.CoordinateTransformation(system, wgs)
+            for probe, line in zip(geographic_probes(meridian), out):
+                x, y, _ = to_wgs.TransformPoint(*probe)
+                mine = [float(v) for v in line.split()[:2]]
+                if not (abs(wrap(mine[0] - x)) < PROBE_DEGREES and abs(mine[1] - y) < PROBE_DEGREES):
+                    raise SystemExit('EPSG:%d: PROJ and the registry place %s apart' % (code, probe))
+        geographic_drawn = [road for code, system, meridian in geographic_systems
+                            for road in geographic_roads(rng, per_system, code, system, meridian,
+                                                         wgs)]
         extents_of = iter(batch(crsconv, [extents(source, target, windows)
                                           for *_, roads in drawn
-                                          for source, target, _, _, windows in roads])[0])
+                                          for source, target, _, _, windows in roads] +
+                                [extents(source, target, windows)
+                                 for source, target, _, _, windows in geographic_drawn])[0])
         # Each system's plane windows searched in one start of layerdump, side by side with the
         # comparisons of the extents.
         searches = {code: pool.submit(found_ids, layerdump, code, roads[0][4], path)
@@ -461,39 +595,8 @@ def main():
         for code, system, to_plane, to_wgs, roads in drawn:
             geographic = code == 4326
             for source, target, transform, to_geographic, windows in roads:
-                mine = ours(next(extents_of), windows)
-                for window, result in zip(windows, mine):
-                    if transform is None:
-                        proj = window
-                    else:
-                        try:
-                            proj = transform.TransformBounds(*window, 21)
-                        except RuntimeError:
-                            proj = None
-                    if proj is None or not all(math.isfinite(v) for v in proj):
-                        counts['PROJ not finite'] += 1
-                        continue
-                    what = 'no extent' if result is None else compare(result, proj, to_geographic)
-                    if what == 'larger':
-                        # PROJ's 21 points a side can miss where a side of the region peaks
-                        # between them; ours must then hold to PROJ's own denser answer.
-                        dense = transform.TransformBounds(*window, DENSE)
-                        what = compare(result, dense, to_geographic)
-                        if what is None or what == 'wrapped':
-                            counts['peak between PROJ\'s 21 points'] += 1
-                            proj = dense
-                        elif what == 'larger':
-                            what = 'more than 1 %% larger than PROJ\'s, also with %d points' % DENSE
-                    counts['compared'] += 1
-                    if result is not None:
-                        for side, share in enumerate(excess(result, proj, to_geographic)):
-                            if share is not None:
-                                largest[side] = max(largest[side], share)
-                    if what == 'wrapped':
-                        counts['wrapped'] += 1
-                    elif what:
-                        failures.append('%s -> %s %s: %s; ours %s, PROJ %s' % (
-                            source, target, window, what, result, tuple(proj)))
+                held_to_proj(source, target, transform, to_geographic, windows,
+                             ours(next(extents_of), windows), counts, largest, failures)
             if geographic:
                 continue
             # The search a chart of this system makes of its plane windows: every point that
@@ -524,16 +627,20 @@ def main():
                     failures.append('search of %s in %d misses %d of %d points, e.g. %s' % (
                         window, code, len(missing), len(inside),
                         [points[i] for i in sorted(missing)[:3]]))
+        # The geographic systems' windows, whose extents come last.
+        for source, target, transform, to_geographic, windows in geographic_drawn:
+            held_to_proj(source, target, transform, to_geographic, windows,
+                         ours(next(extents_of), windows), counts, largest, failures, True)
     finally:
         # The searches read the points' file: those not begun are dropped, the others awaited.
         pool.shutdown(cancel_futures=True)
         shutil.rmtree(folder)
-    print('systems %d, seed %d, windows compared %d (PROJ wraps the antimeridian: %d; ours more '
+    print('systems %d (and %d geographic ones), seed %d, windows compared %d (PROJ wraps the antimeridian: %d; a pole kept: %d; ours more '
           'than 1 %% larger where PROJ\'s 21 points miss a peak that %d points find: %d), PROJ '
           'not finite %d, plane windows drawn beyond the map and left out %d, searches %d finding '
           '%d points in their windows, transverse Mercator places held to the exact map where '
           'PROJ\'s position does not lead back %d' % (
-              len(SYSTEMS), seed, counts['compared'], counts['wrapped'], DENSE,
+              len(SYSTEMS), len(GEOGRAPHIC), seed, counts['compared'], counts['wrapped'], counts['pole kept'], DENSE,
               counts['peak between PROJ\'s 21 points'], counts['PROJ not finite'],
               counts['beyond the map'], counts['searched'], counts['points'],
               counts['PROJ\'s forward not leading back']))

@@ -3,11 +3,14 @@
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
+#include <iconv.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "foundation/utf8.h"
 #include "foundation/variant_convert.h"
 #include "platform/dataset/sql/sql_data_set.h"
 #include "shapes/shape.h"
@@ -21,6 +24,7 @@ using vector_test::AddPoint;
 using vector_test::MemoryLayer;
 
 constexpr const char* kConnection = "join_test";
+constexpr const char* kSweepConnection = "join_sweep";
 
 // Ports by id (sorted as a merge join likes it): a decimal with two places, one without, a
 // padded name kept as bytes in code page 1250, a Null depth.
@@ -183,6 +187,76 @@ TEST_F(SqlJoin, QueriesSelectShapesByJoinedFields) {
 
 namespace {
 
+// One join of a sweep: a table t(k, v) in SQLite's own ORDER BY order, shapes whose layer keys
+// stand for the keys of a table s(uid, k) (in the shapes' order, so that the merge goes back
+// now and then), and SQLite's LEFT JOIN of s to t as what the layer must find, shape by shape.
+struct JoinRound {
+  const char* tableColumn;  // the declaration of t.k
+  const char* soughtColumn;  // of s.k
+  std::vector<QVariant> rows;  // t.k, each once
+  std::vector<QVariant> sought;  // s.k
+  std::vector<TGIS_Variant> layerKeys;  // the layer's key of each s.k
+  TGIS_FieldType keyType = gisFieldTypeString;
+  int joinCodePage = 0;
+};
+
+// How many shapes found another record (or none) than SQLite's join; each is reported.
+int JoinMisses(const JoinRound& _round, const std::string& _name) {
+  QSqlQuery sql(QSqlDatabase::database(kSweepConnection));
+  EXPECT_TRUE(sql.exec("DROP TABLE IF EXISTS t"));
+  EXPECT_TRUE(sql.exec("DROP TABLE IF EXISTS s"));
+  EXPECT_TRUE(sql.exec(QString("CREATE TABLE t (%1, v INTEGER)").arg(_round.tableColumn)));
+  EXPECT_TRUE(sql.exec(QString("CREATE TABLE s (uid INTEGER, %1)").arg(_round.soughtColumn)));
+  EXPECT_TRUE(sql.prepare("INSERT INTO t VALUES (?, ?)"));
+  for (std::size_t i = 0; i < _round.rows.size(); ++i) {
+    sql.bindValue(0, _round.rows[i]);
+    sql.bindValue(1, static_cast<int>(i + 1));
+    EXPECT_TRUE(sql.exec());
+  }
+  MemoryLayer layer;
+  layer.AddField("KEY", _round.keyType, 40, 0);
+  EXPECT_TRUE(sql.prepare("INSERT INTO s VALUES (?, ?)"));
+  for (std::size_t i = 0; i < _round.sought.size(); ++i) {
+    TGIS_Shape* shape = AddPoint(layer, 0, 0);
+    shape->SetField("KEY", _round.layerKeys[i]);
+    sql.bindValue(0, static_cast<int>(shape->Uid()));
+    sql.bindValue(1, _round.sought[i]);
+    EXPECT_TRUE(sql.exec());
+  }
+  platform::SqlDataSet rows{kSweepConnection, "SELECT * FROM t ORDER BY k"};
+  rows.Open();
+  vector::DataSetTable table{rows};
+  layer.SetJoinPrimary("KEY");
+  layer.SetJoinForeign("k");
+  if (_round.joinCodePage != 0) layer.SetJoinCodePage(_round.joinCodePage);
+  layer.SetJoinDB(&table);
+  EXPECT_TRUE(sql.exec("SELECT s.uid, t.v FROM s LEFT JOIN t ON s.k = t.k ORDER BY s.uid"));
+  int misses = 0;
+  while (sql.next()) {
+    TGIS_Shape* shape = layer.GetShape(sql.value(0).toLongLong());
+    EXPECT_NE(shape, nullptr);
+    if (!shape) continue;
+    const std::string expected = sql.value(1).isNull() ? "" : sql.value(1).toString().toStdString();
+    const std::string joined = GisVarToStrOrEmpty(shape->GetField("v"));
+    if (joined == expected) continue;
+    ++misses;
+    ADD_FAILURE() << _name << ": key [" << GisVarToStrOrEmpty(shape->GetField("KEY"))
+                  << "] joined [" << joined << "], SQLite [" << expected << "]";
+  }
+  layer.SetJoinDB(nullptr);
+  return misses;
+}
+
+// A fresh in-memory database for the sweeps of one test.
+struct SweepDatabase {
+  SweepDatabase() {
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", kSweepConnection);
+    database.setDatabaseName(":memory:");
+    EXPECT_TRUE(database.open());
+  }
+  ~SweepDatabase() { QSqlDatabase::removeDatabase(kSweepConnection); }
+};
+
 // The keys as a text, each drawn from a few letters of both cases, digits, "_" and a blank, so
 // that case and punctuation decide many orders.
 std::string RandomKey(std::mt19937& _random) {
@@ -194,17 +268,36 @@ std::string RandomKey(std::mt19937& _random) {
   return key;
 }
 
+// Each key once, in the order first drawn.
+template <typename T>
+std::vector<T> Unique(const std::vector<T>& _keys) {
+  std::vector<T> unique;
+  for (const T& key : _keys)
+    if (std::find(unique.begin(), unique.end(), key) == unique.end()) unique.push_back(key);
+  return unique;
+}
+
+// UTF-8 text in a code page, by glibc's iconv (the bytes another program stores).
+QByteArray Encoded(const std::string& _text, const char* _codePage) {
+  iconv_t convert = iconv_open(_codePage, "UTF-8");
+  EXPECT_NE(convert, reinterpret_cast<iconv_t>(-1)) << _codePage;
+  std::string in = _text;
+  std::string out(in.size() * 4 + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  EXPECT_NE(iconv(convert, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1))
+      << _text;
+  iconv_close(convert);
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size() - outLeft));
+}
+
 }  // namespace
 
 // Text keys joined through a table in SQLite's own ORDER BY order give what SQLite's own LEFT
 // JOIN gives, shape by shape: letter case and punctuation sort as the database sorts them.
 TEST(SqlJoinSweep, TextKeysJoinAsTheDatabaseJoinsThem) {
-  constexpr const char* kSweepConnection = "join_sweep";
-  {
-    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", kSweepConnection);
-    database.setDatabaseName(":memory:");
-    ASSERT_TRUE(database.open());
-  }
+  const SweepDatabase database;
   std::mt19937 random(SweepSeed());
   // The fixed cases first: "road_1" sorts before "roads" in the database, after it upper-cased.
   std::vector<std::vector<std::string>> tables{{"road_1", "roads", "A", "a", "B", "_"}};
@@ -218,53 +311,102 @@ TEST(SqlJoinSweep, TextKeysJoinAsTheDatabaseJoinsThem) {
     keysOf.push_back(keys);
   }
   for (std::size_t round = 0; round < tables.size(); ++round) {
-    QSqlDatabase database = QSqlDatabase::database(kSweepConnection);
-    QSqlQuery sql(database);
-    ASSERT_TRUE(sql.exec("DROP TABLE IF EXISTS t"));
-    ASSERT_TRUE(sql.exec("DROP TABLE IF EXISTS s"));
-    ASSERT_TRUE(sql.exec("CREATE TABLE t (k TEXT, v INTEGER)"));
-    ASSERT_TRUE(sql.exec("CREATE TABLE s (uid INTEGER, k TEXT)"));
-    ASSERT_TRUE(sql.prepare("INSERT INTO t VALUES (?, ?)"));
-    // Each key once, so that the database's answer is one value.
-    std::vector<std::string> unique;
-    for (const std::string& key : tables[round])
-      if (std::find(unique.begin(), unique.end(), key) == unique.end()) unique.push_back(key);
-    for (std::size_t i = 0; i < unique.size(); ++i) {
-      sql.bindValue(0, QString::fromStdString(unique[i]));
-      sql.bindValue(1, static_cast<int>(i + 1));
-      ASSERT_TRUE(sql.exec());
-    }
-    MemoryLayer layer;
-    layer.AddField("KEY", gisFieldTypeString, 10, 0);
-    ASSERT_TRUE(sql.prepare("INSERT INTO s VALUES (?, ?)"));
+    JoinRound join{"k TEXT", "k TEXT", {}, {}, {}};
+    for (const std::string& key : Unique(tables[round]))
+      join.rows.push_back(QString::fromStdString(key));
     for (const std::string& key : keysOf[round]) {
-      TGIS_Shape* shape = AddPoint(layer, 0, 0);
-      shape->SetField("KEY", key);
-      sql.bindValue(0, static_cast<int>(shape->Uid()));
-      sql.bindValue(1, QString::fromStdString(key));
-      ASSERT_TRUE(sql.exec());
+      join.sought.push_back(QString::fromStdString(key));
+      join.layerKeys.push_back(key);
     }
-    platform::SqlDataSet rows{kSweepConnection, "SELECT * FROM t ORDER BY k"};
-    rows.Open();
-    vector::DataSetTable table{rows};
-    layer.SetJoinPrimary("KEY");
-    layer.SetJoinForeign("k");
-    layer.SetJoinDB(&table);
-    ASSERT_TRUE(sql.exec("SELECT s.uid, t.v FROM s LEFT JOIN t ON s.k = t.k ORDER BY s.uid"));
-    int missed = 0;
-    while (sql.next()) {
-      const TGIS_Shape* shape = layer.GetShape(sql.value(0).toLongLong());
-      ASSERT_NE(shape, nullptr);
-      const std::string expected = sql.value(1).isNull() ? "" : sql.value(1).toString().toStdString();
-      const std::string joined =
-          GisVarToStrOrEmpty(const_cast<TGIS_Shape*>(shape)->GetField("v"));
-      if (joined != expected) ++missed;
-      EXPECT_EQ(joined, expected) << "round " << round << ", key [" << GisVarToStrOrEmpty(
-                                         const_cast<TGIS_Shape*>(shape)->GetField("KEY"))
-                                  << "]";
-    }
-    EXPECT_EQ(missed, 0) << "round " << round;
-    layer.SetJoinDB(nullptr);
+    EXPECT_EQ(JoinMisses(join, "round " + std::to_string(round)), 0) << "round " << round;
   }
-  QSqlDatabase::removeDatabase(kSweepConnection);
+}
+
+// 8-bit keys stored in code page 1250 (bytes SQLite sorts and joins as stored) join through the
+// layer's join code page: the sought key is encoded and compared by its bytes, never by its
+// decoded text, whose order differs ("Z" 5A before "Ś" 8C before "Ł" A3 as bytes). No key ends
+// in a blank: the join passes over trailing blanks as the padding of a fixed-width column, as
+// SQL compares such texts, where SQLite counts them.
+TEST(SqlJoinSweep, EightBitKeysJoinByTheirStoredBytes) {
+  const SweepDatabase database;
+  std::mt19937 random(SweepSeed());
+  const std::u32string letters = U"aąbcćdeęlłnńoósśzźżAĄCĆEĘLŁNŃOÓSŚZŹŻčďěňřšťůžČŘŠŽőűŐŰ 0_";
+  const auto key = [&] {
+    std::string text;
+    for (int n = std::uniform_int_distribution<int>(1, 5)(random); n > 0; --n)
+      foundation::AppendUtf8(text, letters[random() % letters.size()]);
+    if (text.back() == ' ') text.back() = '_';
+    return text;
+  };
+  std::vector<std::vector<std::string>> tables{
+      {"Łódź", "Óbuda", "Zabrze", "Ćmielów", "Ąb", "Śrem"}};
+  std::vector<std::vector<std::string>> keysOf{
+      {"Łódź", "Óbuda", "Zabrze", "Ćmielów", "Ąb", "Śrem", "Łomża", "Zabrze"}};
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::string> rows, keys;
+    for (int i = 0; i < 30; ++i) rows.push_back(key());
+    // Keys present and absent, in any order.
+    for (int i = 0; i < 30; ++i)
+      keys.push_back(random() % 2 ? rows[random() % rows.size()] : key());
+    tables.push_back(rows);
+    keysOf.push_back(keys);
+  }
+  for (std::size_t round = 0; round < tables.size(); ++round) {
+    JoinRound join{"k CHAR(20)", "k BLOB", {}, {}, {}, gisFieldTypeString, 1250};
+    for (const std::string& row : Unique(tables[round]))
+      join.rows.push_back(Encoded(row, "CP1250"));
+    for (const std::string& sought : keysOf[round]) {
+      join.sought.push_back(Encoded(sought, "CP1250"));
+      join.layerKeys.push_back(sought);
+    }
+    EXPECT_EQ(JoinMisses(join, "round " + std::to_string(round)), 0) << "round " << round;
+  }
+}
+
+// Keys of another type than the column compare as the database compares them: a text key with
+// a column of numbers as the number it reads as (blanks, signs, leading zeros and exponents
+// allowed, "" and "0x10" not), a number key with a column of numbers written as texts as its
+// digits ("12" for 12.0, "0.5").
+TEST(SqlJoinSweep, KeysOfAnotherTypeJoinAsTheDatabaseConvertsThem) {
+  const SweepDatabase database;
+  std::mt19937 random(SweepSeed());
+  const auto number = [&] { return static_cast<int>(random() % 60) - 10; };
+  const char* const texts[] = {"", " ", "abc", "0x10", "1.5", "1,5", "+", "-", "e1"};
+  for (int round = 0; round < 12; ++round) {
+    // A column of numbers (a few texts among them, as SQLite keeps them), sought by texts.
+    JoinRound numbers{"k INTEGER", "k TEXT", {}, {}, {}};
+    std::vector<int> values;
+    for (int i = 0; i < 30; ++i) values.push_back(number());
+    for (int value : Unique(values)) numbers.rows.push_back(value);
+    numbers.rows.push_back("abc");
+    for (int i = 0; i < 40; ++i) {
+      std::string text;
+      switch (random() % 6) {
+        case 0: text = texts[random() % std::size(texts)]; break;
+        case 1: text = " " + std::to_string(number()) + " "; break;
+        case 2: text = "0" + std::to_string(std::abs(number())); break;
+        case 3: text = std::to_string(number()) + ".0"; break;
+        case 4: text = "+" + std::to_string(std::abs(number())); break;
+        default: text = std::to_string(number());
+      }
+      if (round == 0 && i < 4) text = std::vector<std::string>{"12", "5", "", "7"}[i];
+      numbers.sought.push_back(QString::fromStdString(text));
+      numbers.layerKeys.push_back(text);
+    }
+    if (round == 0) numbers.rows = {4, 1, 3, 12, 5, 7};
+    EXPECT_EQ(JoinMisses(numbers, "texts sought in numbers, round " + std::to_string(round)), 0);
+
+    // A column of numbers written as texts, sought by whole numbers and by halves (a layer's
+    // field with decimals).
+    JoinRound digits{"k TEXT", "k REAL", {}, {}, {}, gisFieldTypeFloat};
+    std::vector<double> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(number() / (random() % 4 ? 1.0 : 2.0));
+    for (double row : Unique(rows)) digits.rows.push_back(QString::number(row, 'g', 15));
+    for (int i = 0; i < 40; ++i) {
+      const double sought = number() / (random() % 4 ? 1.0 : 2.0);
+      digits.sought.push_back(sought);
+      digits.layerKeys.push_back(sought);
+    }
+    EXPECT_EQ(JoinMisses(digits, "numbers sought in texts, round " + std::to_string(round)), 0);
+  }
 }

@@ -874,6 +874,97 @@ TEST(MetafileReader, DamagedRecordsAreCountedAndTheRestDrawn) {
          for (int i = 0; i < 5; ++i) w.Add(0x02FC, {0, 0, 0, 0});
        }),
        2},
+      // Counts that disagree with the size of what they count, the last points read as none.
+      {"wmf polygon of fewer points than it holds",
+       wmf([](WmfBuilder& w) { w.Add(0x0324, {2, 0, 0, 10, 10, 20, 0}); }), 1},
+      {"wmf polygon set of fewer polygons than it holds",
+       wmf([](WmfBuilder& w) { w.Add(0x0538, {1, 3, 3, 0, 0, 9, 9, 9, 0, 20, 0, 29, 9, 29, 0}); }),
+       1},
+      // Regions whose header, scans and runs contradict one another: each is damaged and takes
+      // its slot. The sound region is two scans, 10-30 with runs 10-40 and 60-90, then 30-60.
+      {"wmf sound region",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       0},
+      {"wmf region of fewer bytes than its scans",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 48, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region of fewer scans than it holds",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 1, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region scan whose counts differ",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 2, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region scan upside down",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 30, 10, 10, 40, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region runs overlapping",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 70, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region run past its bounds",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 4, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 95, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      {"wmf region scan of more values than its largest",
+       wmf([](WmfBuilder& w) {
+         w.Add(0x06FF, {0, 6, 0, 0, 50, 2, 2, 10, 10, 90, 60, 4, 10, 30, 10, 40, 60, 90, 4, 2, 30,
+                        60, 10, 90, 2});
+       }),
+       1},
+      // Clip regions of one rectangle over the whole picture (header size, kind 1, count, bytes,
+      // bounds), sound and contradicting themselves.
+      {"emf sound clip region",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100}); }),
+       0},
+      {"emf sound clip region without its size in bytes",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1, 0, 0, 0, 100, 100, 0, 0, 100, 100}); }),
+       0},
+      {"emf clip region of a header of another size",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 40, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100}); }),
+       1},
+      {"emf clip region of another kind",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 2, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100}); }),
+       1},
+      {"emf clip region of fewer rectangles than it holds",
+       emf([](EmfWriter& w) {
+         w.Add(75, {64, 5, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100, 0, 0, 50, 50});
+       }),
+       1},
+      {"emf clip region of another size in bytes",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1, 20, 0, 0, 100, 100, 0, 0, 100, 100}); }),
+       1},
+      {"emf clip region rectangle inside out",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1, 16, 0, 0, 100, 100, 100, 0, 0, 100}); }),
+       1},
+      {"emf clip region rectangle past its bounds",
+       emf([](EmfWriter& w) { w.Add(75, {48, 5, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 100, 100}); }),
+       1},
+      {"emf region filled past its bounds",
+       emf([](EmfWriter& w) {
+         w.ReserveHandles(2);
+         w.Add(39, {1, 0, 0, 0});  // black brush in slot 1
+         w.Add(71, {0, 0, 50, 50, 48, 1, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 60, 50});
+       }),
+       1},
   };
   for (const Case& c : cases) {
     const auto reading = Read(c.bytes);

@@ -208,8 +208,44 @@ TEST(CadSplines, FitPointsWithEndTangents) {
   }
 }
 
-// Without tangents the ends do not bend; repeated points count once; fewer than two distinct
-// points make no curve.
+// A missing end tangent is estimated as drawing programs do: the control points ezdxf derives
+// (fit_points_to_cad_cv without tangents; with one tangent given, its interpolation with that
+// tangent and the other estimated by the same five-point rule), in the plane and in space.
+TEST(CadSplines, FitPointsEstimateMissingTangents) {
+  struct Case {
+    std::vector<TGIS_Point3D> Fit;
+    TGIS_Point3D OneTangent;
+    std::vector<TGIS_Point3D> Expected;
+  };
+  const std::vector<Case> cases = {
+      {{{0, 0, 0, 0}, {10, 5, 0, 0}, {20, 0, 0, 0}, {30, 10, 0, 0}},
+       {},
+       {{0, 0, 0, 0},
+        {2.635231383, 2.635231383, 0, 0},
+        {10.250473333, 8.584928442, 0, 0},
+        {21.046470868, -5.111400747, 0, 0},
+        {27.661178615, 5.907062577, 0, 0},
+        {30, 10, 0, 0}}},
+      {{{0, 0, 0, 0}, {4, 7, 2, 0}, {9, 1, 0, 0}},
+       {1, 0, 0, 0},
+       {{0, 0, 0, 0},
+        {2.768874621, 0, 0, 0},
+        {2.556765069, 12.271861661, 3.611738314, 0},
+        {7.96131084, 3.360657182, 0.755410298, 0},
+        {9, 1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const cad::BSpline curve = cad::FitPointSpline(c.Fit, c.OneTangent, {});
+    ASSERT_EQ(curve.Controls.size(), c.Expected.size());
+    for (std::size_t i = 0; i < c.Expected.size(); ++i) {
+      ExpectPoint(curve.Controls[i], c.Expected[i].X, c.Expected[i].Y, 1e-8);
+      EXPECT_NEAR(curve.Controls[i].Z, c.Expected[i].Z, 1e-8) << i;
+    }
+  }
+}
+
+// Points on a line stay on it; repeated points count once; fewer than two distinct points make
+// no curve.
 TEST(CadSplines, FitPointsWithoutTangents) {
   const std::vector<TGIS_Point3D> fit = {{0, 0, 0, 0}, {0, 0, 0, 0}, {10, 0, 0, 0}, {20, 0, 0, 0}};
   const cad::BSpline line = cad::FitPointSpline(fit, {}, {});

@@ -21,6 +21,7 @@ TEST(CadTextLabel, MultiLineFormattingCodesBecomeLabelMarkUp) {
       {"1\\S1/2;", "11/2"},
       {"1\\S1/2", "11/2"},
       {"\\S+0.1^ -0.2;x^ y^z", "+0.1^-0.2x^y^z"},
+      {"one^Jtwo^Ithree^J", "one<BR>two\tthree<BR>"},
       {"end\\", "end"},
       {"\\pxqc;Text", "Text"},
       {"\\pi-3,l3,t3;\\fArial|b0;List", "List"},
@@ -46,6 +47,7 @@ TEST(CadTextLabel, SingleLineTextsConvertOnlyTheirSpecialCharacters) {
       {"%%%", "%%%"},
       {"100%%", "100%%"},
       {"a^ b^c", "a^b^c"},
+      {"one^Jtwo^Ithree^", "one<BR>two\tthree^"},
   };
   for (const auto& [text, label] : cases) EXPECT_EQ(cad::TextLabel(text), label) << text;
 }

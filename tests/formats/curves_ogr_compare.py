@@ -12,11 +12,13 @@ without ezdxf, GDAL's Python module or shapely the script exits 77 (skipped).
 - A seeded set of DXF curves written with ezdxf (a fresh seed each run unless one is given; the
   seed is printed): arcs and circles of radii 0.5 to 10,000, some on a flipped extrusion;
   ellipses turned every way, whole and partial; splines by control points (degree 2 and 3, open,
-  clamped and rational) and by fit points with end tangents; light-weight polylines with bulges,
+  clamped and rational) and by fit points with and without end tangents; light-weight polylines with bulges,
   open and closed; hatches of every edge kind (circular and elliptic arcs either way round,
-  splines, bulged polyline paths). Fit-point splines, which OGR does not read, are compared with
+  splines, bulged polyline paths) and multi-polygons, some lifted above a tilted or flipped object
+  system (compared in plan, and in space against ezdxf's paths: the largest distance between
+  the two in space within 1 % of the size in space). Fit-point splines, which OGR does not read, are compared with
   OGR's reading of a twin file holding the control points that drawing programs derive from
-  them (ezdxf's interpolation with the same end tangents).
+  them (ezdxf's interpolation with the same end tangents, or the ones it estimates).
 - A seeded set of design-file (DGN version 7) circles, ellipses and elliptic arcs, written
   element by element.
 - The public DWG samples against OGR's reading of their DXF companions: circles, arcs, ellipses
@@ -38,6 +40,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from sweep_seed import seed_given, seed_option, sweep_seed  # noqa: E402
 
 try:
+    import numpy
     import ezdxf
     import ezdxf.path
     from ezdxf.math import fit_points_to_cad_cv
@@ -69,7 +72,7 @@ def lines_of(geometry):
     if kind in ("MultiPolygon", "MultiLineString", "GeometryCollection"):
         return [l for g in geometry.geoms for l in lines_of(g)]
     if kind == "LineString":
-        return [LineString([(x, y) for x, y, *_ in geometry.coords])]
+        return [LineString([c[:3] for c in geometry.coords])]
     return []
 
 
@@ -130,7 +133,20 @@ class Tally:
                 # mere chord of it (an ellipse of 8,429 drawn as a chord of 67).
                 b = flat(exact)
                 size = size_of(b)
-        ratio = relative(a.hausdorff_distance(b))
+        return self.record(kind, name, relative(a.hausdorff_distance(b)), size)
+
+    def check_space(self, kind, name, ours_geometry, theirs_geometry):
+        """In space: the Hausdorff distance of the lines in three dimensions against the
+        largest extent of the reference along any axis. (A side view measures against the
+        extent it shows, which for an entity seen nearly edge-on is a fraction of its size.)"""
+        a = [numpy.array(l.coords)[:, :3] for l in lines_of(ours_geometry) if len(l.coords) >= 2]
+        b = [numpy.array(l.coords)[:, :3] for l in lines_of(theirs_geometry) if len(l.coords) >= 2]
+        points = numpy.concatenate(b)
+        size = float((points.max(axis=0) - points.min(axis=0)).max())
+        distance = max(directed_distance(a, b, size), directed_distance(b, a, size))
+        return self.record(kind, name, distance / size if size > 0 else distance, size)
+
+    def record(self, kind, name, ratio, size):
         self.counts[kind] += 1
         if ratio > self.worst[kind][0]:
             self.worst[kind] = (ratio, name)
@@ -196,8 +212,8 @@ def exact_of(entity):
     """ezdxf's curve of a DXF entity, finely flattened."""
     if entity.dxftype() == "SPLINE":
         return LineString([(p.x, p.y) for p in entity.construction_tool().approximate(3000)])
-    if entity.dxftype() == "HATCH":
-        loops = [[(p.x, p.y) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
+    if entity.dxftype() in ("HATCH", "MPOLYGON"):
+        loops = [[(p.x, p.y, p.z) for p in loop.flattening(extent_of(loop) * 1e-5, segments=32)]
                  for loop in ezdxf.path.from_hatch(entity)]
         return MultiLineString(loops) if len(loops) != 1 else LineString(loops[0])
     path = ezdxf.path.make_path(entity)
@@ -283,7 +299,11 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         turn0, turn1 = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
         tangents = [(math.cos(turn0), math.sin(turn0), 0), (math.cos(turn1), math.sin(turn1), 0)]
         e = fit_msp.add_spline(fit_points=points)
-        e.dxf.start_tangent, e.dxf.end_tangent = tangents
+        # Some without end tangents: the curve's ends follow the tangents estimated for them.
+        if rng.random() < 0.4:
+            tangents = None
+        else:
+            e.dxf.start_tangent, e.dxf.end_tangent = tangents
         twin = fit_points_to_cad_cv(points, tangents=tangents)
         t = twin_msp.add_spline()
         t.dxf.degree = 3
@@ -300,17 +320,46 @@ def add_dxf_curves(rng, msp, fit_msp, twin_msp, kinds):
         kinds[e.dxf.handle] = "LWPOLYLINE bulge"
     for i in range(80):
         add_hatch(rng, msp, kinds, i % 5)
+    for _ in range(20):
+        r = log_uniform(rng, 0.5, 10000)
+        cx, cy = random_centre(rng)
+        m = msp.add_mpolygon()
+        lifted = lift(rng, m)
+        points = [(cx + r * math.cos(a), cy + r * math.sin(a), rng.choice([0, rng.uniform(-1, 1)]))
+                  for a in sorted(rng.uniform(0, 2 * math.pi) for _ in range(rng.randint(3, 6)))]
+        m.paths.add_polyline_path(points, is_closed=True)
+        kinds[m.dxf.handle] = "MPOLYGON" + lifted
+
+
+def random_direction(rng):
+    """A unit vector of any direction, evenly spread over the sphere."""
+    while True:
+        v = [rng.uniform(-1, 1) for _ in range(3)]
+        length = math.sqrt(sum(c * c for c in v))
+        if 0.1 < length <= 1:
+            return tuple(c / length for c in v)
+
+
+def lift(rng, entity):
+    """Some hatches lie above their object system's plane (group 30), in a tilted system or on a
+    flipped one: their paths are lifted and turned with it."""
+    if rng.random() < 0.4:
+        entity.dxf.elevation = (0, 0, rng.choice([log_uniform(rng, 0.5, 10000), -log_uniform(rng, 0.5, 10000)]))
+        entity.dxf.extrusion = rng.choice([random_direction(rng), (0, 0, -1), (0, 0, 1)])
+        return " lifted"
+    return ""
 
 
 def add_hatch(rng, msp, kinds, kind):
     h = msp.add_hatch()
     r = log_uniform(rng, 0.5, 10000)
     cx, cy = random_centre(rng)
+    lifted = lift(rng, h)
     if kind == 4:
         points = [(cx + r * math.cos(a), cy + r * math.sin(a), rng.choice([0, rng.uniform(-1, 1)]))
                   for a in sorted(rng.uniform(0, 2 * math.pi) for _ in range(rng.randint(3, 6)))]
         h.paths.add_polyline_path(points, is_closed=True)
-        kinds[h.dxf.handle] = "HATCH polyline bulge"
+        kinds[h.dxf.handle] = "HATCH polyline bulge" + lifted
         return
     path = h.paths.add_edge_path()
     if kind == 0:
@@ -320,7 +369,7 @@ def add_hatch(rng, msp, kinds, kind):
             start, end = 0, 360
         edge = path.add_arc((cx, cy), r, start, end, ccw=ccw)
         closing_ends(path, edge.construction_tool())
-        kinds[h.dxf.handle] = "HATCH arc edge"
+        kinds[h.dxf.handle] = "HATCH arc edge" + lifted
     elif kind == 1:
         turn = rng.uniform(0, 2 * math.pi)
         start, end = rng.uniform(0, 360), rng.uniform(0, 360)
@@ -329,7 +378,7 @@ def add_hatch(rng, msp, kinds, kind):
         edge = path.add_ellipse((cx, cy), (r * math.cos(turn), r * math.sin(turn)), rng.uniform(0.1, 1),
                                 start, end, ccw=rng.random() < 0.6)
         closing_ends(path, edge.construction_tool())
-        kinds[h.dxf.handle] = "HATCH ellipse edge"
+        kinds[h.dxf.handle] = "HATCH ellipse edge" + lifted
     elif kind == 2:
         count = rng.randint(4, 8)
         points = [(cx + rng.uniform(0, r), cy + rng.uniform(0, r)) for _ in range(count)]
@@ -338,12 +387,15 @@ def add_hatch(rng, msp, kinds, kind):
         path.add_line(points[-1], points[0])
         # OGR draws no hatch with a spline edge: ezdxf's curve of the edge is the reference.
         curve = [(p.x, p.y) for p in edge.construction_tool().approximate(400)]
-        kinds[h.dxf.handle] = ("HATCH spline edge (ezdxf)", LineString(curve + curve[:1]))
+        if lifted:
+            ocs, z = h.ocs(), h.dxf.elevation.z
+            curve = [tuple(ocs.to_wcs((x, y, z))) for x, y in curve]
+        kinds[h.dxf.handle] = ("HATCH spline edge (ezdxf)" + lifted, LineString(curve + curve[:1]))
     else:
         # An arc and an ellipse edge joined by lines: a path of several edge kinds.
         path.add_line((cx - r, cy), (cx + r, cy))
         path.add_arc((cx, cy), r, 0, 180, ccw=True)
-        kinds[h.dxf.handle] = "HATCH mixed edges"
+        kinds[h.dxf.handle] = "HATCH mixed edges" + lifted
 
 
 def closing_ends(path, tool):
@@ -372,7 +424,7 @@ def check_dxf(layerdump, work, seed, tally):
     exacts.update({h: exact_of(twin.entitydb[kind[1]]) for h, kind in kinds.items() if isinstance(h, tuple)})
     # OGR draws a hatch path's arc or bulge of a few degrees as its chord.
     exacts.update({h: exact_of(doc.entitydb[h]) for h, kind in kinds.items()
-                   if isinstance(kind, str) and kind.startswith("HATCH")})
+                   if isinstance(kind, str) and kind.startswith(("HATCH", "MPOLYGON"))})
     for handle, kind in kinds.items():
         mine = handle if isinstance(handle, tuple) else ("main", handle)
         if isinstance(kind, tuple) and isinstance(kind[1], LineString):
@@ -391,7 +443,37 @@ def check_dxf(layerdump, work, seed, tally):
         if mine not in ours:
             tally.missing(kind, handle)
             continue
-        tally.check(kind, handle, shapely_wkt.loads(ours[mine]["WKT"]), reference, exact)
+        mine_geometry = shapely_wkt.loads(ours[mine]["WKT"])
+        tally.check(kind, handle, mine_geometry, reference, exact)
+        if "lifted" in kind:
+            # Height too: against ezdxf's curve in space.
+            tally.check_space(f"{kind} in space", handle, mine_geometry,
+                              exact if exact is not None else reference)
+
+
+def directed_distance(lines, others, size):
+    """The largest distance from a point of `lines` (their corners and points spread along them
+    at most a thousandth of `size` apart) to the nearest segment of `others`, in space."""
+    points = []
+    for line in lines:
+        for p, q in zip(line[:-1], line[1:]):
+            steps = max(1, int(math.ceil(numpy.linalg.norm(q - p) / (size / 1000 or 1))))
+            t = numpy.linspace(0, 1, steps + 1)[:, None]
+            points.append(p + t * (q - p))
+    points = numpy.concatenate(points)
+    starts = numpy.concatenate([o[:-1] for o in others])
+    ends = numpy.concatenate([o[1:] for o in others])
+    nearest = numpy.full(len(points), numpy.inf)
+    # Segments in chunks: points by segments at once would take too much memory.
+    for k in range(0, len(starts), 256):
+        s, e = starts[k:k + 256], ends[k:k + 256]
+        d = e - s
+        length2 = numpy.maximum((d * d).sum(axis=1), 1e-300)
+        rel = points[:, None, :] - s[None, :, :]
+        t = numpy.clip((rel * d[None, :, :]).sum(axis=2) / length2[None, :], 0, 1)
+        gap = rel - t[:, :, None] * d[None, :, :]
+        nearest = numpy.minimum(nearest, numpy.sqrt((gap * gap).sum(axis=2)).min(axis=1))
+    return float(nearest.max())
 
 
 # DGN -------------------------------------------------------------------------------------------

@@ -270,8 +270,10 @@ CellsReading readWithWarnings(const Bytes& _bytes, const std::filesystem::path& 
 
 // Damaged cell libraries and designs: cut short, word counts and member spans that lie, nested
 // cells reaching past their holder or back into themselves, member counts that lie, linkages past
-// the element. Every element is still read; each damage is reported, never read as a smaller
-// sound file. A cell library reads no linkages, so an index past the element loses nothing there.
+// the element, members deleted apart from the element holding them (a cell, a complex chain, a
+// text node) or left live by its deletion. Every element is still read; each damage is
+// reported, never read as a smaller sound file. A cell library reads no linkages, so an index
+// past the element loses nothing there.
 TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
   using Damage = void (*)(Bytes&, const std::vector<std::size_t>&);
   struct Case {
@@ -308,6 +310,14 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
        "declares 1 members but holds 2", false},
       {"linkage_index_past_element", [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[2] + 30, 0x7FFF); },
        "linkages that start past its end", true},
+      {"cell_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[3] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"complex_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[8] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"text_node_member_deleted", [](Bytes& _b, const auto& _at) { _b[_at[11] + 1] |= 0x80; },
+       "is deleted, but the element holding it at byte", false},
+      {"cell_deleted_without_members", [](Bytes& _b, const auto& _at) { _b[_at[4] + 1] |= 0x80; },
+       "but not deleted itself", false},
   };
   const std::filesystem::path dir = shp_test::ScratchDir("dgn_cells");
   for (const bool library : {false, true}) {
@@ -331,6 +341,98 @@ TEST(DgnHostileFiles, DamagedCellsAndLibrariesAreReported) {
       }
       EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
                               [&](const std::string& _w) { return _w.find(c.warning) != std::string::npos; }))
+          << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
+    }
+    // A complex chain deleted whole, with its members, is no damage: it is left out unsaid.
+    Bytes deleted = sound;
+    for (const std::size_t k : {6, 7, 8}) deleted[at[k] + 1] |= 0x80;
+    const CellsReading reading = readWithWarnings(deleted, dir / (kind + "chain_deleted.dgn"));
+    EXPECT_EQ(reading.shapes, whole.shapes - 3) << library;
+    EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front();
+  }
+}
+
+// An element whose type byte was changed (a cell header read as a line, a text as an arc) or
+// whose point count is not its own: its attribute index no longer points just past the geometry
+// its type reads, and the element is reported instead of read from the wrong bytes in silence.
+// Sound elements of every type with a fixed layout, in 2D and 3D, stay unsaid.
+TEST(DgnHostileFiles, ElementsOfAnotherLayoutThanTheirTypeAreReported) {
+  const char* const warning = "but its geometry ends at byte";
+  const auto retyped = [](Bytes& _b, std::size_t _at, int _type) {
+    _b[_at + 1] = static_cast<std::uint8_t>((_b[_at + 1] & 0x80) | _type);
+  };
+  const std::filesystem::path dir = shp_test::ScratchDir("dgn_layout");
+  {
+    using Damage = void (*)(Bytes&, const std::vector<std::size_t>&);
+    const struct {
+      const char* name;
+      Damage damage;
+    } cases[] = {
+        {"cell_header_as_line", [](Bytes& _b, const auto& _at) { _b[_at[4] + 1] ^= 0x01; }},
+        {"text_as_arc", [](Bytes& _b, const auto& _at) { _b[_at[11] + 1] ^= 0x01; }},
+        {"line_as_ellipse", [](Bytes& _b, const auto& _at) { _b[_at[9] + 1] ^= 0x0C; }},
+        {"shape_as_line", [](Bytes& _b, const auto& _at) { _b[_at[5] + 1] ^= 0x05; }},
+        {"line_string_a_point_short",
+         [](Bytes& _b, const auto& _at) { putWordAt(_b, _at[3] + 36, wordAt(_b, _at[3] + 36) - 1); }},
+    };
+    for (const bool library : {false, true}) {
+      const Bytes sound = cellsFile(library);
+      const std::vector<std::size_t> at = elementOffsets(sound);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (library ? " in a library" : " in a design"));
+        Bytes damaged = sound;
+        c.damage(damaged, at);
+        const std::string name = (library ? "library_" : "design_") + std::string(c.name) + ".dgn";
+        const CellsReading reading = readWithWarnings(damaged, dir / name);
+        EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
+                                [&](const std::string& _w) { return _w.find(warning) != std::string::npos; }))
+            << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
+      }
+    }
+  }
+  // Elements 1 to 6: a line, a line string, a shape, a curve, an ellipse and an arc.
+  for (const bool is3d : {false, true}) {
+    SCOPED_TRACE(is3d ? "3D" : "2D");
+    DesignFile file(is3d);
+    file.Header(10, 100);
+    file.Line({1}, {{0, 0, 0}, {1000, 0, 5}});
+    file.PointList(4, {1}, {{0, 0, 0}, {10, 0, 1}, {10, 10, 2}});
+    file.PointList(6, {1}, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}});
+    file.PointList(11, {1}, {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}});
+    for (const bool arc : {false, true}) {
+      Bytes data;
+      if (arc) {
+        dgn_test::PutLong(data, 0);
+        dgn_test::PutLong(data, 90 * 360000);
+      }
+      dgn_test::PutDouble(data, 2000);
+      dgn_test::PutDouble(data, 1000);
+      if (is3d) {
+        for (const std::int32_t q : {0x7FFFFFFF, 0, 0, 0}) dgn_test::PutLong(data, q);
+      } else {
+        dgn_test::PutLong(data, 0);
+      }
+      for (int k = 0; k < (is3d ? 3 : 2); ++k) dgn_test::PutDouble(data, 1000);
+      file.Graphic(arc ? 16 : 15, {1}, data);
+    }
+    const Bytes sound = file.Finish();
+    const std::vector<std::size_t> at = elementOffsets(sound);
+    ASSERT_EQ(at.size(), 7u);
+    const CellsReading whole = readWithWarnings(sound, dir / (is3d ? "sound_3d.dgn" : "sound_2d.dgn"));
+    EXPECT_EQ(whole.shapes, 6u);
+    EXPECT_TRUE(whole.warnings.empty()) << whole.warnings.front();
+    const struct {
+      std::size_t element;
+      int type;
+    } retypings[] = {{1, 4}, {2, 3}, {3, 15}, {4, 3}, {5, 16}, {6, 15}};
+    for (const auto& r : retypings) {
+      SCOPED_TRACE("element " + std::to_string(r.element) + " as type " + std::to_string(r.type));
+      Bytes damaged = sound;
+      retyped(damaged, at[r.element], r.type);
+      const CellsReading reading =
+          readWithWarnings(damaged, dir / (is3d ? "retyped_3d.dgn" : "retyped_2d.dgn"));
+      EXPECT_TRUE(std::any_of(reading.warnings.begin(), reading.warnings.end(),
+                              [&](const std::string& _w) { return _w.find(warning) != std::string::npos; }))
           << (reading.warnings.empty() ? "no warning" : reading.warnings.front());
     }
   }

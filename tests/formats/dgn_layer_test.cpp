@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "styling/params_section_vector.h"
 #include "tests/formats/dgn_test_files.h"
 #include "tests/formats/shp_test_support.h"
+#include "tests/support/command_output.h"
 #include "viewer/layers/layer_registry.h"
 
 namespace fs = std::filesystem;
@@ -486,6 +489,33 @@ TEST(DgnLayer, DesignsReadFromAStreamInsteadOfAFile) {
   } catch (const EGIS_Exception& e) {
     EXPECT_EQ(std::string(e.what()), "0034 File \"/no/such/folder/notes.dgn\" has wrong format or was corrupted");
   }
+}
+
+// A design OGR writes reads whole and without a warning: its cells (a polygon with a hole) count
+// 16 words fewer in their length word than their members take.
+TEST(DgnLayer, CellsWrittenByOgrReadWhole) {
+  if (std::system("/usr/bin/python3 -c 'from osgeo import ogr' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "GDAL's Python module is not installed";
+  const std::string path = (shp_test::ScratchDir("dgn_ogr") / "cells.dgn").string();
+  std::filesystem::remove(path);
+  test_support::CommandOutput(
+      "/usr/bin/python3 -c \"from osgeo import ogr\n"
+      "ds = ogr.GetDriverByName('DGN').CreateDataSource('" + path + "')\n"
+      "layer = ds.CreateLayer('e')\n"
+      "for wkt in ['POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))', 'POINT (1 1)']:\n"
+      "    f = ogr.Feature(layer.GetLayerDefn())\n"
+      "    f.SetGeometry(ogr.CreateGeometryFromWkt(wkt))\n"
+      "    layer.CreateFeature(f)\n"
+      "ds = None\"");
+  const auto layer = openLayer(path);
+  std::size_t shapes = 0;
+  for (layer->CursorFirst(0, false, GisMakeMaxExtent(), "", nullptr, "", true); !layer->CursorEof(0);
+       layer->CursorNext(0))
+    ++shapes;
+  EXPECT_TRUE(layer->ReadWarnings().empty())
+      << (layer->ReadWarnings().empty() ? "" : layer->ReadWarnings()[0]);
+  // The shell, the hole and the point.
+  EXPECT_EQ(shapes, 3u);
 }
 
 }  // namespace

@@ -493,4 +493,51 @@ TEST(DwgLayer, AttributeDefinitionsOfTheSpaceShowTheirTagsAtTheirPoints) {
   }
 }
 
+// The classes section of an R2000 drawing whose locator gives an address one byte off (byte
+// 0x23 changed) is found by its sentinel: the multileader, whose type is a class number, is read
+// as from the intact file. With the sentinel itself damaged too the classes cannot be found: the
+// drawing reads without its multileader and says so; a class's byte changed fails the section's
+// check.
+TEST(DwgLayer, ClassesAreFoundByTheirSentinelAndChecked) {
+  CORVAXA_NEED_SAMPLES(DwgSampleFolder(), "shared/testdata/cad");
+  std::ifstream in(DwgSampleFolder() / "2000" / "Leader.dwg", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  const auto open = [](const std::vector<std::uint8_t>& _bytes) {
+    TGIS_MemoryStream memory(_bytes);
+    memory.Seek(0, TGIS_SeekOrigin::End);
+    TGIS_BufferedStream stream(&memory);
+    auto layer = std::make_unique<TGIS_LayerDWG>();
+    layer->SetStream(&stream);
+    layer->Open();
+    std::vector<std::string> handles;
+    for (const auto& shape : layer->Items())
+      handles.push_back(GisVarToStrOrEmpty(shape->GetField("DWG_HANDLE")));
+    return std::make_pair(handles, layer->ReadWarnings());
+  };
+  const auto [intact, none] = open(bytes);
+  EXPECT_TRUE(none.empty());
+  const std::uint32_t address =
+      bytes[0x23] | bytes[0x24] << 8 | bytes[0x25] << 16 | std::uint32_t{bytes[0x26]} << 24;
+  ++bytes[0x23];
+  const auto [shifted, shiftedWarnings] = open(bytes);
+  EXPECT_EQ(shifted, intact);
+  EXPECT_TRUE(shiftedWarnings.empty());
+  // A class's byte changed: the section fails its check.
+  std::vector<std::uint8_t> changed = bytes;
+  const std::uint32_t size = changed[address + 16] | changed[address + 17] << 8 |
+                             changed[address + 18] << 16 |
+                             std::uint32_t{changed[address + 19]} << 24;
+  changed[address + 20 + size / 2] ^= 0x10;
+  const auto [read, checkWarnings] = open(changed);
+  ASSERT_EQ(checkWarnings.size(), 1u);
+  EXPECT_NE(checkWarnings[0].find("classes section fails its check"), std::string::npos)
+      << checkWarnings[0];
+  bytes[address] ^= 0xFF;
+  const auto [lost, warnings] = open(bytes);
+  EXPECT_EQ(lost.size() + 1, intact.size());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("classes section cannot be found"), std::string::npos) << warnings[0];
+}
+
 }  // namespace

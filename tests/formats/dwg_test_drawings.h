@@ -75,6 +75,9 @@ inline std::vector<std::uint8_t> DwgTestR2000(const std::string& _magic) {
   std::memcpy(&file[classesAt], kDwgClassesSentinel.data(), 16);
   DwgPutLe32(file, classesAt + 16, static_cast<std::uint32_t>(entries.size()));
   std::memcpy(&file[classesAt + 20], entries.data(), entries.size());
+  const std::uint16_t classesCheck = DwgCrc16(&file[classesAt + 16], 4 + entries.size());
+  file[classesAt + 20 + entries.size()] = static_cast<std::uint8_t>(classesCheck & 0xFF);
+  file[classesAt + 21 + entries.size()] = static_cast<std::uint8_t>(classesCheck >> 8);
 
   // One map section: locations 300 (MC AC 02) and 310, its CRC, then the closing section.
   const std::vector<std::uint8_t> map = {0x00, 0x07, 0x01, 0xAC, 0x02, 0x01, 0x0A,
@@ -128,8 +131,14 @@ inline std::vector<std::uint8_t> DwgTest2004(bool _oversizedDescriptionFirst = f
   std::vector<std::uint8_t> classes(kDwgClassesSentinel.begin(), kDwgClassesSentinel.end());
   const std::vector<std::uint8_t> entries = classBits.Data();
   classes.insert(classes.end(), entries.begin(), entries.end());
-  // The end of the entries counts from the start of the section.
-  DwgPutLe32(classes, 16, static_cast<std::uint32_t>(classes.size() - 1));
+  // The end of the entries counts from the start of the section; the check follows the bytes
+  // that the size gives after its word.
+  const std::uint32_t classesSize = static_cast<std::uint32_t>(classes.size() - 1);
+  DwgPutLe32(classes, 16, classesSize);
+  classes.resize(20 + classesSize, 0);
+  const std::uint16_t classesCheck = DwgCrc16(&classes[16], 4 + classesSize);
+  classes.push_back(static_cast<std::uint8_t>(classesCheck & 0xFF));
+  classes.push_back(static_cast<std::uint8_t>(classesCheck >> 8));
 
   // Section map: descriptions of the header (type 1, page 2) and classes (type 3, page 3).
   std::vector<std::uint8_t> sectionMap(20, 0);

@@ -124,14 +124,18 @@ TEST(DxfGroupReader, AsciiCodeLines) {
   EXPECT_EQ(groups[2].Value, "LINE");
 }
 
-// A code line that is no integer, and a code without its value line, raise at their line; blank
-// lines after the last group end the data.
-TEST(DxfGroupReader, BrokenCodeLinesRaise) {
+// A code line that is no group code loses its group, which is passed over and counted; a code
+// without its value line raises at its line; blank lines after the last group end the data.
+TEST(DxfGroupReader, BrokenCodeLinesArePassedOverOrRaise) {
   const struct {
     const char* Text;
+    std::int64_t Unreadable;  // -1: raises at Line
     std::int64_t Line;
-  } cases[] = {{"0\nSECTION\nx\nvalue\n", 3}, {"0\nSECTION\n\nvalue\n", 3},
-               {"0\nSECTION\n10\n", 4}, {"0\nSECTION\n1e3\nv\n", 3}};
+  } cases[] = {{"0\nSECTION\nx\nvalue\n8\nL\n", 1, 6},
+               {"0\nSECTION\n\nvalue\n1e3\nv\n8\nL\n", 2, 8},
+               {"0\nSECTION\n-10\n5\n8\nL\n", 1, 6},
+               {"0\nSECTION\n10\n", -1, 4},
+               {"0\nSECTION\n8\nL\nx\n", -1, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     const std::string text = c.Text;
@@ -141,7 +145,18 @@ TEST(DxfGroupReader, BrokenCodeLinesRaise) {
     dxf::GroupReader reader(stream, 65001);
     reader.Next();
     EXPECT_EQ(reader.Value(), "SECTION");
-    EXPECT_THROW(reader.Next(), EConvertError);
+    if (c.Unreadable < 0) {
+      EXPECT_THROW(
+          {
+            for (int k = 0; k < 4; ++k) reader.Next();
+          },
+          EConvertError);
+    } else {
+      reader.Next();
+      EXPECT_EQ(reader.Code(), 8);
+      EXPECT_EQ(reader.Value(), "L");
+      EXPECT_EQ(reader.UnreadableCodes(), c.Unreadable);
+    }
     EXPECT_EQ(reader.LineNo(), c.Line);
   }
   const std::string text = "0\nEOF\n\n";

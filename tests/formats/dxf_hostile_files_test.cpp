@@ -162,7 +162,14 @@ TEST(DxfHostileFiles, DamageIsReportedOrRefused) {
     const char* Warning;  // null: refused
   } cases[] = {
       {"negative group code",
-       "0\nSECTION\n2\nENTITIES\n0\nLINE\n-10\n5\n0\nENDSEC\n0\nEOF\n", nullptr},
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n-10\n5\n0\nENDSEC\n0\nEOF\n", "no group code"},
+      {"code line of letters",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\nabc\n1\n11\n2\n0\nENDSEC\n0\nEOF\n",
+       "no group code"},
+      {"multileader without its context data",
+       asciiDrawing({{0, "MULTILEADER"}, {8, "0"}, {302, "LEADER{"}, {10, "0"}, {20, "0"},
+                     {303, "}"}}),
+       "no context data"},
       {"binary string cut", stringCut, nullptr},
       {"binary code 0xFFFF", badCode, nullptr},
       {"blocks differing in letter case",
@@ -422,18 +429,15 @@ TEST(DxfHostileFiles, NestedFanOutStopsAtTheCapForTheFileAndIsReported) {
   EXPECT_NE(layer->ReadWarnings()[0].find("block copies stopped"), std::string::npos);
 }
 
-// A group code that is no number, or a file ending between a code and its value, leaves every
-// later group out of place: the file is refused at that line instead of read as invented
-// entities.
+// A file ending between a code and its value is refused at that line instead of read as
+// invented entities.
 TEST(DxfHostileFiles, BrokenGroupsAreRefusedAtTheirLine) {
   const struct {
     const char* Text;
     const char* Line;
   } cases[] = {
-      {"0\nSECTION\n2\nENTITIES\n0\nLINE\nabc\n1\n0\nEOF\n", "line 7"},
       {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n", "line 8"},
       {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n", "line 10"},
-      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n 1x\n0\n", "line 7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -99,6 +99,25 @@ TEST(DxfLayer, PointsLinesAndTextsWithFieldsAndSubLayers) {
   EXPECT_EQ(layer->FileInfo(), "AutoCAD Export (AutoCAD 2000 DXF)");
 }
 
+// Extended data end with their entity when no braces close them, and data of another
+// application that follow are no fields: the entities after them are read all the same.
+TEST(DxfLayer, ExtendedDataWithoutBracesEndWithTheirEntity) {
+  auto layer = OpenDrawing(
+      Drawing({{0, "POINT"}, {10, "1"}, {20, "2"}, {1001, "ADE"}, {1000, "NOTE=first"},
+               {1001, "OTHER"}, {1000, "NOTE=other"}, {1000, "KIND=other"},
+               {0, "TEXT"}, {10, "3"}, {20, "4"}, {1, "T"}, {1001, "ADE"}, {1000, "NOTE=second"},
+               {0, "LWPOLYLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"},
+               {1001, "ADE"}, {1002, "{"}, {1000, "NOTE=third"}, {1002, "}"},
+               {0, "POINT"}, {10, "5"}, {20, "6"}}),
+      "xdata_unbraced");
+  ASSERT_EQ(layer->Items().size(), 4u);
+  EXPECT_EQ(Text(Item(*layer, 0), "NOTE"), "first");
+  EXPECT_EQ(Text(Item(*layer, 1), "NOTE"), "second");
+  EXPECT_EQ(Text(Item(*layer, 2), "NOTE"), "third");
+  EXPECT_EQ(Text(Item(*layer, 3), "NOTE"), "");
+  EXPECT_LT(layer->FindField("KIND"), 0);
+}
+
 TEST(DxfLayer, SolidsFacesAndMultilines) {
   auto layer = OpenDrawing(
       Drawing({{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},

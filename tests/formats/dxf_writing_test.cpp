@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <fstream>
 #include <map>
 #include <set>
 #include <memory>
@@ -123,7 +124,8 @@ TEST(DxfWriting, AnEmptyDrawingIsExactlyTheFrame) {
   layer.Build((dir / "new.dxf").string(), {0, -2.5, 10, 20}, gisShapeTypeUnknown,
               gisDimensionXY);
   EXPECT_EQ(bytesOf(dir / "new.dxf"),
-            crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "0", " 20", "-2.5",
+            crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9",
+                  "$DWGCODEPAGE", "  3", "ANSI_1252", "  9", "$EXTMIN", " 10", "0", " 20", "-2.5",
                   "  9", "$EXTMAX", " 10", "10", " 20", "20", "  0", "ENDSEC", "  0", "SECTION",
                   "   2", "TABLES", "  0", "TABLE", "   2", "APPID", " 70", "     1", "  0",
                   "APPID", "  2", "ADE", " 70", "    64", "  0", "ENDTAB", "  0", "ENDSEC",
@@ -319,6 +321,23 @@ TEST(DxfWriting, ADrawingSavedInPlaceKeepsItsContentAndItsBackup) {
   EXPECT_TRUE(bytesOf(dir / "example_2000.~dxf") == saved);
 }
 
+
+// The fields a drawing's extended data give its shapes survive saving it in place, though its
+// shapes belong to the sub-layers of the drawing's layers.
+TEST(DxfWriting, ExtendedFieldsSurviveASaveInPlace) {
+  const fs::path dir = shp_test::ScratchDir("dxf_resave_fields");
+  const fs::path path = dir / "fields.dxf";
+  std::ofstream(path, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nMarks\n10\n1\n20\n2\n1001\nADE\n1000\n"
+         "NOTE=buoy\n0\nLWPOLYLINE\n8\nWalls\n10\n0\n20\n0\n10\n4\n20\n0\n1001\nADE\n"
+         "1000\nNOTE=quay\n0\nENDSEC\n0\nEOF\n";
+  auto layer = openDxf(path);
+  layer->ImportLayer(layer.get(), GisMakeMaxExtent(), gisShapeTypeUnknown, "", false);
+  ASSERT_EQ(layer->Items().size(), 2u);
+  EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[0]->GetField("NOTE")), "buoy");
+  EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[1]->GetField("NOTE")), "quay");
+  EXPECT_EQ(GisVarToStrOrEmpty(layer->Items()[1]->GetField("DXF_LAYER")), "Walls");
+}
 
 // Shapes merged into a drawing are edits like any other: the viewer's save writes them, a lookup
 // between the merge and the save reads nothing again over them, and OGR reads the saved drawing

@@ -98,6 +98,29 @@ TEST(JpegDamagedCoding, TablesThatCannotCodeThePictureAreReported) {
     for (int32_t scale : {1, 8}) EXPECT_TRUE(Decode(WithDcTable(good, counts), scale).reported);
 }
 
+// A sequential scan that names a table the stream leaves out takes the standard one, as libjpeg
+// does: this picture was coded with the standard tables, so it decodes the same without any one
+// of them. A progressive scan has no standard table to take: its codes are found bad.
+TEST(JpegDamagedCoding, ATableLeftOutIsTheStandardOneInSequentialScansOnly) {
+  const auto without = [](Bytes _bytes, int _nth) {
+    const size_t at = FindSegment(_bytes, 0xC4, _nth);
+    EXPECT_LT(at, _bytes.size());
+    const size_t end = at + 2 + (_bytes[at + 2] << 8 | _bytes[at + 3]);
+    _bytes.erase(_bytes.begin() + static_cast<ptrdiff_t>(at),
+                 _bytes.begin() + static_cast<ptrdiff_t>(end));
+    return _bytes;
+  };
+  const Bytes good = Fixture("small_420.jpg");
+  const std::vector<uint8_t> sound = jpeg_test::DecodeAll(good, 1).pixels;
+  for (int nth = 0; nth < 4; ++nth) {
+    const Bytes bytes = without(good, nth);
+    EXPECT_FALSE(Decode(bytes).reported) << nth;
+    EXPECT_EQ(jpeg_test::DecodeAll(bytes, 1).pixels, sound) << nth;
+  }
+  // Its second segment holds the DC table of the first scan's chroma.
+  EXPECT_TRUE(Decode(without(Fixture("small_progressive.jpg"), 1)).reported);
+}
+
 // A quantisation table no encoder writes for these coefficients (a damaged one) dequantises them
 // past what any 8-bit picture holds: the transforms limit such values, so the picture differs
 // from other decoders' and is reported, whether decoded strip by strip or whole.

@@ -18,11 +18,13 @@ Refused pictures must be refused with their result code.
 Hostile copies (cut, bytes flipped, markers put in or taken out, sizes no data can back,
 zero-length segments, missing tables, a height given by a DNL marker) must end in a picture or
 a clear refusal within a few seconds and a bounded amount of memory; where djpeg decodes one
-without a warning and we do too, the two pictures must agree as well, and where djpeg warns of
-damage we must report it too.
+without a warning, our picture must agree with its picture, wholly where we decode it cleanly
+too and above the first row we report damage in otherwise; where djpeg warns of damage we must
+report it too.
 """
 import os
 import random
+import re
 import shutil
 import signal
 import struct
@@ -299,10 +301,10 @@ class Sweep:
         rc, err, _, _ = run(argv, limit=60)
         return rc, err, out
 
-    def agree(self, case, ours_path, ref_path, layer=False):
-        """Ours (RGB PPM) against djpeg's picture: the same size and every sample the same. The
-        raster layers write pure black as (1, 1, 1), so through the layer djpeg's black is taken
-        so."""
+    def agree(self, case, ours_path, ref_path, layer=False, rows=None):
+        """Ours (RGB PPM) against djpeg's picture: the same size and every sample the same (of
+        the first `rows` rows when given). The raster layers write pure black as (1, 1, 1), so
+        through the layer djpeg's black is taken so."""
         try:
             ours, ref = read_pnm(ours_path).astype(np.int32), read_pnm(ref_path).astype(np.int32)
         except (ValueError, IndexError) as e:
@@ -311,6 +313,10 @@ class Sweep:
             ref[(ref == 0).all(axis=2)] = 1
         if ours.shape != ref.shape:
             return "size %dx%d, djpeg's %dx%d" % (ours.shape[1], ours.shape[0], ref.shape[1], ref.shape[0])
+        if rows is not None:
+            ours, ref = ours[:rows], ref[:rows]
+            if rows == 0:
+                return None  # nothing left to compare
         d = np.abs(ours - ref)
         self.exact[1] += 1
         self.samples += d.size
@@ -378,16 +384,30 @@ class Sweep:
             self.ours(case, path, 0)
             return self.count("hostile: no Huffman tables, built-in ones taken, ours exit %d" % rc)
         rrc, _, ref = self.djpeg(path, 1)
-        rc, _, ours = self.ours(case, path, 1)
-        problem = self.agree(case, ours, ref) if rrc == 0 and rc == 0 else None
+        rc, err, ours = self.ours(case, path, 1)
+        # Damage we report excuses only the rows it reaches: where djpeg decodes cleanly, the
+        # rows above them (the whole picture for damage outside the samples) are still djpeg's.
+        written = rc in (0, 1) and os.path.getsize(ours) > 0
+        reached = re.search(r"rows from (\d+) on reached by damage", err)
+        rows = int(reached.group(1)) if reached else None
+        problem = self.agree(case, ours, ref, rows=rows) if rrc == 0 and written else None
         lrc, _, _ = self.ours(case, path, 0)  # writes over ours' picture
         if rrc == 0 and rc == 0:
             if problem:
                 self.fail(case, "djpeg decodes it cleanly, ours differs: %s" % problem)
             else:
                 self.count("hostile: both decode alike")
+        elif rrc == 0 and written:
+            if problem:
+                self.fail(case, "djpeg decodes it cleanly, ours reports damage and differs %s: %s"
+                          % ("above it" if reached else "with no row reached", problem))
+            elif rows == 0:
+                self.note("hostile: djpeg decodes cleanly, ours reports damage from row 0", case)
+            else:
+                self.count("hostile: djpeg decodes cleanly, ours reports damage, %s alike"
+                           % ("the rows above it" if reached else "the whole picture"))
         elif rrc == 0:
-            self.note("hostile: djpeg decodes cleanly, ours reports damage or refuses", case)
+            self.note("hostile: djpeg decodes cleanly, ours refuses", case)
         elif rrc == 2 and rc == 0:
             # A damaged picture decoded without a word is a silent wrong answer.
             self.fail(case, "djpeg warns of damage, ours decodes it without a word")

@@ -115,8 +115,9 @@ TEST(LayerPNG, TransparencyKinds) {
   }
 }
 
-// The picture rendered at its own size, as red, green, blue per pixel of row 0: transparent
-// pixels are left unpainted (black) by a colour key and drawn over black, (1, 1, 1), by alpha.
+// The picture rendered at its own size, as red, green, blue per pixel of row 0, and its alpha row:
+// transparent pixels are left unpainted (black) by a colour key; under alpha every pixel keeps
+// its own colour, which drawing blends by the alpha row.
 TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
   const auto grey16 = [](std::vector<uint16_t> _samples, uint16_t _key, int _colourType) {
     PngSpec spec;
@@ -149,23 +150,25 @@ TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
     const char* name;
     PngSpec spec;
     std::vector<int> rgb;
+    std::vector<int> alpha;  // none under a colour key
   };
   const std::vector<Case> cases = {
-      {"palette entry of alpha 0", Palette({0, 255}), {0, 0, 0, 200, 100, 50}},
-      {"palette entry of alpha 128", Palette({128, 255}), {5, 10, 15, 200, 100, 50}},
-      {"partly transparent entry used by no pixel", UnusedPartialEntry(), {0, 0, 0, 200, 100, 50}},
+      {"palette entry of alpha 0", Palette({0, 255}), {0, 0, 0, 200, 100, 50}, {}},
+      {"palette entry of alpha 128", Palette({128, 255}), {10, 20, 30, 200, 100, 50}, {128, 255}},
+      {"partly transparent entry used by no pixel", UnusedPartialEntry(), {0, 0, 0, 200, 100, 50},
+       {}},
       {"the same, an opaque entry of the transparent entry's colour", sharedUnusedPartial,
-       {1, 1, 1, 10, 20, 30, 200, 100, 50}},
-      {"grey key", grey77, {0, 0, 0, 100, 100, 100}},
+       {200, 100, 50, 10, 20, 30, 200, 100, 50}, {0, 255, 255}},
+      {"grey key", grey77, {0, 0, 0, 100, 100, 100}, {}},
       // Opaque pixels of the key's drawn colour stay: the key is the file's, sample by sample.
       {"opaque entry of the transparent entry's colour", sharedColour,
-       {1, 1, 1, 10, 20, 30, 200, 100, 50}},
+       {200, 100, 50, 10, 20, 30, 200, 100, 50}, {0, 255, 255}},
       {"16-bit grey key, an opaque sample differing in its low byte",
-       grey16({0x4D00, 0x4D01, 0x6400}, 0x4D00, 0),
-       {1, 1, 1, 77, 77, 77, 100, 100, 100}},
-      {"16-bit grey key alone", grey16({0x4D00, 0x6400}, 0x4D00, 0), {0, 0, 0, 100, 100, 100}},
+       grey16({0x4D00, 0x4D01, 0x6400}, 0x4D00, 0), {77, 77, 77, 77, 77, 77, 100, 100, 100},
+       {0, 255, 255}},
+      {"16-bit grey key alone", grey16({0x4D00, 0x6400}, 0x4D00, 0), {0, 0, 0, 100, 100, 100}, {}},
       {"16-bit RGB key", grey16({0x4D00, 0x4D00, 0x4D00, 0x4D00, 0x4D00, 0x4DFF}, 0x4D00, 2),
-       {1, 1, 1, 77, 77, 77}},
+       {77, 77, 77, 77, 77, 77}, {0, 255}},
   };
   ScratchFolder folder;
   for (const Case& c : cases) {
@@ -177,6 +180,11 @@ TEST(LayerPNG, RenderingLeavesTransparentPixelsUnpainted) {
     for (int32_t x = 0; x < w; ++x)
       for (int k = 2; k >= 0; --k) rgb.push_back(bitmap.Row(0)[3 * x + k]);
     EXPECT_EQ(rgb, c.rgb) << c.name;
+    EXPECT_EQ(layer->isPartialTransparent, !c.alpha.empty()) << c.name;
+    if (c.alpha.empty()) continue;
+    std::vector<uint8_t> alpha(static_cast<size_t>(w));
+    EXPECT_EQ(layer->ReadAlphaLine(alpha.data(), 0, 0, w), w) << c.name;
+    EXPECT_EQ(std::vector<int>(alpha.begin(), alpha.end()), c.alpha) << c.name;
   }
 }
 
@@ -185,7 +193,7 @@ TEST(LayerPNG, RowsAndAlphaRowsStayWithinThePicture) {
   const auto layer = Opened(Write(folder, "rgba.png", png_test::Rgb(8, 4, true, Rgba)));
   std::vector<uint8_t> row(24);
   EXPECT_EQ(layer->ReadLine(row.data(), 99, 0, 24), 24);
-  EXPECT_EQ(row[3 * 7 + 2], (7 * 30 * (7 * 20 + 3) + 127) / 255);  // drawn over black
+  EXPECT_EQ(row[3 * 7 + 2], 7 * 30);  // its own colour: drawing applies its alpha
   EXPECT_EQ(layer->ReadLine(row.data(), 0, 18, 24), 6);
   uint8_t alpha[8] = {};
   EXPECT_EQ(layer->ReadAlphaLine(alpha, 1, 0, 8), 8);

@@ -53,7 +53,8 @@ expect "$corpus/binary_cut_at_group.dxf" "cut short"
 expect "$corpus/cut_before_entities.dxf" "0090 File structure error"
 expect "$corpus/binary_string_at_end.dxf" "0090 File structure error"
 expect "$corpus/binary_code_ffff.dxf" "0090 File structure error"
-expect "$corpus/negative_code.dxf" "0090 File structure error .* as line 7"
+# A code line that is no group code loses its group alone: the rest is read, the loss named.
+expect "$corpus/negative_code.dxf" "1 groups have a code line that is no group code"
 expect "$corpus/chain_200.dxf" "nested deeper than 128 levels"
 expect "$corpus/block_case_twin.dxf" "repeat the name of an earlier block"
 expect "$corpus/block_no_name.dxf" "blocks have no name"
@@ -71,7 +72,7 @@ expect "$dgn/text_count_past_element.dgn" "declares 200 characters"
 expect "$dgn/bspline_count_past_element.dgn" "declares 50 poles but holds 3"
 expect "$corpus/non_finite_numbers.dxf" "5 entities left out"
 expect "$corpus/overflowing_geometry.dxf" "3 entities left out"
-expect "$corpus/bad_group_code.dxf" "0090 File structure error .* as line 7"
+expect "$corpus/bad_group_code.dxf" "1 groups have a code line that is no group code"
 # Binary drawings whose bytes were changed: the reading loses its place (a code no group has, a
 # group 0 that names nothing, an item of two handles) and says so, never drops an entity quietly.
 expect "$corpus/binary_r12_byte_deleted_in_number.dxf" "0090 File structure error"
@@ -86,6 +87,14 @@ expect "$dgn/shape_one_vertex.dgn" "holds 1 points, too few for a line or a ring
 expect "$dgn/shape_last_vertex_damaged.dgn" "ring is not closed"
 # A cell library member whose type byte was zeroed.
 expect "$dgn/cells_library_member_type_zeroed.dgn" "is of no type the format defines"
+# Cell libraries whose member of a complex chain, or of a text node, was deleted on its own: the
+# chain, or the node, loses it.
+expect "$dgn/cells_library_chain_member_deleted.dgn" "is deleted, but the element holding it at byte 434"
+expect "$dgn/cells_library_text_node_member_deleted.dgn" "is deleted, but the element holding it at byte 634"
+# Cell libraries whose nested cell header was changed into a line, or a text node's text into an
+# arc: the attribute index does not meet the end of the geometry read.
+expect "$dgn/cells_library_cell_header_as_line.dgn" "type 3 at byte 272 has its attribute data at byte 92 but its geometry ends at byte 52"
+expect "$dgn/cells_library_text_as_arc.dgn" "type 16 at byte 678 has its attribute data at byte 62 but its geometry ends at byte 80"
 expect "$corpus/cut_after_code.dxf" "0090 File structure error .* as line 8"
 # Changed bytes of a drawing, found by the checks of its objects and object map.
 dwg="$2/tests/fuzz/corpus/dwg_read"

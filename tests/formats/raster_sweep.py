@@ -3,23 +3,27 @@
 
 TIFF files are written by GDAL's GeoTIFF driver with random options: strips or tiles of odd
 sizes, no compression, LZW, Deflate or PackBits, predictor 2 or 3, 1 to 8 bits (palette, grey or
-white-is-zero grey), 16 and 32-bit integers and floats, pixel or band interleaving, grey, RGB,
-RGBA, CMYK and palette pictures, JPEG pages (grey, RGB pixel- or band-interleaved, YCbCr), a
-coordinate system of common EPSG codes with a pixel size and origin, area or point pixels. PNG
+white-is-zero grey), 16 and 32-bit integers and 16, 32 and 64-bit floats (half floats in either
+byte order, one grid of every half there is among them), pixel or band interleaving, grey, RGB,
+RGBA, CMYK and palette pictures, JPEG pages (grey, RGB pixel- or band-interleaved, YCbCr, CMYK),
+a coordinate system of common EPSG codes with a pixel size and origin, area or point pixels. PNG
 files are written here chunk by chunk: every colour type at every bit depth it allows, palettes
 with tRNS, Adam7 interlacing, and grey or palette transparency.
 
 Compared: the picture's size; the values of grids (rasterdump --values) against GDAL's in
-single precision; every pixel, byte for byte (JPEG pages too), of 8-bit and
-fewer-bit pictures (grey and palette as their colours, alpha composed over black as the raster
-layers draw, pure black written as (1, 1, 1); the pixels a PNG's colour key makes transparent
-left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
+single precision (infinite and undefined floats read as missing); every pixel, byte for byte
+(JPEG pages too, YCbCr and CMYK ones against tiff2rgba as well), of 8-bit and
+fewer-bit pictures (grey and palette as their colours; partly transparent pixels in their own
+colour, the alpha being the drawing's to apply, which tests/formats/partial_alpha_chart_test.cpp
+holds to ImageMagick; pure black written as (1, 1, 1); the pixels a PNG's colour key makes
+transparent left black, unless the key's colour is an opaque pixel's too); the extent and EPSG code of
 rasterdump --info against GDAL's geotransform and coordinate system. Hostile copies (cut short,
 a chunk's CRC or length broken, a strip offset past the end) must end with 0 or 1, never a crash
 or a hang.
 
 Usage: raster_sweep.py RASTERDUMP [CASES [SEED]] [--seed SEED] (default 60 cases, a fresh seed,
 which is printed). Exits 77 when GDAL's Python module is missing; otherwise the number of failing cases (at most 100)."""
+import math
 import os
 import random
 import shutil
@@ -39,11 +43,15 @@ except ImportError:
     sys.exit(77)
 
 EPSG_CODES = [4326, 4258, 32633, 32760, 3857, 27700, 2180, 3035, 28992, 2056]
-GRID_KINDS = ["u16", "i16", "u32", "i32", "f32", "f64"]
+GRID_KINDS = ["u16", "i16", "u32", "i32", "f16", "f32", "f64"]
 # Kinds every run holds first: white-is-zero grey of each depth, CMYK of both layouts, JPEG of
 # separate planes and in subsampled YCbCr, signed 32-bit grids.
 FIXED_KINDS = ["white1", "white4", "white8", "cmyk PIXEL", "cmyk BAND", "jpeg BAND", "jpeg PIXEL",
                "jpeg YCBCR", "i32"]
+# Kinds held after the drawn cases, so that a kept seed draws its cases as before: half floats
+# (every half there is, and a random grid), JPEG pages of CMYK, and a grid of any kind whose
+# pixels carry an alpha sample after the value.
+LATE_KINDS = ["f16 ALL", "f16", "jpeg CMYK", "grid EXTRA"]
 
 
 def random_bytes(rnd, count, levels=256):
@@ -66,13 +74,19 @@ def tiff_case(rnd, path, fixed=None):
     kind, _, variant = (fixed or "").partition(" ")
     if kind.startswith("white") and kind != "white":
         kind, variant = "white", kind[5:]
+    if kind == "grid":
+        kind = rnd.choice(GRID_KINDS)
     kind = kind or rnd.choice(["grey", "grey", "rgb", "rgb", "rgba", "palette", "bits", "u16", "i16",
                        "u32", "i32", "f32", "f64", "rgb16", "white", "cmyk", "jpeg"])
     dtype = {"u16": gdal.GDT_UInt16, "i16": gdal.GDT_Int16, "u32": gdal.GDT_UInt32,
-             "i32": gdal.GDT_Int32, "f32": gdal.GDT_Float32, "f64": gdal.GDT_Float64,
-             "rgb16": gdal.GDT_UInt16}.get(kind, gdal.GDT_Byte)
+             "i32": gdal.GDT_Int32, "f16": gdal.GDT_Float32, "f32": gdal.GDT_Float32,
+             "f64": gdal.GDT_Float64, "rgb16": gdal.GDT_UInt16}.get(kind, gdal.GDT_Byte)
     bands = {"rgb": 3, "rgba": 4, "rgb16": 3, "cmyk": 4,
-             "jpeg": 3 if variant else rnd.choice([1, 3])}.get(kind, 1)
+             "jpeg": 4 if variant == "CMYK" else 3 if variant else rnd.choice([1, 3])}.get(kind, 1)
+    if variant == "EXTRA":
+        bands = 2
+    if variant == "ALL":
+        w = h = 256  # every half there is, one a pixel
     options = []
     compress = "JPEG" if kind == "jpeg" else rnd.choice(["NONE", "LZW", "DEFLATE", "PACKBITS"])
     options.append(f"COMPRESS={compress}")
@@ -85,7 +99,9 @@ def tiff_case(rnd, path, fixed=None):
                         f"BLOCKYSIZE={rnd.choice([16, 32, 64])}"]
         else:
             options.append(f"BLOCKYSIZE={rnd.choice([16, 32, h])}")
-        if bands == 3:
+        if bands == 4:
+            options += ["PHOTOMETRIC=CMYK", f"INTERLEAVE={rnd.choice(['PIXEL', 'BAND'])}"]
+        elif bands == 3:
             interleave = "PIXEL" if variant == "YCBCR" else variant or rnd.choice(["PIXEL", "BAND"])
             options.append(f"INTERLEAVE={interleave}")
             if variant == "YCBCR" or (interleave == "PIXEL" and rnd.random() < 0.5):
@@ -96,7 +112,10 @@ def tiff_case(rnd, path, fixed=None):
         options += ["PHOTOMETRIC=CMYK", f"INTERLEAVE={variant or rnd.choice(['PIXEL', 'BAND'])}"]
     if compress in ("LZW", "DEFLATE") and kind not in ("bits", "white") and rnd.random() < 0.6:
         floating = kind in ("f32", "f64")
-        options.append(f"PREDICTOR={rnd.choice([2, 3]) if floating else 2}")
+        options.append(f"PREDICTOR={3 if kind == 'f16' else rnd.choice([2, 3]) if floating else 2}")
+    if kind == "f16":
+        # Half floats, stored in either byte order.
+        options += ["NBITS=16", f"ENDIANNESS={rnd.choice(['LITTLE', 'BIG'])}"]
     # GDAL reads no tiled CMYK of separate planes: no oracle for it.
     tiles = not (kind == "cmyk" and "INTERLEAVE=BAND" in options)
     if kind != "jpeg":  # JPEG pages chose their blocks above
@@ -111,7 +130,7 @@ def tiff_case(rnd, path, fixed=None):
         options.append("PHOTOMETRIC=RGB")
     if kind == "rgba":
         options.append("ALPHA=" + rnd.choice(["YES", "UNASSOCIATED"]))
-    nbits = 8
+    nbits = 16 if kind == "f16" else 8
     if kind == "white" and variant:
         nbits = int(variant)
     elif kind == "bits" or (kind == "white" and rnd.random() < 0.6):
@@ -122,9 +141,13 @@ def tiff_case(rnd, path, fixed=None):
             gdal.GDT_Int32: 4, gdal.GDT_Float32: 4, gdal.GDT_Float64: 8}[dtype]
     mem = gdal.GetDriverByName("MEM").Create("", w, h, bands, dtype)
     for b in range(bands):
-        if kind in ("f32", "f64"):
+        if variant == "ALL":
+            # Each half as a single float, which GDAL stores as that half again.
+            halves = struct.unpack("<65536e", struct.pack("<65536H", *range(65536)))
+            data = struct.pack("<65536f", *halves)
+        elif kind in ("f16", "f32", "f64"):
             values = [rnd.uniform(-1000, 1000) for _ in range(w * h)]
-            data = struct.pack(f"<{w * h}{'f' if kind == 'f32' else 'd'}", *values)
+            data = struct.pack(f"<{w * h}{'d' if kind == 'f64' else 'f'}", *values)
         elif kind == "jpeg":
             data = smooth_bytes(rnd, w, h)
         elif dtype == gdal.GDT_Byte:
@@ -132,6 +155,8 @@ def tiff_case(rnd, path, fixed=None):
         else:
             data = random_bytes(rnd, w * h * size)
         mem.GetRasterBand(b + 1).WriteRaster(0, 0, w, h, data)
+    if variant == "EXTRA":
+        mem.GetRasterBand(2).SetColorInterpretation(gdal.GCI_AlphaBand)
     if kind == "palette" or (kind == "bits" and rnd.random() < 0.5):
         table = gdal.ColorTable()
         for i in range(1 << nbits):
@@ -265,7 +290,6 @@ def gdal_rgb(path, png_transparency):
             alpha = png_key_alpha(ds, bands, table, samples, i, alpha)
             alphas.append(alpha)
             colours.append(rgb)
-        rgb = [(c * alpha + 127) // 255 for c in rgb]
         if rgb == [0, 0, 0]:
             rgb = [1, 1, 1]
         out[3 * i:3 * i + 3] = bytes(rgb)
@@ -273,13 +297,13 @@ def gdal_rgb(path, png_transparency):
         # Transparency of a colour (a grey or RGB key, palette entries only fully transparent
         # or opaque) is a colour key: its pixels are left unpainted, black. Only when the key's
         # colour is also that of an opaque pixel does the picture's alpha serve instead, and its
-        # transparent pixels are drawn black over black, as (1, 1, 1).
+        # transparent pixels keep their colour as every pixel under alpha does.
         key = png_key_colour(ds, bands, table, colours, alphas)
         raised = lambda c: [max(v, 1) for v in c]
         collides = any(a == 255 and raised(c) == raised(key) for a, c in zip(alphas, colours))
         for i, a in enumerate(alphas):
-            if a == 0:
-                out[3 * i:3 * i + 3] = bytes([1, 1, 1] if collides else [0, 0, 0])
+            if a == 0 and not collides:
+                out[3 * i:3 * i + 3] = bytes([0, 0, 0])
     return w, h, bytes(out)
 
 
@@ -369,7 +393,7 @@ def hostile_copy(rnd, source, target):
 def compare_values(tool, path, label, problems):
     """The values of a grid of one band, rasterdump --values against GDAL's in single precision.
     A value at or (for 16-bit signed grids, whose lower values the layer takes as missing)
-    below the layer's no-data value reads as "nodata"."""
+    below the layer's no-data value, and an infinite or undefined float, reads as "nodata"."""
     ds = gdal.Open(path)
     band = ds.GetRasterBand(1)
     w, h = ds.RasterXSize, ds.RasterYSize
@@ -395,7 +419,7 @@ def compare_values(tool, path, label, problems):
             want = single(values[y * w + x])
             got = ours[x] if x < len(ours) else "missing"
             if got == "nodata":
-                ok = want == nodata or (code == "h" and want < nodata)
+                ok = want == nodata or (code == "h" and want < nodata) or not math.isfinite(want)
             else:
                 ok = got != "missing" and single(float(got)) == want
             if not ok:
@@ -447,7 +471,7 @@ def compare(tool, path, label, problems, png_transparency=False):
 
 
 def compare_tiff2rgba(tool, path, label, problems):
-    """A YCbCr JPEG page against libtiff's own reading of it (tiff2rgba, when installed), as a
+    """A YCbCr or CMYK JPEG page against libtiff's own reading of it (tiff2rgba, when installed), as a
     second peer beside GDAL: the same bytes as the raster layers draw them."""
     if not shutil.which("tiff2rgba"):
         return
@@ -472,15 +496,16 @@ def main():
     gdal.PushErrorHandler("CPLQuietErrorHandler")
     rnd = random.Random(seed)
     failing = 0
-    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0, "YCbCr": 0}
+    counts = {"tiff": 0, "png": 0, "hostile": 0, "two-bit refused": 0, "YCbCr": 0, "CMYK JPEG": 0}
     keep = os.environ.get("SWEEP_KEEP")
     with tempfile.TemporaryDirectory() as folder:
         if keep:
             folder = keep
             os.makedirs(folder, exist_ok=True)
         # Each kind that was once misread comes first, whatever the seed draws.
-        plan = [(k, FIXED_KINDS[k] if k < len(FIXED_KINDS) else None)
-                for k in range(len(FIXED_KINDS) + cases)]
+        drawn = len(FIXED_KINDS) + cases
+        plan = [(k, FIXED_KINDS[k] if k < len(FIXED_KINDS) else None) for k in range(drawn)]
+        plan += [(drawn + k, kind) for k, kind in enumerate(LATE_KINDS)]
         for k, fixed in plan:
             problems = []
             keyed = False
@@ -500,13 +525,15 @@ def main():
                     problems.append(f"{label}: two-bit samples not refused: {status} {err[:200]!r}")
                 counts["two-bit refused"] += 1
             else:
-                # JPEG pages too are held to GDAL's decoding byte for byte, and YCbCr pages to
-                # tiff2rgba's as well: the decoder gives libjpeg's samples, subsampled YCbCr
-                # interpolated and converted as libjpeg does.
+                # JPEG pages too are held to GDAL's decoding byte for byte, and YCbCr and CMYK
+                # pages to tiff2rgba's as well: the decoder gives libjpeg's samples, subsampled
+                # YCbCr interpolated and converted as libjpeg does, and the light of plain inks.
                 ycbcr = "PHOTOMETRIC=YCBCR" in label
+                cmyk_jpeg = "COMPRESS=JPEG" in label and "PHOTOMETRIC=CMYK" in label
                 counts["YCbCr"] += ycbcr
+                counts["CMYK JPEG"] += cmyk_jpeg
                 compare(tool, path, label, problems, keyed)
-                if ycbcr:
+                if ycbcr or cmyk_jpeg:
                     compare_tiff2rgba(tool, path, label, problems)
                 if path.endswith(".tif") and any(f"TIFF {k} " in label for k in GRID_KINDS):
                     compare_values(tool, path, label, problems)
@@ -523,7 +550,8 @@ def main():
                 for p in problems:
                     print(f"FAIL seed {seed} {p}")
     print(f"raster sweep, seed {seed}: {counts['tiff']} TIFF ({counts['two-bit refused']} of "
-          f"two-bit samples, refused; {counts['YCbCr']} YCbCr JPEG), {counts['png']} PNG, {counts['hostile']} hostile copies, "
+          f"two-bit samples, refused; {counts['YCbCr']} YCbCr JPEG, {counts['CMYK JPEG']} CMYK JPEG), "
+          f"{counts['png']} PNG, {counts['hostile']} hostile copies, "
           f"{failing} failing cases")
     return min(failing, 100)
 

@@ -94,3 +94,13 @@ add_test(NAME formats.grid_import_gdal_one_pixel
                  $<TARGET_FILE:rasterdump> 3 --warped 1x1,1x40,33x1)
 set_tests_properties(formats.grid_import_gdal_one_pixel PROPERTIES SKIP_RETURN_CODE 77
                      LABELS formats)
+
+# A grid import of a window past the memory the process may take is refused with a message, not
+# aborted. Only in trees without the sanitizers, whose shadow memory no address-space limit
+# leaves room for.
+if(NOT CORVAXA_SANITIZE)
+  add_test(NAME formats.rasterdump_memory_refusal
+           COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/rasterdump_memory_refusal.py
+                   $<TARGET_FILE:rasterdump>)
+  set_tests_properties(formats.rasterdump_memory_refusal PROPERTIES LABELS formats)
+endif()

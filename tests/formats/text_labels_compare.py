@@ -10,7 +10,7 @@ plain_text). Our label mark-up is mapped to ezdxf's plain text first: "<BR>" to 
 "<U>" and "</U>" (underline, which plain text drops) to nothing, and our diameter sign (U+2300)
 to ezdxf's letter for it (U+00D8); ezdxf opens no line after a line break that ends an MTEXT. Codes ezdxf reads otherwise by design are not drawn: "\\M"
 double-byte codes (ours "?", ezdxf keeps the code), unknown backslash codes (ours dropped with
-their letter, ezdxf keeps them) and caret codes.
+their letter, ezdxf keeps them) and caret codes other than "^ ", "^J" and "^I".
 Usage: text_labels_compare.py LAYERDUMP SOURCE_DIR [--seed SEED]. Exit 1 on any difference,
 77 (skipped) without ezdxf."""
 import csv
@@ -36,14 +36,15 @@ except ImportError as missing:
 csv.field_size_limit(1 << 30)
 KINDS = {"TEXT", "MTEXT", "ATTRIB"}
 MTEXT_WORDS = ["abc", "Teksto", "108", "a;b", "50%", "x y", "\u00e9t\u00e9", "\u65e5\u672c",
-               "%%d", "%%C", "%%p", "%%%", "%%", "%", ";", "|", "^ "]
+               "%%d", "%%C", "%%p", "%%%", "%%", "%", ";", "|", "^ ", "^J", "^I"]
 MTEXT_CODES = ["\\P", "\\N", "\\L", "\\l", "\\O", "\\o", "\\K", "\\k", "\\~", "\\\\", "\\{",
                "\\}", "{", "}", "\\fArial|b1|i0|c0|p34;", "\\FSimplex;", "\\H2.5x;", "\\H0.7;",
                "\\C1;", "\\c16711680;", "\\W0.8;", "\\Q15;", "\\T1.2;", "\\A1;", "\\pxqc;",
                "\\pi-3,l3,t3;", "\\S1/2;", "\\S1#2;", "\\S1^ 2;", "\\U+00B0", "\\U+2205",
                "\\U+00e9"]
 TEXT_WORDS = ["abc", "C:\\Plans\\", "{x}", "a;b", "\\P", "100%", "%%d", "%%C", "%%p", "%%u",
-              "%%O", "%%k", "%%%", "%%", "%", " ", "^ ", "\\U+00B0", "\\U+2205", "\u00e9"]
+              "%%O", "%%k", "%%%", "%%", "%", " ", "^ ", "^J", "^I", "\\U+00B0", "\\U+2205",
+              "\u00e9"]
 
 
 def ours_of(layerdump, path):
@@ -69,13 +70,26 @@ def raw_text(entity):
 UNICODE_CODE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
 
 
+# ezdxf decodes the carets "^J" and "^I" to a line break and a tab, but plain_mtext writes the
+# tab as blanks and plain_text drops the line break (a TEXT is one line; OGR keeps it): those are
+# carried through its plain text as characters it leaves alone.
+CARETS = {"^J": ("\ue000", "\n"), "^I": ("\ue001", "\t")}
+CARET_CODE = re.compile(r"\^.")
+
+
 def expected(entity):
     text = UNICODE_CODE.sub(lambda m: chr(int(m.group(1), 16)), raw_text(entity))
+    carried = ("^I",) if entity.dxftype() == "MTEXT" else ("^I", "^J")
+    text = CARET_CODE.sub(lambda m: CARETS[m.group(0)][0] if m.group(0) in carried else m.group(0), text)
     if entity.dxftype() == "MTEXT":
-        return plain_mtext(text)
-    # plain_text drops a "%%" that ends the text (it takes the missing letter for a code it
-    # ignores); a character after the end keeps the rule off the end.
-    return plain_text(text + "#")[:-1]
+        plain = plain_mtext(text)
+    else:
+        # plain_text drops a "%%" that ends the text (it takes the missing letter for a code it
+        # ignores); a character after the end keeps the rule off the end.
+        plain = plain_text(text + "#")[:-1]
+    for kept, character in CARETS.values():
+        plain = plain.replace(kept, character)
+    return plain
 
 
 def compare_file(layerdump, path, name, problems):

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -301,6 +302,25 @@ TEST(TiffLayer, TiePointPlacement) {
     EXPECT_DOUBLE_EQ(e.YMax, 4100000);
     EXPECT_DOUBLE_EQ(layer->ScaleX(), 30);
     EXPECT_DOUBLE_EQ(layer->ScaleY(), -30);
+  }
+}
+
+TEST(TiffLayer, ModelTagsThatFoldThePictureAreNoPlacement) {
+  // Scales that vanish against the tie point, or overflow across the picture, leave the
+  // picture in pixel units as a zero scale does.
+  const std::vector<std::vector<double>> scales = {{0.0083, 3e-306, 0}, {3e-306, 30, 0},
+                                                   {1e307, 30, 0}, {30, -1e307, 0}};
+  for (const auto& scale : scales) {
+    SCOPED_TRACE(scale[0]);
+    auto layer = OpenTiff(
+        "fold.tif", BuildTiff({PlainPage(100, 200, 1, 8,
+                                         {{33550, 12, {}, scale, {}},
+                                          {33922, 12, {}, {0, 0, 0, 500000, 5.8e-275, 0}, {}}})}));
+    const TGIS_Extent e = layer->Extent();
+    EXPECT_TRUE(std::isfinite(e.XMin) && std::isfinite(e.XMax) && std::isfinite(e.YMin) &&
+                std::isfinite(e.YMax));
+    EXPECT_DOUBLE_EQ(e.XMax - e.XMin, 100);
+    EXPECT_DOUBLE_EQ(e.YMax - e.YMin, 200);
   }
 }
 

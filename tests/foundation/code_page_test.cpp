@@ -129,6 +129,45 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(GisWideToAnsiCP("\xFF", 1252), "?");  // malformed UTF-8 input
 }
 
+// The characters a code page holds, against Python's codecs: of Latin, Greek, Cyrillic, Hebrew,
+// Arabic, Vietnamese, Thai, punctuation, kana, CJK and Hangul characters, those each codec
+// encodes and decodes back. A byte a single-byte page leaves unassigned (Thai's 0xFC) holds no
+// character, though texts keep it through a round trip. The C library's multi-byte tables
+// differ from Python's in known places only: its 932 and 950 lack characters Python's hold
+// (U+0080 in 932; Cyrillic, box drawing and more in 950), and it holds the euro sign in 936 (as
+// Windows does, where Python's is plain GBK) and U+0080 in 950.
+TEST(CodePage, HeldCharactersAgreeWithPythonsCodecs) {
+  const std::string python = test_support::CommandOutput(
+      "/usr/bin/python3 -c \""
+      "ranges = [(0x80, 0x500), (0x590, 0x700), (0x1E00, 0x1F00), (0x2000, 0x2200), (0xE00, 0xE80),"
+      " (0x3000, 0x3100), (0x4E00, 0x4F00), (0xAC00, 0xAD00), (0xFF00, 0xFFF0)]\n"
+      "def held(c, cp):\n"
+      "  try: return chr(c).encode(cp).decode(cp) == chr(c)\n"
+      "  except UnicodeError: return False\n"
+      "for cp in (1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 932, 936, 949, 950):\n"
+      "  for a, b in ranges:\n"
+      "    for c in range(a, b): print(cp, c, int(held(c, 'cp%d' % cp)))\n"
+      "\" 2>/dev/null");
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  std::istringstream lines(python);
+  int codePage = 0, held = 0;
+  std::uint32_t character = 0;
+  int checked = 0, lackingInTheLibrary = 0;
+  while (lines >> codePage >> character >> held) {
+    ++checked;
+    const bool ours = GisCodePageHolds(codePage, character);
+    if (ours == (held != 0)) continue;
+    const bool known = held ? codePage == 950 || (codePage == 932 && character == 0x80)
+                            : (codePage == 936 && character == 0x20AC) ||
+                                  (codePage == 950 && character == 0x80);
+    EXPECT_TRUE(known) << "code page " << codePage << " U+" << std::hex << character
+                       << (held ? " held by Python" : " not held by Python");
+    lackingInTheLibrary += held;
+  }
+  EXPECT_EQ(checked, 14 * 3424);
+  EXPECT_EQ(lackingInTheLibrary, 230);
+}
+
 // A text is never lost whole: what is ASCII reads and writes as it is, the rest shows as lost.
 TEST(CodePage, UnknownCodePagesKeepTheirAscii) {
   for (int codePage : {-5, 4, 99, 709, 12345, 70000}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -66,6 +67,13 @@ TEST(TextCollation, LettersThenAccentsThenCaseThenPunctuation) {
       {"σ", "ς", -1, -1},         {"Ωmega", "ωmega", 1, 0},   {"", "a", -1, -1},
       {"naïve", "naive", 1, 1},   {"Ärger", "Arzt", -1, -1},  {"abc", "abc", 0, 0},
       {"l·l", "ŀl", 0, 0},        {"L·a", "Lb", -1, -1},
+      // Letters of Latin Extended-B and Additional, Greek Extended, the Cyrillic supplement and
+      // the euro, which once sorted after "z".
+      {"Ștefan", "T", -1, -1},    {"ţară", "u", -1, -1},      {"Ştefan", "Ștefan", -1, -1},
+      {"€", "1", -1, -1},         {"$", "€", -1, -1},         {"Ə", "f", -1, -1},
+      {"e", "Ə", -1, -1},         {"dz", "ǅ", -1, -1},        {"Dž", "ǅ", -1, -1},
+      {"Viet", "Việt", -1, -1},   {"ễ", "f", -1, -1},         {"ἀ", "β", -1, -1},
+      {"ж", "Ӂ", -1, -1},         {"K", "\u212A", -1, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sign(CollateTexts(c.a, c.b)), c.counted) << c.a << " " << c.b;
@@ -77,21 +85,39 @@ TEST(TextCollation, LettersThenAccentsThenCaseThenPunctuation) {
   }
 }
 
-TEST(TextCollation, TableIsSortedAndNamesOnlyItsOwnWeights) {
+// The table as generated from glibc's iso14651_t1_common: every character of its Latin, Greek
+// and Cyrillic sections (3,793 and 6 contractions), and 152 of its common section (spaces,
+// punctuation, digits and currency signs of those blocks), each with weights of its own levels.
+TEST(TextCollation, TableHoldsTheLatinGreekAndCyrillicSections) {
   const auto elements = foundation::CollationElements();
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    const auto& e = elements[i];
+  const auto weights = foundation::CollationWeights();
+  EXPECT_EQ(elements.size(), 3945u);
+  EXPECT_EQ(foundation::CollationContractions().size(), 6u);
+  std::vector<std::uint16_t> places;
+  const auto check = [&](const foundation::CollationElement& e) {
     const auto code = static_cast<std::uint32_t>(e.code);
+    ASSERT_LE(e.weights + e.primaries + e.secondaries + e.tertiaries, weights.size()) << code;
+    for (int i = 0; i < e.primaries; ++i)
+      EXPECT_LT(weights[e.weights + i], foundation::kCollationPrimaryCount) << code;
+    EXPECT_LT(e.place, foundation::kCollationPlaceCount) << code;
+  };
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    check(elements[i]);
     if (i > 0) {
-      EXPECT_LT(elements[i - 1].code, e.code) << code;
+      EXPECT_LT(elements[i - 1].code, elements[i].code);
     }
-    EXPECT_FALSE(e.letters.empty()) << code;
-    for (char32_t letter : e.letters)
-      EXPECT_NE(foundation::kCollationLetters.find(letter), std::u32string_view::npos) << code;
-    for (char mark : e.marks)
-      EXPECT_NE(foundation::kCollationMarks.find(mark), std::string_view::npos) << code;
-    for (char form : e.forms)
-      EXPECT_NE(foundation::kCollationForms.find(form), std::string_view::npos) << code;
+    places.push_back(elements[i].place);
+  }
+  for (const auto& pair : foundation::CollationContractions()) check(pair.element);
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "two characters, one place";
+  // Letters of every part of the three scripts (Latin Extended-B and Additional, Greek
+  // Extended, the Cyrillic supplement), and the signs beside them.
+  for (const char32_t code : {U'ș', U'ț', U'Ə', U'ǅ', U'ơ', U'ư', U'ễ', U'ἀ', U'ᾧ', U'ԑ', U'ӂ',
+                              U'€', U'₽', U'ß', U'·'}) {
+    const auto found = std::find_if(elements.begin(), elements.end(),
+                                    [&](const auto& e) { return e.code == code; });
+    EXPECT_NE(found, elements.end()) << static_cast<std::uint32_t>(code);
   }
 }
 
@@ -103,7 +129,6 @@ TEST(TextCollation, RandomWordsSortAsGlibcSortsThem) {
   if (loc == nullptr) GTEST_SKIP() << "no en_US.UTF-8 or de_DE.UTF-8 locale to compare with";
   std::vector<char32_t> characters;
   for (const auto& e : foundation::CollationElements()) characters.push_back(e.code);
-  for (char32_t c : foundation::kCollationIgnorables) characters.push_back(c);
   // Characters of one letter at the first level, so that changes keep words close.
   std::mt19937 random(SweepSeed());
   const auto any = [&] { return characters[random() % characters.size()]; };

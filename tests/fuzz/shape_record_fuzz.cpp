@@ -10,6 +10,7 @@
 
 #include "formats/vector/shp/shp_record_geometry.h"
 #include "foundation/exception.h"
+#include "geometry/install_shape_operations.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
@@ -42,6 +43,10 @@ std::unique_ptr<TGIS_Shape> MapRecord(std::uint8_t selector, std::span<const std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A polygon of several rings measures itself through the engine's operations, installed as
+  // the program installs them.
+  static const bool installed = (geometry::InstallShapeOperations(), true);
+  (void)installed;
   if (size < 1) return 0;
   std::unique_ptr<TGIS_Shape> shape;
   try {

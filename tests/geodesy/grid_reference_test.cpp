@@ -47,6 +47,8 @@ TEST(GridReference, KnownTexts) {
   EXPECT_EQ(mgrs->ProjectedTxt(p, -1), "31UES");
   EXPECT_EQ(f16->ProjectedTxt(p, 0), "31UES00");
   EXPECT_EQ(f16->ProjectedTxt(p, 1), "31UES04");
+  // A place a hair south of the equator: its band and northing are the southern ones.
+  EXPECT_EQ(mgrs->ProjectedTxt(Degrees(10, -1e-9)), "32MPE1128099999");
   EXPECT_EQ(georef->ProjectedTxt(p), "NKDG0000000000");
   EXPECT_EQ(georef->ProjectedTxt(p, 2), "NKDG0000");
   EXPECT_EQ(georef->ProjectedTxt(p, 0), "NKDG");
@@ -68,6 +70,10 @@ TEST(GridReference, MgrsBandsAndPolarZones) {
       {3, 84, "31X"},    {3, 84.001, "Z"},   {-3, 84.001, "Y"}, {3, -80, "31C"},
       {3, -80.001, "B"}, {-3, -80.001, "A"}, {-177, -1, "01M"}, {179.9, 0.5, "60N"},
       {21, 72, "34X"},   {0, 89.9, "Z"},     {-100, -89, "A"},
+      // GeoConvert's zones and bands a hair from their lines: a place on a line lies in the zone
+      // or band it begins, one short of it in the one before (south of the equator in band M).
+      {6, 8, "32P"},     {5.9999999999, 7.9999999999, "31N"}, {-6.0000000001, -8.0000000001, "29L"},
+      {10, -1e-9, "32M"}, {180, 10, "01P"},   {-180.000000001, 10, "60P"},
   };
   for (const auto& c : cases) {
     const std::string text = mgrs->ProjectedTxt(Degrees(c.lon, c.lat), 0);

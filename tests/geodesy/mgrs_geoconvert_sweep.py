@@ -3,7 +3,8 @@
 
 Points: random places in every band from C to X (in random zones), the first 3 km north of every
 band's southern edge (where the row letters' 2,000-km cycle once came out wrong, a strip in
-every zone of band W), and the polar caps beyond 84 N and 80 S. GeoConvert's zones follow the
+every zone of band W), places a hair west of every zone's line and south of every band's (once
+put in the next zone or band), the antimeridian, and the polar caps beyond 84 N and 80 S. GeoConvert's zones follow the
 Norway and Svalbard exceptions, which this grid leaves out: band V from 0 to 12 E and band X
 from 0 to 42 E are not compared with it. Latitude 84 N exactly, UTM in this grid and UPS in
 GeoConvert's, is left out too.
@@ -63,13 +64,18 @@ def places(rng, count):
             lon, lat = rng.uniform(-180, 180), rng.uniform(south, north)
             if lat != 84 and not excepted(lon, lat):
                 out.append((band, lon, lat))
-        # The first 3 km of the band in every zone, near the central meridian and the edges, and
-        # the corner of band and zone itself.
+        # The first 3 km of the band in every zone, near the central meridian and the edges, the
+        # corner of band and zone itself, and a place a hair (1e-12 to 1e-9 degree) west of the
+        # zone's line and south of the band's, which lies in the zone and band before (south of
+        # band N's edge, the equator, in band M).
         for zone in range(1, 61):
+            hair = 10 ** rng.uniform(-12, -9)
             for lon, lat in ((zone * 6 - 183 + rng.uniform(-3, 3), south + rng.uniform(0, 0.03)),
-                             (zone * 6 - 186, south)):
+                             (zone * 6 - 186, south), (zone * 6 - 186 - hair, south - hair)):
                 if not excepted(lon, lat):
                     out.append((band, lon, lat))
+        # The antimeridian, zone 1's first meridian.
+        out.append((band, 180.0, rng.uniform(south, north)))
     for _ in range(count):
         out.append((NORTH_CAP, rng.uniform(-360, 360), rng.uniform(84.000001, 90)))
         out.append((SOUTH_CAP, rng.uniform(-360, 360), rng.uniform(-90, -80.000001)))
@@ -141,13 +147,14 @@ def main():
     rng = random.Random(seed)
     pts = places(rng, int(os.environ.get('MGRS_SWEEP_POINTS', '400')))
 
-    ours = run([crsconv, '--grid', 'MGRS'], [f'{lon:.9f} {lat:.9f}' for _, lon, lat in pts])
-    theirs = run([geoconvert, '-m'], [f'{lat:.9f} {lon:.9f}' for _, lon, lat in pts])
+    # Fifteen decimals: a hair from a line is written as it is.
+    ours = run([crsconv, '--grid', 'MGRS'], [f'{lon:.15f} {lat:.15f}' for _, lon, lat in pts])
+    theirs = run([geoconvert, '-m'], [f'{lat:.15f} {lon:.15f}' for _, lon, lat in pts])
     valid = [t if t != '*' else 'refused' for t in ours]
     our_back = run([crsconv, '--grid', 'MGRS', '-I'], valid)
     their_back = run([geoconvert, '-p', '4'], valid)
     ours_of_theirs = run([crsconv, '--grid', 'MGRS', '-I'], theirs)
-    movable = [i for i, (label, _, _) in enumerate(pts) if label in BANDS[:-1] and ours[i] != '*']
+    movable = [i for i, (label, _, _) in enumerate(pts) if label in BANDS[:-1] and ours[i][:2].isdigit()]
     moved = run([crsconv, '--grid', 'MGRS', '-I'], [moved_row(ours[i]) for i in movable])
 
     failures = []

@@ -72,3 +72,43 @@ TEST(Orthographic, InverseAtTheHorizonAndTheCentre) {
   EXPECT_EQ(ortho->Error(), GIS_PROJ_ERROR_DOMAIN);
   EXPECT_EQ(outside.Y, GIS_PROJ_INVALID);
 }
+
+// The inverse takes every place back, on the horizon (where the place's depth shrinks to the
+// square root of the plane point's rounding) and next to a pole (where the latitude's sine keeps
+// half the digits): places on the horizon came back 9.5 cm along it at 85 S, 90 degrees from an
+// equatorial centre, and within 1e-6 degree of a pole 1e-6 degree short of it. Radius a of WGS 84.
+// Places next to the horizon but off it are left out: there the plane point holds their depth
+// only to the square root of its rounding.
+TEST(Orthographic, RoundTripsOnTheHorizonAndNextToThePoles) {
+  using Params = std::initializer_list<std::pair<TGIS_CSProjParameter, double>>;
+  const struct {
+    const char* name;
+    Params params;
+    double lon0, lat0;
+  } centres[] = {
+      {"equatorial", {{gppCentralMeridian, 10}}, 10, 0},
+      {"oblique north", {{gppCentralMeridian, 10}, {gppLatitudeOfOrigin, 40}}, 10, 40},
+      {"oblique south", {{gppCentralMeridian, -60}, {gppLatitudeOfOrigin, -20}}, -60, -20},
+      {"north polar", {{gppLatitudeOfOrigin, 90}}, 0, 90},
+      {"south polar", {{gppLatitudeOfOrigin, -90}, {gppCentralMeridian, 30}}, 30, -90},
+  };
+  for (const auto& c : centres) {
+    auto ortho = MakeProjection(810058, 7030, c.params);
+    for (const double dlon : {90.0, -90.0, 45.0, 0.0, 179.0})
+      for (const double lat : {-89.9, -85.0, -70.0, -89.999999, 89.999999, 89.9999, 60.0, 0.0}) {
+        // The cosine of the distance from the centre: 0 on the horizon.
+        const double toCentre = std::sin(c.lat0 * kDeg) * std::sin(lat * kDeg) +
+                                std::cos(c.lat0 * kDeg) * std::cos(lat * kDeg) * std::cos(dlon * kDeg);
+        const bool onHorizon = (c.lat0 == 0 && std::fabs(dlon) == 90) ||
+                               (std::fabs(c.lat0) == 90 && lat == 0);
+        if (!onHorizon && toCentre < 1e-3) continue;
+        const double lon = c.lon0 + dlon;
+        const TGIS_Point xy = ortho->Project({lon * kDeg, lat * kDeg});
+        const TGIS_Point ll = ortho->Unproject(xy);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(lon) + " " + std::to_string(lat));
+        ASSERT_EQ(ortho->Error(), 0);
+        EXPECT_NEAR(ll.Y / kDeg, lat, 1e-9);
+        EXPECT_NEAR(std::remainder(ll.X / kDeg - lon, 360.0) * std::cos(lat * kDeg), 0, 1e-9);
+      }
+  }
+}

@@ -191,7 +191,7 @@ def same_place(a, b, tol):
 def globe_points(rng, lon0, lat0):
     pts = [(float(lon), float(lat)) for lon in range(-180, 181, 15) for lat in range(-90, 91, 15)]
     pts += [(lon, lat) for lon in (-180.0, 180.0, lon0 - 180, lon0 + 180, lon0)
-            for lat in (-89.9999, -89.99, 89.99, 89.9999)]
+            for lat in (-89.999999, -89.9999, -89.99, -89.9, -89.6, 89.6, 89.9, 89.99, 89.9999, 89.999999)]
     for lon, lat in ((lon0, lat0), (lon0 + 180, -lat0)):
         pts += [(lon + d * math.cos(a), max(-90.0, min(90.0, lat + d * math.sin(a))))
                 for d in (0, 1e-6, 1e-3, 0.1, 1, 5) for a in (0.3, 1.9, 3.5, 5.1)]

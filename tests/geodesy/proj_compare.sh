@@ -422,10 +422,13 @@ globe "Mercator, sphere" "9841 CentralMeridian=-20" "+proj=merc +lon_0=-20 +a=63
   1 1 -20 0
 globe "Central cylindrical" "810011 ellps=7030 CentralMeridian=10" "+proj=cc +lon_0=10 +R=6378137" \
   1 1 10 0
-# The ellipsoid's series runs off by thousands of kilometres beyond a quarter turn from the
-# central meridian, where ours refuses and PROJ answers.
+# Beyond a quarter turn from the central meridian the ellipsoid's series runs off by thousands of
+# kilometres and folds over itself: ours answers where its inverse, walking from the inverse
+# series' place over the globe, names the place back, as PROJ's does.
 globe "Cassini-Soldner" "9806 ellps=7001 LatitudeOfOrigin=10 CentralMeridian=-61" \
-  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10 0.001 90
+  "+proj=cass +lat_0=10 +lon_0=-61 +ellps=airy" 1 1 -61 10
+globe "Cassini-Soldner, southern" "9806 ellps=7030 LatitudeOfOrigin=-40 CentralMeridian=150" \
+  "+proj=cass +lat_0=-40 +lon_0=150 +ellps=WGS84" 1 1 150 -40
 globe "Cassini-Soldner, sphere" "9806 ellps=7035 LatitudeOfOrigin=-30 CentralMeridian=20" \
   "+proj=cass +lat_0=-30 +lon_0=20 +R=6371000" 1 1 20 -30
 globe "Gnomonic" "810028 ellps=7035 LatitudeOfOrigin=45 CentralMeridian=10" \
@@ -457,10 +460,11 @@ globe "Bonne, southern" "9827 ellps=7030 StandardParallel_1=-40 CentralMeridian=
   "+proj=bonne +lat_1=-40 +lon_0=10 +ellps=WGS84" 1 1 10 -40
 globe "Bonne, southern sphere" "9827 ellps=7035 StandardParallel_1=-30" \
   "+proj=bonne +lat_1=-30 +R=6371000" 1 1 0 -30
-# Within half a degree of P6's pointed poles PROJ's Newton's steps, whose slope vanishes there,
-# lose millimetres (0.108 m at 1e-7 degree from the south pole).
+# Within a hundredth of a degree of P6's pointed poles PROJ's Newton's steps, whose slope
+# vanishes there, lose millimetres (0.108 m at 1e-7 degree from the south pole); at 89.6 degrees
+# PROJ is right to 1e-7 m.
 globe "Putnins P6" "810103 ellps=7035 CentralMeridian=10" "+proj=putp6 +lon_0=10 +R=6371000" \
-  1 1 10 0 1e-6 180 0 0.5
+  1 1 10 0 1e-6 180 0 0.01
 globe "Putnins P6'" "810104 ellps=7035 CentralMeridian=10" "+proj=putp6p +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Next to the centre PROJ's u, less its offset of a quarter turn of the central line, keeps
@@ -492,8 +496,11 @@ FORWARD_ONLY=1 globe "Van der Grinten II" "810066 ellps=7035 CentralMeridian=10"
   "+proj=vandg2 +lon_0=10 +R=6371000" 1 1 10 0 0.02 180 10
 FORWARD_ONLY=1 globe "Van der Grinten III" "810067 ellps=7035 CentralMeridian=10" \
   "+proj=vandg3 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+# Within 1e-5 degree of the poles IV's root shrinks with the colatitude and PROJ's closed form
+# keeps only its last digits (4 cm off at 1e-6 degree): ours is held there to a 50-digit
+# evaluation in the unit tests.
 FORWARD_ONLY=1 globe "Van der Grinten IV" "810068 ellps=7035 CentralMeridian=10" \
-  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10
+  "+proj=vandg4 +lon_0=10 +R=6371000" 1 1 10 0 1e-6 180 10 1e-5
 globe "Robinson" "810060 ellps=7035 CentralMeridian=10" "+proj=robin +lon_0=10 +R=6371000" \
   1 1 10 0 1e-6
 # Classes that once moved places beyond their regions onto the edge: places where they lie as
@@ -525,6 +532,8 @@ SERIES=1 globe "Laborde oblique Mercator, far south sphere across the antimeridi
   "+proj=labrd +lat_0=-70 +lon_0=170 +azi=70 +k_0=0.9 +R=6371000" 1 1 170 -70
 globe "American polyconic (globe)" "9818 ellps=7030 LatitudeOfOrigin=30 CentralMeridian=-54" \
   "+proj=poly +lat_0=30 +lon_0=-54 +ellps=WGS84" 1 1 -54 30
+globe "American polyconic, sphere (globe)" "9818 ellps=7035 LatitudeOfOrigin=30 CentralMeridian=-96" \
+  "+proj=poly +lat_0=30 +lon_0=-96 +R=6371000" 1 1 -96 30
 globe "Polar stereographic A (globe)" \
   "9810 ellps=7030 LatitudeOfOrigin=90 ScaleFactor=0.994 FalseEasting=2000000 FalseNorthing=2000000" \
   "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84" 1 1 0 90

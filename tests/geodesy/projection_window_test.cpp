@@ -116,8 +116,6 @@ TEST(ProjectionWindow, PointsOffTheMapAreRefused) {
        2.1e7},
       {"transverse Mercator inverse far east", 9807, kWGS84, {}, true, 2.7e7, 1e6},
       {"transverse Mercator inverse on the southern sheet", 9807, kWGS84, {}, true, 1.89e7, 1e4},
-      {"Cassini inverse far south", 9806, kWGS84, {{gppLatitudeOfOrigin, 30}}, true, 7380617.6,
-       -39707499.7},
   };
   for (const Case& c : cases) {
     auto prj = MakeProjection(c.code, c.ellipsoid, c.params);

@@ -98,3 +98,20 @@ TEST(Pseudocylindrical, Loximuthal) {
   polar->Project({0.1, 0.2});
   EXPECT_EQ(polar->Error(), GIS_PROJ_ERROR_PARAMETERS);
 }
+
+// Next to a flat pole the latitude moves the angle by the square of the distance from the pole:
+// the angle solved to the last digit takes places there back within a millimetre (a place 1e-5
+// degree from McBryde-Thomas's pole came back 0.27 m off, PROJ's 0.8 mm).
+TEST(Pseudocylindrical, FlatPolarSinusoidalsRoundTripNextToThePoles) {
+  for (const int code : {810027, 810026}) {
+    auto prj = MakeProjection(code, 7035, {{gppCentralMeridian, 10}});
+    for (const double lat : {89.99999, -89.99999, 89.9999, -89.999})
+      for (const double lon : {100.0, -170.0, 55.0}) {
+        const TGIS_Point ll = prj->Unproject(prj->Project({lon * kDeg, lat * kDeg}));
+        EXPECT_EQ(prj->Error(), 0) << code << " " << lon << " " << lat;
+        EXPECT_NEAR(ll.Y / kDeg, lat, 1e-8) << code << " " << lon << " " << lat;
+        EXPECT_NEAR(std::remainder(ll.X / kDeg - lon, 360.0) * std::cos(lat * kDeg), 0, 1e-8)
+            << code << " " << lon << " " << lat;
+      }
+  }
+}

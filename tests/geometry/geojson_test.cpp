@@ -77,17 +77,41 @@ TEST(GeoJsonReader, ClassesAndParts) {
   ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(polygons.get()));
   EXPECT_EQ(polygons->GetNumParts(), 3);
 
+  // No position, no dimension: none is invented (OGR: MULTIPOLYGON EMPTY).
   const auto empty = Read(R"({"type":"MultiPolygon","coordinates":[]})");
   ASSERT_TRUE(dynamic_cast<TGIS_ShapePolygon*>(empty.get()));
   EXPECT_TRUE(empty->IsEmpty());
-  EXPECT_EQ(empty->Dimension(), gisDimensionXYZM);
+  EXPECT_EQ(empty->Dimension(), gisDimensionUnknown);
 }
 
 TEST(GeoJsonReader, NilWithoutGeometry) {
-  for (const char* text : {"", R"({"type":"Polygon","coordinates":[]})", R"({"coordinates":[1,2]})",
-                           "[1,2]", R"({"type":"MultiPoint","coordinates":[]})",
-                           R"({"type":"Point"})"})
+  for (const char* text : {"", R"({"coordinates":[1,2]})", "[1,2]", R"({"type":"Point"})",
+                           R"({"type":"Polygon","coordinates":null})"})
     EXPECT_EQ(Read(text), nullptr) << text;
+}
+
+// Empty coordinates are the empty shape of their type, as OGR reads them (and writes an empty
+// point): never nil, and never a point invented at 0, 0.
+TEST(GeoJsonReader, EmptyCoordinatesGiveEmptyShapes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type":"Point","coordinates":[]})", "POINT EMPTY"},
+      {R"({"type":"Point","coordinates":null})", "POINT EMPTY"},
+      {R"({"type":"Point","coordinates":[null,null]})", "POINT EMPTY"},
+      {R"({"type":"MultiPoint","coordinates":[]})", "MULTIPOINT EMPTY"},
+      {R"({"type":"LineString","coordinates":[]})", "LINESTRING EMPTY"},
+      {R"({"type":"MultiLineString","coordinates":[]})", "LINESTRING EMPTY"},
+      {R"({"type":"MultiLineString","coordinates":[[]]})", "LINESTRING EMPTY"},
+      {R"({"type":"Polygon","coordinates":[]})", "POLYGON EMPTY"},
+      {R"({"type":"Polygon","coordinates":[[]]})", "POLYGON EMPTY"},
+      {R"({"type":"GeometryCollection","geometries":[{"type":"Polygon","coordinates":[]},)"
+       R"({"type":"Point","coordinates":[]},{"type":"Point","coordinates":[1,2]}]})",
+       "GEOMETRYCOLLECTION(POLYGON EMPTY,POINT EMPTY,POINT(1 2))"},
+  };
+  for (const auto& [text, wkt] : cases) {
+    const auto shape = Read(text);
+    ASSERT_TRUE(shape) << text;
+    EXPECT_EQ(shape->ExportToWKT(), wkt) << text;
+  }
 }
 
 TEST(GeoJsonReader, CollectionsSkipMembersWithoutType) {
@@ -97,7 +121,9 @@ TEST(GeoJsonReader, CollectionsSkipMembersWithoutType) {
   const auto* complex = dynamic_cast<TGIS_ShapeComplex*>(shape.get());
   ASSERT_TRUE(complex);
   EXPECT_EQ(complex->ShapesCount(), 2);
-  EXPECT_EQ(complex->Dimension(), gisDimensionXYZM);
+  // GeoJSON names no dimension: a collection's own is none, and its writers take its members'.
+  EXPECT_EQ(complex->Dimension(), gisDimensionUnknown);
+  EXPECT_EQ(complex->ExportToWKT(), "GEOMETRYCOLLECTION(POINT(1 2),GEOMETRYCOLLECTION EMPTY)");
 }
 
 TEST(GeoJsonReader, FeaturesAndFaultsRaise) {
@@ -111,15 +137,21 @@ TEST(GeoJsonReader, FeaturesAndFaultsRaise) {
   EXPECT_EQ(interchange_test::ParseErrorPosition(
                 [] { Read(R"({"type":"Point","coordinates":[1,2-3]})"); }),
             34);
-  // A position of one number is refused with its reason, not read as the point (0, 0).
-  for (const char* text : {R"({"type":"Point","coordinates":[5]})",
-                           R"({"type":"LineString","coordinates":[[0,0],[5]]})"}) {
+  // A position of one number, or with X or Y null, is refused with its reason, not read with a
+  // coordinate of 0 (OGR refuses them too).
+  const std::pair<const char*, const char*> refused[] = {
+      {R"({"type":"Point","coordinates":[5]})", "position of one number"},
+      {R"({"type":"LineString","coordinates":[[0,0],[5]]})", "position of one number"},
+      {R"({"type":"Point","coordinates":[5,null]})", "position without X or Y"},
+      {R"({"type":"LineString","coordinates":[[0,0],[null,5]]})", "position without X or Y"},
+  };
+  for (const auto& [text, reason] : refused) {
     try {
       Read(text);
       ADD_FAILURE() << "no error: " << text;
     } catch (const EGIS_Exception& e) {
       EXPECT_EQ(e.ErrNo(), 143);
-      EXPECT_EQ(e.RefString(), "position of one number");
+      EXPECT_EQ(e.RefString(), reason);
     }
   }
 }
@@ -193,8 +225,10 @@ TEST(GeoJsonWriter, TextsByClassAndDimension) {
   complex->AddShape(Make<TGIS_ShapePoint>(gisDimensionXY, {{{1, 2, 0, 0}}}));
   complex->AddShape(Make<TGIS_ShapePoint>(gisDimensionXY, {}));
   complex->AddShape(Make<TGIS_ShapeArc>(gisDimensionXY, {{{0, 0, 0, 0}, {1e20, 1e-5, 0, 0}}}));
+  // The empty point keeps its place as OGR writes an empty point.
   EXPECT_EQ(complex->ExportToJSON(),
             R"({"type":"GeometryCollection","geometries": [{"type":"Point","coordinates":[1,2]},)"
+            R"({"type":"Point","coordinates":[]},)"
             R"({"type":"LineString","coordinates":[[0,0],[1E20,1E-5]]}]})");
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "foundation/exception.h"
 #include "geometry/gml_reader.h"
 #include "geometry/gml_writer.h"
+#include "geometry/wkt_reader.h"
 #include "interchange_fixtures.h"
 #include "shapes/shape_arc.h"
 #include "shapes/shape_complex.h"
@@ -164,11 +166,13 @@ TEST(GmlReader, CollectionsCurvesAndTopology) {
   EXPECT_EQ(members->ShapesCount(), 2);
   EXPECT_EQ(complex->Dimension(), gisDimensionXYZ);
 
+  // A curve's segments are one line, joined as the well-known text reader joins a compound
+  // curve's pieces (the joint standing twice; OGR: LINESTRING (0 0,1 1,2 0)).
   const auto curve = Read(
       "<gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>0 0 1 1</gml:posList>"
       "</gml:LineStringSegment><gml:LineStringSegment><gml:posList>1 1 2 0</gml:posList>"
       "</gml:LineStringSegment></gml:segments></gml:Curve>");
-  EXPECT_EQ(Xy(*curve), (XyParts{{{0, 0}, {1, 1}}, {{1, 1}, {2, 0}}}));
+  EXPECT_EQ(Xy(*curve), (XyParts{{{0, 0}, {1, 1}, {1, 1}, {2, 0}}}));
 
   // Every member of a ring is read, into one ring, as the pieces of one closed line.
   const std::string half =
@@ -180,7 +184,8 @@ TEST(GmlReader, CollectionsCurvesAndTopology) {
       "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember>";
   const auto ring = Read("<gml:Polygon><gml:exterior><gml:Ring>" + half + otherHalf +
                          "</gml:Ring></gml:exterior></gml:Polygon>");
-  EXPECT_EQ(Xy(*ring), (XyParts{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}));
+  EXPECT_EQ(Xy(*ring),
+            (XyParts{{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {10, 0}, {0, 0}}}));
 
   const auto points = Read(
       "<gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:pointMember>"
@@ -193,6 +198,76 @@ TEST(GmlReader, CollectionsCurvesAndTopology) {
       "<gml:posList>0 0 5 5</gml:posList></gml:LineString></gml:curveProperty></gml:Edge>"
       "</gml:directedEdge></gml:TopoCurve>");
   EXPECT_EQ(Xy(*edge), (XyParts{{{0, 0}, {5, 5}}}));
+}
+
+// Curves as OGR writes them (ExportToGML with FORMAT=GML3) read as our reader of well-known text
+// reads OGR's text of the same curve: the same points, the same parts. Curves OGR refuses (a
+// curve whose pieces do not join, an arc string of an even count) raise "0144".
+TEST(GmlReader, CurvesReadAsTheirWellKnownText) {
+  const auto arcs = [](const char* _posList, const char* _dimension = "") {
+    return std::string("<gml:Curve><gml:segments><gml:ArcString><gml:posList") + _dimension + ">" +
+           _posList + "</gml:posList></gml:ArcString></gml:segments></gml:Curve>";
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {arcs("0 0 1 1 2 0"), "CIRCULARSTRING (0 0,1 1,2 0)"},
+      {arcs("0 0 1 1 1 1 2 0 2 3 -1 3 4 0 3", R"( srsDimension="3")"),
+       "CIRCULARSTRING Z (0 0 1,1 1 1,2 0 2,3 -1 3,4 0 3)"},
+      {"<gml:CompositeCurve><gml:curveMember><gml:LineString><gml:posList>0 0 1 1</gml:posList>"
+       "</gml:LineString></gml:curveMember><gml:curveMember>" +
+           arcs("1 1 2 2 3 1") + "</gml:curveMember></gml:CompositeCurve>",
+       "COMPOUNDCURVE ((0 0,1 1),CIRCULARSTRING (1 1,2 2,3 1))"},
+      {"<gml:Polygon><gml:exterior><gml:CompositeCurve><gml:curveMember>" + arcs("0 0 1 1 2 0") +
+           "</gml:curveMember><gml:curveMember><gml:LineString><gml:posList>2 0 0 0</gml:posList>"
+           "</gml:LineString></gml:curveMember></gml:CompositeCurve></gml:exterior></gml:Polygon>",
+       "CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,0 0)))"},
+      {"<gml:Polygon><gml:exterior>" + arcs("0 0 1 1 2 0 1 -1 0 0") +
+           "</gml:exterior><gml:interior><gml:LinearRing><gml:posList>0.5 0 1 0.5 1.5 0 0.5 0"
+           "</gml:posList></gml:LinearRing></gml:interior></gml:Polygon>",
+       "CURVEPOLYGON (CIRCULARSTRING (0 0,1 1,2 0,1 -1,0 0),(0.5 0,1 0.5,1.5 0,0.5 0))"},
+      {"<gml:MultiCurve><gml:curveMember>" + arcs("0 0 1 1 2 0") +
+           "</gml:curveMember><gml:curveMember><gml:LineString><gml:posList>5 5 6 6</gml:posList>"
+           "</gml:LineString></gml:curveMember></gml:MultiCurve>",
+       "MULTICURVE (CIRCULARSTRING (0 0,1 1,2 0),(5 5,6 6))"},
+      {"<gml:MultiSurface><gml:surfaceMember><gml:Polygon><gml:exterior>" +
+           arcs("0 0 1 1 2 0 1 -1 0 0") +
+           "</gml:exterior></gml:Polygon></gml:surfaceMember></gml:MultiSurface>",
+       "MULTISURFACE (CURVEPOLYGON (CIRCULARSTRING (0 0,1 1,2 0,1 -1,0 0)))"},
+  };
+  for (const auto& [gml, wkt] : cases) {
+    SCOPED_TRACE(gml);
+    const auto read = Read(gml);
+    const auto expected = GisCreateShapeFromWKT(wkt, nullptr, {}, false, -1, nullptr);
+    ASSERT_TRUE(read);
+    const auto &readShape = *read, &expectedShape = *expected;  // typeid of a call is evaluated
+    EXPECT_EQ(typeid(readShape), typeid(expectedShape));
+    EXPECT_EQ(read->Dimension(), expected->Dimension());
+    EXPECT_EQ(read->ExportToWKT(), expected->ExportToWKT());
+  }
+  const std::string refused[] = {
+      arcs("0 0 1 1 2 0 3 3"),
+      "<gml:CompositeCurve><gml:curveMember><gml:LineString><gml:posList>0 0 1 1</gml:posList>"
+      "</gml:LineString></gml:curveMember><gml:curveMember><gml:LineString><gml:posList>5 5 6 6"
+      "</gml:posList></gml:LineString></gml:curveMember></gml:CompositeCurve>",
+      "<gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>0 0 1 1</gml:posList>"
+      "</gml:LineStringSegment><gml:LineStringSegment><gml:posList>5 5 2 2</gml:posList>"
+      "</gml:LineStringSegment></gml:segments></gml:Curve>",
+  };
+  for (const std::string& gml : refused) EXPECT_EQ(GmlError(gml), 144) << gml;
+
+  // An Arc (stroked at 45 segments a turn) ends where its text does, where the next segment
+  // starts, though its stroked end is computed from the centre (cos 90 degrees is no 0).
+  const auto joined = Read(
+      "<gml:Curve><gml:segments><gml:Arc><gml:posList>1 0 0.7071067811865476 0.7071067811865476 "
+      "0 1</gml:posList></gml:Arc><gml:LineStringSegment><gml:posList>0 1 -1 1</gml:posList>"
+      "</gml:LineStringSegment></gml:segments></gml:Curve>");
+  ASSERT_TRUE(joined);
+  const Parts parts = StoredParts(*joined);
+  ASSERT_EQ(parts.size(), 1u);
+  ASSERT_EQ(parts[0].size(), 12u + 2u);
+  EXPECT_EQ(parts[0].front().X, 1);
+  EXPECT_EQ(parts[0].front().Y, 0);
+  EXPECT_EQ(parts[0][11].X, 0);
+  EXPECT_EQ(parts[0].back().X, -1);
 }
 
 TEST(GmlReader, HostileXml) {
@@ -224,8 +299,12 @@ TEST(GmlWriter, Texts) {
       {Make<TGIS_ShapeMultiPoint>(gisDimensionXYZ, {{{1, 2, 3, 0}, {4, 5, 6, 0}}}),
        "<gml:MultiPoint><gml:pointMembers><gml:Point><gml:pos>1 2 3</gml:pos></gml:Point>"
        "<gml:Point><gml:pos>4 5 6</gml:pos></gml:Point></gml:pointMembers></gml:MultiPoint>"},
+      // OGR refuses four ordinates; its own GML 3 leaves M out.
       {Make<TGIS_ShapeArc>(gisDimensionXYZM, {{{1, 2, 3, 4}, {5, 6, 7, 8}}}),
-       R"(<gml:LineString><gml:posList srsDimension="4">1 2 3 4 5 6 7 8</gml:posList></gml:LineString>)"},
+       R"(<gml:LineString><gml:posList srsDimension="3">1 2 3 5 6 7</gml:posList>)"
+       R"(</gml:LineString>)"},
+      {Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{1, 2, 3, 4}}}),
+       "<gml:Point><gml:pos>1 2 3</gml:pos></gml:Point>"},
       {Make<TGIS_ShapeArc>(gisDimensionXY, {{{1, 2, 0, 0}, {3, 4, 0, 0}}, {{5, 6, 0, 0}, {7, 8, 0, 0}}}),
        "<gml:MultiLineString><gml:lineStringMember><gml:LineString><gml:posList>1 2 3 4</gml:posList>"
        "</gml:LineString></gml:lineStringMember><gml:lineStringMember><gml:LineString><gml:posList>"
@@ -259,11 +338,31 @@ TEST(GmlWriter, Texts) {
   EXPECT_EQ(complex->ExportToGML(),
             "<gml:MultiGeometry><gml:geometryMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point>"
             "</gml:geometryMember></gml:MultiGeometry>");
+
+  // Empty members keep their places, each as the empty element of its class that OGR reads as
+  // that empty geometry, and read back as such.
+  auto empties = std::make_unique<TGIS_ShapeComplex>();
+  empties->AddShape(Make<TGIS_ShapePoint>(gisDimensionXY, {}));
+  empties->AddShape(Make<TGIS_ShapeMultiPoint>(gisDimensionXY, {}));
+  empties->AddShape(Make<TGIS_ShapeArc>(gisDimensionXY, {}));
+  empties->AddShape(Make<TGIS_ShapePolygon>(gisDimensionXY, {}));
+  empties->AddShape(std::make_unique<TGIS_ShapeComplex>());
+  const std::string text = empties->ExportToGML();
+  EXPECT_EQ(text,
+            "<gml:MultiGeometry><gml:geometryMember><gml:Point><gml:pos></gml:pos></gml:Point>"
+            "</gml:geometryMember><gml:geometryMember><gml:MultiPoint></gml:MultiPoint>"
+            "</gml:geometryMember><gml:geometryMember><gml:LineString><gml:posList></gml:posList>"
+            "</gml:LineString></gml:geometryMember><gml:geometryMember><gml:Polygon></gml:Polygon>"
+            "</gml:geometryMember><gml:geometryMember><gml:MultiGeometry></gml:MultiGeometry>"
+            "</gml:geometryMember></gml:MultiGeometry>");
+  EXPECT_EQ(Read(text)->ExportToWKT(),
+            "GEOMETRYCOLLECTION(POINT EMPTY,MULTIPOINT EMPTY,LINESTRING EMPTY,POLYGON EMPTY,"
+            "GEOMETRYCOLLECTION EMPTY)");
 }
 
 TEST(GmlWriter, ReadsBackToTheSameCoordinates) {
   const std::unique_ptr<TGIS_Shape> shapes[] = {
-      Make<TGIS_ShapePoint>(gisDimensionXYZM, {{{0.1, 1e-5, 123456789.123456, 4}}}),
+      Make<TGIS_ShapePoint>(gisDimensionXYZ, {{{0.1, 1e-5, 123456789.123456, 0}}}),
       Make<TGIS_ShapeMultiPoint>(gisDimensionXYZ, {{{1, 2, 3, 0}, {-4, 5.25, 6, 0}}}),
       Make<TGIS_ShapeArc>(gisDimensionXYZ, {{{1, 2, 3, 0}, {3, 4, 5, 0}}, {{5, 6, 7, 0}, {1, 1, 1, 0}}}),
       Make<TGIS_ShapePolygon>(gisDimensionXY,

@@ -1,9 +1,8 @@
 // GeoJSON and GML against GDAL: random shapes of every class, written by us, parse in GDAL
 // (GeomFromGeoJSON and GeomFromGML of ogrinfo's SQLite dialect) to the same coordinates; the
-// members of complex shapes one by one, as the dialect carries no nested collections. GDAL 3.6
-// reads a GeoJSON position of four numbers as no geometry and a GML posList of srsDimension 4 as
-// pairs, so XYZM shapes are compared only by reading our GML back with our reader. XYM shapes
-// write M where GeoJSON has Z, and no M in GML.
+// members of complex shapes one by one, as the dialect carries no nested collections. Neither
+// form carries a measure (OGR writes none and refuses four ordinates in GML): XYM shapes come to
+// GDAL as XY, XYZM shapes as XYZ.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -118,8 +117,7 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
   for (const TGIS_Shape* shape : compared) texts.push_back(_write(*shape));
   const std::vector<std::string> wkts = GdalGeometries(texts, _function);
 
-  // GeoJSON carries no measure without Z, as OGR writes it: XYM comes to GDAL as XY.
-  const bool third = _dim == gisDimensionXYZ;
+  const bool third = _dim == gisDimensionXYZ || _dim == gisDimensionXYZM;
   for (std::size_t i = 0; i < compared.size(); ++i) {
     ASSERT_FALSE(wkts[i].empty()) << _function << " made nothing of " << texts[i];
     const auto gdal = GisCreateShapeFromWKT(wkts[i], nullptr, {}, false, -1, nullptr);
@@ -137,20 +135,21 @@ void CompareWithGdal(const char* _function, std::string (*_write)(const TGIS_Sha
 TEST(GdalInterchange, GdalReadsOurGeoJsonToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
   unsigned seed = SweepSeed();
-  for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
+  for (TGIS_DimensionType dim :
+       {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM})
     CompareWithGdal("GeomFromGeoJSON", &geometry::ExportShapeToJSON, dim, seed++);
 }
 
 TEST(GdalInterchange, GdalReadsOurGmlToTheSameCoordinates) {
   if (!HaveOgrinfo()) GTEST_SKIP() << "ogrinfo is not installed";
   unsigned seed = SweepSeed();
-  for (TGIS_DimensionType dim : {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM})
+  for (TGIS_DimensionType dim :
+       {gisDimensionXY, gisDimensionXYZ, gisDimensionXYM, gisDimensionXYZM})
     CompareWithGdal("GeomFromGML", &geometry::ExportShapeToGML, dim, seed++);
 }
 
 // Our own reader takes back what our GML writer wrote, for every dimension: the same class and
-// coordinates (a multipolygon comes back as one polygon of all rings; M of XYM and multipoints
-// is not written).
+// coordinates (a multipolygon comes back as one polygon of all rings; M is never written).
 TEST(GdalInterchange, OurGmlReadsBackToTheSameCoordinates) {
   RandomShapes random(SweepSeed());
   for (TGIS_DimensionType dim :
@@ -166,11 +165,8 @@ TEST(GdalInterchange, OurGmlReadsBackToTheSameCoordinates) {
         Parts want, got;
         FlatParts(*shape, want);
         FlatParts(*back, got);
-        const bool m = dim == gisDimensionXYZM;
-        if (!m) {
-          for (Part& part : want)
-            for (TGIS_Point3D& p : part) p.M = 0;
-        }
+        for (Part& part : want)
+          for (TGIS_Point3D& p : part) p.M = 0;
         ASSERT_EQ(got.size(), want.size()) << text;
         for (std::size_t i = 0; i < got.size(); ++i) {
           ASSERT_EQ(got[i].size(), want[i].size()) << text;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "contour_fixtures.h"
 #include "geometry/polygon_from_edges.h"
 #include "overlay_fixtures.h"
+#include "tests/support/sweep_seed.h"
 
 namespace {
 
@@ -100,23 +102,31 @@ TEST(PolygonFromEdges, ThePolygonMethodReplacesItsGeometryRepaired) {
 
 namespace {
 
-// Two L-shaped polygons touching at two corners round an empty square notch: whatever way the
-// chaining runs round the notch, the repaired answer is the two polygons (GEOS: a shell with a
-// hole touching it at two points has a disconnected interior), of area 3 each, no hole.
+// Two L-shaped polygons touching at two corners round an empty square notch: whatever order the
+// edges come in and whichever way each runs, the repaired answer is the two polygons (GEOS: a
+// shell with a hole touching it at two points has a disconnected interior), of area 3 each, no
+// hole. The orders and turns are drawn afresh each run.
 TEST(PolygonFromEdges, TwoPolygonsTouchingAtTwoCornersRoundANotchStayTwo) {
   const std::vector<Ring> edges = {
       {{0, 0}, {2, 0}}, {{2, 0}, {2, 1}}, {{2, 1}, {1, 1}}, {{1, 1}, {1, 2}}, {{1, 2}, {0, 2}},
       {{0, 2}, {0, 0}}, {{2, 1}, {3, 1}}, {{3, 1}, {3, 3}}, {{3, 3}, {1, 3}}, {{1, 3}, {1, 2}},
       {{1, 2}, {2, 2}}, {{2, 2}, {2, 1}}};
-  for (int turn = 0; turn < 12; ++turn) {
-    std::vector<Ring> shuffled(edges.begin() + turn, edges.end());
-    shuffled.insert(shuffled.end(), edges.begin(), edges.begin() + turn);
+  const unsigned seed = SweepSeed();
+  std::mt19937 random(seed);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Ring> shuffled = edges;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (Ring& edge : shuffled)
+      if (random() % 2) std::reverse(edge.begin(), edge.end());
     const auto polygon = Chain(shuffled, 0, true);
-    ASSERT_NE(polygon, nullptr) << turn;
+    ASSERT_NE(polygon, nullptr) << "seed " << seed << " round " << round;
     const std::vector<Ring> rings = PartsOf(*polygon);
-    ASSERT_EQ(rings.size(), 2u) << turn;
-    for (const Ring& ring : rings) EXPECT_DOUBLE_EQ(std::fabs(SignedArea(ring)), 3) << turn;
-    EXPECT_EQ(SignedArea(rings[0]) > 0, SignedArea(rings[1]) > 0) << turn;
+    ASSERT_EQ(rings.size(), 2u) << "seed " << seed << " round " << round;
+    for (const Ring& ring : rings)
+      EXPECT_DOUBLE_EQ(std::fabs(SignedArea(ring)), 3) << "seed " << seed << " round " << round;
+    EXPECT_EQ(SignedArea(rings[0]) > 0, SignedArea(rings[1]) > 0)
+        << "seed " << seed << " round " << round;
+    if (HasFailure()) break;
   }
 }
 

@@ -205,6 +205,35 @@ TEST(FixShape, RingsRunningAlongEachOtherBecomeRingsThatKeepApart) {
   EXPECT_TRUE(engine.CheckShape(touching.get()));
 }
 
+// A ring whose corners all lie on one line bounds nothing, however it runs along it: the repair
+// leaves it out alone, as a hole or as a polygon of its own (GEOS's make_valid keeps only a line
+// there), and so does an overlay with nothing, which answers for the repaired operand.
+TEST(FixShape, RingsOnOneLineAreLeftOut) {
+  const Ring flat{{0, 0}, {5, 5}, {10, 10}};
+  const Ring back{{1, 1}, {3, 3}, {2, 2}, {4, 4}};
+  const struct {
+    const char* what;
+    std::vector<Ring> rings;
+    std::vector<double> repaired;
+  } cases[] = {
+      {"alone", {flat}, {}},
+      {"running back along itself", {back}, {}},
+      {"a hole", {Square(0, 0, 10), back}, {-100}},
+      {"a hole across the outer ring", {Square(0, 0, 10), {{8, 8}, {10, 10}, {12, 12}}}, {-100}},
+      {"a polygon of its own", {Square(0, 0, 10), {{20, 20}, {25, 25}, {30, 30}}}, {-100}},
+  };
+  for (const auto& c : cases) {
+    TGIS_Topology engine;
+    auto polygon = Polygon(c.rings);
+    EXPECT_FALSE(engine.CheckShape(polygon.get())) << c.what;
+    auto copy = engine.FixShapeCopy(polygon.get());
+    EXPECT_EQ(copy ? RingAreas(copy.get()) : std::vector<double>{}, c.repaired) << c.what;
+    auto nothing = Polygon({});
+    auto unioned = engine.Union(polygon.get(), nothing.get());
+    EXPECT_EQ(unioned ? RingAreas(unioned.get()) : std::vector<double>{}, c.repaired) << c.what;
+  }
+}
+
 TEST(FixShape, ALineCrossingItselfIsCutAtTheCrossing) {
   TGIS_Topology engine;
   auto line = Line({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});

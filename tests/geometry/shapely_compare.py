@@ -3,7 +3,8 @@
 Reads one case per line from the file named on the command line, fields separated by "|":
   SPLIT|<polygon WKT>|<line WKT>|<our piece WKT>|<our piece WKT>...
   EQUAL|<expected WKT>|<our WKT>
-and prints one line per case: "ok", or "fail" and the reason. Pieces count as equal when the
+and prints one line per case: "ok", or "fail" and the reason. Our pieces must be valid (a ring
+joined to another by a slit there and back covers the same area). Pieces count as equal when the
 area of their symmetric difference is at most 1e-9 of the area of the whole. GEOS's overlay can
 fail on two pieces that differ by one ulp in a vertex (it once returned twice a triangle's area as
 the symmetric difference of that triangle and itself); such pieces still count as equal when their
@@ -16,6 +17,7 @@ import sys
 
 from shapely import wkt
 from shapely.ops import split
+from shapely.validation import explain_validity
 
 RELATIVE = 1e-9
 
@@ -37,6 +39,8 @@ def check_split(fields):
         return "fail: %d pieces, GEOS %d" % (len(ours), len(theirs))
     left = list(theirs)
     for piece in ours:
+        if not piece.is_valid:
+            return "fail: piece %s invalid (%s)" % (piece.wkt, explain_validity(piece))
         match = next((p for p in left if same(piece, p, polygon.area)), None)
         if match is None:
             return "fail: no GEOS piece equals %s" % piece.wkt

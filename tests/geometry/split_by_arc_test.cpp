@@ -200,6 +200,46 @@ TEST(SplitByArc, HolesStayWithThePieceAroundThem) {
   EXPECT_EQ(areas, (std::vector<std::vector<double>>{{-60, 4}, {-40}}));
 }
 
+
+// Cuts that close no piece leave rings that never touch themselves (shapely: the same pieces,
+// each valid): a line cutting a corner off and ending in the hole leaves the big piece its hole,
+// and one crossing itself inside the square cuts out its loop, which the big piece then has as
+// a hole meeting its outline at the crossing.
+TEST(SplitByArc, CutsClosingNoPieceLeaveRingsThatNeverTouchThemselves) {
+  const struct {
+    const char* what;
+    Ring cutter;
+    std::vector<std::vector<double>> areas;
+  } cases[] = {
+      {"into the hole", {{12, 6}, {6, 12}, {5, 5}}, {{-98, 4}, {-2}}},
+      {"crossing itself", {{-1, 1}, {3, 1}, {3, 3}, {2, 3}, {2, -1}}, {{-98, 2, 4}, {-2}, {-2}}},
+  };
+  for (const auto& c : cases) {
+    auto square = Polygon({Square(0, 0, 10), Square(4, 4, 2, true)});
+    auto cutter = Line({c.cutter});
+    TGIS_Topology engine;
+    const auto pieces = engine.SplitByArc(square.get(), cutter.get());
+    ASSERT_NE(pieces, nullptr) << c.what;
+    std::vector<std::vector<double>> areas;
+    for (const auto& piece : *pieces) {
+      areas.push_back(RingAreas(piece.get()));
+      for (int part = 0; part < piece->GetNumParts(); ++part) {
+        std::vector<TGIS_Point> corners = PartsOf(*piece)[static_cast<std::size_t>(part)];
+        std::sort(corners.begin(), corners.end(), [](const TGIS_Point& _a, const TGIS_Point& _b) {
+          return _a.X < _b.X || (_a.X == _b.X && _a.Y < _b.Y);
+        });
+        EXPECT_EQ(std::adjacent_find(corners.begin(), corners.end(),
+                                     [](const TGIS_Point& _a, const TGIS_Point& _b) {
+                                       return _a.X == _b.X && _a.Y == _b.Y;
+                                     }),
+                  corners.end())
+            << c.what << ": a ring runs through a corner twice";
+      }
+    }
+    std::sort(areas.begin(), areas.end());
+    EXPECT_EQ(areas, c.areas) << c.what;
+  }
+}
 // A random ring of 2,000 corners (crossing itself about a million times) cut by a random line of
 // 2,000 corners: refused at once with the budget's reason, as overlays past their bound are, where
 // the repair and the cuts ran past two minutes.

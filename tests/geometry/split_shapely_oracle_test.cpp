@@ -1,6 +1,7 @@
 // Splitting by a line and chaining edges into polygons against GEOS through shapely (Debian's
 // python3): random polygons, holes included, cut by random lines give the pieces shapely's split
-// gives, and the shuffled, partly reversed edges of random polygons chain back into them.
+// gives, each valid, and the shuffled, partly reversed edges of random polygons chain back into
+// them.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -84,28 +85,37 @@ void ExpectAllOk(const std::vector<std::string>& _cases) {
   for (size_t i = 0; i < verdicts.size(); ++i) EXPECT_EQ(verdicts[i], "ok") << _cases[i];
 }
 
-// A star around the origin, with a hole around its centre every other time.
-std::vector<Ring> RandomPolygon(RandomShapes& _random, bool _hole) {
+// A star around the origin, with a hole around `_holeCentre` (within 1 of the origin) when
+// asked.
+std::vector<Ring> RandomPolygon(RandomShapes& _random, bool _hole, TGIS_Point _holeCentre) {
   std::vector<Ring> rings{_random.Star({0, 0}, 5, 10, _random.Integer(5, 14))};
   if (_hole) {
-    Ring hole = _random.Star({_random.Uniform(-1, 1), _random.Uniform(-1, 1)}, 1.5, 3,
-                             _random.Integer(3, 8));
+    Ring hole = _random.Star(_holeCentre, 1.5, 3, _random.Integer(3, 8));
     std::reverse(hole.begin(), hole.end());
     rings.push_back(hole);
   }
   return rings;
 }
 
+std::vector<Ring> RandomPolygon(RandomShapes& _random, bool _hole) {
+  const TGIS_Point centre{_random.Uniform(-1, 1), _random.Uniform(-1, 1)};
+  return RandomPolygon(_random, _hole, centre);
+}
+
+// Every third line with a hole in its polygon ends inside the hole, after cutting pieces off or
+// not: the stretch from the outer ring to the hole closes no piece and is dropped, as shapely
+// drops it (the piece keeps its hole), where it once joined the hole to the outer ring by a slit.
 TEST(SplitShapelyOracle, RandomPolygonsCutByRandomLines) {
   if (!HaveShapely()) GTEST_SKIP() << "python3-shapely is not installed";
   RandomShapes random(SweepSeed());
   std::vector<std::string> cases;
-  for (int i = 0; i < 60; ++i) {
-    const std::vector<Ring> rings = RandomPolygon(random, i % 2 == 1);
+  for (int i = 0; i < 90; ++i) {
+    const TGIS_Point holeCentre{random.Uniform(-1, 1), random.Uniform(-1, 1)};
+    const std::vector<Ring> rings = RandomPolygon(random, i % 3 != 0, holeCentre);
     Ring chain{{-12, random.Uniform(-8, 8)}};
     for (int k = random.Integer(0, 3); k > 0; --k)
       chain.push_back({random.Uniform(-8, 8), random.Uniform(-8, 8)});
-    chain.push_back({12, random.Uniform(-8, 8)});
+    chain.push_back(i % 3 == 2 ? holeCentre : TGIS_Point{12, random.Uniform(-8, 8)});
     auto polygon = geometry_test::Polygon(rings);
     auto cutter = geometry_test::Line({chain});
     TGIS_Topology engine;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "foundation/bytes.h"
+#include "geometry/geojson_reader.h"
 #include "geometry/wkb_reader.h"
 #include "geometry/wkb_writer.h"
 #include "geometry/wkt_reader.h"
@@ -69,6 +71,42 @@ TEST(WkbWriter, ByteLayoutOfTheIsoForm) {
   EXPECT_EQ(std::vector<std::uint8_t>(collection.begin(), collection.begin() + 9),
             Bytes({1, 7, 0, 0, 0, 2, 0, 0, 0}));
   EXPECT_EQ(GisExportComplexToEWKB(complex), collection);
+}
+
+std::string HexOf(const std::vector<std::uint8_t>& _bytes) {
+  std::string text;
+  for (const std::uint8_t b : _bytes) {
+    text += "0123456789ABCDEF"[b >> 4];
+    text += "0123456789ABCDEF"[b & 15];
+  }
+  return text;
+}
+
+// A collection's type code is its members' dimension, whatever it was made with (GeoJSON makes
+// every collection XYZM), and a member of fewer dimensions is lifted to it, an empty one too:
+// the bytes OGR writes for the same geometries (ExportToIsoWkb).
+TEST(WkbWriter, CollectionsTakeTheirMembersDimension) {
+  const auto json = GisCreateShapeFromJSON(
+      R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[1,2]}]})",
+      nullptr, {}, false, -1, nullptr);
+  ASSERT_TRUE(json);
+  auto mixed = std::make_unique<TGIS_ShapeComplex>(gisDimensionXYZM);
+  mixed->AddShape(FromWkt("POINT(1 2)"));
+  mixed->AddShape(FromWkt("LINESTRING Z(0 0 5,1 1 6)"));
+  auto withEmpty = std::make_unique<TGIS_ShapeComplex>(gisDimensionXY);
+  withEmpty->AddShape(std::make_unique<TGIS_ShapePoint>());
+  withEmpty->AddShape(FromWkt("POINT Z(1 2 3)"));
+  const std::pair<const TGIS_Shape*, const char*> cases[] = {
+      {json.get(), "0107000000010000000101000000000000000000F03F0000000000000040"},
+      {mixed.get(),
+       "01EF0300000200000001E9030000000000000000F03F0000000000000040000000000000000001EA030000"
+       "02000000000000000000000000000000000000000000000000001440000000000000F03F000000000000F0"
+       "3F0000000000001840"},
+      {withEmpty.get(),
+       "01EF0300000200000001E9030000000000000000F87F000000000000F87F000000000000F87F01E9030000"
+       "000000000000F03F00000000000000400000000000000840"},
+  };
+  for (const auto& [shape, hex] : cases) EXPECT_EQ(HexOf(geometry::ExportShapeToWKB(*shape)), hex);
 }
 
 TEST(WkbWriter, OuterRingsCounterClockwiseAndHolesClockwise) {

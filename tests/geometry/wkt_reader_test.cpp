@@ -176,9 +176,11 @@ TEST(WktReader, CurvesAsOgrReadsThem) {
   for (std::size_t k = 0; k < risingParts[0].size(); ++k)
     EXPECT_NEAR(risingParts[0][k].Z, 4.0 * static_cast<double>(k) / 64, 1e-9) << k;
 
+  // An empty member keeps its place before the first that settles the dimension (OGR:
+  // GEOMETRYCOLLECTION (POINT EMPTY,POINT (1 2))).
   const auto collection = Read("GEOMETRYCOLLECTION(POINT EMPTY,POINT(1 2))");
   ASSERT_NE(collection, nullptr);
-  EXPECT_EQ(collection->ExportToWKT(), "GEOMETRYCOLLECTION(POINT(1 2))");
+  EXPECT_EQ(collection->ExportToWKT(), "GEOMETRYCOLLECTION(POINT EMPTY,POINT(1 2))");
 
   const auto tiny = Read("CIRCULARSTRING(0 0,1e-9 1e-9,2e-9 0)");
   const Parts tinyParts = StoredParts(*tiny);
@@ -205,6 +207,38 @@ TEST(WktReader, CurveBodiesAddOnePartPerElement) {
   const auto curve = Read("MULTICURVE((0 0,1 1),COMPOUNDCURVE((1 1,2 2)),CIRCULARSTRING(0 0,1 1,2 0))");
   ASSERT_TRUE(dynamic_cast<TGIS_ShapeArc*>(curve.get()));
   EXPECT_EQ(curve->GetNumParts(), 3);
+}
+
+// OGR tags every element of a curve (its ISO text): each tag agrees with the curve's dimension,
+// or settles it; an element of another dimension is refused where its tag stands. A collection
+// of untagged empty members has no dimension to disagree with its siblings', and an empty
+// nested collection keeps its tag.
+TEST(WktReader, TaggedElementsAndEmptyMembersAsOgrWritesThem) {
+  const std::pair<const char*, const char*> read[] = {
+      {"CURVEPOLYGON M (CIRCULARSTRING M (0 0 1,1 1 2,0 0 1))", "POLYGON M"},
+      {"COMPOUNDCURVE Z ((0 0 1,1 1 2),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))", "LINESTRING Z"},
+      {"COMPOUNDCURVE ((0 0 1,1 1 2),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))", "LINESTRING Z"},
+      {"MULTICURVE ZM (COMPOUNDCURVE ZM (CIRCULARSTRING ZM (0 0 1 2,1 1 2 3,2 0 3 4)))",
+       "LINESTRING ZM"},
+      {"MULTISURFACE Z (CURVEPOLYGON Z (CIRCULARSTRING Z (0 0 1,1 1 2,2 0 3,1 -1 2,0 0 1)))",
+       "POLYGON Z"},
+      {"GEOMETRYCOLLECTION (LINESTRING EMPTY,GEOMETRYCOLLECTION (LINESTRING EMPTY),POINT (1 2))",
+       "GEOMETRYCOLLECTION(LINESTRING EMPTY,GEOMETRYCOLLECTION(LINESTRING EMPTY),POINT(1 2))"},
+      {"GEOMETRYCOLLECTION M (GEOMETRYCOLLECTION M EMPTY)",
+       "GEOMETRYCOLLECTION M(GEOMETRYCOLLECTION M EMPTY)"},
+  };
+  for (const auto& [text, written] : read) {
+    const auto shape = Read(text);
+    ASSERT_TRUE(shape) << text;
+    EXPECT_EQ(shape->ExportToWKT().rfind(written, 0), 0u) << text << "\n" << shape->ExportToWKT();
+  }
+  EXPECT_EQ(ParseErrorPosition([] {
+              Read("COMPOUNDCURVE Z ((0 0 1,1 1 2),CIRCULARSTRING M (1 1 2,2 2 3,3 1 4))");
+            }),
+            49);
+  EXPECT_EQ(ParseErrorPosition(
+                [] { Read("COMPOUNDCURVE ((0 0,1 1),CIRCULARSTRING Z (1 1 2,2 2 3,3 1 4))"); }),
+            43);
 }
 
 TEST(WktReader, FaultsReportTheirPosition) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -10,6 +11,7 @@
 
 #include "shapes/geometry_routines.h"
 #include "shapes/shape_arc.h"
+#include "shapes/shape_multipatch.h"
 #include "shapes/shape_polygon.h"
 
 #ifdef CORVAXA_HAVE_GEOS
@@ -148,6 +150,80 @@ TEST_F(GeosOracle, PolygonsWithHoles) {
       ExpectClose(ours.Distance(p, -1), Distance(boundary.get(), point.get()), "ring distance",
                   sample);
     }
+  }
+}
+
+// Islands (some with a hole, now and then an island in that hole) in cells of a 4 x 4 grid, so
+// that they stand one above another, side by side or apart at the middle height of the whole
+// box: the point on the polygon lies inside what GEOS covers (not on its boundary), and the point
+// on a multipatch of the same islands, as ring parts or as triangle fans round their centres,
+// inside one of its faces.
+TEST_F(GeosOracle, PointOnShapeOfIslandsLiesInside) {
+  for (int sample = 0; sample < kCases; ++sample) {
+    std::vector<int> cells(16);
+    for (int k = 0; k < 16; ++k) cells[static_cast<std::size_t>(k)] = k;
+    std::shuffle(cells.begin(), cells.end(), random);
+    const int islands = std::uniform_int_distribution<int>(2, 5)(random);
+    std::vector<std::vector<Ring>> pieces;
+    for (int k = 0; k < islands; ++k) {
+      const int cell = cells[static_cast<std::size_t>(k)];
+      const TGIS_Point centre{300.0 * (cell % 4), 300.0 * (cell / 4)};
+      pieces.push_back({StarRing(centre, 50, 100, false, 8)});
+      if (random() % 2) pieces.back().push_back(StarRing(centre, 10, 40, true));
+      if (pieces.back().size() == 2 && random() % 3 == 0)
+        pieces.push_back({StarRing(centre, 1, 4, false)});
+    }
+    std::vector<Ring> rings;
+    std::vector<GEOSGeometry*> polygons;
+    for (const auto& piece : pieces) {
+      rings.insert(rings.end(), piece.begin(), piece.end());
+      polygons.push_back(Polygon(piece).release());
+    }
+    const Geometry theirs(GEOSGeom_createCollection_r(context, GEOS_MULTIPOLYGON, polygons.data(),
+                                                      static_cast<unsigned>(polygons.size())),
+                          Deleter{context});
+    TGIS_ShapePolygon ours;
+    Fill(ours, rings);
+    EXPECT_EQ(GEOSContains_r(context, theirs.get(), Point(ours.PointOnShape()).get()), 1)
+        << "polygon, sample " << sample;
+
+    // The multipatch: each island as its rings, or (without a hole) as a fan round its centre.
+    TGIS_ShapeMultiPatch patch(gisDimensionXYZ);
+    patch.Lock(gisLockInternal);
+    std::vector<GEOSGeometry*> faces;
+    for (const auto& piece : pieces) {
+      const bool fan = piece.size() == 1 && random() % 2;
+      if (fan) {
+        TGIS_Point centre{0, 0};
+        for (std::size_t k = 0; k + 1 < piece[0].size(); ++k)
+          centre = {centre.X + piece[0][k].X, centre.Y + piece[0][k].Y};
+        const double n = static_cast<double>(piece[0].size() - 1);
+        centre = {centre.X / n, centre.Y / n};
+        patch.AddPart();
+        patch.SetPartType(patch.GetNumParts() - 1, gisPartTypeTriangleFan);
+        patch.AddPoint3D({centre.X, centre.Y, 0, 0});
+        for (const TGIS_Point& p : piece[0]) patch.AddPoint3D({p.X, p.Y, 0, 0});
+        for (std::size_t k = 0; k + 1 < piece[0].size(); ++k)
+          faces.push_back(Polygon({{centre, piece[0][k], piece[0][k + 1], centre}}).release());
+        continue;
+      }
+      for (std::size_t r = 0; r < piece.size(); ++r) {
+        patch.AddPart();
+        patch.SetPartType(patch.GetNumParts() - 1,
+                          r == 0 ? gisPartTypeOuterRing : gisPartTypeInnerRing);
+        for (const TGIS_Point& p : piece[r]) patch.AddPoint3D({p.X, p.Y, 0, 0});
+      }
+      faces.push_back(Polygon(piece).release());
+    }
+    patch.Unlock();
+    const Geometry onPatch = Point(patch.PointOnShape());
+    bool inFace = false;
+    for (GEOSGeometry* face : faces) {
+      inFace = inFace || GEOSContains_r(context, face, onPatch.get()) == 1;
+      GEOSGeom_destroy_r(context, face);
+    }
+    EXPECT_TRUE(inFace) << "multipatch, sample " << sample;
+    if (HasFailure()) break;
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "shapes/geometry_routines.h"
 #include "shapes/shape_multipoint.h"
 #include "shapes/shape_point.h"
@@ -79,6 +82,36 @@ TEST(PolygonArea, HolesSubtractWhicheverWayTheyRun) {
   AddRing(island, {{2, 2}, {2, 8}, {8, 8}, {8, 2}});
   AddRing(island, {{4, 4}, {4, 6}, {6, 6}, {6, 4}});
   EXPECT_DOUBLE_EQ(island.Area(), 100 - 36 + 4);
+}
+
+// Rings that cross themselves or each other measure the region they bound by the even-odd rule
+// (GEOS's make_valid), whichever corner each starts at and whichever way it runs: two squares
+// overlapping by a unit square 6, a bow tie its two triangles, a square run twice nothing, a ring
+// whose corners lie on one line nothing, a spike folding back along itself none of its own.
+TEST(PolygonArea, CrossingRingsMeasureTheirEvenOddRegionWhateverTheStart) {
+  using Rings = std::vector<std::vector<TGIS_Point>>;
+  const struct {
+    Rings rings;
+    double area;
+  } cases[] = {
+      {{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}}, 6},
+      {{{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2},
+      {{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 0},
+      {{{{0, 0}, {5, 5}, {10, 10}}}, 0},
+      {{{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 6}, {2, 4}, {0, 4}}}, 16},
+      {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{8, 4}, {12, 4}, {12, 6}, {8, 6}}}, 100 - 4 + 4},
+  };
+  for (const auto& c : cases)
+    for (int turn = 0; turn < 8; ++turn) {
+      TGIS_ShapePolygon polygon;
+      for (std::vector<TGIS_Point> ring : c.rings) {
+        std::rotate(ring.begin(), ring.begin() + turn % 4 % ring.size(), ring.end());
+        if (turn >= 4) std::reverse(ring.begin(), ring.end());
+        polygon.AddPart();
+        for (const TGIS_Point& p : ring) polygon.AddPointUnconditional(p);
+      }
+      EXPECT_NEAR(polygon.Area(), c.area, 1e-12) << &c - cases << " turn " << turn;
+    }
 }
 
 // GEOS: area 48, centroid (6.638889, 3.361111) for the triangle with a triangular hole wound as
@@ -189,6 +222,17 @@ TEST(PolygonPointOnShape, CentroidInAHoleGivesAPointInTheFrame) {
   const TGIS_Point p = frame.PointOnShape();
   EXPECT_DOUBLE_EQ(p.X, 1);
   EXPECT_DOUBLE_EQ(p.Y, 5);
+}
+
+// Two islands apart at the middle height of the whole box, the centroid between them: the point
+// lies in the first island, where GEOS's representative point (0.5, 0.5) is, not on a corner.
+TEST(PolygonPointOnShape, IslandsApartAtTheMiddleHeightEachHaveALine) {
+  TGIS_ShapePolygon islands;
+  AddRing(islands, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  AddRing(islands, {{10, 10}, {11, 10}, {11, 11}, {10, 11}});
+  const TGIS_Point p = islands.PointOnShape();
+  EXPECT_DOUBLE_EQ(p.X, 0.5);
+  EXPECT_DOUBLE_EQ(p.Y, 0.5);
 }
 
 TEST(PolygonDistance, InsidePointsCountSlightlyNearer) {

@@ -52,24 +52,30 @@ TEST_F(ShapeExportWithoutEngine, EveryExportRaisesTheMissingOperation) {
   }
 }
 
-// A polygon of one ring is measured alone; one of more needs the engine's grouping of its rings
-// to tell holes from outer rings.
-TEST_F(ShapeExportWithoutEngine, PolygonOfSeveralRingsNeedsTheEngineToMeasure) {
+// Only the engine tells whether rings cross (a bow tie bounds two triangles, not nothing): a
+// polygon with points needs it to measure, and one of several rings needs its grouping of the
+// rings to find its centre.
+TEST_F(ShapeExportWithoutEngine, PolygonNeedsTheEngineToMeasure) {
   TGIS_ShapePolygon polygon;
+  EXPECT_EQ(polygon.Area(), 0);
   polygon.AddPart();
   for (const TGIS_Point& p : {TGIS_Point{0, 0}, TGIS_Point{0, 10}, TGIS_Point{10, 10}})
     polygon.AddPoint(p);
-  EXPECT_DOUBLE_EQ(polygon.Area(), 50);
+  EXPECT_DOUBLE_EQ(polygon.Centroid().X, 10.0 / 3);
+  const auto expectMissing = [](const char* _operation, const auto& _call) {
+    try {
+      _call();
+      ADD_FAILURE() << _operation << " answered";
+    } catch (const EGIS_Exception& e) {
+      EXPECT_EQ(e.ErrNo(), 1);
+      EXPECT_EQ(e.RefString(), _operation);
+    }
+  };
+  expectMissing("EvenOddArea", [&] { (void)polygon.Area(); });
   polygon.AddPart();
   for (const TGIS_Point& p : {TGIS_Point{1, 2}, TGIS_Point{1, 3}, TGIS_Point{2, 3}})
     polygon.AddPoint(p);
-  try {
-    (void)polygon.Area();
-    ADD_FAILURE() << "Area answered";
-  } catch (const EGIS_Exception& e) {
-    EXPECT_EQ(e.ErrNo(), 1);
-    EXPECT_EQ(e.RefString(), "OuterRings");
-  }
+  expectMissing("OuterRings", [&] { (void)polygon.Centroid(); });
 }
 
 }  // namespace

@@ -175,6 +175,57 @@ TEST_F(CgmSymbols, BinaryTwinsReadAsTheirClearTextForms) {
   EXPECT_EQ(Points(fixed, 1)[19], (TPoint{1900, -100}));
 }
 
+// A polygon set's edge flags are enumerated values whatever the VDC type, and "close invisible"
+// or "close visible" ends a polygon: a square with a square hole, each closed by its flag, and a
+// triangle the end of the element closes.
+TEST_F(CgmSymbols, PolygonSetsEndTheirPolygonsAtCloseFlagsWhateverTheVdcType) {
+  const std::vector<float> corners{0,  0, 10, 0, 10, 10, 0,  10, 3, 3,
+                                   7,  3, 7,  7, 3,  7,  12, 0,  14, 0, 13, 2};
+  const int flags[] = {1, 1, 1, 3, 0, 0, 0, 2, 1, 0, 1};
+  std::string integers, reals;
+  for (std::size_t i = 0; i < 11; ++i) {
+    integers += CgmWriter::Int16({static_cast<int>(corners[2 * i]),
+                                  static_cast<int>(corners[2 * i + 1]), flags[i]});
+    reals += CgmWriter::Float32({corners[2 * i], corners[2 * i + 1]}) +
+             CgmWriter::Int16({flags[i]});
+  }
+  CgmWriter integer, real;
+  integer.Element(0, 1, "")
+      .Element(2, 6, CgmWriter::Int16({0, 0, 20, 20}))
+      .Element(4, 8, integers)
+      .Element(0, 2, "");
+  real.Element(0, 1, "")
+      .Element(1, 3, CgmWriter::Int16({1}))  // VDC TYPE real, 32-bit floating point
+      .Element(2, 6, CgmWriter::Float32({0, 0, 20, 20}))
+      .Element(4, 8, reals)
+      .Element(0, 2, "");
+  for (const std::string& bytes : {integer.bytes, real.bytes}) {
+    const styling::CgmDrawing set = Read(bytes);
+    ASSERT_EQ(set.primitives.size(), 1u);
+    const styling::CgmPrimitive& p = set.primitives[0];
+    EXPECT_EQ(p.kind, styling::CgmPrimitive::kClosedArea);
+    EXPECT_EQ(p.parts, (std::vector<int32_t>{4, 4, 3}));
+    EXPECT_EQ(p.edgesVisible, (std::vector<bool>{1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1}));
+    ASSERT_EQ(p.points.size(), 11u);
+    EXPECT_EQ(p.points[5], (TPoint{350, -150}));  // drawing units of 1000 per extent, y down
+    EXPECT_EQ(p.points[10], (TPoint{650, -100}));
+  }
+
+  // Drawn as one area of three parts filled even-odd, and the visible edges as lines: the
+  // square all round, the triangle from its last point over its first to its second.
+  auto symbol = GisSymbolList().Prepare(folder.Write("set.cgm", integer.bytes));
+  ASSERT_NE(symbol, nullptr);
+  symbol->Prepare(viewer, -20, kRed, kBlue, 0, 0, gisLabelPositionMiddleCenter, true);
+  device.ClearCalls();
+  symbol->Draw(0, 0);
+  const auto areas = device.CallsNamed("PolyPolygon");
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NE(areas[0].Args.find("[4 4 3], 3"), std::string::npos) << areas[0].Args;
+  const auto lines = device.CallsNamed("PolyPolyline");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].Args.find("[5 2 2], 3"), std::string::npos) << lines[0].Args;
+}
+
 TEST_F(CgmSymbols, FilesAreReadAgainAfterClearCacheButStreamsAreNot) {
   const std::string path = folder.Write("line.cgm", styling_test::kClearLine);
   auto symbol = GisSymbolList().Prepare(path);

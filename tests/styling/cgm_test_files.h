@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,15 @@ class CgmWriter {
   static std::string Byte(std::initializer_list<int> _values) {
     std::string out;
     for (const int v : _values) out += static_cast<char>(v & 0xFF);
+    return out;
+  }
+  // 32-bit IEEE floating-point reals, big-endian.
+  static std::string Float32(std::initializer_list<float> _values) {
+    std::string out;
+    for (const float v : _values) {
+      const auto bits = std::bit_cast<std::uint32_t>(v);
+      for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((bits >> shift) & 0xFF);
+    }
     return out;
   }
   // 16.16 fixed-point reals: a signed whole part and an unsigned fraction.

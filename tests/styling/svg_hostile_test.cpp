@@ -75,6 +75,28 @@ TEST(SvgHostile, NestingSizeAndPointCountAreCapped) {
   curves += "\"/></svg>";
   EXPECT_EQ(Outcome(curves), "0034");
 
+  // Uses of uses, each drawing ten of the level below: a few lines that would draw 10^9 groups.
+  std::string uses = "<svg><defs><g id=\"l0\"/>";
+  for (int level = 1; level <= 9; ++level) {
+    uses += "<g id=\"l" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) uses += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+    uses += "</g>";
+  }
+  uses += "</defs><use href=\"#l9\"/></svg>";
+  EXPECT_EQ(Outcome(uses), "0034");
+
+  // A style sheet of more rules than a symbol has, and one costlier to match than it is worth.
+  std::string rules = "<svg><style>";
+  for (int i = 0; i < 5000; ++i) rules += ".c" + std::to_string(i) + "{fill:red}";
+  EXPECT_EQ(Outcome(rules + "</style></svg>"), "0034");
+  std::string deep = "<svg><style>";
+  for (int i = 0; i < 4000; ++i) deep += "g g g g g g g g g g g g g g g g g g g g rect{fill:red}";
+  deep += "</style>";
+  for (int i = 0; i < 200; ++i) deep += "<g>";
+  for (int i = 0; i < 200; ++i) deep += "<rect/>";
+  for (int i = 0; i < 200; ++i) deep += "</g>";
+  EXPECT_EQ(Outcome(deep + "</svg>"), "0034");
+
   const std::string large = "<svg>" + std::string(17 * 1024 * 1024, ' ') + "</svg>";
   EXPECT_EQ(Outcome(large), "0034");
 

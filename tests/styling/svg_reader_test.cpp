@@ -172,6 +172,11 @@ TEST(SvgReader, FramesStyleChildrenAndOnlyThem) {
   EXPECT_EQ(h.strokeWidth, 1);  // 0.4 rounds to 0, stored as 1
   EXPECT_EQ(h.penStyle, 0);
   ExpectPoints(read.Records[0].Points, Pts({{10, 0}, {12, 0}, {12, 2}, {10, 2}}), "transform");
+  // A stroke is as wide as the transforms around it make it.
+  EXPECT_EQ(Only("<g transform=\"scale(3) rotate(30)\"><line x2=\"1\" stroke=\"red\" "
+                 "stroke-width=\"2\" transform=\"scale(0.5 2)\"/></g>")
+                .Header.strokeWidth,
+            6);
 
   // A hidden group keeps its children hidden.
   read = ReadSvg("<g display=\"none\"><rect display=\"inline\" width=\"1\" height=\"1\"/></g>");
@@ -179,25 +184,88 @@ TEST(SvgReader, FramesStyleChildrenAndOnlyThem) {
   EXPECT_EQ(read.Records[0].Header.visible, 0);
 }
 
-TEST(SvgReader, PenStyleStartsClearAndFollowsStrokeAndFill) {
+// A use draws what it names, defined before or after it, moved by its x and y and taking its
+// paint where the named element has none; a symbol's view box fills the use's width and height.
+// What only references draw is not drawn where it stands.
+TEST(SvgReader, UsesDrawWhatTheyName) {
+  const SvgRecords read = ReadSvg(
+      "<use href=\"#later\" x=\"10\" y=\"20\" fill=\"red\"/>"
+      "<defs><rect id=\"square\" width=\"2\" height=\"2\" fill=\"#00ff00\"/></defs>"
+      "<g transform=\"translate(100,0)\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use xlink:href=\"#square\" x=\"1\"/></g>"
+      "<rect id=\"later\" width=\"1\" height=\"1\"/>"
+      "<symbol id=\"icon\" viewBox=\"10 10 4 2\"><rect x=\"10\" y=\"10\" width=\"4\" "
+      "height=\"2\"/></symbol><use href=\"#icon\" width=\"8\" height=\"8\"/>"
+      "<clipPath><rect width=\"9\" height=\"9\"/></clipPath><use href=\"#none\"/>");
+  ASSERT_EQ(read.Records.size(), 4u);
+  EXPECT_EQ(read.Records[0].Header.fillColor, kRed);  // inherited from the use
+  ExpectPoints(read.Records[0].Points, Pts({{10, 20}, {11, 20}, {11, 21}, {10, 21}}), "later");
+  EXPECT_EQ(read.Records[1].Header.fillColor, 0x00FF00u);  // its own fill
+  ExpectPoints(read.Records[1].Points, Pts({{101, 0}, {103, 0}, {103, 2}, {101, 2}}), "square");
+  EXPECT_EQ(read.Records[2].Header.fillColor, 0u);  // the element itself, in black
+  // Scaled by 2 to fit 8 units wide, centred in 8 units high.
+  ExpectPoints(read.Records[3].Points, Pts({{0, 2}, {8, 2}, {8, 6}, {0, 6}}), "symbol");
+
+  // A use inside what it names draws nothing, and one naming what is drawing it stops there:
+  // "c" is drawn where it stands, through "b", and through "b" inside itself once.
+  const SvgRecords cycles = ReadSvg(
+      "<g id=\"a\"><rect width=\"1\" height=\"1\"/><use href=\"#a\"/></g>"
+      "<g id=\"b\"><use href=\"#c\"/></g><g id=\"c\"><rect width=\"3\" height=\"3\"/>"
+      "<use href=\"#b\"/></g>");
+  EXPECT_EQ(cycles.Records.size(), 4u);
+}
+
+// Style sheets cascade as SVG has it: presentation attributes, then the rules by their
+// specificity and order, then the style attribute, then what is marked important.
+TEST(SvgReader, StyleSheetsCascade) {
+  const SvgRecords read = ReadSvg(
+      "<style>/* rules */ .a{fill:#00ff00} rect.a{fill:red} #b{fill:blue} .c .d{fill:red}"
+      " g>.e{fill:red} .f{fill:red !important} @media print{.a{fill:blue}} .a:hover{fill:blue}"
+      "</style>"
+      "<rect class=\"x a\" fill=\"blue\" width=\"1\" height=\"1\"/>"
+      "<circle class=\"a\" r=\"1\"/>"
+      "<rect id=\"b\" class=\"a\" style=\"fill:#808080\" width=\"1\" height=\"1\"/>"
+      "<g class=\"c\"><g><rect class=\"d e\" width=\"1\" height=\"1\"/></g></g>"
+      "<rect class=\"f\" style=\"fill:blue\" width=\"1\" height=\"1\"/>"
+      "<rect style=\"fill: blue !important; fill:red\" width=\"1\" height=\"1\"/>");
+  const std::uint32_t expected[] = {kRed, 0x00FF00u, 0x808080u, kRed, kRed, 0xFF0000u};
+  ASSERT_EQ(read.Records.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(read.Records[i].Header.fillColor, expected[i]) << i;
+}
+
+// Only a stroke draws a line: a shape without one after a stroked one is not outlined.
+TEST(SvgReader, PenStyleFollowsTheStrokeAlone) {
   const SvgRecords read = ReadSvg(
       "<line x2=\"1\"/><rect width=\"1\" height=\"1\" stroke=\"red\"/><line x2=\"1\"/>"
       "<rect width=\"1\" height=\"1\"/><rect width=\"1\" height=\"1\" fill=\"none\"/>");
   ASSERT_EQ(read.Records.size(), 5u);
-  const uint8_t expected[] = {5, 0, 0, 5, 5};
+  const uint8_t expected[] = {5, 0, 5, 5, 5};
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(read.Records[i].Header.penStyle, expected[i]) << i;
   EXPECT_EQ(read.Records[4].Header.noFill, 1);
 }
 
-TEST(SvgReader, OpacityBlendsTheColourOverWhite) {
+// Opacity is kept beside the colour, for the device to compose the shape over what lies
+// beneath: the colour itself stays as written.
+TEST(SvgReader, OpacityIsKeptBesideTheColour) {
   const SvgRecords read = ReadSvg(
       "<rect width=\"1\" height=\"1\" fill=\"#000080\" opacity=\"0.5\"/>"
-      "<rect width=\"1\" height=\"1\" fill=\"white\" fill-opacity=\"0.5\"/>"
-      "<rect width=\"1\" height=\"1\" fill=\"red\" opacity=\"7\"/>");
-  ASSERT_EQ(read.Records.size(), 3u);
-  EXPECT_EQ(read.Records[0].Header.fillColor, 0xC08080u);  // navy half over white
-  EXPECT_EQ(read.Records[1].Header.fillColor, 0xFFFFFFu);  // white stays white
-  EXPECT_EQ(read.Records[2].Header.fillColor, kRed);       // held within 0 .. 1
+      "<rect width=\"1\" height=\"1\" fill=\"white\" fill-opacity=\"0\" stroke=\"red\"/>"
+      "<rect width=\"1\" height=\"1\" fill=\"red\" opacity=\"7\" stroke-opacity=\"-1\"/>"
+      "<g opacity=\"0.5\"><g><rect width=\"1\" height=\"1\" style=\"opacity:50%\""
+      " fill-opacity=\"0.5\" stroke-opacity=\"0.8\"/></g></g>");
+  ASSERT_EQ(read.Records.size(), 4u);
+  const struct {
+    std::uint32_t Fill;
+    int FillAlpha;
+    int StrokeAlpha;
+  } expected[] = {{0x800000u, 128, 128},  // both take the element's opacity
+                  {0xFFFFFFu, 0, 255},
+                  {kRed, 255, 0},  // held within 0 .. 1
+                  {0u, 32, 51}};  // the groups' opacity multiplies the element's
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(read.Records[i].Header.fillColor, expected[i].Fill) << i;
+    EXPECT_EQ(read.Records[i].Header.fillAlpha, expected[i].FillAlpha) << i;
+    EXPECT_EQ(read.Records[i].Header.strokeAlpha, expected[i].StrokeAlpha) << i;
+  }
 }
 
 TEST(SvgReader, TextKeepsItsCharactersAndTheLastTspansAnchor) {
@@ -225,10 +293,10 @@ TEST(SvgReader, TextKeepsItsCharactersAndTheLastTspansAnchor) {
 TEST(SvgReader, ViewBoxFromItsAttributeOrTheSize) {
   const struct {
     const char* Attributes;
-    TRect Expected;
+    TSvgViewBox Expected;
   } cases[] = {
       {"viewBox=\"0 0 24 24\" width=\"99\"", {0, 0, 24, 24}},
-      {"viewBox=\"-1.5 2 10.2 5\"", {-2, 2, 9, 7}},
+      {"viewBox=\"-1.5 2 10.25 5\"", {-1.5, 2, 8.75, 7}},  // real numbers kept
       {"width=\"48\" height=\"2in\"", {0, 0, 48, 2880}},
       {"width=\"50%\"", {0, 0, 300, 600}},
       {"viewBox=\"0,0,10,10\"", {0, 0, 10, 10}},  // commas part the numbers too
@@ -239,7 +307,7 @@ TEST(SvgReader, ViewBoxFromItsAttributeOrTheSize) {
     EXPECT_EQ(svg->SVGViewBox(), c.Expected) << c.Attributes;
   }
   const auto noRoot = LoadSvg("<g><rect width=\"1\" height=\"1\"/></g>");
-  EXPECT_EQ(noRoot->SVGViewBox(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(noRoot->SVGViewBox(), TSvgViewBox{});
   const SvgRecords read = DecodeSvg(noRoot->Parser().DrawingList());
   EXPECT_FALSE(read.Ended);
   EXPECT_EQ(read.Records.size(), 1u);

@@ -212,6 +212,21 @@ TEST_F(SvgRendering, TheMiddleOfTheViewBoxLandsOnTheAnchor) {
       ->Draw(device, {0, 0}, {5, 5}, 1, 0, 1, kRed, kBlue);
   ASSERT_EQ(device.Shapes.size(), 1u);
   EXPECT_EQ(device.Shapes[0].Points[0], (TPoint{5, 15}));
+
+  // The view box's middle lands on the anchor wherever the box begins, in fractions too.
+  const struct {
+    const char* ViewBox;
+    TPoint Expected;  // where the drawing's (0, 0) goes at scale 4, anchor (100, 100)
+  } boxes[] = {{"-12 -12 24 24", {100, 100}},
+               {"100 -50 10 20", {-320, 260}},
+               {"0.5 0.25 9 9.5", {80, 80}}};
+  for (const auto& box : boxes) {
+    device.Shapes.clear();
+    Draw("<polyline points=\"0,0 1,0\" stroke=\"black\"/>", kRed, kBlue, 4, box.ViewBox,
+         {100, 100});
+    ASSERT_EQ(device.Shapes.size(), 1u) << box.ViewBox;
+    EXPECT_EQ(device.Shapes[0].Points[0], box.Expected) << box.ViewBox;
+  }
 }
 
 TEST_F(SvgRendering, LinesClosedAfterRoundingAreFilledAndRepeatedPixelsAreDropped) {

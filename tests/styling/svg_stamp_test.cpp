@@ -121,5 +121,5 @@ TEST(SvgStamp, KeptPicturesOfTheFixturesDrawWhatTheirShapesDraw) {
     ExpectKeptPicturesDrawTheShapes(document, nullptr, entry.path().filename().string());
     ++drawn;
   }
-  EXPECT_EQ(drawn, 16);
+  EXPECT_EQ(drawn, 17);
 }

@@ -65,6 +65,19 @@ TEST_F(SvgSymbol, ViewBoxPreparedAt48PixelsMeasures48AndStaysCentred) {
   EXPECT_EQ(symbol->Offset(), (TPoint{-24, -24}));
 }
 
+// A view box measures its sides wherever it begins: the drawing is centred on the anchor.
+TEST_F(SvgSymbol, AViewBoxAwayFromTheOriginMeasuresItsSides) {
+  for (const char* box : {"-12 -12 24 24", "100 200 24 24", "-30 5 24 24"}) {
+    auto symbol = GisSymbolList().Prepare(folder.Write("box.svg", Icon(box)));
+    ASSERT_NE(symbol, nullptr);
+    symbol->Prepare(viewer, -48, kRed, kBlue, 0, 0, gisLabelPositionMiddleCenter, true);
+    EXPECT_EQ(symbol->Width(), 48) << box;
+    EXPECT_EQ(symbol->Height(), 48) << box;
+    symbol->Unprepare();
+    GisSymbolList().Clear();
+  }
+}
+
 TEST_F(SvgSymbol, AVeryThinDrawingIsMeasuredByItsDiagonal) {
   auto symbol = GisSymbolList().Prepare(folder.Write("thin.svg", Icon("0 0 1000 5")));
   ASSERT_NE(symbol, nullptr);

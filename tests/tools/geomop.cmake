@@ -66,3 +66,9 @@ set_tests_properties(tools.geomop_grid_oracle PROPERTIES SKIP_RETURN_CODE 77 LAB
 add_test(NAME tools.geomop_remnant_oracle
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_remnant_oracle.py $<TARGET_FILE:geomop>)
 set_tests_properties(tools.geomop_remnant_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)
+# Polygons whose rings cross themselves or each other, each at four starts in both directions:
+# the area of the region the rings bound by the even-odd rule, against GEOS, 300 polygons
+# (skipped when shapely is missing).
+add_test(NAME tools.geomop_crossing_area_oracle
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/geomop_crossing_area_oracle.py $<TARGET_FILE:geomop>)
+set_tests_properties(tools.geomop_crossing_area_oracle PROPERTIES SKIP_RETURN_CODE 77 LABELS tools)

@@ -136,6 +136,14 @@ def valid_area(shape):
     return make_valid(shape).area
 
 
+def polygonal(g):
+    """The polygons of a shape (GEOS's make_valid adds the lines a ring collapsed to)."""
+    if g.geom_type in ("Polygon", "MultiPolygon"):
+        return g
+    from shapely.ops import unary_union
+    return unary_union([part for part in getattr(g, "geoms", []) if part.area > 0])
+
+
 def area_apart(one, other):
     """The area of the ground one area covers and the other does not (GEOS's exceptions pass)."""
     return valid_area(one.symmetric_difference(other))

@@ -28,9 +28,11 @@ from fractions import Fraction
 import geomop_wide_oracle as wide
 from geomop_wide_oracle import (Frame, ask_buffer, distinct, edge_point, rectangle,
                                 shapely_wkt, star_polygon, wkt)
+from shapely.affinity import translate
 from shapely.ops import unary_union
 
-from geomop_batch import coordinates, star
+from geomop_batch import area_apart, coordinates, star
+from geomop_even_odd import even_odd_region
 
 if len(sys.argv) <= 2:
     wide.CASES = 1500
@@ -571,9 +573,11 @@ def ask_empty_operand(ask, label, text, e):
 
             # Nothing, or the shape itself exactly: GEOS's answer as the engine's text writes it
             # (15 digits, a hair off far from the origin), every corner to the bit, with its area
-            # and length (the operand may be a polygon GEOS cannot relate). The text groups the
-            # rings of an invalid operand by nesting (a hole across the outer ring comes out a
-            # part of its own): its corners alone are held then.
+            # and length (the operand may be a polygon GEOS cannot relate). A polygon GEOS calls
+            # invalid it hands back as it came; the engine answers, as for any other operand,
+            # with the region its rings bound by the even-odd rule (a hole across the outer ring:
+            # what lies in one of the two), which must be valid and cover what GEOS gives as that
+            # region (relative to the first corner, where a shift is exact).
             def check(answer, t=t, measured=g.is_valid, op=op, ga=ga):
                 ours = shapely_wkt.loads(answer)
                 if ours.is_empty and op == "difference" and not ga.is_empty and (
@@ -583,6 +587,16 @@ def ask_empty_operand(ask, label, text, e):
                     # answer with what lies inside (seed 1187642062). Likewise a line whose every
                     # part stays on one point has no length: the engine's line overlays take it
                     # for empty, as GEOS's own do against any other shape (seed 25694606).
+                    return None
+                if not measured and not t.is_empty and t.geom_type.endswith("Polygon"):
+                    rings = [list(r.coords)[:-1] for p in getattr(t, "geoms", [t])
+                             for r in [p.exterior, *p.interiors]]
+                    origin = rings[0][0]
+                    region = even_odd_region(rings, origin)
+                    moved = translate(ours, -origin[0], -origin[1])
+                    if ours.is_empty or not ours.is_valid or \
+                            area_apart(moved, region) > 1e-9 * region.area:
+                        return f"{answer[:200]}, GEOS's even-odd region {region.wkt[:200]}"
                     return None
                 w = wide.written(t)
                 if ours.is_empty != t.is_empty or set(coordinates(ours)) != set(

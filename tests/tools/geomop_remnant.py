@@ -209,25 +209,72 @@ def written_reach(corner, digits):
     return Fraction(math.hypot(*map(float, halves))) * (1 + Fraction(1, 10 ** 12))
 
 
-def corners_clear(ours_sides, segs, floor, digits):
+def _arc_step(corner, other, centre, radius, step, moved):
+    """Whether the side from `corner` (on the circle of `radius` round `centre`) to `other` runs
+    along a chord of that circle `step` radians long at most and stays within it, the corners
+    each up to `moved` off. A short side is turned by that much: the line's distance from the
+    centre moves by `moved` times the centre's distance over the side's length, which moves a
+    chord near one step long by about the radius over half the chord times that."""
+    dx, dy = other[0] - corner[0], other[1] - corner[1]
+    length = math.hypot(dx, dy)
+    if math.dist(centre, other) > radius + 2 * moved or length == 0:
+        return False
+    across = abs(dx * (centre[1] - corner[1]) - dy * (centre[0] - corner[0])) / length
+    chord = 2 * math.sqrt(max(radius * radius - across * across, 0.0))
+    longest = 2 * radius * math.sin(step / 2)
+    turned = moved * (1 + radius / max(length, moved))
+    reach = longest + 4 * radius / longest * turned if longest > 0 else turned
+    return chord <= reach * (1 + 1e-9)
+
+
+def corners_clear(ours_sides, segs, inset, sagitta, step, digits):
     """Whether every corner of the sides `ours_sides` lies inside the rings whose sides are
-    `segs` and farther than `floor` from every one of them (in fractions), less four units in the
-    last place of their farthest coordinate (a corner is rounded to a double: 1e7 off the origin
-    GEOS's stood 1.3e-9 nearer than its chords' sagitta) and, where the corners were written to
-    `digits` significant digits, less how far that writing may move each (written_reach: 1e7
-    off the origin a corner of the engine's 1.1e-8 clear of the sagitta stood 2.5e-8 inside it
-    as written, seed 333153485 of the remnant oracle)."""
+    `segs` and as far from every one of them as the remnant `inset` in lets it (in fractions). A
+    corner on an arc round a corner of the rings, and one where offset sides meet, lie on the
+    remnant's outline: no nearer than `inset`. Only a corner where a chord of an arc crosses
+    another chord or side may lie nearer, by up to the chords' `sagitta`: nearest to a corner of
+    the rings, and no corner of an arc of a narrower circle round it (each of its sides running
+    to a corner no farther from that centre, along a chord of the circle through it of at most
+    `step` radians), as an answer shrunk by a hair less than the inset has them. Two arcs round
+    one corner stroked from different starts (GEOS's buffers of two sides meeting there) cross
+    between their own corners, each crossing with its sides running out to the arcs. Each is
+    held less four units in the last place of the rings' farthest coordinate (a corner is
+    rounded to a double: 1e7 off the origin GEOS's stood 1.3e-9 nearer than its chords'
+    sagitta) and, where the corners were written to `digits` significant digits, less how far
+    that writing may move it (written_reach: 1e7 off the origin a corner of the engine's 1.1e-8
+    clear of the sagitta stood 2.5e-8 inside it as written, seed 333153485 of the remnant
+    oracle)."""
+    inset, sagitta = Fraction(inset), Fraction(sagitta)
     rounding = Fraction(4 * math.ulp(max(abs(v) for side in segs for p in side for v in p)))
-    return all(inside_exactly(segs, exact(corner)) and
-               farther_than(segs, corner, floor - rounding - written_reach(corner, digits))
-               for corner in {p for side in ours_sides for p in side})
+    neighbours = {}
+    for p, q in ours_sides:
+        neighbours.setdefault(p, set()).add(q)
+        neighbours.setdefault(q, set()).add(p)
+    ring_corners = {p for side in segs for p in side}
+    for corner, beside in neighbours.items():
+        slack = rounding + written_reach(corner, digits)
+        if not inside_exactly(segs, exact(corner)):
+            return False
+        if farther_than(segs, corner, inset - slack):
+            continue
+        if not farther_than(segs, corner, inset - sagitta - slack):
+            return False
+        nearest = min(ring_corners, key=lambda v: math.dist(v, corner))
+        radius = math.dist(nearest, corner)
+        if radius - min(math.sqrt(distance2(corner, a, b)) for a, b in segs) > 2 * slack:
+            return False
+        if all(_arc_step(corner, n, nearest, radius, step,
+                         float(slack + written_reach(n, digits))) for n in beside):
+            return False
+    return True
 
 
-def remnant_holds(ours, g, inset, tolerance, slack, digits=None):
+def remnant_holds(ours, g, inset, tolerance, step, slack, digits=None):
     """Whether `ours`, an answer for the polygon g shrunk by `inset` whose arcs are chords up to
-    `tolerance` inside their circles, stands where the remnant does, and whether the remnant is
-    proven to hold something. Every corner of the answer lies inside g and farther than the
-    inset less the tolerance from every side (corners_clear, `digits` the significant digits
+    `tolerance` inside their circles (each `step` radians of arc), stands where the remnant does, and whether the remnant is
+    proven to hold something. Every corner of the answer lies inside g, as far from every side
+    as the inset, or, where a chord crosses another side, the inset less the tolerance
+    (corners_clear, `digits` the significant digits
     the answer was written to, None for one not written); where the widest inscribed circle's
     centre, solved from the sites that define it and placed as a fraction, lies farther than
     the inset from every side (the remnant is not empty), the answer holds it; and the answer's
@@ -236,7 +283,7 @@ def remnant_holds(ours, g, inset, tolerance, slack, digits=None):
     segs = sides(g)
     ours_sides = sides(ours)
     floor = Fraction(inset) - Fraction(tolerance)
-    if not ours_sides or not corners_clear(ours_sides, segs, floor, digits):
+    if not ours_sides or not corners_clear(ours_sides, segs, inset, tolerance, step, digits):
         return False, False
     centre, radius = widest_of(g)
     proven = radius > inset and inside_exactly(segs, centre) and farther_than(segs, centre, inset)

@@ -14,7 +14,8 @@ areas GEOS leaves of the polygon less the union of its sides' buffers of 64 poin
 the distance (chords inside the circles) and at the distance over the cosine of half a chord's
 angle (chords outside them); where GEOS leaves something at the distance, that check passes it.
 And it rejects answers made wrong from a right one: shrunk about its middle to 0.12 % of its
-area, moved aside by its width, grown by a tenth of the distance.
+area, moved aside by its width, grown by a tenth of the distance; and the polygon shrunk by 0.997
+of the distance.
 
 Usage: geomop_remnant_oracle.py GEOMOP [CASES [SEED]] [--seed SEED]; exits 77 (skipped) when
 shapely is missing. CORVAXA_SWEEP_CASES=N[,N...] compares only those cases (every case is still
@@ -77,9 +78,9 @@ def drawn_polygon(rnd, fr):
             return text, g
 
 
-def sides_left(g, distance):
-    """What GEOS leaves of g less the union of its sides' buffers of FINE points a quarter."""
-    return g.difference(unary_union([LineString(s).buffer(distance, FINE) for s in
+def sides_left(g, distance, quarter=FINE):
+    """What GEOS leaves of g less the union of its sides' buffers of `quarter` points a quarter."""
+    return g.difference(unary_union([LineString(s).buffer(distance, quarter) for s in
                                      wide.line_segments(g.boundary)]))
 
 
@@ -87,14 +88,18 @@ def slack_of(answer, g):
     return answer.length * wide.place_tolerance(g)
 
 
-def wrong_answers(right, distance):
-    """Answers a wrong engine could give, made from a right one."""
+def wrong_answers(right, distance, g):
+    """Answers a wrong engine could give, made from a right one of the polygon g, or from g
+    shrunk by a hair less than the distance with the engine's arcs (their corners 0.3 % nearer
+    the sides, within the chords' sagitta)."""
     x0, y0, x1, y1 = right.bounds
     middle = right.centroid
     return [("shrunk to 0.12 %", affinity.scale(right, math.sqrt(0.0012), math.sqrt(0.0012),
                                                 origin=middle)),
             ("moved aside", affinity.translate(right, 1.5 * (x1 - x0) + distance * 1e-3, 0)),
-            ("grown", right.buffer(distance / 10, wide.QUADRANT_SEGMENTS))]
+            ("grown", right.buffer(distance / 10, wide.QUADRANT_SEGMENTS)),
+            ("inset 0.997 of the distance",
+             sides_left(g, 0.997 * distance, wide.QUADRANT_SEGMENTS))]
 
 
 def case_checks(g, distance, notes):
@@ -117,7 +122,7 @@ def case_checks(g, distance, notes):
     theirs, where = sides_left(g, distance), g
     if not theirs.is_empty:
         held, proven = remnant_holds(theirs, g, distance, wide.chord_sagitta(distance, FINE),
-                                     slack_of(theirs, g))
+                                     wide.chord_step(FINE), slack_of(theirs, g))
         if not held and placed is not g:
             # 1e7 off the origin GEOS's difference can stand a corner microns inside the inset
             # less its chords' sagitta (seed 1225506490: 4.8e-6), where its remnant of the same
@@ -125,7 +130,7 @@ def case_checks(g, distance, notes):
             at_origin = sides_left(placed, distance)
             held, proven = remnant_holds(at_origin, placed, distance,
                                          wide.chord_sagitta(distance, FINE),
-                                         slack_of(at_origin, placed))
+                                         wide.chord_step(FINE), slack_of(at_origin, placed))
             if held:
                 notes["GEOS's remnant off 1e7 out, held at the origin"] += 1
                 theirs, where = at_origin, placed
@@ -133,10 +138,9 @@ def case_checks(g, distance, notes):
             wrongs.append(f"GEOS's remnant not held (area {theirs.area!r})")
         if held and proven:
             notes["the remnant proven not empty by the widest circle's centre"] += 1
-            for what, answer in wrong_answers(theirs, distance):
-                if remnant_holds(answer, where, distance,
-                                 wide.chord_sagitta(distance),
-                                 slack_of(answer, where))[0]:
+            for what, answer in wrong_answers(theirs, distance, where):
+                if remnant_holds(answer, where, distance, wide.chord_sagitta(distance),
+                                 wide.chord_step(), slack_of(answer, where))[0]:
                     wrongs.append(f"a wrong answer ({what}) held")
                 else:
                     notes[f"wrong answer rejected: {what}"] += 1
@@ -150,8 +154,8 @@ def case_checks(g, distance, notes):
             if radius > distance:
                 problems.append(f"empty, the widest circle {float(radius)!r} wider")
         else:
-            held, _ = remnant_holds(ours, g, distance,
-                                    wide.chord_sagitta(distance), slack_of(ours, g),
+            held, _ = remnant_holds(ours, g, distance, wide.chord_sagitta(distance),
+                                    wide.chord_step(), slack_of(ours, g),
                                     wide.WRITTEN_DIGITS)
             if not held:
                 problems.append(f"not the remnant: area {ours.area!r}, exact "

@@ -12,13 +12,18 @@ even-odd rule near crossings that lie close together. Where the answers part by 
 relative, or GEOS cannot overlay them, our answer is held to the ring's exact even-odd region
 instead (its faces classified in fractions): the ground where the two part must be as small.
 The rings of each kind are counted in the output. Rings that once failed are repaired on every
-run. Exits 77 (skipped) when shapely is missing."""
+run. Then rings whose corners all lie on one line (alone, as a hole, as a hole across the outer
+ring's edge, as a polygon of their own), half as many: their repair and their union with
+nothing leave them out, valid by GEOS and by geomop's isvalid, covering what GEOS's make_valid
+covers (its polygons). Exits 77 (skipped) when shapely is missing."""
 import math
 import random
 import sys
 from fractions import Fraction
 
-from geomop_batch import area_apart, command_line, geomop as run_geomop, report, ring_text
+from geomop_batch import (area_apart, command_line, geomop as run_geomop, polygonal, report,
+                          ring_text)
+from geomop_even_odd import even_odd_area
 from sweep_seed import refuse_cases_beyond, sweep_cases
 
 
@@ -79,41 +84,6 @@ def one_stroke_star(rnd):
     return f"star {corners}/{skip}", [
         (round(cx + r * math.cos(2 * math.pi * i * skip / corners), 6),
          round(cy + r * math.sin(2 * math.pi * i * skip / corners), 6)) for i in range(corners)]
-
-
-def even_odd_area(ring):
-    """The area inside an odd number of the ring's edges, by vertical slabs between every corner
-    and crossing: inside a slab no edges cross, so the edges met at its middle, sorted, bound
-    trapezoids in turn (an edge run twice is met twice)."""
-    segs = [(a, b) if a[0] < b[0] else (b, a)
-            for a, b in zip(ring, ring[1:] + ring[:1]) if a[0] != b[0]]
-    if not segs:
-        return 0.0
-    s = np.array([(a[0], a[1], b[0], b[1]) for a, b in segs], dtype=float)
-    ax, ay, bx, by = s[:, 0], s[:, 1], s[:, 2], s[:, 3]
-    A, B, C, D = ax[:, None], ay[:, None], bx[:, None], by[:, None]
-    den = (C - A) * (by - ay)[None, :] - (D - B) * (bx - ax)[None, :]
-    with np.errstate(divide="ignore", invalid="ignore"):
-        t = ((ax[None, :] - A) * (by - ay)[None, :] - (ay[None, :] - B) * (bx - ax)[None, :]) / den
-        u = ((ax[None, :] - A) * (D - B) - (ay[None, :] - B) * (C - A)) / den
-        crossing = (den != 0) & (t > 0) & (t < 1) & (u > 0) & (u < 1)
-        xs = np.unique(np.concatenate([ax, bx, (A + t * (C - A))[crossing]]))
-    area = 0.0
-    for k in range(0, len(xs) - 1, 512):
-        x0, x1 = xs[k:k + 512], xs[k + 1:k + 513]
-        m = ((x0[:len(x1)] + x1) / 2)[:, None]
-        met = (ax[None, :] < m) & (m < bx[None, :])
-        with np.errstate(invalid="ignore"):
-            ys = np.where(met, ay + (by - ay) * (m - ax) / (bx - ax), np.inf)
-        ys.sort(axis=1)
-        if ys.shape[1] < 2:
-            continue
-        with np.errstate(invalid="ignore"):
-            gaps = ys[:, 1:] - ys[:, :-1]
-        column = np.arange(gaps.shape[1])[None, :]
-        inside = (column % 2 == 0) & (column + 1 < met.sum(axis=1)[:, None])
-        area += float((np.where(inside, gaps, 0.0).sum(axis=1) * (x1 - x0[:len(x1)])).sum())
-    return area
 
 
 def runs_over_itself(ring):
@@ -250,11 +220,68 @@ def ground_apart(ours, theirs):
     return None
 
 
+def flat_ring(rnd):
+    """A ring whose corners all lie on one line (3 to 6 of them, on a step of a small grid,
+    going back and forth along it), with where it stands: alone, as a hole of a square, as a
+    hole across the square's edge, or as a polygon of its own beside the square. Its corners
+    are whole numbers, so that they lie on the line exactly."""
+    sx, sy = rnd.choice([(1, 0), (0, 1), (1, 1), (1, -1), (2, 1), (1, 3)])
+    x, y = rnd.randint(2, 6), rnd.randint(2, 6)
+    steps = []
+    while len(steps) < rnd.randint(3, 6):
+        t = rnd.randint(-2, 2)
+        if not steps or t != steps[-1]:
+            steps.append(t)
+    while steps[-1] == steps[0]:
+        steps.pop()
+    if len(set(steps)) < 2:
+        steps = [0, 1, 2]
+    ring = [(float(x + t * sx), float(y + t * sy)) for t in steps]
+    square = [(0.0, 0.0), (10.0, 0.0), (10.0, 10.0), (0.0, 10.0)]
+    where = rnd.choice(["alone", "hole", "hole across", "member"])
+    close = lambda pts: ring_text(pts + pts[:1])
+    if where == "alone":
+        return where, f"POLYGON({close(ring)})"
+    if where == "hole across":
+        ring = [(px + 8, py) for px, py in ring]
+    if where == "member":
+        return where, f"MULTIPOLYGON(({close(square)}),({close([(px + 20, py) for px, py in ring])}))"
+    return where, f"POLYGON({close(square)},{close(ring)})"
+
+
+def flat_rings(rnd, first):
+    """Rings on one line, numbered from `first`: their repair, and their union with nothing,
+    leave them out, valid by GEOS and by geomop's isvalid, covering what GEOS's make_valid
+    covers."""
+    cases = [(first + k, flat_ring(rnd)) for k in range(CASES // 2)]
+    cases = [(n, case) for n, case in cases if not ONLY_CASES or n in ONLY_CASES]
+    asked = [line for _, (_, text) in cases
+             for line in (f"makevalid\t{text}", f"union\t{text}\tPOLYGON EMPTY")]
+    answers = run_geomop(GEOMOP, asked)
+    validity = run_geomop(GEOMOP, [f"isvalid\t{a}" for a in answers])
+    failures = []
+    for k, (number, (where, text)) in enumerate(cases):
+        expected = polygonal(make_valid(shapely_wkt.loads(text)))
+        for op, answer, valid in zip(("makevalid", "union with nothing"), answers[2 * k:2 * k + 2],
+                                     validity[2 * k:2 * k + 2]):
+            label = f"case {number}: ring on one line, {where}: {op}"
+            if answer.startswith("*"):
+                failures.append(f"{label}: refused\n  {text}")
+                continue
+            ours = shapely_wkt.loads(answer)
+            if ours.is_empty and expected.is_empty:
+                continue
+            if ours.is_empty or not ours.is_valid or not valid.startswith("true") or \
+                    area_apart(ours, expected) > RELATIVE * expected.area:
+                failures.append(f"{label}: {answer} ({valid}), GEOS {expected.wkt}\n  {text}")
+    return len(cases), failures
+
+
 def main():
     rnd = random.Random(SEED)
     families = [uniform_ring, uniform_ring, grid_ring, one_stroke_star]
     cases = list(enumerate(FIXED_RINGS + [rnd.choice(families)(rnd) for _ in range(CASES)]))
-    refuse_cases_beyond(ONLY_CASES, len(cases))
+    refuse_cases_beyond(ONLY_CASES, len(cases) + CASES // 2)
     if ONLY_CASES:
         cases = [(n, case) for n, case in cases if n in ONLY_CASES]
     texts = ["POLYGON(" + ring_text(pts + pts[:1]) + ")" for _, (_, pts) in cases]
@@ -273,7 +300,7 @@ def main():
         if not ours.is_valid:
             failures.append(f"{kind}: {explain_validity(ours)}\n  {text}")
             continue
-        expected = even_odd_area(pts)
+        expected = even_odd_area([pts])
         scale = max(expected, 1e-300)
         if abs(float(area) - expected) > RELATIVE * scale:
             failures.append(f"{kind}: area {area}, even-odd {expected!r}\n  {text}")
@@ -303,8 +330,9 @@ def main():
           "the exact even-odd region")
     print(f"{uncompared} answers GEOS could not overlay with its own (held to the exact even-odd "
           "region)")
-    return report("makevalid of self-crossing rings", len(cases),
-                  {"repairs": len(cases)}, failures)
+    flat, flat_failures = flat_rings(rnd, len(FIXED_RINGS) + CASES)
+    return report("makevalid of self-crossing rings and rings on one line", len(cases) + flat,
+                  {"repairs": len(cases), "rings on one line": flat}, failures + flat_failures)
 
 
 if __name__ == "__main__":

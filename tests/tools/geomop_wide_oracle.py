@@ -1153,9 +1153,11 @@ def inset_remnant(ours, g, inset):
     inside the answer, by exact arithmetic (farther_in_exactly), or else the centre of the widest
     inscribed circle solved from the sides and corners that define it, placed as a fraction and
     proven farther than the inset in fractions. Every
-    corner of the answer lies inside g no nearer its boundary than the inset less the sagitta
-    of the arcs' chords (those chords cut into the discs the remnant stays out of), as written
-    (corners_clear); the answer
+    corner of the answer lies inside g no nearer its boundary than the inset, as written, but one
+    where an arc's chord crosses another side, which may lie nearer by the chord's sagitta
+    (those chords cut into the discs the remnant stays out of; corners_clear: an answer shrunk
+    by 0.997 of the distance, 0.9 % too large, passed while every corner might lie that near);
+    the answer
     covers all that lies the inset in and nothing nearer than the inset less that sagitta
     (inset_bounds); for a convex g its area is that of the exact remnant; for any other polygon
     the answer stands where the exact remnant does (remnant_holds: its corners so placed in
@@ -1170,15 +1172,15 @@ def inset_remnant(ours, g, inset):
         return inset_remnants_of_parts(ours, g, inset)
     sagitta = chord_sagitta(inset)
     ours_sides = sides(ours)
-    if not ours_sides or not corners_clear(ours_sides, sides(g), Fraction(inset) -
-                                           Fraction(sagitta), WRITTEN_DIGITS):
+    if not ours_sides or not corners_clear(ours_sides, sides(g), inset, sagitta, chord_step(),
+                                           WRITTEN_DIGITS):
         return False
     corners = [Point(c) for side in ours_sides for c in side]
     remnant = convex_inset(g, inset) if g.geom_type == "Polygon" else None
     if remnant is None:
         proven = False
         if g.geom_type == "Polygon":
-            stands, proven = remnant_holds(ours, g, inset, sagitta,
+            stands, proven = remnant_holds(ours, g, inset, sagitta, chord_step(),
                                            ours.length * place_tolerance(g), WRITTEN_DIGITS)
             if not stands:
                 return False
@@ -1380,6 +1382,12 @@ def no_remnant(g, inset):
                 polylabel(part, precision).distance(part.boundary) + precision >= inset:
             return False
     return True
+
+
+def chord_step(quarter=QUADRANT_SEGMENTS):
+    """The angle of an arc's chord stroked with `quarter` points a quarter circle (the engine's:
+    QUADRANT_SEGMENTS), at most."""
+    return math.pi / (2 * quarter)
 
 
 def chord_sagitta(radius, quarter=QUADRANT_SEGMENTS):

@@ -175,6 +175,7 @@ TEST(SubLayers, SettingsAreTheParentsButIdentityIsTheirOwn) {
   auto& vector = static_cast<TGIS_SubLayerVector&>(walls);
   drawing.parent.AddFieldInternal("DXF_LAYER", gisFieldTypeString, 20, 0);
   EXPECT_EQ(vector.FindField("dxf_layer"), 0);
+  EXPECT_EQ(vector.FieldsCount(), 1);
   EXPECT_EQ(&vector.Fields(), &drawing.parent.Fields());
 }
 

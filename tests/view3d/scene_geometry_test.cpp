@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "tests/view3d/scene_layers.h"
 #include "viewer/view3d/face_triangulation.h"
 #include "viewer/view3d/relief_mesh.h"
+#include "viewer/view3d/relief_surface.h"
 #include "viewer/view3d/shape_scene.h"
 
 namespace {
@@ -194,7 +197,10 @@ TEST(ShapeScene, TheGroundTypeSetsShapesOnTheRelief) {
     view3d::SceneFrame frame;
     frame.Base = 10;
     frame.ScaleZ = 2;
-    frame.Ground = [](double _x, double _y) { return _x < 10 ? 100 + _x : NAN + _y; };
+    // The ground rises 1 eastwards from 100 at x = 0 over 0..10 x 0..10; nothing beyond.
+    frame.Ground = std::make_shared<const view3d::ReliefSurface>(
+        std::make_shared<const TGIS_GridArray>(TGIS_GridArray{{102.5, 107.5}, {102.5, 107.5}}),
+        TGIS_Extent{0, 0, 10, 10});
     view3d::ShapeScene scene;
     view3d::AddLayerShapes(scene, layer, {0, 0, 100, 100}, frame, 10);
     ASSERT_EQ(scene.Points.size(), 6u);
@@ -206,6 +212,75 @@ TEST(ShapeScene, TheGroundTypeSetsShapesOnTheRelief) {
   EXPECT_EQ(view3d::GridValueAt(grid, {0, 0, 20, 20}, 5, 5), 3);
   EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 15, 5)));
   EXPECT_TRUE(std::isnan(view3d::GridValueAt(grid, {0, 0, 20, 20}, 25, 5)));
+}
+
+// Lines and outlines set on a relief lie on the ground its mesh draws, wherever they run: each
+// segment drawn is straight on one of the mesh's triangles (checked at a quarter, half and three
+// quarters of it against the triangle drawn under that point), at the line's own height above
+// it by the ground type. Random grids with cells without data, random lines from within to far
+// beyond the grid.
+TEST(ShapeScene, LinesOnTheReliefLieOnItsDrawnGround) {
+  std::mt19937 random(SweepSeed());
+  std::uniform_real_distribution<double> unit(0, 1);
+  int checked = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int rows = 2 + static_cast<int>(unit(random) * 7);
+    const int columns = 2 + static_cast<int>(unit(random) * 7);
+    TGIS_GridArray grid(rows, TGIS_SingleArray(columns));
+    for (TGIS_SingleArray& row : grid)
+      for (float& value : row) value = unit(random) < 0.1 ? kNone : -50 + 400 * unit(random);
+    const TGIS_Extent extent{-300, 200, -300 + 40.0 * columns, 200 + 30.0 * rows};
+    const double base = -60, scale = 2;
+    const ReliefMesh mesh = view3d::BuildReliefMesh(grid, extent, base, scale, extent);
+    // The drawn ground under a point: the triangle holding it, if any.
+    const auto drawn = [&](double _x, double _y) -> std::optional<double> {
+      for (size_t i = 0; i + 2 < mesh.Indices.size(); i += 3) {
+        const float* a = &mesh.Vertices[mesh.Indices[i] * ReliefMesh::kFloatsPerVertex];
+        const float* b = &mesh.Vertices[mesh.Indices[i + 1] * ReliefMesh::kFloatsPerVertex];
+        const float* c = &mesh.Vertices[mesh.Indices[i + 2] * ReliefMesh::kFloatsPerVertex];
+        const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        const double wb = ((_x - a[0]) * (c[1] - a[1]) - (_y - a[1]) * (c[0] - a[0])) / area;
+        const double wc = ((b[0] - a[0]) * (_y - a[1]) - (b[1] - a[1]) * (_x - a[0])) / area;
+        const double wa = 1 - wb - wc;
+        if (wa > -1e-9 && wb > -1e-9 && wc > -1e-9) return wa * a[2] + wb * b[2] + wc * c[2];
+      }
+      return std::nullopt;
+    };
+    view3d::SceneFrame frame;
+    frame.Base = base;
+    frame.ScaleZ = scale;
+    frame.Ground = std::make_shared<const view3d::ReliefSurface>(
+        std::make_shared<const TGIS_GridArray>(grid), extent);
+    const auto anywhere = [&] {
+      return TGIS_Point3D{extent.XMin - 100 + (extent.XMax - extent.XMin + 200) * unit(random),
+                          extent.YMin - 100 + (extent.YMax - extent.YMin + 200) * unit(random), 5,
+                          0};
+    };
+    for (const TGIS_3DGroundType ground : {gis3DGroundTypeOnDem, gis3DGroundTypeAboveDem}) {
+      view3d_test::ShapesLayer layer;
+      layer.VectorParams()->SetGround(ground);
+      layer.Add(gisShapeTypeArc, {anywhere(), anywhere(), anywhere()});
+      layer.Add(gisShapeTypePolygon, {anywhere(), anywhere(), anywhere(), anywhere()});
+      view3d::ShapeScene scene;
+      view3d::AddLayerShapes(scene, layer, {-1e6, -1e6, 1e6, 1e6}, frame, 1 << 20);
+      const double above = ground == gis3DGroundTypeAboveDem ? 5 * scale : 0;
+      for (size_t i = 0; i < scene.Lines.size(); i += 2 * 6) {
+        const float* a = &scene.Lines[i];
+        const float* b = &scene.Lines[i + 6];
+        for (const double f : {0.25, 0.5, 0.75}) {
+          const double x = a[0] + (b[0] - a[0]) * f, y = a[1] + (b[1] - a[1]) * f;
+          const std::optional<double> z = drawn(x, y);
+          if (!z) continue;
+          ++checked;
+          EXPECT_NEAR(a[2] + (b[2] - a[2]) * f, *z + above, 1e-3)
+              << "at (" << x << ", " << y << ") of the segment " << i / 12;
+        }
+      }
+    }
+  }
+  // A few random lines miss the relief, or cross it only in its holes; most do not.
+  EXPECT_GT(checked, 1000);
 }
 
 // Shapes the scene cannot hold raise the 3D errors with the layer's name and the count or uid.

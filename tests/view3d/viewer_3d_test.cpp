@@ -8,10 +8,21 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "formats/raster/raster_layers.h"
+#include "styling/params_area.h"
+#include "styling/params_line.h"
+#include "styling/params_section_vector.h"
+#include "tests/support/command_output.h"
+#include "tests/support/shared_testdata.h"
 #include "tests/view3d/scene_layers.h"
+#include "viewer/layers/layer_registry.h"
 #include "viewer/window/viewer_wnd.h"
 
 namespace {
@@ -137,6 +148,80 @@ TEST_F(Viewer3D, TheMapsRedSquareLandsWhereItsCornersProject) {
     }
     shown.SetView3D(false);
   }
+}
+
+// A line and a polygon's outline set on the ridge stay in sight all along them, from above and
+// from the south: each is drawn on the ground, not as a chord through the ridge.
+TEST_F(Viewer3D, LinesSetOnTheReliefStayInSight) {
+  window.Add(std::make_unique<RidgeLayer>());
+  auto* shapes = static_cast<ShapesLayer*>(window.Add(std::make_unique<ShapesLayer>()));
+  shapes->VectorParams()->SetGround(gis3DGroundTypeOnDem);
+  shapes->VectorParams()->Line().SetColor(0xFF0000);
+  shapes->VectorParams()->Area().SetOutlineColor(0xFF0000);
+  shapes->Add(gisShapeTypeArc, {{100, 400, 0, 0}, {900, 400, 0, 0}});
+  shapes->Add(gisShapeTypePolygon,
+              {{150, 250, 0, 0}, {850, 250, 0, 0}, {850, 650, 0, 0}, {150, 650, 0, 0}});
+  TGIS_Viewer3D& view = SwitchOn();
+  view.SetSunPosition(0, 90);
+  const auto blueNear = [](const QImage& _picture, QPoint _at) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb p = _picture.pixel(_at + QPoint(dx, dy));
+        if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) return true;
+      }
+    return false;
+  };
+  for (const double elevation : {90.0, 35.0}) {
+    SCOPED_TRACE(elevation);
+    view.SetCamera(Looking(elevation, 0));
+    const QImage picture = view.Draw(kSize, kSize);
+    for (const double y : {400.0, 250.0, 650.0})
+      for (int i = 0; i <= 24; ++i) {
+        const double x = 150 + 700.0 * i / 24;
+        EXPECT_TRUE(blueNear(picture, At(view, x, y, RidgeLayer::Height(x))))
+            << "hidden at (" << x << ", " << y << ")";
+      }
+  }
+}
+
+// On a public elevation grid, the ground that shapes are set on stands at each cell's middle at
+// the height gdallocationinfo reads there, and at the base in cells without data.
+TEST_F(Viewer3D, TheGroundOfAnElevationGridIsItsCellsHeights) {
+  const std::filesystem::path folder = SharedTestDataFolder("gis/tif");
+  CORVAXA_NEED_SAMPLES(folder, "shared/testdata/gis/tif");
+  const std::string file = (folder / "elev.tif").string();
+  formats::RegisterRasterLayers();
+  const TGIS_LayerAbstract* elev = window.Add(GisCreateLayerOrRaise("elev", file));
+  TGIS_Viewer3D& view = SwitchOn();
+  ASSERT_NE(view.Frame().Ground, nullptr);
+  // Every fifth cell of the 95 x 90 grid, the outermost ones included.
+  const TGIS_Extent whole = elev->ProjectedExtent();
+  const double dx = (whole.XMax - whole.XMin) / 95, dy = (whole.YMax - whole.YMin) / 90;
+  std::vector<TGIS_Point> middles;
+  std::ostringstream places;
+  places.precision(17);
+  for (int row = 0; row < 90; row += 5)
+    for (int column = 0; column < 95; column += 5) {
+      const TGIS_Point at{whole.XMin + (column + 0.5) * dx, whole.YMax - (row + 0.5) * dy};
+      middles.push_back(at);
+      places << at.X << ' ' << at.Y << '\n';
+    }
+  const std::string list = testing::TempDir() + "elev_places.txt";
+  std::ofstream(list) << places.str();
+  std::istringstream read(test_support::CommandOutput("gdallocationinfo -valonly -geoloc '" + file +
+                                                      "' < '" + list + "' 2>/dev/null"));
+  std::vector<double> heights;
+  for (double h; read >> h;) heights.push_back(h);
+  if (heights.empty()) GTEST_SKIP() << "gdallocationinfo did not run";
+  ASSERT_EQ(heights.size(), middles.size());
+  int withData = 0;
+  for (size_t i = 0; i < middles.size(); ++i) {
+    const double expected = heights[i] == -32768 ? view.Frame().Base : heights[i];
+    withData += heights[i] != -32768;
+    EXPECT_NEAR(view.Frame().GroundAt(middles[i].X, middles[i].Y), expected, 1e-3)
+        << "at (" << middles[i].X << ", " << middles[i].Y << ")";
+  }
+  EXPECT_GT(withData, 100);
 }
 
 // Clicks in the select mode pick the shape drawn under the mouse: a roof face high above the

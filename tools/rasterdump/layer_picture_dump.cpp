@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "formats/raster/red_blue_swap.h"
 #include "tools/rasterdump/raster_layer_open.h"
@@ -83,9 +84,16 @@ int DumpLayerWindow(const std::string& _path, const TGIS_Extent& _window, int32_
   int exitCode = 0;
   const std::unique_ptr<TGIS_LayerPixel> pixel = OpenRasterLayer(_path, exitCode);
   if (!pixel) return exitCode;
-  TGIS_PixelBuffer buffer(_width, _height);
+  TGIS_PixelBuffer buffer;
   try {
+    // The picture is the caller's size, however large: memory that runs out is a refusal with a
+    // message, never an abort.
+    buffer = TGIS_PixelBuffer(_width, _height);
     pixel->GetBitmap(_window, buffer);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "rasterdump: %s: a picture of %d x %d pixels does not fit in memory\n",
+                 _path.c_str(), _width, _height);
+    return 1;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
     return 1;

@@ -24,7 +24,9 @@
 // still have been written), when bytes outside its segments were skipped or its coded data held
 // bad codes, misplaced restart markers or values out of range (the picture was written), or when
 // the scale asked for is not one the decoder applies to the picture; 2 for a usage error or a
-// file that cannot be opened.
+// file that cannot be opened. Damage in the coded data is reported with the first row of the
+// picture written that it reaches ("rows from N on reached by damage"): the rows above are
+// decoded from the data as it stands.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -228,6 +230,11 @@ int main(int argc, char** argv) {
       std::fputs("rasterdump: cannot write the picture\n", stderr);
       return 2;
     }
+  }
+  // Where the damage begins, so that the rows above it can be held to another decoder's.
+  if (const int32_t damaged = decoder.Inner().FirstDamagedRow(); damaged >= 0) {
+    std::fprintf(stderr, "rasterdump: %s: rows from %d on reached by damage\n", path.c_str(),
+                 damaged / used);
   }
   // The decoder fills what it could not decode; a cut stream, or one it stopped on, is reported,
   // as the picture written is then partly blank.

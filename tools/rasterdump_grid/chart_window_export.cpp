@@ -4,21 +4,14 @@
 #include <exception>
 #include <memory>
 
-#include "formats/raster/layer_pixel.h"
-#include "formats/raster/raster_layers.h"
-#include "viewer/layers/layer_registry.h"
+#include "tools/rasterdump_grid/raster_layer_create.h"
 #include "viewer/viewer.h"
 
 int ExportChartWindow(const std::string& _path, const std::string& _out,
                       const TGIS_Extent& _window, int32_t _width, int32_t _height, int32_t _crs) {
-  formats::RegisterRasterLayers();
-  std::unique_ptr<TGIS_LayerAbstract> created = GisCreateLayer("", _path);
-  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(created.get());
-  if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
-    return 2;
-  }
-  created->SetPath(_path);
+  TGIS_LayerPixel* pixel = nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> created = CreateRasterLayer(_path, pixel);
+  if (!created) return 2;
   try {
     // The viewer opens the layer and, given a system, places it there.
     TGIS_Viewer viewer;

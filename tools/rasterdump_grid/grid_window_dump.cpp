@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
-#include "formats/raster/layer_pixel.h"
-#include "formats/raster/raster_layers.h"
-#include "viewer/layers/layer_registry.h"
+#include "tools/rasterdump_grid/raster_layer_create.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -18,18 +17,16 @@ constexpr float kNoData = -99999.0f;
 
 int DumpGridWindow(const std::string& _path, const TGIS_Extent& _window, int32_t _width,
                    int32_t _height, int32_t _crs) {
-  formats::RegisterRasterLayers();
-  std::unique_ptr<TGIS_LayerAbstract> created = GisCreateLayer("", _path);
-  auto* pixel = dynamic_cast<TGIS_LayerPixel*>(created.get());
-  if (!pixel) {
-    std::fprintf(stderr, "rasterdump: %s: no raster layer reads this file\n", _path.c_str());
-    return 2;
-  }
-  created->SetPath(_path);
-  TGIS_GridArray grid(static_cast<size_t>(_height),
-                      TGIS_SingleArray(static_cast<size_t>(_width), kNoData));
+  TGIS_LayerPixel* pixel = nullptr;
+  std::unique_ptr<TGIS_LayerAbstract> created = CreateRasterLayer(_path, pixel);
+  if (!created) return 2;
+  TGIS_GridArray grid;
   bool filled = false;
   try {
+    // The grid is the caller's size, however large: memory that runs out is a refusal with a
+    // message, never an abort.
+    grid.assign(static_cast<size_t>(_height),
+                TGIS_SingleArray(static_cast<size_t>(_width), kNoData));
     // The viewer opens the layer and, given a system, places it there.
     TGIS_Viewer viewer;
     if (_crs > 0) viewer.SetCSByEPSG(_crs);
@@ -41,6 +38,10 @@ int DumpGridWindow(const std::string& _path, const TGIS_Extent& _window, int32_t
     pixel->RecalcProjectedExtent();
     pixel->Alive();
     filled = pixel->GetGrid(_window, grid);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "rasterdump: %s: a grid of %d x %d cells does not fit in memory\n",
+                 _path.c_str(), _width, _height);
+    return 1;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "rasterdump: %s: %s\n", _path.c_str(), ex.what());
     return 1;

@@ -113,9 +113,8 @@ ReliefMesh BuildReliefMesh(const TGIS_GridArray& _grid, const TGIS_Extent& _exte
       const uint32_t ne = vertexOf[static_cast<size_t>(r) * columns + c + 1];
       const uint32_t sw = vertexOf[static_cast<size_t>(r + 1) * columns + c];
       const uint32_t se = vertexOf[static_cast<size_t>(r + 1) * columns + c + 1];
-      // Counter-clockwise seen from above. A square missing one corner keeps the triangle of
-      // the other three.
-      if (nw != kNoVertex && se != kNoVertex) {
+      // Counter-clockwise seen from above.
+      if (SplitsNorthWestToSouthEast(nw != kNoVertex, se != kNoVertex)) {
         add(sw, se, nw);
         add(se, ne, nw);
       } else {

@@ -26,6 +26,13 @@ struct ReliefMesh {
 // What a cell holds when a grid layer had no value for it.
 bool IsNoData(float _value);
 
+// How the mesh splits a square of four neighbouring cells: along the diagonal from north-west to
+// south-east when both those corners have data, else along the other (a square missing one
+// corner keeps the triangle of the other three).
+inline bool SplitsNorthWestToSouthEast(bool _northWest, bool _southEast) {
+  return _northWest && _southEast;
+}
+
 // The lowest and highest value with data of `_grid`; false when it has none.
 bool GridRange(const TGIS_GridArray& _grid, double& _min, double& _max);
 

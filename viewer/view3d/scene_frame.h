@@ -2,9 +2,11 @@
 
 #include <QVector3D>
 #include <cmath>
-#include <functional>
+#include <memory>
+#include <vector>
 
 #include "foundation/point.h"
+#include "viewer/view3d/relief_surface.h"
 
 namespace view3d {
 
@@ -14,13 +16,22 @@ struct SceneFrame {
   TGIS_Point Origin;
   double Base = 0;
   double ScaleZ = 1;
-  // The relief's height (unscaled) at a map point, for shapes set on it; nil, or a height that
-  // is not finite (outside the relief, a cell without data): the base.
-  std::function<double(double _x, double _y)> Ground;
+  // The relief's drawn ground, for shapes set on it; without one, and where it has no height
+  // (outside it, a cell without data), the base stands for it.
+  std::shared_ptr<const ReliefSurface> Ground;
 
-  double GroundAt(double _x, double _y) const {
-    const double height = Ground ? Ground(_x, _y) : Base;
+  // The ground's height (unscaled) at a map point.
+  double GroundAt(double _x, double _y) const { return GroundAt(_x, _y, _x, _y); }
+  // The height at a map point of the ground's plane under a point near it (see
+  // ReliefSurface::HeightAt).
+  double GroundAt(double _x, double _y, double _nearX, double _nearY) const {
+    const double height = Ground ? Ground->HeightAt(_x, _y, _nearX, _nearY) : Base;
     return std::isfinite(height) ? height : Base;
+  }
+  // Where a segment between map points leaves one plane of the ground for another, as fractions
+  // of its length (see ReliefSurface::Crossings); none without a relief.
+  std::vector<double> GroundCrossings(const TGIS_Point& _a, const TGIS_Point& _b) const {
+    return Ground ? Ground->Crossings(_a, _b) : std::vector<double>();
   }
 
   QVector3D ToScene(double _x, double _y, double _z) const {

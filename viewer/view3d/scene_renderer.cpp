@@ -275,7 +275,12 @@ QImage SceneRenderer::Render(int _width, int _height, const SceneCamera& _camera
     litProgram->setAttributeBuffer(kNormal, GL_FLOAT, 3 * sizeof(float), 3, meshed);
     litProgram->setAttributeBuffer(kTexture, GL_FLOAT, 6 * sizeof(float), 2, meshed);
     relief.indices.bind();
+    // The ground lies a step deeper than it is: lines and points set on it are drawn over it,
+    // not half hidden where the depths of a line and of a triangle round apart.
+    gl.glEnable(GL_POLYGON_OFFSET_FILL);
+    gl.glPolygonOffset(1, 1);
     gl.glDrawElements(GL_TRIANGLES, relief.corners.count, GL_UNSIGNED_INT, nullptr);
+    gl.glDisable(GL_POLYGON_OFFSET_FILL);
     relief.indices.release();
     relief.corners.vertices.release();
     litProgram->disableAttributeArray(kTexture);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/exception.h"
 #include "foundation/resource_entries.h"
@@ -67,17 +68,26 @@ class LayerShapes {
     }
   }
 
-  // The scene point of a vertex, through the layer's projection into the viewer's system, at
-  // its height above zero, on the relief (its own height left aside) or above the relief.
+  // A vertex in the viewer's system, through the layer's projection.
+  TGIS_Point3D MapVertex(const TGIS_Shape& _shape, int _part, int _pos) const {
+    return layer.Project3D(_shape.GetPoint3D(_part, _pos));
+  }
+
   QVector3D Vertex(const TGIS_Shape& _shape, int _part, int _pos) const {
-    const TGIS_Point3D p = layer.Project3D(_shape.GetPoint3D(_part, _pos));
+    return Placed(MapVertex(_shape, _part, _pos));
+  }
+
+  // The scene point of a vertex at its height above zero, on the relief (its own height left
+  // aside) or above the relief; on the relief, by the ground's plane under `_near`.
+  QVector3D Placed(const TGIS_Point3D& _p) const { return Placed(_p, {_p.X, _p.Y}); }
+  QVector3D Placed(const TGIS_Point3D& _p, const TGIS_Point& _near) const {
     switch (ground) {
       case gis3DGroundTypeOnDem:
-        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y));
+        return frame.ToScene(_p.X, _p.Y, frame.GroundAt(_p.X, _p.Y, _near.X, _near.Y));
       case gis3DGroundTypeAboveDem:
-        return frame.ToScene(p.X, p.Y, frame.GroundAt(p.X, p.Y) + p.Z);
+        return frame.ToScene(_p.X, _p.Y, frame.GroundAt(_p.X, _p.Y, _near.X, _near.Y) + _p.Z);
       default:
-        return frame.ToScene(p.X, p.Y, p.Z);
+        return frame.ToScene(_p.X, _p.Y, _p.Z);
     }
   }
 
@@ -112,19 +122,43 @@ class LayerShapes {
     for (int part = 0; part < _shape.GetNumParts(); ++part) {
       const int size = _shape.GetPartSize(part);
       if (size < 2) continue;
-      Reserve(2 * static_cast<size_t>(_closed ? size : size - 1));
-      QVector3D previous = Vertex(_shape, part, 0);
-      const QVector3D start = previous;
-      for (int i = 1; i <= size; ++i) {
-        if (i == size && !_closed) break;
-        const QVector3D next = i == size ? start : Vertex(_shape, part, i);
-        PutColored(scene.Lines, previous, color);
-        PutColored(scene.Lines, next, color);
-        previous = next;
-      }
+      std::vector<TGIS_Point3D> vertices;
+      for (int i = 0; i < size; ++i) vertices.push_back(MapVertex(_shape, part, i));
+      if (_closed) vertices.push_back(vertices.front());
+      const std::vector<QVector3D> segments = Segments(vertices);
+      Reserve(segments.size());
+      for (const QVector3D& end : segments) PutColored(scene.Lines, end, color);
     }
     Record(_shape, ShapeScene::Primitive::Lines, first,
            scene.Lines.size() / ShapeScene::kFloatsPerColoredVertex - first);
+  }
+
+  // The segments of a line through `_vertices`, as pairs of scene points. Set on the relief, each
+  // is also cut where the ground under it changes its plane, and each piece lies on the plane
+  // under its middle: the line follows the ground instead of running as a chord through hills,
+  // and its own heights above the ground change evenly along it.
+  std::vector<QVector3D> Segments(const std::vector<TGIS_Point3D>& _vertices) const {
+    std::vector<QVector3D> segments;
+    for (size_t i = 1; i < _vertices.size(); ++i) {
+      const TGIS_Point3D& a = _vertices[i - 1];
+      const TGIS_Point3D& b = _vertices[i];
+      const auto along = [&](double _t) {
+        return TGIS_Point3D{a.X + (b.X - a.X) * _t, a.Y + (b.Y - a.Y) * _t,
+                            a.Z + (b.Z - a.Z) * _t, a.M + (b.M - a.M) * _t};
+      };
+      std::vector<double> cuts{0};
+      if (ground != gis3DGroundTypeAboveZero) {
+        const std::vector<double> crossings = frame.GroundCrossings({a.X, a.Y}, {b.X, b.Y});
+        cuts.insert(cuts.end(), crossings.begin(), crossings.end());
+      }
+      cuts.push_back(1);
+      for (size_t k = 1; k < cuts.size(); ++k) {
+        const TGIS_Point3D middle = along((cuts[k - 1] + cuts[k]) / 2);
+        segments.push_back(Placed(along(cuts[k - 1]), {middle.X, middle.Y}));
+        segments.push_back(Placed(along(cuts[k]), {middle.X, middle.Y}));
+      }
+    }
+    return segments;
   }
 
   void PutTriangle(const QVector3D& _a, const QVector3D& _b, const QVector3D& _c,

@@ -181,9 +181,9 @@ void TGIS_Viewer3D::BuildRelief(TGIS_LayerAbstract* _dem) {
   }
   double low = 0, high = 0;
   if (view3d::GridRange(grid, low, high)) FFrame.Base = low;
-  // Shapes set on the relief take its heights from the cells read.
-  FFrame.Ground = [ground = std::make_shared<const TGIS_GridArray>(grid), part](
-                      double _x, double _y) { return view3d::GridValueAt(*ground, part, _x, _y); };
+  // Shapes set on the relief lie on the ground its mesh draws.
+  FFrame.Ground =
+      std::make_shared<const view3d::ReliefSurface>(std::make_shared<const TGIS_GridArray>(grid), part);
   const TGIS_Extent placed = FFrame.ToScene(part);
   view3d::ReliefMesh fine =
       view3d::BuildReliefMesh(grid, placed, FFrame.Base, FFrame.ScaleZ, scene);

@@ -120,6 +120,10 @@ void TGIS_ViewerWnd::InvalidateWindow(const TRect* _rect, bool _erase) {
 }
 
 void TGIS_ViewerWnd::RepaintWindow() {
+  // Drawing off the window (a print, an export, the 3D view's texture and their tiles) changes
+  // nothing the window shows, and may run inside the window's own paint: a repaint there would
+  // start a paint within a paint.
+  if (Device() != gisDeviceWindow && !inViewerPaint) return;
   if (!inViewerPaint) viewerPaintPending = true;
   repaint();
 }
@@ -213,6 +217,12 @@ void TGIS_ViewerWnd::ClientResized() {
   viewerPaintPending = true;
   inIncrementalPaint = IncrementalPaint();
   if (OnResize) OnResize(this);
+  // The 3D view draws its scene at the window's size in the paint; the map's extent is set again
+  // from it when it is switched off.
+  if (FViewer3D) {
+    update();
+    return;
+  }
   const TGIS_Extent saved = lastExtent;
   Lock();
   try {

@@ -103,6 +103,9 @@ void TGIS_ViewerWnd::DoIncrementalTimer() {
       Device() == gisDeviceDC)
     return;
   timerIncremental.stop();
+  // The full repaint after a pan is the map's: the 3D view switched on since owes none, and an
+  // Update would read its scene again.
+  if (FViewer3D) return;
   timerLast = now;
   LabelsReg().Reset();
   Update();

@@ -48,6 +48,7 @@ class TGIS_JPEGDecoder : public TGIS_ObjectDisposable {
   void SetPixelCap(int64_t _value) { oDecoder->SetPixelCap(_value); }
   void SetComponentsJpeg(int32_t _value) { oDecoder->SetComponentsJpeg(_value); }
   void SetDecodeMode(int32_t _value) { oDecoder->SetDecodeMode(_value); }
+  void SetPlainInks(bool _value) { oDecoder->SetPlainInks(_value); }
   bool JpegInitialized() const { return oDecoder->JpegInitialized(); }
 
   // The inner decoder, for its diagnostics (result of the last decoding, strip plan).

@@ -370,8 +370,14 @@ int32_t T_jpegDecoder::decodeScan() {
   scanDataOver = false;
   d.reader.Start(oStream.get(), oStream->Position(), readerWindow());
   d.reader.ClearRanOut();
-  const bool damagedBefore = restartMissing;
+  // The scan sees only its own damage, so that it notes the first row it damages; what earlier
+  // scans found is put back after it.
+  const bool damagedBefore = restartMissing, endedBefore = dataEndedEarly,
+             badBefore = d.reader.BadCode();
   restartMissing = false;
+  dataEndedEarly = false;
+  d.reader.ClearBadCode();
+  passDamageNoted = false;
   const bool interleaved = d.nSpectralSelStart == 0 && d.nScanComponents == d.nComponentsFrame;
   const int32_t r = interleaved ? decodeScanMCUs() : decodeScanComponent();
   d.reader.GiveBack();
@@ -386,6 +392,8 @@ int32_t T_jpegDecoder::decodeScan() {
     if (marker >= 0) d.reader.Restore(at);
   }
   restartMissing = restartMissing || damagedBefore;
+  dataEndedEarly = dataEndedEarly || endedBefore;
+  if (badBefore) d.reader.NoteBadCode();
   oStream->SetPosition(d.reader.Position());
   return r;
 }
@@ -422,12 +430,12 @@ int32_t T_jpegDecoder::decodeScanMCUs() {
       }
     }
     ++codedUnitsDecoded;
-    if (d.reader.RanOut()) {
-      dataEndedEarly = true;
-      // Without restarts to resume at, the rest of the scan has no data: its coefficients stay
-      // as earlier scans left them.
-      if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
-    }
+    const bool ranOut = d.reader.RanOut();
+    dataEndedEarly = dataEndedEarly || ranOut;
+    noteDamageRow(m / d.nHorzMcu);
+    // Without restarts to resume at, the rest of the scan has no data: its coefficients stay as
+    // earlier scans left them.
+    if (ranOut && (d.nRestartInterval <= 0 || scanDataOver)) return kOk;
     if (restartDue(m, mcuCount - 1)) processRestart();
   }
   return kOk;
@@ -489,10 +497,10 @@ int32_t T_jpegDecoder::decodeScanComponent() {
         return r;
       }
       ++codedUnitsDecoded;
-      if (d.reader.RanOut()) {
-        dataEndedEarly = true;
-        if (d.nRestartInterval <= 0 || scanDataOver) return kOk;
-      }
+      const bool ranOut = d.reader.RanOut();
+      dataEndedEarly = dataEndedEarly || ranOut;
+      noteDamageRow(row / vi);
+      if (ranOut && (d.nRestartInterval <= 0 || scanDataOver)) return kOk;
       if (restartDue(row * across + col, last)) processRestart();
     }
   }
@@ -597,8 +605,9 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       }
       ++codedUnitsDecoded;
       if (s == _strip) renderMcu(arMcu.data(), nPartOffset + col * mcuStride, dequantized);
+      if (d.reader.RanOut()) dataEndedEarly = true;
+      noteDamageRow(s);
       if (d.reader.RanOut()) {
-        dataEndedEarly = true;
         // Without restarts the MCU the data ended in is kept as decoded; everything after it is
         // filled. With them, the data resumes at the next restart marker that is found in turn.
         if (d.nRestartInterval <= 0 || scanDataOver) {
@@ -616,7 +625,10 @@ void T_jpegDecoder::decodeStrip(int32_t _strip) {
       // decoder does (and noted): the data after them is still decoded.
       const int64_t unit = static_cast<int64_t>(s) * d.nHorzMcu + col;
       if (restartDue(unit, lastMcu)) processRestart();
-      if (unit == lastMcu) checkScanEnd();
+      if (unit == lastMcu) {
+        checkScanEnd();
+        noteDamageRow(d.nVertMcu);  // damage after the last unit lies below every row
+      }
     }
   }
   nPart = _strip;

@@ -22,6 +22,8 @@ int32_t T_jpegDecoder::readByte() {
   uint8_t b = 0;
   if (oStream->Read(&b, 1) == 1) return b;
   dataEndedEarly = true;
+  // Whatever the rest of the stream held (later scans) is missing from every row.
+  firstDamagedRow = 0;
   return -1;
 }
 
@@ -311,6 +313,13 @@ int32_t T_jpegDecoder::readScanHeader() {
   const int32_t ah = a >> 4, al = a & 15;
   if ((!progressive && ah != 0) || ah > 13) return kApproxHigh;
   if ((!progressive && al != 0) || al > 13) return kApproxLow;
+  // A sequential scan that names a table the stream leaves out takes the standard one, as
+  // libjpeg does; a progressive one has none to take (libjpeg refuses it), and its codes are
+  // found bad.
+  for (int32_t i = 0; i < ns && !progressive; ++i) {
+    defineMissingTable(0, d.nEntropyDestSelDC[i]);
+    defineMissingTable(1, d.nEntropyDestSelAC[i]);
+  }
   d.nSpectralSelStart = static_cast<uint8_t>(ss);
   d.nSpectralSelEnd = static_cast<uint8_t>(se);
   d.nApproxBitHi = static_cast<uint8_t>(ah);
@@ -325,6 +334,29 @@ int32_t T_jpegDecoder::readScanHeader() {
     if (const int32_t r = switchToWholeImage(); r != kOk) return r;
   }
   return decodeScan();
+}
+
+void T_jpegDecoder::defineMissingTable(int32_t _tableClass, int32_t _id) {
+  auto& table = stDecoder->arHuffman[_tableClass * 4 + _id];
+  if (table || _id > 1) return;
+  const bool luminance = _id == 0;
+  std::array<uint8_t, 17> counts{};
+  const auto& bits = _tableClass == 0 ? (luminance ? jpeg_tables::kLuminanceDcCounts
+                                                   : jpeg_tables::kDefaultDcCounts)
+                                      : (luminance ? jpeg_tables::kLuminanceAcCounts
+                                                   : jpeg_tables::kDefaultAcCounts);
+  std::copy(bits.begin(), bits.end(), counts.begin() + 1);
+  table = std::make_unique<T_stHuffman>();
+  if (_tableClass == 0) {
+    table->Define(counts, jpeg_tables::kDefaultDcSymbols.data(),
+                  static_cast<int32_t>(jpeg_tables::kDefaultDcSymbols.size()),
+                  T_stHuffman::Use::Dc);
+  } else {
+    const auto& symbols =
+        luminance ? jpeg_tables::kLuminanceAcSymbols : jpeg_tables::kDefaultAcSymbols;
+    table->Define(counts, symbols.data(), static_cast<int32_t>(symbols.size()),
+                  T_stHuffman::Use::Ac);
+  }
 }
 
 void T_jpegDecoder::LoadDefaultTables(double _quality) {

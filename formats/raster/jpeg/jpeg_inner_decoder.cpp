@@ -82,7 +82,8 @@ bool T_jpegDecoder::firstScanInterleaved() {
 
 JpegInk T_jpegDecoder::ink() const {
   if (stDecoder->nComponentsFrame != 4) return JpegInk::None;
-  return colourMarkers.adobeTransform <= 0 ? JpegInk::Cmyk : JpegInk::Ycck;
+  if (colourMarkers.adobeTransform <= 0) return plainInks ? JpegInk::PlainCmyk : JpegInk::Cmyk;
+  return plainInks ? JpegInk::PlainYcck : JpegInk::Ycck;
 }
 
 T_fnWrite T_jpegDecoder::writerFor(int32_t _step) const {
@@ -156,6 +157,19 @@ void T_jpegDecoder::forgetEntropyDamage() {
   bytesAfterScan = false;
   endMarkerMissing = false;
   coefficientsOutOfRange = false;
+  firstDamagedRow = -1;
+  passDamageNoted = false;
+}
+
+int32_t T_jpegDecoder::FirstDamagedRow() const {
+  if (decodeResult != 0) return 0;
+  const T_stDecoder& d = *stDecoder;
+  if (firstDamagedRow <= 0 || firstDamagedRow >= d.iHeight) return firstDamagedRow;
+  const auto sampling = d.arVertSampling.begin();
+  const bool interpolatedDown =
+      *std::max_element(sampling, sampling + d.nComponentsFrame) >
+      *std::min_element(sampling, sampling + d.nComponentsFrame);
+  return interpolatedDown ? firstDamagedRow - 1 : firstDamagedRow;
 }
 
 int32_t T_jpegDecoder::Initialize(TGIS_LayerDormantMode _mode) {

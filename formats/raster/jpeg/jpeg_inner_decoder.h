@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,9 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     componentsJpegSet = true;
   }
   void SetDecodeMode(int32_t _value) { FDecodeMode = _value; }
+  // Whether the inks of a four-component frame are stored as they are (the strips of a TIFF
+  // page) rather than inverted, as standalone files hold them.
+  void SetPlainInks(bool _value) { plainInks = _value; }
   bool JpegInitialized() const { return !arRecords.empty() && arRecords[0].known; }
 
   // What stopped the header and scan reading that the last decode started (0 for none or EOI);
@@ -92,6 +96,13 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     return stDecoder->reader.BadCode() || restartMissing || bytesAfterScan ||
            coefficientsOutOfRange;
   }
+  // The first picture row (at full size) that damage or an early end of the coded data reaches:
+  // the rows above it are decoded from the coded data as it stands (damage that went unnoticed
+  // before decodes as valid codes do). That is the top of the MCU row where the decoding found
+  // it, or the row above where chroma is interpolated down the picture; 0 when the decoding
+  // stopped or the stream ended outside a scan's data (the scans after it are missing from every
+  // row), the picture's height for damage past its last coded unit, -1 when none was found.
+  int32_t FirstDamagedRow() const;
   // MCUs (and, in scans of one component, blocks) taken from the coded data so far.
   int64_t CodedUnitsDecoded() const { return codedUnitsDecoded; }
   // Strips the image buffer holds at once.
@@ -117,6 +128,11 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t readNextMarker();
   int32_t readFrameHeader();
   int32_t readHuffmanTables();
+  // Defines Huffman table `_id` (0 or 1) of the class (0 DC, 1 AC) from the standard tables,
+  // luminance for 0 and chrominance for 1, where the stream has not defined it: a sequential scan
+  // that names a table the stream leaves out (as motion pictures' frames do) is read as libjpeg
+  // reads it.
+  void defineMissingTable(int32_t _tableClass, int32_t _id);
   int32_t readQuantizationTables();
   int32_t readRestartInterval();
   int32_t readScanHeader();
@@ -128,10 +144,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // says is untransformed or whose components are named 'R', 'G', 'B' without a JFIF header,
   // else 0 (YCbCr).
   int32_t storedColourConversion() const;
-  // The MCU writer at `_step` for the frame's layout and, in four-component frames, for what the
-  // Adobe marker says the samples are (none or 0: ink amounts; another transform: YCCK).
-  // What the samples of a four-component frame are (None for the others).
+  // What the samples of a four-component frame are (None for the others): ink amounts when the
+  // Adobe marker is missing or says 0, else YCCK; plain or inverted as SetPlainInks says.
   JpegInk ink() const;
+  // The MCU writer at `_step` for the frame's layout and, in four-component frames, its inks.
   T_fnWrite writerFor(int32_t _step) const;
   int32_t planMemory();
   void forgetFrame();
@@ -188,9 +204,10 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   // stores them, with their last places in arMcuLast.
   void dequantizeMcu(const int16_t* _stored);
   void renderWholeImage();
-  // Notes coefficientsOutOfRange when a coefficient of the stored MCU dequantises past what the
-  // transforms take.
-  void noteCoefficientRange(const int16_t* _stored);
+  // Notes coefficientsOutOfRange, and MCU row `_mcuRow` as the first damaged one, when a
+  // coefficient of the stored MCU, which lies above the rows found damaged so far, dequantises
+  // past what the transforms take.
+  void noteCoefficientRange(const int16_t* _stored, int32_t _mcuRow);
   void continueDecoding();
   int32_t switchToWholeImage();
   void markWholeImageStart();
@@ -224,6 +241,7 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
     int32_t adobeTransform = -1;  // -1: no Adobe marker
   };
   ColourMarkers colourMarkers;
+  bool plainInks = false;
   int32_t FDecodeMode = 1;
   std::vector<int32_t> arMcu;
   // Per block of arMcu: the zig-zag index past which its coefficients are all zero.
@@ -291,6 +309,18 @@ class T_jpegDecoder : public TGIS_ObjectDisposable {
   int32_t scansRead = 0;
   // Clears the notes of damage in the coded data, for a decoding from its start.
   void forgetEntropyDamage();
+  // Notes MCU row `_mcuRow` as damaged when damage has been found in the coded data and none was
+  // noted before in this pass over it (a baseline frame's strips are one pass, each scan of a
+  // frame decoded whole is one, which sees only its own damage): the least row noted stands.
+  void noteDamageRow(int64_t _mcuRow) {
+    if (passDamageNoted || !(dataEndedEarly || EntropyDataDamaged())) return;
+    passDamageNoted = true;
+    const auto at = static_cast<int32_t>(
+        std::min<int64_t>(_mcuRow * stDecoder->arRows, stDecoder->iHeight));
+    firstDamagedRow = firstDamagedRow < 0 ? at : std::min(firstDamagedRow, at);
+  }
+  bool passDamageNoted = false;
+  int32_t firstDamagedRow = -1;
   // After a baseline frame's last MCU: whether bytes stand before the marker that follows, or
   // the stream ends there, or inside a segment after it, without the end marker.
   void checkScanEnd();

@@ -236,8 +236,12 @@ T_fnWrite For(JpegLayout layout, int32_t step, JpegInk ink) {
   if (ink != JpegInk::None) {
     switch (layout) {
       case JpegLayout::Colour1x1:
-        return ink == JpegInk::Cmyk ? InkWriter<JpegInk::Cmyk>(step)
-                                    : InkWriter<JpegInk::Ycck>(step);
+        switch (ink) {
+          case JpegInk::Ycck: return InkWriter<JpegInk::Ycck>(step);
+          case JpegInk::PlainCmyk: return InkWriter<JpegInk::PlainCmyk>(step);
+          case JpegInk::PlainYcck: return InkWriter<JpegInk::PlainYcck>(step);
+          default: return InkWriter<JpegInk::Cmyk>(step);
+        }
       case JpegLayout::Colour1x2:
         return Pick<WriteFour1x2<1>, WriteFour1x2<2>, WriteFour1x2<4>, WriteFour1x2<8>>(step);
       case JpegLayout::Colour2x1:

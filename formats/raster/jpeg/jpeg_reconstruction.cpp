@@ -53,9 +53,11 @@ void T_jpegDecoder::dequantizeMcu(const int16_t* _stored) {
   }
 }
 
-void T_jpegDecoder::noteCoefficientRange(const int16_t* _stored) {
-  if (coefficientsOutOfRange) return;
+void T_jpegDecoder::noteCoefficientRange(const int16_t* _stored, int32_t _mcuRow) {
   const T_stDecoder& d = *stDecoder;
+  const int32_t at = static_cast<int32_t>(std::min<int64_t>(int64_t{_mcuRow} * d.arRows, d.iHeight));
+  // Rows at or below the first damaged one add nothing to what is known.
+  if (firstDamagedRow >= 0 && at >= firstDamagedRow) return;
   for (int32_t c = 0; c < d.nComponentsFrame; ++c) {
     const uint16_t* quant = arQuantization[d.nQuantTableSel[c]].data();
     const int32_t blocks = d.arHorzSampling[c] * d.arVertSampling[c];
@@ -65,6 +67,7 @@ void T_jpegDecoder::noteCoefficientRange(const int16_t* _stored) {
         const int32_t k = std::countr_zero(nonZero);
         if (std::abs(int32_t{from[k]}) * quant[k] > jpeg_idct_block::kDequantizedLimit) {
           coefficientsOutOfRange = true;
+          firstDamagedRow = at;
           return;
         }
       }
@@ -86,7 +89,7 @@ void T_jpegDecoder::renderWholeImage() {
     for (int32_t col = 0; col < d.nHorzMcu; ++col) {
       const int16_t* stored =
           arCoefficient.data() + (static_cast<int64_t>(row) * d.nHorzMcu + col) * d.nMcuSize;
-      noteCoefficientRange(stored);
+      noteCoefficientRange(stored, row);
       if (dequantized) {
         dequantizeMcu(stored);
       } else {

@@ -197,10 +197,11 @@ int32_t Inks(const JpegRowRequest& q, uint8_t* out) {
     pixels = fours.data();
   }
   if (triples.size() < 3 * count) triples.resize(3 * count);
-  if (q.ink == JpegInk::Ycck) {
-    PutInks<JpegInk::Ycck>(pixels, q.count, triples.data());
-  } else {
-    PutInks<JpegInk::Cmyk>(pixels, q.count, triples.data());
+  switch (q.ink) {
+    case JpegInk::Ycck: PutInks<JpegInk::Ycck>(pixels, q.count, triples.data()); break;
+    case JpegInk::PlainCmyk: PutInks<JpegInk::PlainCmyk>(pixels, q.count, triples.data()); break;
+    case JpegInk::PlainYcck: PutInks<JpegInk::PlainYcck>(pixels, q.count, triples.data()); break;
+    default: PutInks<JpegInk::Cmyk>(pixels, q.count, triples.data()); break;
   }
   JpegRowRequest whole = q;
   whole.row = triples.data();

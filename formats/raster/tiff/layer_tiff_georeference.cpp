@@ -32,10 +32,17 @@ void TGIS_LayerTIFF::ReadModelPlacement() {
   if (sx != 0 && sy != 0 && tie.size() >= kTiePointValues && AllFinite(tie) && AllFinite(scale)) {
     const double xMin = tie[3] - (tie[0] + shift) * sx;
     const double yMax = tie[4] + (tie[1] + shift) * sy;
-    FExtent = {xMin, yMax - sy * FBitHeight, xMin + sx * FBitWidth, yMax};
-    scaleX = sx;
-    scaleY = -sy;
-    return;
+    const TGIS_Extent extent = {xMin, yMax - sy * FBitHeight, xMin + sx * FBitWidth, yMax};
+    // A scale too small to move off the tie point, or so large that the picture runs past the
+    // doubles, folds the picture onto a line or out of the plane: that places nothing, and a
+    // copy would write a placement no reader takes back.
+    if (AllFinite({extent.XMin, extent.YMin, extent.XMax, extent.YMax}) &&
+        extent.XMin != extent.XMax && extent.YMin != extent.YMax) {
+      FExtent = extent;
+      scaleX = sx;
+      scaleY = -sy;
+      return;
+    }
   }
   const std::vector<double> m = TagDoubles(formats::tiff::kTagModelTransformation, kMatrixValues);
   if (m.size() < kMatrixValues || !AllFinite(m)) return;

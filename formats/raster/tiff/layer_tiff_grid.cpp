@@ -1,5 +1,5 @@
-// The values of TIFF grids (16-bit integers, 32-bit and 64-bit floats, stripped or tiled, plain or
-// compressed) and of single pixels, grid rows coloured through the ramp, and the value range
+// The values of TIFF grids (16-bit integers, 16-, 32- and 64-bit floats, stripped or tiled, plain
+// or compressed) and of single pixels, grid rows coloured through the ramp, and the value range
 // sampled from rows when the file does not state it.
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "formats/raster/byte_order.h"
 #include "formats/raster/grid_row_shading.h"
+#include "formats/raster/half_float.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -26,7 +27,8 @@ constexpr double kFloatLimit = 3.4e38;
 }  // namespace
 
 void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _count) {
-  const int32_t bytes = gridBits / 8;
+  // A pixel of several samples (a value and an alpha or other extra sample) gives its first.
+  const int32_t bytes = StoredPixelBytes();
   OpenFile();
   storedRow.resize(static_cast<size_t>(_count) * bytes);
   const int64_t got =
@@ -41,8 +43,9 @@ void TGIS_LayerTIFF::LoadGridValues(int32_t _row, int32_t _column, int32_t _coun
     // Each kind is widened on its own: a conditional joining signed and unsigned samples would
     // make the signed ones unsigned.
     if (gridBits == 16)
-      v = signed16Bits ? static_cast<double>(GisSampleAt<int16_t>(p, bigEndian))
-                       : static_cast<double>(GisSampleAt<uint16_t>(p, bigEndian));
+      v = floats        ? static_cast<double>(GisHalfToFloat(GisSampleAt<uint16_t>(p, bigEndian)))
+          : signed16Bits ? static_cast<double>(GisSampleAt<int16_t>(p, bigEndian))
+                         : static_cast<double>(GisSampleAt<uint16_t>(p, bigEndian));
     else if (gridBits == 32)
       v = floats                  ? static_cast<double>(GisSampleAt<float>(p, bigEndian))
           : gridSampleFormat == 2 ? static_cast<double>(GisSampleAt<int32_t>(p, bigEndian))

@@ -153,6 +153,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
     if (iP < 0) {
       isValid = false;
     } else {
+      // Separated pages are shown as colour, their inks turned into light (JPEG pages too).
+      isCMYK = p == 5;
       if (_page > 1 && static_cast<size_t>(_page - 1) < validPagesTable.size())
         validPagesTable[static_cast<size_t>(_page - 1)] = p != 4;
       if (isCompressed && compressionType == gisCompressionTypeJPEG) {
@@ -179,10 +181,7 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         componentsJpeg = p == 2 && !planes ? 2 : 0;
         p = 2;
       }
-      if (p == 5) {
-        p = 2;
-        isCMYK = true;
-      }
+      if (p == 5) p = 2;
       if (p < 0 || p > 4) Unsupported();
 
       if (p == 0 || p == 1) {
@@ -271,6 +270,8 @@ void TGIS_LayerTIFF::ReadPage(int32_t _page) {
         isValid = false;  // a transparency mask: never shown
         realBitCount = 1;
       }
+      // Floating-point samples are values, never colours: only a grid of one band reads them.
+      if (isValid && !likeGrid && TagNumber(kTagSampleFormat, 1) == 3) Unsupported();
     }
     if (alphaAssociated) {
       if (realBitCount == 8) {

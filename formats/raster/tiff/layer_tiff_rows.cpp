@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster/ink_light.h"
 #include "formats/raster/tiff/layer_tiff.h"
 #include "foundation/exception.h"
 #include "foundation/resource_text.h"
@@ -21,17 +22,10 @@ uint8_t ToByte(uint32_t _sample, double _divider) {
   return v >= 255 ? 255 : static_cast<uint8_t>(v);
 }
 
-// An ink and the black ink over it give the light left of a colour, as libtiff turns CMYK into
-// RGB: (255 - ink) x (255 - black) / 255, rounded down.
-uint8_t InkToLight(uint8_t _ink, uint8_t _black) {
-  return static_cast<uint8_t>((255 - _ink) * (255 - _black) / 255);
-}
-
 }  // namespace
 
 int32_t TGIS_LayerTIFF::StoredPixelBytes() const {
   if (compressionType == gisCompressionTypeJPEG) return 3;
-  if (likeGrid) return gridBits / 8;
   const int32_t samples = isPlanar1 ? samplesPerPixel : 1;
   return samples * bitsPerSample / 8;
 }
@@ -39,7 +33,6 @@ int32_t TGIS_LayerTIFF::StoredPixelBytes() const {
 int64_t TGIS_LayerTIFF::StoredRowBytes() const {
   const int64_t pixels = isTiled ? tileWidth : actualBitWidth;
   if (compressionType == gisCompressionTypeJPEG) return 3 * pixels;
-  if (likeGrid) return pixels * gridBits / 8;
   const int64_t samples = isPlanar1 ? samplesPerPixel : 1;
   return (pixels * samples * bitsPerSample + 7) / 8;
 }
@@ -198,6 +191,8 @@ int32_t TGIS_LayerTIFF::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _sta
       return src[_pixel * pixelBytes + b];
     };
     const int32_t bands = pixelBytes / (sixteen ? 2 : 1);
+    // The JPEG decoder hands out the light of a CMYK page's inks already.
+    const bool inks = isCMYK && compressionType != gisCompressionTypeJPEG;
     const auto band = [&](size_t _channel) { return std::clamp(bandsMap[_channel], 0, bands - 1); };
     if (outBytes == 1) {
       for (int64_t k = 0; k < got; ++k) _buffer[k] = sample(k, 0);
@@ -208,7 +203,7 @@ int32_t TGIS_LayerTIFF::ReadLine(uint8_t* _buffer, int32_t _linenr, int32_t _sta
         o[0] = sample(k, b);
         o[1] = sample(k, g);
         o[2] = sample(k, r);
-        if (isCMYK) {
+        if (inks) {
           const uint8_t black = bands > 3 ? sample(k, 3) : 0;
           for (int32_t c = 0; c < 3; ++c) o[c] = InkToLight(o[c], black);
         }

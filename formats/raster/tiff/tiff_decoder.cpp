@@ -73,6 +73,8 @@ void TGIS_FileTIFFDecoder::SetUp() {
         jpgStream->WriteBuffer(tds.jpegTables.data(),
                                static_cast<int32_t>(tds.jpegTables.size() - 2));
       jpegDecoder = std::make_unique<TGIS_JPEGDecoder>();
+      // TIFF keeps the inks of a CMYK page as they are, never inverted as standalone files do.
+      jpegDecoder->SetPlainInks(true);
       break;
     default:
       break;

@@ -18,6 +18,16 @@ std::size_t fixedBodySize(int _type) {
   }
 }
 
+// Body offsets: the attribute index after the display header, the geometry after the range
+// block and display header.
+constexpr std::size_t kAttributeIndexAt = 26;
+constexpr std::int32_t kAttributesBase = 28;
+constexpr std::int32_t kGeometryAt = 32;
+
+std::int32_t wordAt(const std::vector<std::uint8_t>& _bytes, std::size_t _at) {
+  return _bytes[_at] | (_bytes[_at + 1] << 8);
+}
+
 }  // namespace
 
 ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
@@ -40,6 +50,26 @@ ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element) {
   _element.CutShort = static_cast<std::size_t>(wanted) < size;
   _element.Body.SetPosition(0);
   return ReadV7::Element;
+}
+
+std::optional<std::int32_t> GeometryEndV7(const ElementV7& _element, bool _3d) {
+  const std::int32_t point = _3d ? 12 : 8;
+  switch (_element.Type) {
+    case 3: return kGeometryAt + 2 * point;
+    case 4: case 6: case 11: {
+      const std::int32_t end = kGeometryAt + 2 + point * wordAt(_element.Body.Bytes(), kGeometryAt);
+      if (end > _element.Body.Size()) return std::nullopt;
+      return end;
+    }
+    // Axes, rotation (an angle in 2D, a quaternion in 3D) and centre; an arc adds its angles.
+    case 15: return kGeometryAt + (_3d ? 56 : 36);
+    case 16: return kGeometryAt + (_3d ? 64 : 44);
+    default: return std::nullopt;
+  }
+}
+
+std::int32_t AttributesStartV7(const ElementV7& _element) {
+  return kAttributesBase + 2 * wordAt(_element.Body.Bytes(), kAttributeIndexAt);
 }
 
 bool IsDesignV7(const std::uint8_t (&_b)[4]) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "formats/vector/dgn/dgn_element_body.h"
 
@@ -34,6 +35,14 @@ enum class ReadV7 {
 // Reads the element at the stream's position into `_element`. A body cut short by the end of the
 // file is filled with zeros and marked `CutShort`.
 ReadV7 ReadElementV7(TGIS_Stream& _stream, ElementV7& _element);
+
+// Where the geometry of an element ends in its body, for the types whose geometry has a fixed
+// layout (lines, line strings, shapes, curves, ellipses and arcs, in 2D or 3D); none for other
+// types, nor for a point list whose count reaches past its body (the count is at fault there).
+std::optional<std::int32_t> GeometryEndV7(const ElementV7& _element, bool _3d);
+
+// Where an element's attribute data start in its body, by its attribute index.
+std::int32_t AttributesStartV7(const ElementV7& _element);
 
 // True when the first 4 bytes of a file are those of a version 7 design or cell library.
 bool IsDesignV7(const std::uint8_t (&_b)[4]);

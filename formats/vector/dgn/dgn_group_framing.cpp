@@ -1,5 +1,7 @@
 #include "formats/vector/dgn/dgn_group_framing.h"
 
+#include <algorithm>
+
 namespace dgn {
 
 namespace {
@@ -45,19 +47,31 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
   closeBefore(_pos, _faults);
   const bool header = isGroupHeader(_element.Type);
   const bool orphan = isGraphic(_element.Type) && _element.Complex && !header && open.empty() &&
-                      !afterOtherKind;
+                      !otherKind;
   if (!orphan) endOrphans(_faults);
+  if (_element.Complex) {
+    if (!open.empty())
+      sayDeletionApart(open.back().Head, _pos, _element, _faults);
+    else if (otherKind)
+      sayDeletionApart(*otherKind, _pos, _element, _faults);
+  }
   if (!isGraphic(_element.Type)) {
-    if (open.empty() && holdsUnframedMembers(_element.Type)) afterOtherKind = true;
+    if (open.empty() && holdsUnframedMembers(_element.Type))
+      otherKind = Holder{_pos, _element.Deleted};
     return;
   }
-  if (!_element.Complex) afterOtherKind = false;
+  if (!_element.Complex) otherKind.reset();
   if (!open.empty()) {
     if (_element.Complex) {
-      ++open.back().Members;
+      Group& group = open.back();
+      ++group.Members;
+      // Writers differ in what a cell's length word counts (OGR's leave 16 words short): a
+      // member that runs on past it still belongs to the cell, and nothing of it is lost.
+      if (group.Type == kCellHeader)
+        group.End = std::max<std::int64_t>(group.End, _pos + 4 + _element.Body.Size());
     } else {
       const Group& group = open.back();
-      _faults.push_back({group.Pos, group.Type,
+      _faults.push_back({group.Head.Pos, group.Type,
                          "declares members up to byte " + std::to_string(group.End) +
                              ", but the element at byte " + std::to_string(_pos) +
                              " is not one of them"});
@@ -89,18 +103,31 @@ void GroupFraming::Element(std::int64_t _pos, const ElementV7& _element,
                            std::to_string(open.back().End)});
   const std::int32_t declared =
       _element.Type == kCellHeader ? -1 : bodyWord(_element, kMembersAt);
-  open.push_back({_pos, _element.Type, end, declared, 0});
+  open.push_back({{_pos, _element.Deleted}, _element.Type, end, declared, 0});
+}
+
+void GroupFraming::sayDeletionApart(Holder& _holder, std::int64_t _pos, const ElementV7& _element,
+                                    std::vector<FramingFault>& _faults) {
+  if (_element.Deleted == _holder.Deleted || _holder.DeletionSaid) return;
+  _holder.DeletionSaid = true;
+  _faults.push_back({_pos, _element.Type,
+                     _holder.Deleted
+                         ? "is a member of the deleted element at byte " +
+                               std::to_string(_holder.Pos) +
+                               " but not deleted itself: it is read as an element of its own"
+                         : "is deleted, but the element holding it at byte " +
+                               std::to_string(_holder.Pos) + " is not: the member is left out"});
 }
 
 void GroupFraming::End(std::int64_t _pos, std::vector<FramingFault>& _faults) {
   endOrphans(_faults);
   closeBefore(_pos, _faults);
   for (const Group& group : open)
-    _faults.push_back({group.Pos, group.Type,
+    _faults.push_back({group.Head.Pos, group.Type,
                        "declares members up to byte " + std::to_string(group.End) +
                            ", past the end of the design at byte " + std::to_string(_pos)});
   open.clear();
-  afterOtherKind = false;
+  otherKind.reset();
 }
 
 void GroupFraming::closeBefore(std::int64_t _pos, std::vector<FramingFault>& _faults) {
@@ -108,7 +135,7 @@ void GroupFraming::closeBefore(std::int64_t _pos, std::vector<FramingFault>& _fa
     const Group group = open.back();
     open.pop_back();
     if (_pos > group.End)
-      _faults.push_back({group.Pos, group.Type,
+      _faults.push_back({group.Head.Pos, group.Type,
                          "declares members up to byte " + std::to_string(group.End) +
                              ", but its members run on to byte " + std::to_string(_pos)});
     close(group, _faults);
@@ -126,7 +153,7 @@ void GroupFraming::endOrphans(std::vector<FramingFault>& _faults) {
 
 void GroupFraming::close(const Group& _group, std::vector<FramingFault>& _faults) const {
   if (_group.DeclaredMembers >= 0 && _group.Members != _group.DeclaredMembers)
-    _faults.push_back({_group.Pos, _group.Type,
+    _faults.push_back({_group.Head.Pos, _group.Type,
                        "declares " + std::to_string(_group.DeclaredMembers) +
                            " members but holds " + std::to_string(_group.Members)});
 }

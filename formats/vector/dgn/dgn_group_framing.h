@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@ struct FramingFault {
 // the design, members that a span does not reach, elements inside a span that are no members, a
 // member count the members do not meet. Only graphic elements take part. Members outside any
 // group are read as elements of their own (as the interchange peers read them) and said: the
-// first of a run by itself, the rest of the run in one sentence when the run ends.
+// first of a run by itself, the rest of the run in one sentence when the run ends. An element
+// and its members are deleted together: a member deleted apart from its holder (a cell, a
+// complex element, a text node) is lost from it, and one left behind by a deleted holder stands
+// alone; the first such member of each holder is said.
 class GroupFraming {
  public:
   // The element at `_pos`.
@@ -33,8 +37,15 @@ class GroupFraming {
   void End(std::int64_t _pos, std::vector<FramingFault>& _faults);
 
  private:
-  struct Group {
+  // An element holding members, as far as their deletion goes.
+  struct Holder {
     std::int64_t Pos = 0;
+    bool Deleted = false;
+    // Whether a member whose deletion differs from the holder's was said.
+    bool DeletionSaid = false;
+  };
+  struct Group {
+    Holder Head;
     int Type = 0;
     std::int64_t End = 0;
     std::int32_t DeclaredMembers = 0;
@@ -44,6 +55,9 @@ class GroupFraming {
   // Closes the groups that end at or before `_pos`.
   void closeBefore(std::int64_t _pos, std::vector<FramingFault>& _faults);
   void close(const Group& _group, std::vector<FramingFault>& _faults) const;
+  // Says a member whose deletion differs from its holder's, the first of the holder's.
+  static void sayDeletionApart(Holder& _holder, std::int64_t _pos, const ElementV7& _element,
+                               std::vector<FramingFault>& _faults);
   // Says how many members outside any group followed the first of their run.
   void endOrphans(std::vector<FramingFault>& _faults);
 
@@ -51,7 +65,7 @@ class GroupFraming {
   // Members that follow an element holding members of its own outside any group (a text node,
   // a B-spline header, a library cell) may be its own: they are taken as such until the next
   // graphic element without the complex bit. The design header and the tables hold none.
-  bool afterOtherKind = false;
+  std::optional<Holder> otherKind;
   // The run of members outside any group being read: its first element and its length.
   struct OrphanRun {
     std::int64_t Pos = 0;

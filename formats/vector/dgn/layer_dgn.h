@@ -147,6 +147,8 @@ class TGIS_LayerDGN : public TGIS_LayerVector, public TGIS_ReadWarnings {
   bool decodeEllipse(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid, bool _arc);
   bool decodeText(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid);
   bool decodeBSpline(CursorDgn& _entry, std::int64_t _pos, std::int32_t _uid);
+  // Reports the current element when its attribute index does not point past its geometry.
+  void checkGeometryEnd(std::int64_t _pos);
   // Reads the display header and linkages of the current element and adds the linkage fields
   // the layer lacks.
   void readAttributes(CursorDgn& _entry);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "formats/vector/dgn/dgn_curves.h"
@@ -45,6 +46,8 @@ bool DefinedType(int _type) {
 
 constexpr std::int32_t kUidsPerBookmark = 512;
 constexpr std::int32_t kBodyDataStart = 32;
+// The level, type and word count before an element's body.
+constexpr std::int32_t kHeaderSize = 4;
 // Angles are stored in 1/360000 of a degree.
 constexpr double kAngleUnitsPerDegree = 360000;
 // Quaternion components are stored as integers scaled by 2^31.
@@ -116,6 +119,7 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
     return false;
   }
   if (element.Deleted) return false;
+  if (!element.CutShort) checkGeometryEnd(pos);
 
   bool made = false;
   // Level 0 is a level like any other (writers put whole designs on it); only a member of a
@@ -165,6 +169,21 @@ bool TGIS_LayerDGN::readElement(CursorDgn& _entry) {
     pass.HeaderLinkages.clear();
   }
   return made;
+}
+
+// A sound element's attribute index points just past its geometry. Pointing elsewhere within
+// the element, it shows a type byte changed (a cell header read as a line, a text as an arc)
+// or a geometry of other words than the element's: its shape would be read from the wrong bytes.
+// An index past the element is left to the reading of linkages, where it matters; an element cut
+// short by the end of the file is reported as such.
+void TGIS_LayerDGN::checkGeometryEnd(std::int64_t _pos) {
+  const std::optional<std::int32_t> end = dgn::GeometryEndV7(element, dgn3d);
+  const std::int32_t attributes = dgn::AttributesStartV7(element);
+  if (end && attributes <= element.Body.Size() && attributes != *end)
+    warnElement(_pos, element.Type,
+                "has its attribute data at byte " + std::to_string(attributes + kHeaderSize) +
+                    " but its geometry ends at byte " + std::to_string(*end + kHeaderSize) +
+                    ": its type or its words are damaged; it is read as its type says");
 }
 
 void TGIS_LayerDGN::readAttributes(CursorDgn& _entry) {

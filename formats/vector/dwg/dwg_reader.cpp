@@ -84,15 +84,14 @@ void TDWG_Reader::ReadVersion() {
   dwgData.version = number;
 }
 
-void TDWG_Reader::CheckHeaderVariables(const TDWG_Bits& _bits, std::uint64_t _sizeAt) {
-  headerCheckFailed = true;
-  if (_sizeAt + 4 > _bits.count) return;
+bool TDWG_Reader::SectionCheckMatches(const TDWG_Bits& _bits, std::uint64_t _sizeAt) {
+  if (_sizeAt + 4 > _bits.count) return false;
   const std::uint8_t* at = _bits.chain.data() + _sizeAt;
   const std::uint64_t size = at[0] | at[1] << 8 | at[2] << 16 | std::uint64_t{at[3]} << 24;
   const std::uint64_t checkAt = _sizeAt + 4 + size;
-  if (checkAt + 2 > _bits.count) return;
-  headerCheckFailed = DwgCrc16(at, static_cast<std::size_t>(4 + size)) !=
-                      (_bits.chain[checkAt] | _bits.chain[checkAt + 1] << 8);
+  if (checkAt + 2 > _bits.count) return false;
+  return DwgCrc16(at, static_cast<std::size_t>(4 + size)) ==
+         (_bits.chain[checkAt] | _bits.chain[checkAt + 1] << 8);
 }
 
 void TDWG_Reader::ReadHeaderVariables(TDWG_Bits& _bits) {

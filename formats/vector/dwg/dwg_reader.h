@@ -64,6 +64,9 @@ class TDWG_Reader {
   std::vector<std::uint32_t> dwgObjectMapHandles;
   // Sections of the object map whose check (CRC) does not match their bytes.
   std::uint32_t damagedMapSections = 0;
+  // The classes section's sentinel is nowhere: objects of the drawing's own classes cannot be
+  // told apart and are left out.
+  bool classesMissing = false;
   // The data the locations point into: the file for R13 to 2000, the objects section for 2004.
   const TDWG_Bits* ObjectData() const;
 
@@ -149,6 +152,9 @@ class TDWG_Reader {
   // Whether the header variables' check (CRC) failed or lay past the section: the drawing's
   // settings and its model space may be another drawing's.
   bool headerCheckFailed = false;
+  // Whether the classes' check (CRC) failed or lay past the data: objects of the drawing's own
+  // classes may be read as another class or left out.
+  bool classesCheckFailed = false;
   // Objects found where the map puts a handle that is not their own: the map leads to others.
   std::int64_t misplacedObjects = 0;
   // Whether the last build found no block for the model space (or the chosen layout), or found
@@ -171,9 +177,10 @@ class TDWG_Reader {
   void ReadR13To2000();
   void ReadR2004();
   void ReadHeaderVariables(TDWG_Bits& _bits);
-  // Compares the header variables' check with its bytes: the section's size word at byte
-  // `_sizeAt` of `_bits`, then that many bytes, then the CRC-16 of the size word and the bytes.
-  void CheckHeaderVariables(const TDWG_Bits& _bits, std::uint64_t _sizeAt);
+  // Whether a section's check matches its bytes: the section's size word at byte `_sizeAt` of
+  // `_bits`, then that many bytes, then the CRC-16 of the size word and the bytes (the header
+  // variables and the classes). False when the check lies past the data.
+  static bool SectionCheckMatches(const TDWG_Bits& _bits, std::uint64_t _sizeAt);
   bool ReadPageMap(std::uint64_t _address);
   bool ReadSectionMap(std::uint32_t _sectionMapId);
   // The first page's buffer read at a page-map address (20-byte header, then compressed data).

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "formats/vector/dwg/dwg_object_map.h"
 #include "formats/vector/dwg/dwg_reader.h"
+#include "formats/vector/dwg/dwg_sentinel.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ void TDWG_Reader::ReadR13To2000() {
   // Header variables, after the start sentinel and the section's size.
   if (dwgSections.size() > 0) {
     const std::uint64_t start = std::uint64_t{dwgSections[0].address} + kSentinelBytes;
-    CheckHeaderVariables(dwgData, start);
+    headerCheckFailed = !SectionCheckMatches(dwgData, start);
     if (start + 4 < dwgData.count) {
       dwgData.SetPosition(start);
       dwgData.ReadRL();
@@ -44,10 +47,22 @@ void TDWG_Reader::ReadR13To2000() {
     }
   }
 
-  // Classes, up to the end that the section's size gives.
+  // Classes, after their sentinel (where the locator gives none, the sentinel is looked for in
+  // the file), up to the end that the section's size gives.
   if (dwgSections.size() > 1) {
-    const std::uint64_t start = std::uint64_t{dwgSections[1].address} + kSentinelBytes;
-    if (start + 4 < dwgData.count) {
+    const std::uint64_t address = dwgSections[1].address;
+    std::uint64_t start = address + kSentinelBytes;
+    const bool marked = start <= dwgData.count &&
+                        std::equal(kDwgClassesSentinel.begin(), kDwgClassesSentinel.end(),
+                                   dwgData.chain.begin() + static_cast<std::ptrdiff_t>(address));
+    if (!marked) {
+      if (DwgFindSentinel(dwgData, kDwgClassesSentinel))
+        start = dwgData.offset;
+      else
+        classesMissing = true;
+    }
+    if (!classesMissing && start + 4 < dwgData.count) {
+      classesCheckFailed = !SectionCheckMatches(dwgData, start);
       dwgData.SetPosition(start);
       const std::uint32_t size = dwgData.ReadRL();
       const std::uint64_t end = std::uint64_t{dwgData.offset} + size;

@@ -181,7 +181,9 @@ void TDWG_Reader::ReadR2004() {
   if (hasClasses) {
     const std::unique_ptr<TDWG_Bits> classes = ReadDataSection(kDwgSectionClasses);
     if (!classes) return;
-    if (DwgFindSentinel(*classes, kDwgClassesSentinel)) {
+    classesMissing = !DwgFindSentinel(*classes, kDwgClassesSentinel);
+    if (!classesMissing) {
+      classesCheckFailed = !SectionCheckMatches(*classes, classes->offset);
       // The end counts from the start of the section, not from after the sentinel.
       const std::int64_t size = classes->ReadRL();
       classes->ReadBS();  // highest class number
@@ -199,7 +201,7 @@ void TDWG_Reader::ReadR2004() {
 
   if (const std::unique_ptr<TDWG_Bits> header = ReadDataSection(kDwgSectionHeader)) {
     if (DwgFindSentinel(*header, kDwgHeaderSentinel)) {
-      CheckHeaderVariables(*header, header->offset);
+      headerCheckFailed = !SectionCheckMatches(*header, header->offset);
       header->ReadRL();  // size
       ReadHeaderVariables(*header);
     }

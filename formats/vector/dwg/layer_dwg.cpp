@@ -60,6 +60,12 @@ void TGIS_LayerDWG::BuildBusy() {
     AddReadWarning("the object map fails its check in " +
                    std::to_string(reader.damagedMapSections) +
                    " sections: objects it lists may be missing");
+  if (reader.classesMissing)
+    AddReadWarning("the classes section cannot be found: objects of the drawing's own classes "
+                   "(multileaders among them) are left out");
+  if (reader.classesCheckFailed)
+    AddReadWarning("the classes section fails its check: objects of the drawing's own classes "
+                   "(multileaders among them) may be read wrongly or left out");
   if (reader.headerCheckFailed)
     AddReadWarning("the header variables fail their check: the drawing's settings and the "
                    "blocks they name may be wrong");

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/vector/cad_text_label.h"
 #include "foundation/code_page.h"
 #include "foundation/conversion_error.h"
 #include "foundation/number_text.h"
@@ -158,25 +159,39 @@ void GroupReader::Seek(std::int64_t _position) {
   updateEof();
 }
 
+// Names (of layers, blocks, table entries) and the texts of extended data hold the characters
+// their code page lacks as "\U+XXXX"; the labels of texts decode theirs with their other codes.
 void GroupReader::Next() {
   if (eof) return;
   if (form == FileForm::Ascii)
     nextAscii();
   else
     nextBinary();
+  if ((code == 2 || code == 8 || code == 1000) && value.find("\\U+") != std::string::npos)
+    value = cad::UnicodeCodesDecoded(value);
 }
 
-// A code line that is no integer, or a code whose value line is missing, breaks the file: read on,
-// every later group would be taken out of its place. Blank lines at the very end are no group.
+// A code line that is no integer loses its group: the group is passed over with its value line
+// and counted, and the reading goes on (a drawing keeps the rest of its entities). A code whose
+// value line is missing breaks the file. Blank lines at the very end are no group.
 void GroupReader::nextAscii() {
-  readWholeLine(line);
-  TrimRight(line, valueBlanks);
-  ++lineNo;
-  updateEof();
-  const std::optional<int> parsed = CodeOf(line);
-  if (!parsed) {
-    if (eof && line.empty()) return;
-    Broken("'" + line + "' is not a group code");
+  std::optional<int> parsed;
+  for (;;) {
+    readWholeLine(line);
+    TrimRight(line, valueBlanks);
+    ++lineNo;
+    updateEof();
+    parsed = CodeOf(line);
+    if (parsed) break;
+    if (eof) {
+      if (line.empty()) return;
+      Broken("'" + line + "' is not a group code");
+    }
+    ++unreadableCodes;
+    readWholeLine(value);
+    ++lineNo;
+    updateEof();
+    if (eof) return;
   }
   code = *parsed;
   if (eof) missingValue();

@@ -26,10 +26,13 @@ class GroupReader {
   void SetCodePage(int _codePage);
   bool IsBinary() const { return form != FileForm::Ascii; }
 
-  // Reads the next group; at the end of the data the current group keeps its values. Raises
-  // EConvertError for a code that is no integer or no group code (0 to 1071) and for a group cut
-  // off before its value or inside it.
+  // Reads the next group; at the end of the data the current group keeps its values. In the
+  // ASCII form a group whose code line is no group code (an integer 0 to 1071) is passed over
+  // and counted. Raises EConvertError for such a code in the binary form (its value's width is
+  // not known) or on the last line, and for a group cut off before its value or inside it.
   void Next();
+  // The groups passed over for a code line that is no group code.
+  std::int64_t UnreadableCodes() const { return unreadableCodes; }
   int Code() const { return code; }
   const std::string& Value() const { return value; }
   // The value with the blanks that end its line: a long text written in pieces may break its
@@ -72,6 +75,7 @@ class GroupReader {
   std::int64_t size = 0;
   bool eof = false;
   std::int64_t lineNo = 0;
+  std::int64_t unreadableCodes = 0;
   int code = 0;
   std::string value;
   std::string valueBlanks;

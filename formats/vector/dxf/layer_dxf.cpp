@@ -1,19 +1,19 @@
 #include "formats/vector/dxf/layer_dxf.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <string_view>
 #include <exception>
 #include <vector>
 
 #include "formats/vector/cad_numbers.h"
+#include "formats/vector/dxf/dxf_code_pages.h"
 #include "formats/vector/dxf/layer_dxf_reading.h"
 #include "foundation/code_page.h"
 #include "foundation/exception.h"
 #include "foundation/paths.h"
 #include "foundation/resource_entries.h"
 #include "foundation/resource_text.h"
-#include "foundation/text_utils.h"
 #include "foundation/variant_convert.h"
 #include "shapes/shape.h"
 #include "vector/sub_layer_vector.h"
@@ -27,7 +27,6 @@ constexpr int kUtf8 = 65001;
 constexpr std::int64_t kProgressEvery = 5000;
 // The first release ($ACADVER) whose texts are always UTF-8.
 constexpr std::string_view kFirstUtf8Release = "AC1021";
-constexpr std::string_view kCodePagePrefix = "ANSI_";
 
 struct Release {
   const char* Code;
@@ -218,6 +217,9 @@ void TGIS_LayerDXF::addReadWarnings() {
     AddReadWarning("the file ends before its EOF group: it was cut short, and what followed is "
                    "missing");
   for (const auto& [text, count] : r.damage) AddReadWarning(std::to_string(count) + " " + text);
+  if (r.in->UnreadableCodes() > 0)
+    AddReadWarning(std::to_string(r.in->UnreadableCodes()) +
+                   " groups have a code line that is no group code: they were passed over");
   if (r.unusableEntities > 0) AddReadWarning(cad::UnusableEntitiesWarning(r.unusableEntities));
   if (r.expansion.CapReached()) AddReadWarning(r.expansion.CapWarning());
   if (r.expansion.DepthReached()) AddReadWarning(r.expansion.DepthWarning());
@@ -244,16 +246,9 @@ void TGIS_LayerDXF::readAcadVersion() {
 void TGIS_LayerDXF::readDrawingCodePage() {
   Reading& r = *reading;
   readGroup();
-  const std::string& value = r.in->Value();
-  if (CodePage() != kUtf8 || r.versionCode.empty() || r.versionCode >= kFirstUtf8Release ||
-      value.size() < kCodePagePrefix.size() ||
-      !foundation::SameTextAscii(std::string_view(value).substr(0, kCodePagePrefix.size()), kCodePagePrefix))
-    return;
-  int codePage = 0;
-  const char* begin = value.data() + kCodePagePrefix.size();
-  const char* end = value.data() + value.size();
-  const auto [ptr, ec] = std::from_chars(begin, end, codePage);
-  if (ec == std::errc() && ptr == end && GisCodePageSupported(codePage)) r.in->SetCodePage(codePage);
+  if (CodePage() != kUtf8 || r.versionCode.empty() || r.versionCode >= kFirstUtf8Release) return;
+  const std::optional<int> codePage = dxf::CodePageOfName(r.in->Value());
+  if (codePage && GisCodePageSupported(*codePage)) r.in->SetCodePage(*codePage);
 }
 
 // Runs on to the first code-0 group or a Z value, later X and Y overwriting earlier ones.

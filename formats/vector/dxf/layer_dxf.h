@@ -139,7 +139,8 @@ class TGIS_LayerDXF : public TGIS_LayerVector, public TGIS_ReadWarnings {
   // on the shape being built; false for any other group.
   bool commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusion);
   void endShape();
-  void setObjectTransform(const TGIS_Point3D& _extrusion);
+  // The entity's object system; its points lie `_elevation` above the system's XY plane.
+  void setObjectTransform(const TGIS_Point3D& _extrusion, double _elevation = 0);
   void addPoints(const std::vector<TGIS_Point3D>& _points);
   void addTransformed(const TGIS_Point3D& _p);
   // Appends a point to the shape being built; one that is not usable marks the entity, which

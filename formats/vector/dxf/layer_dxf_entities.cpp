@@ -77,9 +77,10 @@ bool TGIS_LayerDXF::commonGroup(bool _lineStyle, bool _lineWeight, bool _extrusi
   }
 }
 
-void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion) {
+void TGIS_LayerDXF::setObjectTransform(const TGIS_Point3D& _extrusion, double _elevation) {
   Reading& r = *reading;
   r.transform = cad::Matrix::ObjectSystem(_extrusion);
+  if (_elevation != 0) r.transform = cad::Matrix::Translation({0, 0, _elevation, 0}) * r.transform;
   if (r.expansion.Depth() >= 1) r.transform = r.transform * r.insertTransform;
 }
 
@@ -478,11 +479,14 @@ void TGIS_LayerDXF::readText(std::string _entity) {
   endShape();
 }
 
-// "name=value" splits at the first "=", so a value may itself hold "=".
+// "name=value" splits at the first "=", so a value may itself hold "=". Data written without
+// braces end with their entity (a group 0) or where the next application's data begin (a group
+// 1001), never in the entities that follow.
 void TGIS_LayerDXF::readXData() {
   Reading& r = *reading;
   readGroup();
-  while (!r.in->Eof() && !isGroup(1002, "}") && !isGroup(1000, "}")) {
+  while (!r.in->Eof() && !isGroup(1002, "}") && !isGroup(1000, "}") && r.in->Code() != 0 &&
+         r.in->Code() != 1001) {
     if (r.in->Code() == 1000) {
       try {
         std::string name, value;

@@ -12,13 +12,14 @@
 // The context data (300 "CONTEXT_DATA{" to 301) holds the leaders (302 "LEADER{" to 303): the
 // connection point 10/20/30, the dogleg's direction 11/21/31 and length 40, and the leader lines
 // (304 "LEADER_LINE{" to 305) of vertices 10/20/30. After the context data, 291 tells whether the
-// doglegs are drawn. The text and block contents are not drawn.
+// doglegs are drawn. The text and block contents are not drawn. An entity without its context
+// data is damage, reported.
 void TGIS_LayerDXF::readMultileader() {
   Reading& r = *reading;
   if (!enterEntity()) return;
   startShape(gisShapeTypeArc, "MULTILEADER");
   std::vector<cad::MultileaderRoot> roots;
-  bool inContext = false, inLeader = false, inLine = false, doglegs = true;
+  bool inContext = false, inLeader = false, inLine = false, doglegs = true, hasContext = false;
   const auto coordinate = [&](TGIS_Point3D& _p, int _axis) {
     (_axis == 0 ? _p.X : _axis == 1 ? _p.Y : _p.Z) = r.in->Real();
   };
@@ -27,7 +28,7 @@ void TGIS_LayerDXF::readMultileader() {
     const std::string& value = r.in->Value();
     if (!inContext) {
       if (code == 300 && value == "CONTEXT_DATA{")
-        inContext = true;
+        inContext = hasContext = true;
       else if (code == 291)
         doglegs = r.in->Integer() != 0;
       else
@@ -73,6 +74,13 @@ void TGIS_LayerDXF::readMultileader() {
       inContext = false;
     }
     readGroup();
+  }
+  // Without its context data the entity's leaders cannot be found: a damaged entity, not one
+  // that has none.
+  if (!hasContext) {
+    noteDamage("multileaders have no context data (300 \"CONTEXT_DATA{\"): they are left out");
+    discardShape();
+    return;
   }
   const std::vector<std::vector<TGIS_Point3D>> parts = cad::MultileaderParts(roots, doglegs);
   if (parts.empty()) {

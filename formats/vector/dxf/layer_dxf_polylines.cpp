@@ -241,7 +241,8 @@ void TGIS_LayerDXF::readLWPolyline() {
   endShape();
 }
 
-// The point before the first loop (92) is the entity's elevation point. Each boundary loop is a
+// The point before the first loop (92) is the entity's elevation point: its Z lifts the loops in
+// their object system. Each boundary loop is a
 // polyline path (vertices 10/20 with bulges 42, closed by 73) and a part of its own, so that the
 // loops inside others are holes, as a HATCH's loops are.
 void TGIS_LayerDXF::readMPolygon() {
@@ -254,9 +255,11 @@ void TGIS_LayerDXF::readMPolygon() {
     bool closed = true;
   };
   std::vector<Loop> loops;
+  double elevation = 0;
   while (!r.in->Eof() && r.in->Code() != 0) {
     if (!collectGroup(c)) {
       switch (r.in->Code()) {
+        case 30: if (loops.empty()) elevation = r.in->Real(); break;
         case 92: loops.emplace_back(); break;
         case 73: if (!loops.empty()) loops.back().closed = r.in->Integer() != 0; break;
         case 10: if (!loops.empty()) loops.back().vertices.push_back({r.in->Real(), 0, 0, 0}); break;
@@ -275,8 +278,8 @@ void TGIS_LayerDXF::readMPolygon() {
   }
   std::erase_if(loops, [](const Loop& _loop) { return _loop.vertices.empty(); });
   if (loops.empty()) return;
-  createCollectedShape(c, gisShapeTypePolygon, "MPOLYGON", 0);
-  setObjectTransform(c.extrusion);
+  createCollectedShape(c, gisShapeTypePolygon, "MPOLYGON", elevation);
+  setObjectTransform(c.extrusion, elevation);
   for (const Loop& loop : loops) {
     currShape->AddPart();
     addPolylineVertices(loop.vertices, loop.closed);
@@ -289,8 +292,8 @@ void TGIS_LayerDXF::readMPolygon() {
 // (2: centre 10/20, radius 40, angles 50/51 in degrees, 73 counter-clockwise), an elliptic arc
 // (3: centre, major axis 11/21 from the centre, 40 the minor axis as a ratio of the major) or a
 // spline (4: degree 94, knots 40, control points 10/20, weights 42, fit points 11/21, end
-// tangents 12/22 and 13/23). Counts (93) bound the vertices or edges taken but never size a
-// buffer. Groups after the seed or style groups (75, 98) belong to no path.
+// tangents 12/22 and 13/23). The Z of the point before the first path lifts the paths in their
+// object system. Counts (93) bound the vertices or edges taken but never size a buffer. Groups after the seed or style groups (75, 98) belong to no path.
 void TGIS_LayerDXF::readHatch() {
   Reading& r = *reading;
   currShape = nullptr;
@@ -307,6 +310,7 @@ void TGIS_LayerDXF::readHatch() {
   std::vector<TGIS_Point3D> path;
   std::int64_t edges = 0;
   cad::HatchEdge edge;
+  double elevation = 0;
 
   const auto finishEdge = [&] {
     if (edge.Type != 0 && !cad::AddHatchEdge(edge, r.transform, path)) r.entityUnusable = true;
@@ -332,8 +336,8 @@ void TGIS_LayerDXF::readHatch() {
         case 92:
           if (seeds) break;
           if (paths == 0) {
-            createCollectedShape(c, gisShapeTypePolygon, "HATCH", 0);
-            setObjectTransform(c.extrusion);
+            createCollectedShape(c, gisShapeTypePolygon, "HATCH", elevation);
+            setObjectTransform(c.extrusion, elevation);
           }
           ++paths;
           if (pathOpen) outputPath();
@@ -345,6 +349,7 @@ void TGIS_LayerDXF::readHatch() {
           edge = cad::HatchEdge{};
           pathOpen = true;
           break;
+        case 30: if (paths == 0) elevation = r.in->Real(); break;
         case 93: if (pathOpen && !seeds) count = r.in->Integer(); break;
         case 72:
           if (!pathOpen || polylinePath || seeds) break;

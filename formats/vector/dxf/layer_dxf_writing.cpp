@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/vector/dxf/dxf_code_pages.h"
 #include "formats/vector/dxf/dxf_writing.h"
 #include "formats/vector/dxf/layer_dxf.h"
 #include "formats/vector/exported_shape.h"
@@ -30,6 +31,7 @@ namespace {
 
 // Progress is reported once per this many shapes met.
 constexpr std::int64_t kBusyStep = 5000;
+constexpr int kUtf8 = 65001;
 // The application the extended data are registered under.
 constexpr const char* kApplication = "ADE";
 
@@ -48,12 +50,17 @@ std::string FieldText(const TGIS_Shape& _shape, const std::string& _name) {
 // Writes the entities of one shape. Every value that comes from the data is put on one line.
 class ShapeWriter {
  public:
-  ShapeWriter(TGIS_Stream& _out, const TGIS_LayerDXF& _target) : out(_out), target(_target) {}
+  // Texts are written in the code page, the characters it lacks as codes.
+  ShapeWriter(TGIS_Stream& _out, const TGIS_LayerDXF& _target, int _codePage)
+      : out(_out), target(_target), escaping(_codePage) {
+    out.SetCodePage(_codePage);
+  }
 
   void Lines(std::initializer_list<std::string_view> _lines) {
     for (std::string_view line : _lines) out.WriteLine(std::string(line));
   }
-  void Value(std::string_view _value) { out.WriteLine(dxf::OneLine(_value)); }
+  void Value(std::string_view _value) { out.WriteLine(escaping.Escaped(dxf::OneLine(_value))); }
+  int CodePage() const { return escaping.CodePage(); }
   void Number(double _value) { out.WriteLine(GisFloatToDotStr(_value)); }
   void Point(std::string_view _x, std::string_view _y, std::string_view _z,
              const TGIS_Point3D& _p) {
@@ -186,11 +193,31 @@ class ShapeWriter {
 
   TGIS_Stream& out;
   const TGIS_LayerDXF& target;
+  dxf::CodePageEscaping escaping;
   std::string layerName;
 };
 
+// The code page the drawing declares: the layer's own when it is one drawings declare, else the
+// one that holds most characters of the texts to be written (the layer's name, the fields' names
+// and the values of the shapes that will be written).
+int DrawingCodePage(const TGIS_LayerDXF& _target, TGIS_LayerVector& _layer,
+                    const TGIS_Extent& _extent, const std::string& _scope) {
+  if (_target.CodePage() != kUtf8 && dxf::IsDeclarable(_target.CodePage()))
+    return _target.CodePage();
+  dxf::CodePageChoice choice;
+  choice.Count(_layer.Name());
+  for (const auto& field : _target.Fields()) choice.Count(field->NewName());
+  TGIS_LayerVectorEnumerator walk(&_layer, _extent, _scope, nullptr, "", true);
+  while (walk.MoveNext())
+    for (const auto& field : _layer.Fields())
+      if (!field->Deleted()) choice.Count(GisVarToStrOrEmpty(walk.Current()->GetField(field->Name())));
+  return choice.Best();
+}
+
+// The release is the one of drawings whose texts are in the code page they declare.
 void WriteFrameStart(ShapeWriter& _w, const TGIS_Extent& _extent) {
-  _w.Lines({"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10"});
+  _w.Lines({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9",
+            "$DWGCODEPAGE", "  3", dxf::NameOfCodePage(_w.CodePage()), "  9", "$EXTMIN", " 10"});
   _w.Number(_extent.XMin);
   _w.Lines({" 20"});
   _w.Number(_extent.YMin);
@@ -261,9 +288,7 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
   {
     foundation::AtomicFileSave save(Path());
     auto out = std::make_unique<TGIS_BufferedFileStream>(save.TakeFile(), nullptr, nullptr);
-    out->SetCodePage(CodePage());
     out->SetOutCodePage(OutCodePage());
-    ShapeWriter writer(*out, *this);
 
     // Every shape of the layer's own file is saved, whatever scope it is shown with.
     const std::string savedScope = _layer->Scope();
@@ -275,6 +300,7 @@ void TGIS_LayerDXF::ImportLayer(TGIS_LayerVector* _layer, const TGIS_Extent& _ex
     if (sameFile) _layer->SetScope("");
 
     try {
+      ShapeWriter writer(*out, *this, DrawingCodePage(*this, *_layer, exportExtent, _scope));
       WriteFrameStart(writer, exportExtent);
       std::int64_t met = 0;
       TGIS_LayerVectorEnumerator walk(_layer, exportExtent, _scope, nullptr, "", true);
