@@ -562,8 +562,10 @@ class Sweep:
             # lies across the world from the window it reads as the filter says (seed
             # 1750442178). A window about a pole covers the whole turn.
             middle = transform(crs, 4326, [((te[0] + te[2]) / 2, (te[1] + te[3]) / 2)])
-            poles = transform(4326, crs, [(0, 90), (0, -90)]) or []
-            about_pole = any(te[0] <= x <= te[2] and te[1] <= y <= te[3] for x, y in poles)
+            # Each pole apart: a polar system cannot place the other one.
+            poles = [transform(4326, crs, [(0, lat)]) for lat in (90, -90)]
+            about_pole = any(te[0] <= p[0][0] <= te[2] and te[1] <= p[0][1] <= te[3]
+                             for p in poles if p)
             if round_world(case) and middle and not about_pole:
                 centre = middle[0][0]
                 around = [centre + math.remainder(x - centre, 360) for x, _ in outline]
