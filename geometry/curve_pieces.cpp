@@ -51,6 +51,10 @@ void StrokeArc(const TGIS_Point3D& _p0, const TGIS_Point3D& _p1, const TGIS_Poin
       _out.push_back({c.X + r * std::cos(a0 + turn), c.Y + r * std::sin(a0 + turn),
                       along(turn, _p0.Z, _p1.Z, _p2.Z), along(turn, _p0.M, _p1.M, _p2.M)});
     }
+  } else {
+    // Points on one line (or too nearly so for a finite circle) are the straight path through
+    // them in order: the middle one stays, as it may lie beyond either end.
+    _out.push_back(_p1);
   }
   _out.push_back(_p2);
 }

@@ -15,7 +15,8 @@ namespace geometry {
 // points at every 1/32 of a quarter turn between, and its last point (the joints of consecutive
 // arcs appear twice). Z and M run linearly with the angle from an arc's first point to its
 // middle one and on to its last. An arc without a circle, or with one too large for its points
-// to be finite, is its first and last point. `_controls` holds an odd count of three or more.
+// to be finite, is its three points as they stand. `_controls` holds an odd count of three or
+// more.
 std::vector<TGIS_Point3D> StrokeCircularString(std::span<const TGIS_Point3D> _controls);
 
 // Whether a count of control points makes a circular string: odd, three or more.

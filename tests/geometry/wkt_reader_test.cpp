@@ -152,11 +152,24 @@ TEST(WktReader, CircularArcsBecomeSegments) {
     EXPECT_NEAR(parts[0][k].Y, std::sin(angle), 1e-12) << k;
   }
 
-  const auto straight = Read("CIRCULARSTRING(0 0, 1 1, 2 2)");
-  const Parts line = StoredParts(*straight);
-  ASSERT_EQ(line.size(), 1u);
-  ASSERT_EQ(line[0].size(), 2u);
-  EXPECT_TRUE(SamePoint(line[0][1], {2, 2, 0, 0}));
+  // An arc on one line is the straight path through its three points, the middle one kept even
+  // beyond an end, with its Z (OGR's linear geometry of each: these very points).
+  const struct {
+    const char* text;
+    std::vector<TGIS_Point3D> points;
+  } straights[] = {
+      {"CIRCULARSTRING(0 0, 1 1, 2 2)", {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}}},
+      {"CIRCULARSTRING(0 0,5 0,4 0)", {{0, 0, 0, 0}, {5, 0, 0, 0}, {4, 0, 0, 0}}},
+      {"CIRCULARSTRING Z(0 0 1,1 0 5,3 0 2)", {{0, 0, 1, 0}, {1, 0, 5, 0}, {3, 0, 2, 0}}},
+      {"CIRCULARSTRING(0 0,1 0,1 0)", {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}},
+  };
+  for (const auto& straight : straights) {
+    const Parts line = StoredParts(*Read(straight.text));
+    ASSERT_EQ(line.size(), 1u) << straight.text;
+    ASSERT_EQ(line[0].size(), straight.points.size()) << straight.text;
+    for (std::size_t k = 0; k < line[0].size(); ++k)
+      EXPECT_TRUE(SamePoint(line[0][k], straight.points[k])) << straight.text << ' ' << k;
+  }
 }
 
 // What OGR reads of curves: a tagged curve, Z without a tag (kept on every stroked point, run

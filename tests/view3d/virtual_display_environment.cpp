@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "shapes/install_shape_drawing.h"
 #include "styling/install_picture_hooks.h"
@@ -30,6 +37,38 @@ extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0";
 
 namespace {
 
+#ifdef CORVAXA_LEAK_CHECKS
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error))
+    ids.insert(it->path().filename().string());
+  return ids;
+}
+
+// The leak checker stops every thread to read its stack; a thread of the driver or the toolkit
+// that is just starting or ending then has a stack half there, and the checker itself crashes
+// ("Tracer caught signal 11"), seen once on a loaded machine. Let the pools finish and wait until
+// the process's threads have stayed the same for a tenth of a second (two seconds at most).
+void WaitForSteadyThreads() {
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  auto steadySince = Clock::now();
+  std::set<std::string> seen = ThreadIds();
+  while (Clock::now() < deadline && Clock::now() - steadySince < std::chrono::milliseconds(100)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::set<std::string> now = ThreadIds();
+    if (now != seen) {
+      seen = std::move(now);
+      steadySince = Clock::now();
+    }
+  }
+}
+#endif
+
 class VirtualDisplayEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -40,6 +79,7 @@ class VirtualDisplayEnvironment : public ::testing::Environment {
 
   void TearDown() override {
 #ifdef CORVAXA_LEAK_CHECKS
+    WaitForSteadyThreads();
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "memory leaked: the report is above";
 #endif
     application.reset();
