@@ -173,8 +173,15 @@ bool T_TransClass::CellFits(const Corners& _corners) {
   const TGIS_Extent& ur = req.ur_up_extent;
   const double x0 = _corners[0].X, x1 = _corners[2].X, y0 = _corners[0].Y, y1 = _corners[2].Y;
   const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+  // The quarters' centres too: a conversion that bends one way on one side of the cell's middle
+  // and back the other way beyond it (Mercator about the equator, under a cell reaching as far
+  // north as south) meets the triangles at the centre and the sides' middles, and strays from
+  // them half way between.
+  const double xa = (3 * x0 + x1) / 4, xb = (x0 + 3 * x1) / 4;
+  const double ya = (3 * y0 + y1) / 4, yb = (y0 + 3 * y1) / 4;
   for (const TGIS_Point& p : {TGIS_Point{xm, ym}, TGIS_Point{x0, ym}, TGIS_Point{x1, ym},
-                              TGIS_Point{xm, y0}, TGIS_Point{xm, y1}}) {
+                              TGIS_Point{xm, y0}, TGIS_Point{xm, y1}, TGIS_Point{xa, ya},
+                              TGIS_Point{xa, yb}, TGIS_Point{xb, ya}, TGIS_Point{xb, yb}}) {
     const TGIS_Point q = ProjectPoint(p);
     if (RangeError) return false;
     // A side's middle may lie a hair outside the mapped cell where the conversion bends: it is

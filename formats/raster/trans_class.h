@@ -137,8 +137,8 @@ class T_TransClass {
   // Maps the cell and prepares its triangles.
   CellUse PrepareCell(const Corners& _corners);
   // Whether the triangles of the cell PrepareCell accepted last (its image-plane corners
-  // `_corners`) place the middles of its sides and its centre within kCellFit work pixels of
-  // where the conversion puts them.
+  // `_corners`) place the middles of its sides, its centre and its quarters' centres within
+  // kCellFit work pixels of where the conversion puts them.
   bool CellFits(const Corners& _corners);
   // The four quarters of a cell (image-plane corners in CellCorners' order), each reaching a
   // hundredth of its size into its neighbours so that no pixel falls between them.
