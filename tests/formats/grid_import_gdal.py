@@ -17,7 +17,8 @@ data):
   instead, in fractions, from the window and the picture's corners as GDAL states them (origin,
   and origin + size x pixel in doubles) divided into its pixels (a centre on an edge takes the
   later pixel). A centre off a geographic picture takes the pixel a turn east or west of it,
-  once either way, as gdalwarp does; a fourth window of such a picture lies wholly a turn away;
+  once either way, as gdalwarp does; a fourth window of such a picture lies wholly a turn away.
+  Every cell of a window more than a turn wide is decided exactly (gdalwarp misses columns there);
 - in another system (the warped path, bilinear): a window around the picture in a UTM zone, web
   Mercator or the geographic system, a third of the pictures with pixels without data. Each cell
   takes the triangle filter over the pixels with data, weights normalised, and none when the
@@ -39,7 +40,11 @@ data):
   warped, of the sizes given in turn. --seams draws geographic pictures across the seams of the
   globe instead (SeamCase): round the world or from 0 to 360 in polar systems of every central
   meridian, and from 0 to 360 or across the 180th meridian in web and Pacific Mercator and in
-  their own system, the warped windows enlarged.
+  their own system, the warped windows enlarged. A window across the seam of a picture round the
+  world (0 to 360, crossing longitude 0) reduces by what it covers on either side of the seam;
+  its cells hold the filter's value at PROJ's place, and, where the filter stays clear of the
+  seam, gdalwarp's of the same values turned so that the seam lies across the world (gdalwarp
+  measures such a window the whole way round and blurs it).
 GDAL's tools (gdal_translate, gdalinfo, gdalwarp, gdaltransform) run in this process: the
 library calls they wrap, with their options (tests/support/gdal_in_process.py).
 A grid whose import reports success must hold a value somewhere, and one that holds values must
@@ -210,6 +215,29 @@ class SeamCase(Case):
             share = holes.uniform(0.05, 0.5)
             self.values = [NO_DATA if holes.random() < share else v for v in self.values]
         self.write(scratch, (west, top, west + span, bottom))
+
+
+class RolledCase(Case):
+    """A picture round the world with its columns turned so that its seam lies half a turn from
+    `longitude`: the same values on the same places, which gdalwarp reads across the old seam as
+    across any other meridian."""
+
+    def __init__(self, scratch, case, longitude):
+        self.warped, self.crs, self.width, self.height = True, case.crs, case.width, case.height
+        pixel = case.gt[1]
+        shift = round((longitude + 180 - case.gt[0]) / pixel) % case.width
+        self.values = [case.value((c + shift) % case.width, r)
+                       for r in range(case.height) for c in range(case.width)]
+        west = case.gt[0] + shift * pixel
+        west -= 360 if west > longitude else 0
+        folder = os.path.join(scratch, "rolled")
+        os.makedirs(folder, exist_ok=True)
+        self.write(folder, (west, case.gt[3], west + 360, case.gt[3] + case.gt[5] * case.height))
+
+
+def round_world(case):
+    """Whether a geographic picture goes round the whole world (it has no edge east or west)."""
+    return case.crs == 4326 and abs(case.gt[1] * case.width - 360) < 1e-9
 
 
 def seam_window(case, rng):
@@ -444,6 +472,10 @@ class Sweep:
                                     abs(gt[1])))
         edge_v = max(EDGE, Fraction(4 * math.ulp(max(abs(gt[3]), abs(te[1]), abs(te[3]))) /
                                     abs(gt[5])))
+        # Over a window more than a turn wide gdalwarp's source window misses columns: across
+        # 316 to 4,220 degrees it left the cells at 367 and 467 without data, which it fills
+        # across 316 to 917 (seed 90385424). Every cell of such a window is decided exactly.
+        wide = case.crs == 4326 and te[2] - te[0] > 360
         differ = 0
         first = None
         for j in range(h):
@@ -463,7 +495,7 @@ class Sweep:
                         if -edge_u < moved < case.width + edge_u:
                             u = moved
                             break
-                if abs(u - round(u)) < edge_u or abs(v - round(v)) < edge_v:
+                if wide or abs(u - round(u)) < edge_u or abs(v - round(v)) < edge_v:
                     # Decided exactly: the pixel under the centre, the later one on an edge.
                     self.direct_exact += 1
                     col, row = math.floor(u), math.floor(v)
@@ -494,9 +526,13 @@ class Sweep:
             return self.fail("%s: gdalwarp failed" % name)
         centres = [(te[0] + (i + 0.5) * (te[2] - te[0]) / w, te[3] - (j + 0.5) * (te[3] - te[1]) / h)
                    for j in range(h) for i in range(w)]
-        places = transform(crs, case.crs, centres)
+        # A centre PROJ cannot place (a window reaching past a projection's domain) lies over no
+        # place at all: taken as off the picture.
+        places = gdal_in_process.transform("EPSG:%d" % crs, "EPSG:%d" % case.crs, centres)
         if places is None:
             return self.fail("%s: gdaltransform failed" % name)
+        placed = [p is not None and all(map(math.isfinite, p)) for p in places]
+        places = [p if ok else (0.0, 0.0) for p, ok in zip(places, placed)]
         gt = case.gt
         if case.crs == 4326:
             # gdalwarp reads a longitude within half a turn of the picture's middle: a picture
@@ -504,23 +540,46 @@ class Sweep:
             middle = gt[0] + gt[1] * case.width / 2
             places = [(middle + math.remainder(x - middle, 360), y) for x, y in places]
         # Each centre on the picture, in pixels from the centre of its first pixel.
-        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) for x, y in places]
+        pixel = [((x - gt[0]) / gt[1] - 0.5, (y - gt[3]) / gt[5] - 0.5) if ok else (-math.inf,) * 2
+                 for (x, y), ok in zip(places, placed)]
         # gdalwarp's reduction along each axis, from 21 points on each side of the window.
         outline = []
         for k in range(21):
             f = k / 20
             outline += [(te[0] + f * (te[2] - te[0]), te[3]), (te[0] + f * (te[2] - te[0]), te[1]),
                         (te[0], te[3] - f * (te[3] - te[1])), (te[2], te[3] - f * (te[3] - te[1]))]
-        outline = transform(crs, case.crs, outline)
-        if outline is None:
-            return self.fail("%s: gdaltransform failed" % name)
+        outline = [p for p in gdal_in_process.transform("EPSG:%d" % crs, "EPSG:%d" % case.crs,
+                                                        outline) or []
+                   if p is not None and all(map(math.isfinite, p))]
+        if not outline:
+            return self.fail("%s: gdaltransform placed no point of the outline" % name)
+        seam = None
         if case.crs == 4326:
+            # A window across the seam of a picture round the world (0 to 360, crossing longitude
+            # 0) covers only the pixels on either side of it: its outline taken within half a
+            # turn of the window's middle. gdalwarp measures it the whole way round between them
+            # instead, and blurs it by that reduction; the same values turned so that the seam
+            # lies across the world from the window it reads as the filter says (seed
+            # 1750442178). A window about a pole covers the whole turn.
+            middle = transform(crs, 4326, [((te[0] + te[2]) / 2, (te[1] + te[3]) / 2)])
+            # Each pole apart: a polar system cannot place the other one.
+            poles = [transform(4326, crs, [(0, lat)]) for lat in (90, -90)]
+            about_pole = any(te[0] <= p[0][0] <= te[2] and te[1] <= p[0][1] <= te[3]
+                             for p in poles if p)
+            if round_world(case) and middle and not about_pole:
+                centre = middle[0][0]
+                around = [centre + math.remainder(x - centre, 360) for x, _ in outline]
+                if min(around) < gt[0] or max(around) > gt[0] + 360:
+                    seam = RolledCase(self.scratch, case, centre), centre
+                    covered = (max(around) - min(around)) / gt[1]
             # gdalwarp reads a longitude within half a turn of the picture's middle.
             middle = gt[0] + gt[1] * case.width / 2
             outline = [(middle + math.remainder(x - middle, 360), y) for x, y in outline]
         us = [(x - gt[0]) / gt[1] for x, _ in outline]
         vs = [(y - gt[3]) / gt[5] for _, y in outline]
-        scale_x = reduction_scale(w, min(us), max(us), case.width)
+        if seam:
+            us = [0.0, covered]
+        scale_x = reduction_scale(w, min(us), max(us), math.inf if seam else case.width)
         scale_y = reduction_scale(h, min(vs), max(vs), case.height)
         if scale_x < scale_y / 100 and max(us) > min(us):
             # Finer down than a hundred times across: gdalwarp measures across by the outline's
@@ -530,6 +589,11 @@ class Sweep:
         if scale_x >= 0.95 and scale_y >= 0.95:
             scale_x = scale_y = 1.0  # read bilinearly
         reduced = scale_x < 1 or scale_y < 1
+        if seam:
+            rolled, centre = seam
+            theirs = gdal(self.scratch, rolled, te, w, h, crs, "bilinear")
+            if theirs is None:
+                return self.fail("%s: gdalwarp failed on the picture turned" % name)
         bad = 0
         first = None
         for at, (u, v) in enumerate(pixel):
@@ -562,7 +626,16 @@ class Sweep:
             tally[3] += at_theirs
             # A reduced cell holds gdalwarp's value (whose filter the window's measure decides),
             # one not reduced the filter's value at PROJ's place.
-            if reduced:
+            if seam:
+                # Ours reads up to the old seam as to an edge, the turned picture across it and
+                # up to its own: a cell whose filter stays clear of both holds gdalwarp's value
+                # too (a window near a pole reaches round to the new seam).
+                reach = 1 / scale_x + 1
+                lon = gt[0] + (u + 0.5) * gt[1]
+                turned = (centre + math.remainder(lon - centre, 360) - rolled.gt[0]) / gt[1] - 0.5
+                clear = all(reach <= c <= case.width - 1 - reach for c in (u, turned))
+                held = agree(mine) and (not clear or at_theirs)
+            elif reduced:
                 held = mine == want if exact is None else (
                     NO_DATA not in (mine, want) and abs(mine - want) <= limit)
             else:
@@ -649,7 +722,7 @@ def main():
     if ONLY_CASES:
         print("only case %s of %d run" % (",".join(map(str, sorted(ONLY_CASES))), cases))
     print("%d pictures; direct imports: %d of %d cells differ from gdalwarp -r near's (%d decided "
-          "exactly near a pixel edge); warped imports, cells whose centre lies on the picture, "
+          "exactly: near a pixel edge, or over a window more than a turn wide); warped imports, cells whose centre lies on the picture, "
           "ours held (within 1 %% of the spread under the filter and 1e-3 of a pixel's weight "
           "beside it; no data where the pixel under "
           "the centre has none) to the filter's value at PROJ's place, reduced ones to gdalwarp "

@@ -80,7 +80,8 @@ set_tests_properties(formats.grid_import_gdal PROPERTIES SKIP_RETURN_CODE 77 LAB
 # The same across the seams of the globe: geographic grids round the world (or 0 to 360) in polar
 # systems of every central meridian, and from 0 to 360 or across the 180th meridian in web and
 # Pacific Mercator and in their own system (ours once lost the part past half a turn from the
-# viewer's central meridian, and gave nothing of a 0-360 grid in Mercator).
+# viewer's central meridian, gave nothing of a 0-360 grid in Mercator, and blurred a window
+# across its seam as if it covered the whole way round).
 add_test(NAME formats.grid_import_gdal_seams
          COMMAND ${CORVAXA_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_import_gdal.py
                  $<TARGET_FILE:rasterdump> 4 --seams)
